@@ -1,0 +1,85 @@
+#include "app/Options.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace cr {
+
+std::string usageText() {
+    return "usage: caseroll [options]\n"
+           "       caseroll odds [--case N] [--openings N] [--seed N]\n"
+           "  --help                 show this text\n"
+           "  --version              print the version\n"
+           "  --data-dir DIR         where the settings live (default " + defaultDataDir() + ")\n"
+           "  --seed N               repeatable random draws\n"
+           "  --window WxH           window size in pixels (headless: the frame size)\n"
+           "  --headless             no window, no sound device\n"
+           "  --script FILE          run a scenario script at the fixed step (implies --headless)\n"
+           "  --screenshot FILE      write a PNG of the screen after the first second\n"
+           "  --ad-mode N            the ad mode the channel host reports (default 2; 0 = no adverts)\n"
+           "  --video complete|close|fail   how the development host's rewarded video ends\n"
+           "  --market EN|CN         the build's market: EN shows English, CN Chinese\n";
+}
+
+std::string defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/caseroll";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/caseroll";
+    return ".caseroll";
+}
+
+std::string parseOptions(int argc, char** argv, Options& o) {
+    o.dataDir = defaultDataDir();
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir expects a folder";
+        } else if (a == "--seed") {
+            if (!value(v)) return "--seed expects a number";
+            char* end = nullptr;
+            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end) return "--seed expects a whole number, got " + v;
+            o.seed = n;
+        } else if (a == "--window") {
+            if (!value(v)) return "--window expects WxH";
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+                w > 8192 || h > 8192)
+                return "--window expects WxH between 64 and 8192, got " + v;
+            o.width = w;
+            o.height = h;
+        } else if (a == "--script") {
+            if (!value(o.script)) return "--script expects a file";
+            o.headless = true;
+        } else if (a == "--ad-mode") {
+            if (!value(v)) return "--ad-mode expects a number";
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < INT32_MIN || n > INT32_MAX) return "--ad-mode expects a whole number, got " + v;
+            o.adMode = static_cast<int>(n);
+        } else if (a == "--video") {
+            if (!value(o.video) || (o.video != "complete" && o.video != "close" && o.video != "fail"))
+                return "--video expects complete, close or fail";
+        } else if (a == "--market") {
+            if (!value(o.market) || (o.market != "EN" && o.market != "CN")) return "--market expects EN or CN";
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return "--screenshot expects a file";
+        } else {
+            return "unknown option " + std::string(a);
+        }
+    }
+    return "";
+}
+
+} // namespace cr

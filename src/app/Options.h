@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cr {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::string dataDir;
+    std::optional<uint64_t> seed;
+    int width = 0, height = 0; // 0: the mode's default
+    std::string script;
+    std::string screenshot;
+    int adMode = 2;                 // what the development host reports as the ad mode
+    std::string video = "complete"; // how the development host's rewarded video ends
+    std::string market;             // EN or CN: the build's market for this run
+};
+
+// Returns an error text for arguments that do not fit; fills `out` otherwise.
+std::string parseOptions(int argc, char** argv, Options& out);
+std::string usageText();
+std::string defaultDataDir();
+
+} // namespace cr

@@ -1,0 +1,43 @@
+#pragma once
+// Drives the running game from a script, one command a line, at the fixed step of 1/60 s.
+// The same driver backs the C++ tests, so a test and a scenario script speak one language.
+#include <functional>
+#include <istream>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace cr {
+
+class Scenario {
+public:
+    static constexpr float step = 1.f / 60;
+
+    explicit Scenario(Engine& e) : engine(e) {}
+
+    // Channel host hooks: send a callback, count the calls a method received.
+    std::function<void(const std::string& method, const std::string& text)> hostSend;
+    std::function<int(const std::string& method)> hostCount;
+    std::function<void(const std::string& file)> screenshot;
+
+    // Runs one command; returns an empty string when it held, otherwise what went wrong.
+    std::string run(const std::string& line);
+    // Runs a whole script; prints the failing line and returns false at the first failure.
+    bool runScript(std::istream& in, const std::string& name);
+
+    void frames(int n);
+    void clickAt(Vec2 canvasPoint);
+    // Resolves a PATH of the scenario language; includes inactive objects.
+    Object* resolve(const std::string& path) const;
+
+private:
+    std::string substitute(const std::string& line) const;
+    std::string press(const std::string& typeOp, const std::optional<std::string>& arg);
+    void bringIntoView(Object& o);
+    Engine& engine;
+    std::map<std::string, std::string> remembered; // scenario variables, ${NAME}
+};
+
+} // namespace cr

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace cr {
+
+// The game's delayed interstitial request after a menu action or a drop: through the ad
+// manager when there is one, otherwise only a log line.
+void delayedInterstitial(float seconds);
+
+} // namespace cr

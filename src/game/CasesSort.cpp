@@ -1,0 +1,297 @@
+#include "game/CasesSort.h"
+
+#include <cmath>
+
+#include "channel/DelayedInterstitial.h"
+#include "game/SavedState.h"
+#include "menus/AudiosManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/storage/Settings.h"
+
+namespace cr {
+
+float CasesSort::rollSpeed = 0;
+int32_t CasesSort::iNum = 0;
+CASEROLL_RESET([] {
+    CasesSort::rollSpeed = 0;
+    CasesSort::iNum = 0;
+});
+
+void CasesSort::Item::describe(Describe<Item>& d) {
+    d.field("itemName", &Item::itemName);
+    d.field("itemPrice", &Item::itemPrice);
+    d.field("itemSprite", &Item::itemSprite);
+}
+
+void CasesSort::Case::describe(Describe<Case>& d) {
+    d.field("caseName", &Case::caseName);
+    d.field("caseImage", &Case::caseImage);
+    d.field("caseKeyImage", &Case::caseKeyImage);
+    d.field("caseWeaponBlue", &Case::caseWeaponBlue);
+    d.field("caseWeaponPurple", &Case::caseWeaponPurple);
+    d.field("caseWeaponPink", &Case::caseWeaponPink);
+    d.field("caseWeaponRed", &Case::caseWeaponRed);
+    d.field("caseWeaponYellow", &Case::caseWeaponYellow);
+}
+
+const std::vector<CasesSort::Item>* CasesSort::Case::level(int32_t rarity) const {
+    switch (rarity) {
+    case 0: return &caseWeaponBlue;
+    case 1: return &caseWeaponPurple;
+    case 2: return &caseWeaponPink;
+    case 3: return &caseWeaponRed;
+    case 4: return &caseWeaponYellow;
+    default: return nullptr;
+    }
+}
+
+void CasesSort::describe(Describe<CasesSort>& d) {
+    d.field("casesList", &CasesSort::casesList);
+    d.field("WeaponLevelTemplates", &CasesSort::WeaponLevelTemplates);
+    d.field("weaponImages", &CasesSort::weaponImages);
+    d.field("startKeyCount", &CasesSort::startKeyCount);
+    d.field("caseTemplate", &CasesSort::caseTemplate);
+    d.field("caseContent", &CasesSort::caseContent);
+    d.field("caseName", &CasesSort::caseName);
+    d.field("caseImg", &CasesSort::caseImg);
+    d.field("caseKeyCount", &CasesSort::caseKeyCount);
+    d.field("caseKeyImg", &CasesSort::caseKeyImg);
+    d.field("OpenButton", &CasesSort::OpenButton);
+    d.field("caseViewPanel", &CasesSort::caseViewPanel);
+    d.field("caseRandomPanel", &CasesSort::caseRandomPanel);
+    d.field("KeyMessagePanel", &CasesSort::KeyMessagePanel);
+    d.field("rollPanel", &CasesSort::rollPanel);
+    d.field("lineChecker", &CasesSort::lineChecker);
+    d.field("checkSprite", &CasesSort::checkSprite);
+    d.field("dropedWeaponPanel", &CasesSort::dropedWeaponPanel);
+    d.field("dropedWeaponImage", &CasesSort::dropedWeaponImage);
+    d.field("droppedWeaponPrice", &CasesSort::droppedWeaponPrice);
+    d.field("sellPanel", &CasesSort::sellPanel);
+    d.field("nameSell", &CasesSort::nameSell);
+    d.field("spriteSell", &CasesSort::spriteSell);
+    d.field("priceSell", &CasesSort::priceSell);
+    d.op("caseOpenButton", &CasesSort::caseOpenButton);
+    d.op("ApplyButton", &CasesSort::ApplyButton);
+    d.op("CanselButton", &CasesSort::CanselButton);
+    d.op("BuyMoreKeys", &CasesSort::BuyMoreKeys);
+    d.op("SellThisItem", &CasesSort::SellThisItem);
+}
+CASEROLL_COMPONENT(CasesSort);
+
+void ButtonId::describe(Describe<ButtonId>& d) {
+    d.field("cs", &ButtonId::cs);
+    d.op("GetId", &ButtonId::GetId);
+}
+CASEROLL_COMPONENT(ButtonId);
+CASEROLL_COMPONENT(Roll);
+
+void ButtonId::GetId() {
+    idbutton = parsePiece(object().name);
+    if (cs) cs->caseOpenButton(idbutton);
+}
+
+void Roll::update() { object().rect.position.x += CasesSort::rollSpeed * Engine::current().time().deltaTime; }
+
+const CasesSort::Item* CasesSort::weapon(int32_t c, int32_t level, int32_t w) const {
+    if (c < 0 || c >= static_cast<int32_t>(casesList.size())) return nullptr;
+    const auto* list = casesList[static_cast<size_t>(c)].level(level);
+    if (!list || w < 0 || w >= static_cast<int32_t>(list->size())) return nullptr;
+    return &(*list)[static_cast<size_t>(w)];
+}
+
+void CasesSort::start() {
+    SettingsStore& s = settings();
+    if (!s.hasKey("inv_count")) s.setInt("inv_count", 0);
+    caseOpen = false;
+    rollSpeed = -590;
+    rollPower = 15;
+    if (caseViewPanel) caseViewPanel->setActive(true);
+    for (Object* p : {caseRandomPanel.get(), KeyMessagePanel.get(), dropedWeaponPanel.get(), sellPanel.get()})
+        if (p) p->setActive(false);
+    soundCheck = false;
+    for (size_t i = 0; i < casesList.size(); ++i) {
+        std::string key = numberedKey("key", static_cast<int32_t>(i));
+        if (!s.hasKey(key)) s.setInt(key, startKeyCount);
+    }
+    // A level picture starts as the picture its tile template shows.
+    for (size_t i = 0; i < WeaponLevelTemplates.size() && i < weaponImages.size(); ++i) {
+        Object* t = WeaponLevelTemplates[i].get();
+        Image* shown = t ? t->getComponent<Image>() : nullptr;
+        if (shown && weaponImages[i]) weaponImages[i]->sprite = shown->sprite;
+    }
+    if (!s.hasKey("CasesAll")) s.setInt("CasesAll", 0);
+    CreateCases();
+}
+
+void CasesSort::CreateCases() {
+    Engine& e = Engine::current();
+    for (size_t i = 0; i < casesList.size(); ++i) {
+        const Case& c = casesList[i];
+        if (caseName) caseName->text = c.caseName + " 宝箱";
+        if (caseImg) caseImg->sprite = c.caseImage;
+        if (caseKeyImg) caseKeyImg->sprite = c.caseKeyImage;
+        if (caseKeyCount) caseKeyCount->text = std::to_string(settings().getInt(numberedKey("key", static_cast<int32_t>(i))));
+        if (OpenButton) OpenButton->name = std::to_string(i);
+        if (!caseTemplate || !caseContent) continue;
+        Object* entry = e.instantiate(*caseTemplate.get(), {0, 0}, caseContent.get());
+        entry->rect.scale = {1, 1};
+    }
+}
+
+} // namespace cr
+
+namespace cr {
+
+void CasesSort::caseOpenButton(int32_t currentCase) {
+    SettingsStore& s = settings();
+    std::string key = numberedKey("key", currentCase);
+    if (s.getInt(key) < 1) {
+        AudiosManager::play("Info");
+        if (KeyMessagePanel) KeyMessagePanel->setActive(true);
+        if (caseViewPanel) caseViewPanel->setActive(false);
+        return;
+    }
+    if (caseRandomPanel) caseRandomPanel->setActive(true);
+    if (caseViewPanel) caseViewPanel->setActive(false);
+    caseOpen = !caseOpen;
+    rollPower = static_cast<float>(Random::range(60, 150));
+    s.setInt(key, s.getInt(key) - 1);
+    s.setInt("achievement0", s.getInt("achievement0") + 1);
+    s.setInt("achievement4", s.getInt("achievement4") + 1);
+    CasesRandom(currentCase);
+}
+
+void CasesSort::CasesRandom(int32_t caseID) {
+    if (caseID < 0 || caseID >= static_cast<int32_t>(casesList.size()) || !rollPanel) {
+        logLine("CasesRandom: no case " + std::to_string(caseID) + " in the catalogue");
+        return;
+    }
+    const Case& chosen = casesList[static_cast<size_t>(caseID)];
+    Engine& e = Engine::current();
+    for (int i = 0; i < 50; ++i) {
+        int32_t c = Random::range(0, 1000);
+        int32_t level = c <= 500 ? 0 : c <= 720 ? -1 : c <= 830 ? 1 : c <= 950 ? 2 : c <= 990 ? 3 : 4;
+        // Draws of 501 to 720 make no new choice: the tile repeats the one before it.
+        if (level >= 0) {
+            const auto& list = *chosen.level(level);
+            if (list.empty()) {
+                logLine("CasesRandom: case " + std::to_string(caseID) + " has no weapon of level " + std::to_string(level));
+                continue;
+            }
+            weaponIndex = level;
+            dropId = Random::range(0, static_cast<int32_t>(list.size()));
+            if (static_cast<size_t>(level) < weaponImages.size() && weaponImages[static_cast<size_t>(level)])
+                weaponImages[static_cast<size_t>(level)]->sprite = list[static_cast<size_t>(dropId)].itemSprite;
+        }
+        Object* tmpl = static_cast<size_t>(weaponIndex) < WeaponLevelTemplates.size()
+                           ? WeaponLevelTemplates[static_cast<size_t>(weaponIndex)].get()
+                           : nullptr;
+        if (!tmpl) continue;
+        Object* tile = e.instantiate(*tmpl, {0, 0}, rollPanel.get());
+        tile->name = fillItemId(caseID, weaponIndex, dropId);
+        tile->rect.scale = {1, 1};
+    }
+}
+
+void CasesSort::update() {
+    if (!caseOpen) return;
+    Engine& e = Engine::current();
+    float step = rollPower * e.time().deltaTime;
+    // 1. Decelerate toward 0 without passing it.
+    if (std::fabs(rollSpeed) <= step) rollSpeed = 0;
+    else rollSpeed += rollSpeed < 0 ? step : -step;
+
+    // 2. The tile under the marker: the first hit shape straight up from it.
+    Object* tile = nullptr;
+    if (lineChecker) {
+        RayHit hit = raycast(lineChecker->worldPosition(), {0, 1});
+        checkSprite = hit.box;
+        if (hit) tile = &hit.box->object();
+    }
+
+    // 3. Exactly one branch.
+    if (tile && rollSpeed != 0) {
+        if (!soundCheck) {
+            AudiosManager::play("Roll");
+            indexCheck = tile->name;
+            soundCheck = true;
+        }
+    } else if (tile) {
+        if (dropedWeaponPanel && !dropedWeaponPanel->activeSelf()) resolveDrop(*tile);
+    } else if (rollSpeed == 0) {
+        // Stopped in a gap: creep on in the same direction.
+        rollSpeed = std::min(-10 + step, 3.f);
+        return;
+    } else {
+        indexCheck = "#";
+        return;
+    }
+    // 4.
+    if (indexCheck != tile->name) soundCheck = false;
+}
+
+void CasesSort::resolveDrop(Object& tile) {
+    SettingsStore& s = settings();
+    if (dropedWeaponImage)
+        if (auto* shown = tile.getComponent<Image>()) dropedWeaponImage->sprite = shown->sprite;
+    std::vector<std::string> pieces = splitItemId(tile.name);
+    s.setInt("CasesAll", s.getInt("CasesAll") + 1);
+    if (pieces.size() >= 3) {
+        int32_t c = parsePiece(pieces[0]), level = parsePiece(pieces[1]), w = parsePiece(pieces[2]);
+        const Item* won = weapon(c, level, w);
+        if (won && droppedWeaponPrice) droppedWeaponPrice->text = moneyText(won->itemPrice);
+        const char* counter = level == 0 ? "achievement2" : level == 3 ? "achievement3" : level == 4 ? "achievement1" : nullptr;
+        if (counter) s.setInt(counter, s.getInt(counter) + 1);
+    }
+    AudiosManager::play("OpenCase");
+    if (dropedWeaponPanel) dropedWeaponPanel->setActive(true);
+    delayedInterstitial(0.8f);
+}
+
+void CasesSort::ApplyButton() {
+    HitBox* kept = checkSprite.get();
+    // The keep button lives on the drop panel, so a tile has been recorded; without one
+    // there is nothing to store and the entry would be unreadable.
+    if (!kept) return;
+    SettingsStore& s = settings();
+    int32_t n = s.getInt("inv_count");
+    s.setString(numberedKey("InvId", n), kept->object().name);
+    s.setInt("inv_count", n + 1);
+    caseOpen = !caseOpen;
+    Engine::current().loadScene(0);
+}
+
+void CasesSort::CanselButton() {
+    caseOpen = !caseOpen;
+    Engine::current().loadScene(0);
+}
+
+void CasesSort::BuyMoreKeys() {
+    if (KeyMessagePanel) KeyMessagePanel->setActive(false);
+}
+
+void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
+    sName = fillItemId(c, l, w);
+    if (const Item* item = weapon(c, l, w)) {
+        if (spriteSell) spriteSell->sprite = item->itemSprite;
+        nprice = item->itemPrice;
+    }
+    if (priceSell) priceSell->text = moneyText(nprice);
+    iNum = n;
+    if (sellPanel) sellPanel->setActive(true);
+}
+
+void CasesSort::SellThisItem() {
+    SettingsStore& s = settings();
+    std::string key = numberedKey("InvId", iNum);
+    if (s.getString(key) != sName) return;
+    s.setString(key, soldMarker);
+    s.setFloat("Balance", s.getFloat("Balance") + nprice);
+    if (sellPanel) sellPanel->setActive(false);
+    Engine::current().loadScene(1);
+}
+
+} // namespace cr

@@ -1,0 +1,119 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/reflect/TypeInfo.h"
+#include "platform/ui/Graphics.h"
+
+namespace cr {
+
+// The case screen: the catalogue, the case list, and (with the roll, opening and selling)
+// everything that happens between pressing a case and keeping or selling a weapon.
+class CasesSort : public Component {
+public:
+    static constexpr const char* typeName = "CasesSort";
+    static void describe(Describe<CasesSort>& d);
+
+    struct Item {
+        static constexpr const char* typeName = "CasesSort.Item";
+        static void describe(Describe<Item>& d);
+        std::string itemName;
+        float itemPrice = 0;
+        Sprite itemSprite;
+    };
+
+    struct Case {
+        static constexpr const char* typeName = "CasesSort.Case";
+        static void describe(Describe<Case>& d);
+        std::string caseName;
+        Sprite caseImage;
+        Sprite caseKeyImage;
+        std::vector<Item> caseWeaponBlue;
+        std::vector<Item> caseWeaponPurple;
+        std::vector<Item> caseWeaponPink;
+        std::vector<Item> caseWeaponRed;
+        std::vector<Item> caseWeaponYellow;
+        // Rarity level 0 to 4 selects a list; any other level selects none.
+        const std::vector<Item>* level(int32_t rarity) const;
+    };
+
+    std::vector<Case> casesList;
+    std::vector<Ref<Object>> WeaponLevelTemplates;
+    std::vector<Ref<Image>> weaponImages;
+    int32_t startKeyCount = 3;
+    Ref<Object> caseTemplate;
+    Ref<Object> caseContent;
+    Ref<Text> caseName;
+    Ref<Image> caseImg;
+    Ref<Text> caseKeyCount;
+    Ref<Image> caseKeyImg;
+    Ref<Object> OpenButton;
+    Ref<Object> caseViewPanel;
+    Ref<Object> caseRandomPanel;
+    Ref<Object> KeyMessagePanel;
+    Ref<Object> rollPanel;
+    Ref<Object> lineChecker;
+    bool caseOpen = false;
+    float rollPower = 0;
+    Ref<HitBox> checkSprite;
+    int32_t weaponIndex = 0;
+    int32_t dropId = 0;
+    static float rollSpeed;
+    Ref<Object> dropedWeaponPanel;
+    Ref<Image> dropedWeaponImage;
+    Ref<Text> droppedWeaponPrice;
+    Ref<Object> sellPanel;
+    Ref<Text> nameSell;
+    Ref<Image> spriteSell;
+    Ref<Text> priceSell;
+    float nprice = 0;
+    std::string sName;
+    static int32_t iNum;
+    bool soundCheck = false;
+    std::string indexCheck;
+
+    void start() override;
+    void update() override; // the roll step
+    void CreateCases();
+
+    // Opening.
+    void caseOpenButton(int32_t currentCase);
+    void ApplyButton();
+    void CanselButton();
+    void BuyMoreKeys();
+    // The roll.
+    void CasesRandom(int32_t caseID);
+    // Selling.
+    void SellItem(int32_t c, int32_t l, int32_t w, int32_t n);
+    void SellThisItem();
+
+    // The weapon an item id names, or null when its level or indexes select none.
+    const Item* weapon(int32_t caseIndex, int32_t level, int32_t weaponIndex) const;
+
+private:
+    void resolveDrop(Object& tile);
+};
+
+// The open button of a case entry: its object's name is the case index it opens.
+class ButtonId : public Component {
+public:
+    static constexpr const char* typeName = "ButtonId";
+    static void describe(Describe<ButtonId>& d);
+
+    int32_t idbutton = 0;
+    Ref<CasesSort> cs;
+
+    void GetId();
+};
+
+// Slides the roll strip it sits on at the case screen's roll speed.
+class Roll : public Component {
+public:
+    static constexpr const char* typeName = "Roll";
+    static void describe(Describe<Roll>&) {}
+    void update() override;
+};
+
+} // namespace cr

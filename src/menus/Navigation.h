@@ -1,0 +1,68 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/reflect/TypeInfo.h"
+#include "platform/ui/Graphics.h"
+
+namespace cr {
+
+// The menu controller of the main scene: keeps one main panel (or the quit dialog) on
+// screen, shows the balance, sells keys and wipes the saves. A button writes a panel number
+// into a one-slot request; the next frame applies it.
+class Navigation : public Component {
+public:
+    static constexpr const char* typeName = "Navigation";
+    static void describe(Describe<Navigation>& d);
+
+    // Request numbers: 0 back to `curNumber`, 1 cases, 2 store, 3 inventory, 4 quit dialog,
+    // 5 profile.
+    int32_t panelNumber = 0;
+    int32_t curNumber = 0;
+    bool slide = false;
+    Ref<Object> profilViewPanel;
+    Ref<Object> caseViewPanel;
+    Ref<Object> storeViewPanel;
+    Ref<Object> inventoryViewPanel;
+    Ref<Object> exitDialogPanel;
+    Ref<Object> clearSavesPanel;
+    Ref<Object> NoCoinsPanel;
+    Ref<Text> balanceText;
+    Ref<Image> userAvatar;
+    Ref<Image> rankImage;
+    std::vector<Sprite> rankSprites;
+    int32_t currentRank = 0;
+    Ref<Text> nickName;
+    std::string steamInfo;
+    Json itemData;
+    Ref<Object> enterSteamPanel;
+    Ref<Object> profileStartsPanel;
+    Ref<Object> inputId;
+    float keyPrice = 0;
+    bool isExit = false;
+    Ref<Object> yszc;
+    Ref<Object> more;
+
+    void start() override;
+    void update() override;
+
+    void MainPanel();
+    void StorePanel();
+    void InventoryPanel();
+    void ProfilePanel();
+    void Quit_Yes();
+    void Quit_No();
+    void ClearSaves();
+    void SetPrice(float price);
+    void BuyKeyButton(int32_t idKey);
+
+    // Leaves only the panel of that number (1 to 5) visible; other numbers change nothing.
+    void ResetPanel(int32_t panel);
+
+private:
+    void requestPanel(int32_t number);
+    void showBalance();
+};
+
+} // namespace cr

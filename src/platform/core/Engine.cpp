@@ -1,0 +1,390 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/reflect/TypeInfo.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace cr {
+
+namespace {
+Engine*& currentEngine() {
+    static Engine* e = nullptr;
+    return e;
+}
+} // namespace
+
+BuildList BuildList::load(const std::string& file) {
+    ReadContext ctx;
+    ctx.file = file;
+    Json j;
+    try {
+        j = Json::parse(Resources::readText(file), nullptr, true, true);
+    } catch (const std::exception& e) {
+        ctx.fail("", e.what());
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        ctx.fail("", "expected {\"scenes\": [\"scenes/main.json\", ...]}");
+    BuildList out;
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const Json& s = j["scenes"][i];
+        std::string path = "/scenes/" + std::to_string(i);
+        if (!s.is_string()) ctx.fail(path, "expected a scene file below assets/");
+        if (!Resources::exists(s.get<std::string>())) ctx.fail(path, "no such scene file: " + s.get<std::string>());
+        out.scenes.push_back(s.get<std::string>());
+    }
+    return out;
+}
+
+Engine::Engine() {
+    if (currentEngine()) throw std::logic_error("only one engine may run at a time");
+    currentEngine() = this;
+}
+
+Engine::~Engine() {
+    // Components still see a valid engine while they go.
+    for (auto& r : rootObjects) destroyNow(*r);
+    rootObjects.clear();
+    currentEngine() = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!currentEngine()) throw std::logic_error("no engine is running");
+    return *currentEngine();
+}
+
+bool Engine::exists() { return currentEngine() != nullptr; }
+
+Object* Engine::createObject(std::string name, Object* parent) {
+    auto o = std::make_unique<Object>(std::move(name));
+    Object* raw = o.get();
+    o->parentObject = parent;
+    (parent ? parent->kids : rootObjects).push_back(std::move(o));
+    markLayoutDirty();
+    return raw;
+}
+
+std::unique_ptr<Object> Engine::cloneTree(const Object& o, Object* parent, CopyContext& ctx,
+                                          std::vector<std::pair<const Component*, Component*>>& comps) {
+    auto copy = std::make_unique<Object>(o.name);
+    copy->tag = o.tag;
+    copy->rect = o.rect;
+    copy->active = o.active;
+    copy->parentObject = parent;
+    ctx.objects[&o] = copy.get();
+    for (auto& c : o.comps) {
+        auto n = c->typeInfo->create();
+        n->owner = copy.get();
+        n->typeInfo = c->typeInfo;
+        n->enabledSelf = c->enabledSelf;
+        ctx.components[c.get()] = n.get();
+        comps.emplace_back(c.get(), n.get());
+        copy->comps.push_back(std::move(n));
+    }
+    for (auto& k : o.kids) copy->kids.push_back(cloneTree(*k, copy.get(), ctx, comps));
+    return copy;
+}
+
+Object* Engine::instantiate(const Object& original, Vec2 worldPosition, Object* parent) {
+    CopyContext ctx;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    auto copy = cloneTree(original, nullptr, ctx, comps);
+    for (auto& [from, to] : comps) {
+        const TypeInfo& t = *from->typeInfo;
+        t.copyObject(t.constSelf(from), t.self(to), ctx);
+    }
+    Object* raw = copy.get();
+    rootObjects.push_back(std::move(copy));
+    raw->setWorldPosition(worldPosition);
+    if (parent) {
+        // Attached before any hook runs, so an inactive parent keeps the copy asleep.
+        Vec2 wp = raw->worldPosition();
+        Vec2 ps = parent->worldScale();
+        auto it = std::find_if(rootObjects.begin(), rootObjects.end(), [raw](auto& p) { return p.get() == raw; });
+        std::unique_ptr<Object> self = std::move(*it);
+        rootObjects.erase(it);
+        raw->parentObject = parent;
+        parent->kids.push_back(std::move(self));
+        raw->rect.scale = {ps.x != 0 ? raw->rect.scale.x / ps.x : raw->rect.scale.x,
+                           ps.y != 0 ? raw->rect.scale.y / ps.y : raw->rect.scale.y};
+        raw->setWorldPosition(wp);
+    }
+    markLayoutDirty();
+    if (raw->activeInHierarchy()) activateSubtree(*raw);
+    return raw;
+}
+
+void Engine::destroy(Object& o) {
+    if (o.dying) return;
+    markLayoutDirty();
+    o.dying = true;
+    pendingDestroy.emplace_back(&o);
+}
+
+void Engine::surviveLoads(Object& o) {
+    if (o.parentObject) o.setParent(nullptr, true);
+    o.survives = true;
+}
+
+Object* Engine::findByName(std::string_view name) const {
+    for (auto& r : rootObjects)
+        if (r->name == name && r->active && !r->dying) return r.get();
+    Object* found = nullptr;
+    std::function<void(Object&)> walk = [&](Object& o) {
+        for (auto& k : o.kids) {
+            if (found) return;
+            if (!k->active || k->dying) continue;
+            if (k->name == name) {
+                found = k.get();
+                return;
+            }
+            walk(*k);
+        }
+    };
+    for (auto& r : rootObjects)
+        if (!found && r->active && !r->dying) walk(*r);
+    return found;
+}
+
+std::vector<Object*> Engine::findWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    forEachObject([&](Object& o) {
+        if (o.tag == tag && !o.dying) out.push_back(&o);
+    });
+    return out;
+}
+
+void Engine::forEachObject(const std::function<void(Object&)>& fn, bool includeInactive) const {
+    std::function<void(Object&)> walk = [&](Object& o) {
+        if (!includeInactive && !o.active) return;
+        fn(o);
+        for (size_t i = 0; i < o.kids.size(); ++i) walk(*o.kids[i]);
+    };
+    for (size_t i = 0; i < rootObjects.size(); ++i) walk(*rootObjects[i]);
+}
+
+void Engine::runGuarded(Component& c, const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const OperationFailed& e) {
+        logLine(c.type().name + "." + what + " failed: " + e.what());
+    }
+}
+
+void Engine::activateComponent(Component& c) {
+    if (!c.awoken) {
+        c.awoken = true;
+        runGuarded(c, "awake", [&] { c.awake(); });
+    }
+    if (c.enabledSelf && !c.enableCalled && c.owner->activeInHierarchy()) {
+        c.enableCalled = true;
+        runGuarded(c, "onEnable", [&] { c.onEnable(); });
+    }
+    if (!c.started) pendingStart.emplace_back(&c);
+}
+
+void Engine::activateSubtree(Object& o) {
+    if (!o.active) return;
+    // Components may reparent or create objects while they wake; walk a snapshot.
+    std::vector<Component*> comps;
+    for (auto& c : o.comps) comps.push_back(c.get());
+    for (auto* c : comps)
+        if (o.activeInHierarchy()) activateComponent(*c);
+    std::vector<Object*> kids;
+    for (auto& k : o.kids) kids.push_back(k.get());
+    for (auto* k : kids)
+        if (k->parentObject == &o) activateSubtree(*k);
+}
+
+void Engine::deactivateSubtree(Object& o) {
+    if (!o.active && o.parentObject && o.parentObject->activeInHierarchy()) return;
+    for (auto& c : o.comps)
+        if (c->enableCalled) {
+            c->enableCalled = false;
+            runGuarded(*c, "onDisable", [&] { c->onDisable(); });
+        }
+    for (auto& k : o.kids)
+        if (k->active) deactivateSubtree(*k);
+}
+
+void Engine::collectActive(Object& o, std::vector<Component*>& out) const {
+    if (!o.active || o.dying) return;
+    for (auto& c : o.comps)
+        if (c->enabledSelf && c->started) out.push_back(c.get());
+    for (auto& k : o.kids) collectActive(*k, out);
+}
+
+void Engine::runStarts() {
+    std::vector<Ref<Component>> due;
+    due.swap(pendingStart);
+    for (auto& r : due) {
+        Component* c = r.get();
+        if (!c || c->started || c->owner->dying) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart.push_back(r); // starts once it becomes active
+            continue;
+        }
+        c->started = true;
+        runGuarded(*c, "start", [&] { c->start(); });
+    }
+}
+
+void Engine::runUpdates() {
+    scratch.clear();
+    for (size_t i = 0; i < rootObjects.size(); ++i) collectActive(*rootObjects[i], scratch);
+    // Nothing is freed before the end of the frame, so the snapshot stays valid; a component
+    // switched off by an earlier one this frame is skipped.
+    for (Component* c : scratch)
+        if (c->enabledSelf && !c->owner->dying && c->owner->activeInHierarchy())
+            runGuarded(*c, "update", [&] { c->update(); });
+}
+
+void Engine::invoke(Component& owner, std::string_view op, float seconds, bool unscaled) {
+    const OpInfo* info = owner.type().findOp(op, ArgKind::None);
+    if (!info) throw std::logic_error(owner.type().name + " has no operation " + std::string(op) + " to call later");
+    delayed.push_back({Ref<Component>(&owner), info, seconds, unscaled});
+}
+
+void Engine::runDelayed() {
+    size_t n = delayed.size();
+    std::vector<Delayed> due;
+    for (size_t i = 0; i < n; ++i) {
+        Delayed& d = delayed[i];
+        d.remaining -= d.unscaled ? clock.unscaledDeltaTime : clock.deltaTime;
+        if (d.remaining <= 0) due.push_back(d);
+    }
+    delayed.erase(std::remove_if(delayed.begin(), delayed.begin() + static_cast<long>(n),
+                                 [](const Delayed& d) { return d.remaining <= 0; }),
+                  delayed.begin() + static_cast<long>(n));
+    for (auto& d : due) {
+        Component* c = d.owner.get();
+        if (!c || c->owner->dying) continue;
+        runGuarded(*c, d.op->name.c_str(), [&] { callOp(*c, *d.op, OpArg{}); });
+    }
+}
+
+void Engine::postMessage(std::string objectName, std::string method, std::string text) {
+    std::lock_guard lock(messageLock);
+    messages.push_back({std::move(objectName), std::move(method), std::move(text)});
+}
+
+void Engine::deliverMessages() {
+    std::vector<Message> batch;
+    {
+        std::lock_guard lock(messageLock);
+        batch.swap(messages);
+    }
+    for (auto& m : batch) {
+        Object* target = findByName(m.object);
+        bool delivered = false;
+        if (target) {
+            std::vector<Component*> comps;
+            for (auto& c : target->comps) comps.push_back(c.get());
+            for (Component* c : comps) {
+                if (const OpInfo* op = c->type().findOp(m.method, ArgKind::String)) {
+                    runGuarded(*c, op->name.c_str(), [&] { callOp(*c, *op, OpArg{m.text}); });
+                    delivered = true;
+                } else if (const OpInfo* bare = c->type().findOp(m.method, ArgKind::None)) {
+                    runGuarded(*c, bare->name.c_str(), [&] { callOp(*c, *bare, OpArg{}); });
+                    delivered = true;
+                }
+            }
+        }
+        if (!delivered)
+            logLine("message " + m.method + " for \"" + m.object + "\" has no receiver" +
+                    (target ? "" : ": no active object of that name"));
+    }
+}
+
+void Engine::destroyNow(Object& o) {
+    for (auto& c : o.comps) {
+        if (c->enableCalled) {
+            c->enableCalled = false;
+            runGuarded(*c, "onDisable", [&] { c->onDisable(); });
+        }
+        if (c->awoken) runGuarded(*c, "onDestroy", [&] { c->onDestroy(); });
+    }
+    for (auto& k : o.kids) destroyNow(*k);
+}
+
+void Engine::finishFrame() {
+    std::vector<Ref<Object>> doomed;
+    doomed.swap(pendingDestroy);
+    for (auto& r : doomed) {
+        Object* o = r.get();
+        if (!o) continue; // went with an ancestor
+        destroyNow(*o);
+        auto& list = o->parentObject ? o->parentObject->kids : rootObjects;
+        auto it = std::find_if(list.begin(), list.end(), [o](auto& p) { return p.get() == o; });
+        if (it != list.end()) list.erase(it);
+        markLayoutDirty();
+    }
+    if (pendingLoad >= 0) {
+        int index = pendingLoad;
+        pendingLoad = -1;
+        loadSceneNow(index);
+    }
+}
+
+void Engine::loadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(build.scenes.size()))
+        throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
+    pendingLoad = buildIndex;
+}
+
+void Engine::loadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(build.scenes.size()))
+        throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
+    // Read before anything goes, so a bad file leaves the running scene as it was.
+    auto loaded = SceneLoader::load(build.scenes[static_cast<size_t>(buildIndex)]);
+    std::vector<std::unique_ptr<Object>> keep;
+    for (auto& r : rootObjects) {
+        if (r->survives && !r->dying)
+            keep.push_back(std::move(r));
+        else
+            destroyNow(*r);
+    }
+    rootObjects = std::move(keep);
+    pendingDestroy.clear();
+    activeIndex = buildIndex;
+    addRoots(std::move(loaded));
+}
+
+void Engine::addRoots(std::vector<std::unique_ptr<Object>> loaded) {
+    std::vector<Object*> fresh;
+    for (auto& o : loaded) {
+        fresh.push_back(o.get());
+        rootObjects.push_back(std::move(o));
+    }
+    markLayoutDirty();
+    for (Object* o : fresh)
+        if (o->active) activateSubtree(*o);
+}
+
+void Engine::ensureLayout() {
+    if (layoutDirty && layoutSystem) {
+        layoutDirty = false;
+        layoutSystem();
+    }
+}
+
+void Engine::frame(float realSeconds) {
+    clock.unscaledDeltaTime = realSeconds;
+    clock.deltaTime = realSeconds * clock.timeScale;
+    clock.time += clock.deltaTime;
+    clock.unscaledTime += realSeconds;
+    ++clock.frameCount;
+
+    deliverMessages();
+    runStarts();
+    if (pointerSystem) pointerSystem();
+    runUpdates();
+    runDelayed();
+    finishFrame();
+    // Arrangements change only when the tree or a size does; moving an object does not.
+    ensureLayout();
+}
+
+} // namespace cr

@@ -1,0 +1,174 @@
+#include "platform/core/Object.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/core/Engine.h"
+
+namespace cr {
+
+Object::Object(std::string n) : Tracked(static_cast<Object*>(this)), name(std::move(n)) {}
+Object::~Object() = default;
+
+size_t Object::siblingIndex() const {
+    const auto& list = parentObject ? parentObject->kids : Engine::current().roots();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return i;
+    return 0;
+}
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o; o = o->parentObject)
+        if (!o->active) return false;
+    return true;
+}
+
+void Object::setActive(bool on) {
+    if (on == active) return;
+    bool was = activeInHierarchy();
+    active = on;
+    propagateActive(was);
+}
+
+void Object::propagateActive(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (now == wasActive) return;
+    Engine& e = Engine::current();
+    e.markLayoutDirty();
+    if (now)
+        e.activateSubtree(*this);
+    else
+        e.deactivateSubtree(*this);
+}
+
+void Object::setParent(Object* newParent, bool keepWorld) {
+    if (newParent == parentObject) return;
+    for (Object* p = newParent; p; p = p->parentObject)
+        if (p == this) throw std::logic_error("setParent: " + name + " cannot become its own descendant");
+    Vec2 wp = worldPosition(), ws = worldScale();
+    bool was = activeInHierarchy();
+
+    Engine& e = Engine::current();
+    auto& from = parentObject ? parentObject->kids : e.roots();
+    auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
+    std::unique_ptr<Object> self = std::move(*it);
+    from.erase(it);
+    parentObject = newParent;
+    (newParent ? newParent->kids : e.roots()).push_back(std::move(self));
+
+    if (keepWorld) {
+        Vec2 ps = newParent ? newParent->worldScale() : Vec2{1, 1};
+        rect.scale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
+        setWorldPosition(wp);
+    }
+    e.markLayoutDirty();
+    propagateActive(was);
+}
+
+Object* Object::find(std::string_view path) const {
+    const Object* at = this;
+    while (!path.empty() && at) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Object* next = nullptr;
+        for (auto& k : at->kids)
+            if (k->name == part) {
+                next = k.get();
+                break;
+            }
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Object*>(at);
+}
+
+Object* Object::findDeep(std::string_view n) {
+    if (name == n) return this;
+    for (auto& k : kids)
+        if (Object* f = k->findDeep(n)) return f;
+    return nullptr;
+}
+
+Component* Object::addComponent(const TypeInfo& type) {
+    if (!type.create) throw std::logic_error("component type " + type.name + " cannot be created");
+    auto c = type.create();
+    c->owner = this;
+    c->typeInfo = &type;
+    Component* raw = c.get();
+    comps.push_back(std::move(c));
+    if (activeInHierarchy()) Engine::current().activateComponent(*raw);
+    return raw;
+}
+
+// The anchors' reference point for an object's pivot, in its parent's local space (whose
+// origin is the parent's pivot); for a root, in canvas space.
+static Vec2 anchorReference(const RectTransform& r, Vec2 parentSize, Vec2 parentPivot) {
+    Vec2 parentMin = parentPivot * parentSize * -1.f;
+    Vec2 anchor = r.anchorMin + (r.anchorMax - r.anchorMin) * r.pivot;
+    return parentMin + anchor * parentSize;
+}
+
+namespace {
+struct Placement {
+    Vec2 size;   // own rectangle, local units
+    Vec2 pivot;  // pivot point, world
+    Vec2 scale;  // world scale
+};
+
+// Walks from the root down once, so every query costs one pass over the ancestors.
+Placement place(const Object& o) {
+    const Object* chain[64];
+    int n = 0;
+    for (const Object* p = &o; p; p = p->parent()) {
+        if (n == 64) throw std::logic_error("objects nest deeper than 64 levels at " + o.name);
+        chain[n++] = p;
+    }
+    Placement at{Engine::current().canvasSize(), {0, 0}, {1, 1}};
+    Vec2 parentPivot{0, 0};
+    for (int i = n - 1; i >= 0; --i) {
+        const RectTransform& r = chain[i]->rect;
+        Vec2 size = (r.anchorMax - r.anchorMin) * at.size + r.sizeDelta;
+        Vec2 local = anchorReference(r, at.size, parentPivot) + r.position;
+        at = {size, at.pivot + at.scale * local, at.scale * r.scale};
+        parentPivot = r.pivot;
+    }
+    return at;
+}
+} // namespace
+
+Vec2 Object::parentSize() const {
+    return parentObject ? place(*parentObject).size : Engine::current().canvasSize();
+}
+
+Vec2 Object::size() const { return place(*this).size; }
+
+void Object::setSize(Vec2 s) {
+    Vec2 ps = parentSize();
+    rect.sizeDelta = s - (rect.anchorMax - rect.anchorMin) * ps;
+    Engine::current().markLayoutDirty();
+}
+
+Vec2 Object::worldScale() const { return place(*this).scale; }
+Vec2 Object::worldPosition() const { return place(*this).pivot; }
+
+void Object::setWorldPosition(Vec2 p) {
+    Vec2 local = p, ps{0, 0}, pivot{0, 0};
+    if (parentObject) {
+        Placement parentAt = place(*parentObject);
+        Vec2 sc = parentAt.scale;
+        local = (p - parentAt.pivot) / Vec2{sc.x != 0 ? sc.x : 1, sc.y != 0 ? sc.y : 1};
+        ps = parentAt.size;
+        pivot = parentObject->rect.pivot;
+    } else {
+        ps = Engine::current().canvasSize();
+    }
+    rect.position = local - anchorReference(rect, ps, pivot);
+}
+
+RectF Object::worldRect() const {
+    Placement at = place(*this);
+    Vec2 s = at.size * at.scale;
+    return {at.pivot.x - rect.pivot.x * s.x, at.pivot.y - rect.pivot.y * s.y, s.x, s.y};
+}
+
+} // namespace cr

@@ -1,0 +1,113 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace cr {
+
+// Placement of an object inside its parent's rectangle, in canvas units (y up).
+// The rectangle spans from anchorMin to anchorMax of the parent (fractions) plus sizeDelta;
+// the pivot point sits at `position` from the anchors' reference point.
+struct RectTransform {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};
+    Vec2 position{0, 0};
+    Vec2 scale{1, 1};
+};
+
+struct TypeInfo;
+
+class Object : public Tracked {
+public:
+    explicit Object(std::string name = {});
+    ~Object();
+
+    std::string name;
+    std::string tag;
+    RectTransform rect;
+
+    Object* parent() const { return parentObject; }
+    size_t childCount() const { return kids.size(); }
+    Object* child(size_t i) const { return kids[i].get(); }
+    const std::vector<std::unique_ptr<Object>>& children() const { return kids; }
+    // Position among the parent's children (or among the roots).
+    size_t siblingIndex() const;
+
+    bool activeSelf() const { return active; }
+    bool activeInHierarchy() const;
+    void setActive(bool on);
+
+    // Attach under a new parent (nullptr: become a root). keepWorld keeps the world
+    // position and scale by adjusting the local ones.
+    void setParent(Object* newParent, bool keepWorld);
+
+    // Finds a descendant by a path of names joined by '/', e.g. "Canvas_AD/ADTest/native".
+    Object* find(std::string_view path) const;
+    // First object named `name` in this subtree (depth first, this object included).
+    Object* findDeep(std::string_view name);
+
+    Component* addComponent(const TypeInfo& type);
+    template <class T>
+    T* addComponent();
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    T* getComponentInChildren() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return comps; }
+
+    // World geometry, computed from the chain of parents on demand.
+    RectF worldRect() const;
+    Vec2 worldPosition() const; // the pivot point
+    Vec2 worldScale() const;
+    void setWorldPosition(Vec2 p);
+    // Size of the own rectangle in local units.
+    Vec2 size() const;
+    void setSize(Vec2 s); // adjusts sizeDelta for the current anchors
+
+    bool surviveLoads() const { return survives; }
+    bool destroyRequested() const { return dying; }
+
+private:
+    friend class Engine;
+    friend class Component;
+    friend class SceneLoader;
+    void propagateActive(bool wasActive);
+    Vec2 parentSize() const;
+
+    Object* parentObject = nullptr;
+    std::vector<std::unique_ptr<Object>> kids;
+    std::vector<std::unique_ptr<Component>> comps;
+    bool active = true;
+    bool survives = false;
+    bool dying = false;
+};
+
+template <class T>
+T* Object::getComponent() const {
+    for (auto& c : comps)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Object::getComponentInChildren() const {
+    if (auto* t = getComponent<T>()) return t;
+    for (auto& k : kids)
+        if (auto* t = k->getComponentInChildren<T>()) return t;
+    return nullptr;
+}
+
+} // namespace cr
+
+#include "platform/reflect/TypeInfo.h"
+
+template <class T>
+T* cr::Object::addComponent() {
+    return static_cast<T*>(addComponent(typeInfoOf<T>()));
+}

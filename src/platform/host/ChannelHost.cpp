@@ -1,0 +1,42 @@
+#include "platform/host/ChannelHost.h"
+
+namespace cr {
+namespace {
+class NoHost final : public ChannelHost {
+public:
+    void callStatic(const std::string& className, const std::string& method,
+                    const std::vector<HostArg>& args) override {
+        throw HostCallFailed("no channel host to take " + className + "." + describeCall(method, args));
+    }
+    int32_t queryActivity(const std::string& method) override {
+        throw HostCallFailed("no channel host, so no current activity to answer " + method);
+    }
+};
+
+ChannelHost* installed = nullptr;
+} // namespace
+
+void ChannelHost::deliver(const std::string& method, const std::string& text) {
+    Engine::current().postMessage(receiver, method, text);
+}
+
+std::string describeCall(const std::string& method, const std::vector<HostArg>& args) {
+    std::string out = method + "(";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) out += ", ";
+        if (auto* n = std::get_if<int32_t>(&args[i]))
+            out += std::to_string(*n);
+        else
+            out += "\"" + std::get<std::string>(args[i]) + "\"";
+    }
+    return out + ")";
+}
+
+ChannelHost& host() {
+    static NoHost none;
+    return installed ? *installed : none;
+}
+
+void setHost(ChannelHost* h) { installed = h; }
+
+} // namespace cr

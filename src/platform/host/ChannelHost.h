@@ -1,0 +1,49 @@
+#pragma once
+// The bridge to the channel host, the platform code beside the game that shows adverts,
+// toasts, pages and the game centre. The game makes static calls by method name on a host
+// class; the host answers later with a method name and one text, delivered between frames
+// to the object named "ADManager".
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace cr {
+
+using HostArg = std::variant<int32_t, std::string>;
+
+// A call the host cannot take (no such class, method or activity); it ends the calling
+// operation.
+struct HostCallFailed : OperationFailed {
+    using OperationFailed::OperationFailed;
+};
+
+class ChannelHost {
+public:
+    virtual ~ChannelHost() = default;
+
+    // Throws HostCallFailed.
+    virtual void callStatic(const std::string& className, const std::string& method,
+                            const std::vector<HostArg>& args) = 0;
+    // An argument-free query of the current activity ("getGGtype", "getLanguageType");
+    // throws HostCallFailed.
+    virtual int32_t queryActivity(const std::string& method) = 0;
+
+    static constexpr const char* receiver = "ADManager";
+
+protected:
+    // Queues a callback for the receiver; it arrives at the start of the next frame.
+    static void deliver(const std::string& method, const std::string& text);
+};
+
+// Text of a call for log lines and messages: showNative(0, 40, 15).
+std::string describeCall(const std::string& method, const std::vector<HostArg>& args);
+
+// The installed host; while none is installed, every call fails.
+ChannelHost& host();
+// Does not take ownership; nullptr uninstalls.
+void setHost(ChannelHost* h);
+
+} // namespace cr

@@ -1,0 +1,391 @@
+#include "platform/host/DevelopmentHost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
+
+namespace cr {
+
+std::optional<VideoOutcome> videoOutcomeFromName(std::string_view name) {
+    if (name == "complete") return VideoOutcome::Complete;
+    if (name == "close") return VideoOutcome::Close;
+    if (name == "fail") return VideoOutcome::Fail;
+    return std::nullopt;
+}
+
+namespace {
+
+const Color backdrop{0.04f, 0.05f, 0.08f, 0.92f};
+const Color card{0.106f, 0.129f, 0.188f, 1};
+const Color amber{0.94f, 0.71f, 0.16f, 1};
+const Color white{1, 1, 1, 1};
+const Color muted{0.72f, 0.76f, 0.84f, 1};
+const Color accent{0.18f, 0.44f, 0.87f, 1};
+const Color danger{0.66f, 0.27f, 0.25f, 1};
+const Color neutral{0.23f, 0.26f, 0.34f, 1};
+
+struct Place {
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    Vec2 size{100, 100};
+    Vec2 pos{0, 0};
+    Vec2 pivot{0.5f, 0.5f};
+};
+const Place fullScreen{{0, 0}, {1, 1}, {0, 0}};
+
+Object* add(Object* parent, const char* name, const Place& at) {
+    Object* o = Engine::current().createObject(name, parent);
+    o->rect.anchorMin = at.anchorMin;
+    o->rect.anchorMax = at.anchorMax;
+    o->rect.sizeDelta = at.size;
+    o->rect.position = at.pos;
+    o->rect.pivot = at.pivot;
+    return o;
+}
+
+Image* paint(Object* o, Color c, float radius, bool takesPointer) {
+    auto* img = o->addComponent<Image>();
+    img->color = c;
+    img->cornerRadius = radius;
+    img->raycastTarget = takesPointer;
+    return img;
+}
+
+Text* label(Object* parent, const char* name, const std::string& text, int32_t size, Color c, const Place& at,
+            bool bold = false) {
+    auto* t = add(parent, name, at)->addComponent<Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = c;
+    t->bold = bold;
+    t->bestFit = true;
+    return t;
+}
+
+Place centre(Vec2 size, Vec2 pos = {0, 0}) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, size, pos}; }
+// Anchored to the top of a card, `fromTop` units down to its centre.
+Place top(float fromTop, Vec2 size) { return {{0.5f, 1}, {0.5f, 1}, size, {0, -fromTop}}; }
+Place bottom(float fromBottom, Vec2 size, float x = 0) { return {{0.5f, 0}, {0.5f, 0}, size, {x, fromBottom}}; }
+
+void answer(const char* method) { Engine::current().postMessage(ChannelHost::receiver, method, ""); }
+
+} // namespace
+
+// The placeholders themselves. Timers run on real time, like the phone's own.
+class DevelopmentLayer : public Component {
+public:
+    static constexpr const char* typeName = "DevelopmentLayer";
+    static void describe(Describe<DevelopmentLayer>&) {}
+
+    void build();
+    void update() override;
+
+    void showBanner() { banner->setActive(true); }
+    void showInterstitial(const std::string& kind);
+    void playVideo(VideoOutcome outcome);
+    void toast(const std::string& text);
+    void showGameCentre() { gameCentre->setActive(true); }
+    void showPage(const std::string& title, const std::string& body);
+    void showNotice(int32_t age, const std::string& content);
+
+private:
+    Object* modal(const char* name, Vec2 cardSize, const std::string& tag, Ref<Text>& title);
+    Button* button(Object* parent, const char* name, const std::string& text, Color c, const Place& at,
+                   std::function<void()> onClick);
+    void endVideo(const char* callback);
+    void nextToast();
+
+    Ref<Object> banner;
+    Ref<Object> interstitial;
+    Ref<Text> interstitialKind;
+    Ref<Object> video;
+    Ref<Text> countdown;
+    Ref<Image> progress;
+    Ref<Object> page;
+    Ref<Text> pageTitle;
+    Ref<Text> pageBody;
+    Ref<Object> gameCentre;
+    Ref<Object> notice;
+    Ref<Text> noticeTitle;
+    Ref<Text> noticeBody;
+    Ref<Object> toastBox;
+    Ref<Image> toastBack;
+    Ref<Text> toastText;
+
+    bool videoPlaying = false;
+    float videoElapsed = 0;
+    std::optional<float> closeAt; // the "close" outcome gives up half way
+    std::deque<std::string> toasts;
+    float toastAge = 0;
+};
+
+Button* DevelopmentLayer::button(Object* parent, const char* name, const std::string& text, Color c,
+                                 const Place& at, std::function<void()> onClick) {
+    Object* o = add(parent, name, at);
+    paint(o, c, 24, true);
+    auto* b = o->addComponent<Button>();
+    b->addListener(*this, std::move(onClick));
+    label(o, "Label", text, 40, white, fullScreen, true);
+    return b;
+}
+
+Object* DevelopmentLayer::modal(const char* name, Vec2 cardSize, const std::string& tag, Ref<Text>& title) {
+    Object* o = add(&object(), name, fullScreen);
+    paint(o, backdrop, 0, true); // swallows the pointer: nothing below takes a press
+    Object* c = add(o, "Card", centre(cardSize));
+    paint(c, card, 28, true);
+    label(c, "Tag", tag, 32, amber, top(80, {cardSize.x - 80, 56}), true);
+    title = label(c, "Title", "", 60, white, top(170, {cardSize.x - 80, 96}), true);
+    return o;
+}
+
+void DevelopmentLayer::build() {
+    Object& root = object();
+
+    banner = add(&root, "Banner", {{0, 0}, {1, 0}, {0, 160}, {0, 0}, {0.5f, 0}});
+    paint(banner.get(), {0.08f, 0.10f, 0.15f, 0.96f}, 0, false);
+    paint(add(banner.get(), "Edge", {{0, 1}, {1, 1}, {0, 4}, {0, 0}, {0.5f, 1}}), amber, 0, false);
+    label(banner.get(), "Label", "Advert placeholder: banner", 38, muted, {{0, 0}, {1, 1}, {-80, -40}});
+
+    interstitial = modal("Interstitial", {880, 1100}, "ADVERT PLACEHOLDER", interstitialKind);
+    Object* ic = interstitial->find("Card");
+    label(ic, "Body", "The channel host shows a full-screen advert here.", 38, muted, centre({760, 300}, {0, 40}));
+    button(ic, "Close", "Close", accent, bottom(140, {420, 120}), [this] { interstitial->setActive(false); });
+
+    Ref<Text> videoTitle;
+    video = modal("Video", {880, 1100}, "ADVERT PLACEHOLDER", videoTitle);
+    videoTitle->text = "Rewarded video";
+    Object* vc = video->find("Card");
+    countdown = label(vc, "Countdown", "", 64, white, centre({760, 110}, {0, 60}), true);
+    Object* track = add(vc, "Track", centre({680, 24}, {0, -60}));
+    paint(track, neutral, 12, false);
+    progress = paint(add(track, "Fill", fullScreen), amber, 12, false);
+    progress->filled = true;
+    label(vc, "Hint", "Closing early gives no reward.", 34, muted, centre({760, 80}, {0, -170}));
+    button(vc, "Close", "Close early", danger, bottom(140, {420, 120}), [this] { endVideo("onVideoClose"); });
+
+    page = add(&root, "Page", fullScreen);
+    paint(page.get(), {0.06f, 0.07f, 0.11f, 1}, 0, true);
+    Object* header = add(page.get(), "Header", {{0, 1}, {1, 1}, {0, 200}, {0, 0}, {0.5f, 1}});
+    paint(header, card, 0, true);
+    pageTitle = label(header, "Title", "", 56, white, {{0, 0}, {1, 1}, {-440, -40}, {-160, 0}}, true);
+    button(header, "Close", "Close", accent, {{1, 0.5f}, {1, 0.5f}, {240, 110}, {-160, 0}},
+           [this] { page->setActive(false); });
+    label(page.get(), "Tag", "PAGE PLACEHOLDER", 32, amber, centre({900, 60}, {0, 160}), true);
+    pageBody = label(page.get(), "Body", "", 40, muted, centre({900, 240}, {0, 0}));
+
+    Ref<Text> centreTitle;
+    gameCentre = modal("GameCentre", {860, 720}, "GAME CENTRE PLACEHOLDER", centreTitle);
+    centreTitle->text = "Game centre";
+    Object* gc = gameCentre->find("Card");
+    label(gc, "Body", "Enter the game centre to claim today's reward.", 38, muted, centre({760, 200}, {0, 10}));
+    button(gc, "Enter", "Enter", accent, bottom(130, {340, 120}, -190), [this] {
+        gameCentre->setActive(false);
+        answer("enterNaltoGameCenterSucccess");
+    });
+    button(gc, "Cancel", "Cancel", neutral, bottom(130, {340, 120}, 190), [this] { gameCentre->setActive(false); });
+
+    notice = modal("Notice", {860, 900}, "NOTICE", noticeTitle);
+    Object* nc = notice->find("Card");
+    noticeBody = label(nc, "Body", "", 36, muted, centre({760, 420}, {0, -10}));
+    button(nc, "Ok", "OK", accent, bottom(130, {420, 120}), [this] { notice->setActive(false); });
+
+    toastBox = add(&root, "Toast", bottom(300, {900, 110}));
+    toastBack = paint(toastBox.get(), {0, 0, 0, 0.82f}, 24, false);
+    toastText = label(toastBox.get(), "Label", "", 36, white, {{0, 0}, {1, 1}, {-60, -20}});
+
+    for (Ref<Object>* o : {&banner, &interstitial, &video, &page, &gameCentre, &notice, &toastBox})
+        (*o)->setActive(false);
+}
+
+void DevelopmentLayer::showInterstitial(const std::string& kind) {
+    interstitialKind->text = kind;
+    interstitial->setActive(true);
+}
+
+void DevelopmentLayer::playVideo(VideoOutcome outcome) {
+    // One video at a time; a second request finds none to show.
+    if (outcome == VideoOutcome::Fail || videoPlaying) {
+        answer("onVideoFailed");
+        return;
+    }
+    videoPlaying = true;
+    videoElapsed = 0;
+    closeAt = outcome == VideoOutcome::Close ? std::optional<float>(DevelopmentHost::videoSeconds / 2) : std::nullopt;
+    countdown->text = "Reward in " + std::to_string(static_cast<int>(DevelopmentHost::videoSeconds)) + " s";
+    progress->fillAmount = 0;
+    video->setActive(true);
+    answer("onVideoShow");
+}
+
+void DevelopmentLayer::endVideo(const char* callback) {
+    if (!videoPlaying) return;
+    videoPlaying = false;
+    video->setActive(false);
+    answer(callback);
+}
+
+void DevelopmentLayer::toast(const std::string& text) {
+    toasts.push_back(text);
+    if (toasts.size() == 1) nextToast();
+}
+
+void DevelopmentLayer::nextToast() {
+    toastAge = 0;
+    if (toasts.empty()) {
+        toastBox->setActive(false);
+        return;
+    }
+    toastText->text = toasts.front();
+    toastBox->setActive(true);
+}
+
+void DevelopmentLayer::showPage(const std::string& title, const std::string& body) {
+    pageTitle->text = title;
+    pageBody->text = body;
+    page->setActive(true);
+}
+
+void DevelopmentLayer::showNotice(int32_t age, const std::string& content) {
+    noticeTitle->text = "Age rating: " + std::to_string(age) + "+";
+    noticeBody->text = content;
+    notice->setActive(true);
+}
+
+void DevelopmentLayer::update() {
+    float dt = Engine::current().time().unscaledDeltaTime;
+
+    if (videoPlaying) {
+        videoElapsed += dt;
+        float left = DevelopmentHost::videoSeconds - videoElapsed;
+        countdown->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(left, 0.f)))) + " s";
+        progress->fillAmount = std::min(videoElapsed / DevelopmentHost::videoSeconds, 1.f);
+        if (closeAt && videoElapsed >= *closeAt)
+            endVideo("onVideoClose");
+        else if (left <= 0)
+            endVideo("onVideoComplete");
+    }
+
+    if (!toasts.empty()) {
+        toastAge += dt;
+        constexpr float fade = 0.4f;
+        float alpha = std::clamp((DevelopmentHost::toastSeconds - toastAge) / fade, 0.f, 1.f);
+        toastBack->color.a = 0.82f * alpha;
+        toastText->color.a = alpha;
+        if (toastAge >= DevelopmentHost::toastSeconds) {
+            toasts.pop_front();
+            toastBack->color.a = 0.82f;
+            toastText->color.a = 1;
+            nextToast();
+        }
+    }
+}
+
+DevelopmentHost::DevelopmentHost(DevelopmentHostConfig c) : config(std::move(c)) { ensureLayer(); }
+
+DevelopmentHost::~DevelopmentHost() {
+    if (DevelopmentLayer* l = view.get()) Engine::current().destroy(l->object());
+}
+
+DevelopmentLayer& DevelopmentHost::ensureLayer() {
+    if (DevelopmentLayer* l = view.get()) return *l;
+    Engine& e = Engine::current();
+    Object* root = e.createObject("DevelopmentHost");
+    root->rect.anchorMin = {0, 0};
+    root->rect.anchorMax = {1, 1};
+    root->rect.sizeDelta = {0, 0};
+    root->addComponent<Canvas>()->sortOrder = sortOrder;
+    e.surviveLoads(*root);
+    auto* l = root->addComponent<DevelopmentLayer>();
+    l->build();
+    view = l;
+    return *l;
+}
+
+Object* DevelopmentHost::layer() const {
+    DevelopmentLayer* l = view.get();
+    return l ? &l->object() : nullptr;
+}
+
+namespace {
+// Argument kinds of every method the host takes: i for an int, s for a string.
+const std::unordered_map<std::string_view, std::string_view> signatures{
+    {"showBanner", ""},  {"showInsert", ""},   {"showInsertSzie", "i"},       {"FullScreenVideo", ""},
+    {"showVideo", ""},   {"showNative", "iii"}, {"hideNative", ""},           {"showNativeImage_self", ""},
+    {"nativeImageBtnClicked_self", ""},         {"onEvent", "s"},             {"yszc", ""},
+    {"more", ""},        {"enterNaltoGameCenter", ""},                        {"slts", "is"},
+    {"exitGame", ""},    {"androidToast", "s"},
+};
+
+bool fits(std::string_view kinds, const std::vector<HostArg>& args) {
+    if (kinds.size() != args.size()) return false;
+    for (size_t i = 0; i < args.size(); ++i)
+        if ((kinds[i] == 'i') != std::holds_alternative<int32_t>(args[i])) return false;
+    return true;
+}
+
+std::string kindsText(std::string_view kinds) {
+    std::string out;
+    for (char k : kinds) out += std::string(out.empty() ? "" : ", ") + (k == 'i' ? "int" : "string");
+    return "(" + out + ")";
+}
+} // namespace
+
+void DevelopmentHost::callStatic(const std::string& className, const std::string& method,
+                                 const std::vector<HostArg>& args) {
+    if (className != config.hostClass)
+        throw HostCallFailed("the development host has no class " + className + " (it takes calls on " +
+                             config.hostClass + ")");
+    auto sig = signatures.find(method);
+    if (sig == signatures.end())
+        throw HostCallFailed("the development host class " + className + " has no method " + method);
+    if (!fits(sig->second, args))
+        throw HostCallFailed("the development host's " + method + " takes " + kindsText(sig->second) + ", not " +
+                             describeCall(method, args));
+
+    DevelopmentLayer& l = ensureLayer();
+    auto text = [&](size_t i) { return std::get<std::string>(args[i]); };
+    auto number = [&](size_t i) { return std::get<int32_t>(args[i]); };
+    if (method == "showBanner") {
+        l.showBanner();
+    } else if (method == "showInsert") {
+        l.showInterstitial("Interstitial");
+    } else if (method == "showInsertSzie") {
+        l.showInterstitial("Interstitial, size " + std::to_string(number(0)));
+    } else if (method == "FullScreenVideo") {
+        l.showInterstitial("Full-screen video");
+    } else if (method == "showVideo") {
+        l.playVideo(config.video);
+    } else if (method == "androidToast") {
+        l.toast(text(0));
+    } else if (method == "enterNaltoGameCenter") {
+        l.showGameCentre();
+    } else if (method == "more") {
+        l.showPage("More games", "The channel host lists more games here.");
+    } else if (method == "yszc") {
+        l.showPage("Privacy policy", "The channel host shows the privacy policy here.");
+    } else if (method == "slts") {
+        l.showNotice(number(0), text(1));
+    } else if (method == "exitGame") {
+        Engine::current().quit();
+    } else if (method == "onEvent") {
+        logLine("development host: event " + text(0));
+    } else {
+        // The native advert calls: this host draws no native adverts.
+        logLine("development host: " + describeCall(method, args));
+        if (method == "showNativeImage_self") deliver("onRetrurnBtnStr", "");
+    }
+}
+
+int32_t DevelopmentHost::queryActivity(const std::string& method) {
+    if (method == "getGGtype") return config.adMode;
+    if (method == "getLanguageType") return config.languageType;
+    throw HostCallFailed("the development host's activity has no method " + method);
+}
+
+} // namespace cr

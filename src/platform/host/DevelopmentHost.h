@@ -1,0 +1,55 @@
+#pragma once
+// The channel host of the desktop build: a layer drawn above the scene that stands in for
+// the phone's adverts, toasts, pages and game centre, and answers through the same
+// callbacks a phone's host sends.
+#include <optional>
+#include <string_view>
+
+#include "platform/host/ChannelHost.h"
+
+namespace cr {
+
+enum class VideoOutcome { Complete, Close, Fail };
+// "complete", "close" or "fail".
+std::optional<VideoOutcome> videoOutcomeFromName(std::string_view name);
+
+struct DevelopmentHostConfig {
+    int32_t adMode = 2;       // the answer to "getGGtype"
+    int32_t languageType = 1; // the answer to "getLanguageType"
+    VideoOutcome video = VideoOutcome::Complete;
+    std::string hostClass = "com.game.common.MorvaMainActivity"; // the only class it takes calls on
+};
+
+class DevelopmentLayer;
+
+class DevelopmentHost final : public ChannelHost {
+public:
+    // Builds its layer in the running engine: a root object "DevelopmentHost" that survives
+    // scene loads, with a Canvas above every other one. The engine draws and updates it like
+    // any root; nothing else needs to drive it.
+    explicit DevelopmentHost(DevelopmentHostConfig config = {});
+    ~DevelopmentHost() override;
+    DevelopmentHost(const DevelopmentHost&) = delete;
+    DevelopmentHost& operator=(const DevelopmentHost&) = delete;
+
+    // Read at each call, so it may change while the game runs.
+    DevelopmentHostConfig config;
+
+    void callStatic(const std::string& className, const std::string& method,
+                    const std::vector<HostArg>& args) override;
+    int32_t queryActivity(const std::string& method) override;
+
+    // The layer's root; its children "Banner", "Interstitial", "Video", "Page",
+    // "GameCentre", "Notice" and "Toast" show while their placeholder is up.
+    Object* layer() const;
+
+    static constexpr int32_t sortOrder = 30000;
+    static constexpr float videoSeconds = 5;
+    static constexpr float toastSeconds = 2;
+
+private:
+    DevelopmentLayer& ensureLayer();
+    Ref<DevelopmentLayer> view;
+};
+
+} // namespace cr

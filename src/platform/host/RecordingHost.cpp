@@ -1,0 +1,26 @@
+#include "platform/host/RecordingHost.h"
+
+#include <algorithm>
+
+namespace cr {
+
+void RecordingHost::callStatic(const std::string& className, const std::string& method,
+                               const std::vector<HostArg>& args) {
+    made.push_back({className, method, args});
+}
+
+int32_t RecordingHost::queryActivity(const std::string& method) {
+    made.push_back({"", method, {}});
+    if (!hasActivity) throw HostCallFailed("the recording host has no current activity to answer " + method);
+    if (method == "getGGtype") return adMode;
+    if (method == "getLanguageType") return languageType;
+    throw HostCallFailed("the current activity has no method " + method);
+}
+
+void RecordingHost::send(const std::string& method, const std::string& text) { deliver(method, text); }
+
+int RecordingHost::count(const std::string& method) const {
+    return static_cast<int>(std::count_if(made.begin(), made.end(), [&](const Call& c) { return c.method == method; }));
+}
+
+} // namespace cr

@@ -1,0 +1,35 @@
+#pragma once
+#include <limits>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/reflect/TypeInfo.h"
+
+namespace cr {
+
+// A box hit shape covering the object's rectangle, grown or shrunk by `inset`.
+class HitBox : public Component {
+public:
+    static constexpr const char* typeName = "HitBox";
+    static void describe(Describe<HitBox>& d);
+
+    Vec2 inset{0, 0}; // subtracted from each side
+    RectF worldBox() const;
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+struct RayHit {
+    HitBox* box = nullptr;
+    float distance = 0;
+    explicit operator bool() const { return box != nullptr; }
+};
+
+// The first box along the ray from `origin` in `direction`; a box that contains the origin
+// is hit at distance 0. Only enabled boxes on active objects count; ties go to the box that
+// became active first.
+RayHit raycast(Vec2 origin, Vec2 direction,
+               float maxDistance = std::numeric_limits<float>::infinity());
+
+} // namespace cr

@@ -1,0 +1,379 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/FontLocator.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/PointerSystem.h"
+#include "platform/ui/ScrollView.h"
+
+namespace cr {
+
+namespace {
+
+// What is known of a picture file, kept in its asset record so that every renderer shares it.
+struct Picture {
+    std::string file;
+    std::string svg;                     // the document, rasterised at each size it is drawn at
+    std::shared_ptr<SDL_Surface> raster; // any other format, decoded once
+    int w = 0, h = 0;                    // natural size
+    bool broken = false;                 // reported once, then never drawn
+};
+
+void report(Picture& p, const std::string& why) {
+    logLine("picture " + p.file + " is not drawn: " + why);
+    p.broken = true;
+}
+
+std::shared_ptr<Picture> loadPicture(const std::string& path) {
+    auto p = std::make_shared<Picture>();
+    p->file = Resources::resolve(path).string();
+    std::ifstream in(p->file, std::ios::binary);
+    if (!in) {
+        report(*p, "cannot open the file");
+        return p;
+    }
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (IMG_isSVG(rw)) {
+        if (SDL_Surface* s = IMG_LoadSVG_RW(rw)) {
+            p->w = s->w, p->h = s->h;
+            p->svg = std::move(bytes);
+            SDL_FreeSurface(s);
+        }
+    } else if (SDL_Surface* s = IMG_Load_RW(rw, 0)) {
+        p->w = s->w, p->h = s->h;
+        p->raster.reset(s, SDL_FreeSurface);
+    }
+    SDL_RWclose(rw);
+    if (p->w <= 0 || p->h <= 0) report(*p, std::string("cannot decode it: ") + IMG_GetError());
+    return p;
+}
+
+// At the drawn size, so that vector art stays sharp; the renderer stretches what the
+// rasteriser's kept aspect leaves over.
+SDL_Surface* rasterise(const Picture& p, int w, int h) {
+    float s = std::max(float(w) / p.w, float(h) / p.h);
+    SDL_RWops* rw = SDL_RWFromConstMem(p.svg.data(), int(p.svg.size()));
+    SDL_Surface* out = IMG_LoadSizedSVG_RW(rw, int(std::ceil(p.w * s)), int(std::ceil(p.h * s)));
+    SDL_RWclose(rw);
+    return out;
+}
+
+SDL_Color toSdl(Color c) {
+    auto u = [](float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    return {u(c.r), u(c.g), u(c.b), u(c.a)};
+}
+
+SDL_Rect toRect(const SDL_FRect& r) { return {int(r.x), int(r.y), int(r.w), int(r.h)}; }
+
+size_t mix(size_t seed, size_t v) { return seed ^ (v + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2)); }
+
+} // namespace
+
+size_t Renderer::PictureHash::operator()(const PictureKey& k) const {
+    return mix(mix(std::hash<const void*>{}(k.record), size_t(k.w)), size_t(k.h));
+}
+
+size_t Renderer::TextHash::operator()(const TextKey& k) const {
+    size_t h = std::hash<std::string>{}(k.text);
+    for (int v : {k.px, k.wrap, k.align, int(k.bold)}) h = mix(h, size_t(v));
+    return h;
+}
+
+size_t Renderer::FitHash::operator()(const FitKey& k) const {
+    return mix(mix(TextHash{}(k.text), size_t(k.w)), size_t(k.h));
+}
+
+Renderer::Renderer(SDL_Renderer* target) : sdl(target) {
+    FontFile file = locateFont();
+    if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    fontPx = 24;
+    font = TTF_OpenFontIndex(file.path.c_str(), fontPx, file.index);
+    if (!font) {
+        std::string why = TTF_GetError();
+        TTF_Quit();
+        throw std::runtime_error("cannot open the font " + file.path + ": " + why +
+                                 " (set CASEROLL_FONT to another font file)");
+    }
+}
+
+Renderer::~Renderer() {
+    TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+Renderer::Fit Renderer::fit() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    float s = std::min(w / canvas.x, h / canvas.y);
+    return {s, std::round((w - canvas.x * s) / 2), std::round((h - canvas.y * s) / 2)};
+}
+
+float Renderer::scale() const { return fit().scale; }
+
+Vec2 Renderer::toCanvas(int px, int py) const {
+    Fit f = fit();
+    return {(px - f.x) / f.scale, canvas.y - (py - f.y) / f.scale};
+}
+
+Vec2 Renderer::toScreen(Vec2 p) const {
+    Fit f = fit();
+    return {f.x + p.x * f.scale, f.y + (canvas.y - p.y) * f.scale};
+}
+
+// Edges snap to whole pixels: pictures rasterised at that size map one to one, and
+// neighbouring rectangles meet without seams.
+SDL_FRect Renderer::toPixels(const RectF& r) const {
+    float x0 = std::round(view.x + r.x * view.scale), x1 = std::round(view.x + r.xMax() * view.scale);
+    float y0 = std::round(view.y + (canvas.y - r.yMax()) * view.scale);
+    float y1 = std::round(view.y + (canvas.y - r.y) * view.scale);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Renderer::setClip(const SDL_Rect& r) {
+    clip = r;
+    SDL_RenderSetClipRect(sdl, &clip);
+}
+
+void Renderer::draw(Engine& engine) {
+    engine.ensureLayout();
+    canvas = engine.canvasSize();
+    view = fit();
+
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawColor(sdl, barColor.r, barColor.g, barColor.b, barColor.a);
+    SDL_RenderClear(sdl);
+    SDL_FRect area = toPixels({0, 0, canvas.x, canvas.y});
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, canvasColor.r, canvasColor.g, canvasColor.b, canvasColor.a);
+    SDL_RenderFillRectF(sdl, &area);
+
+    tints.clear();
+    engine.forEachObject([&](Object& o) {
+        if (auto* b = o.getComponent<Button>(); b && b->enabled())
+            if (Image* g = b->graphic()) tints[g] = b->tint();
+    });
+
+    setClip(toRect(area));
+    for (Object* root : drawOrderRoots(engine)) drawObject(*root);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderFlush(sdl);
+}
+
+void Renderer::drawObject(Object& o) {
+    if (!o.activeSelf() || o.destroyRequested()) return;
+    SDL_FRect where = toPixels(o.worldRect());
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* image = dynamic_cast<Image*>(c.get()))
+            drawImage(*image, where);
+        else if (auto* text = dynamic_cast<Text*>(c.get()))
+            drawText(*text, where);
+    }
+    // Enabled or not, a scroll view clips, as it does for the pointer.
+    if (!o.getComponent<ScrollView>()) {
+        for (auto& k : o.children()) drawObject(*k);
+        return;
+    }
+    SDL_Rect outer = clip, own = toRect(where), inner;
+    if (!SDL_IntersectRect(&outer, &own, &inner)) return;
+    setClip(inner);
+    for (auto& k : o.children()) drawObject(*k);
+    setClip(outer);
+}
+
+void Renderer::drawImage(const Image& image, SDL_FRect where) {
+    Color c = image.color;
+    if (auto it = tints.find(&image); it != tints.end()) c = c * it->second;
+    SDL_Color color = toSdl(c);
+    float fill = image.filled ? std::clamp(image.fillAmount, 0.f, 1.f) : 1.f;
+    SDL_FRect visible{float(clip.x), float(clip.y), float(clip.w), float(clip.h)};
+    if (color.a == 0 || fill <= 0 || !SDL_HasIntersectionF(&where, &visible)) return;
+
+    if (image.sprite) {
+        drawSprite(image, where, fill, color);
+        return;
+    }
+    float radius = image.cornerRadius * view.scale;
+    if (fill >= 1) {
+        drawSolid(where, color, radius);
+        return;
+    }
+    // Cut by clipping, so that a rounded shape keeps its corners on the side it is cut.
+    SDL_Rect outer = clip, shown = toRect({where.x, where.y, std::round(where.w * fill), where.h}), cut;
+    if (!SDL_IntersectRect(&outer, &shown, &cut)) return;
+    setClip(cut);
+    drawSolid(where, color, radius);
+    setClip(outer);
+}
+
+void Renderer::drawSprite(const Image& image, SDL_FRect where, float fill, SDL_Color color) {
+    const AssetRecord* record = image.sprite.record();
+    if (!record->cache) record->cache = loadPicture(record->path);
+    auto& pic = *static_cast<Picture*>(record->cache.get());
+    if (pic.broken) return;
+
+    if (image.preserveAspect) {
+        float s = std::min(where.w / pic.w, where.h / pic.h);
+        float w = std::round(pic.w * s), h = std::round(pic.h * s);
+        where = {std::round(where.x + (where.w - w) / 2), std::round(where.y + (where.h - h) / 2), w, h};
+    }
+    if (where.w < 1 || where.h < 1) return;
+
+    bool vector = !pic.svg.empty();
+    PictureKey key{record, vector ? int(where.w) : 0, vector ? int(where.h) : 0};
+    const auto* entry = pictures.find(key);
+    if (!entry) {
+        SDL_Surface* s = vector ? rasterise(pic, key.w, key.h) : pic.raster.get();
+        SDL_Texture* t = s ? SDL_CreateTextureFromSurface(sdl, s) : nullptr;
+        int w = s ? s->w : 0, h = s ? s->h : 0;
+        if (vector && s) SDL_FreeSurface(s);
+        if (!t) {
+            report(pic, SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        entry = &pictures.insert(key, t, w, h);
+    }
+    SDL_Rect src{0, 0, int(std::round(entry->w * fill)), entry->h};
+    where.w = std::round(where.w * fill);
+    if (src.w <= 0 || where.w <= 0) return;
+    SDL_SetTextureColorMod(entry->texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(entry->texture, color.a);
+    SDL_RenderCopyF(sdl, entry->texture, &src, &where);
+}
+
+void Renderer::drawSolid(SDL_FRect r, SDL_Color color, float radius) {
+    // Whole pixels, so that the straight parts and the corners meet without gaps or overlaps.
+    radius = std::round(std::min({radius, r.w / 2, r.h / 2}));
+    // Blending costs a lot in software and changes nothing for an opaque colour.
+    SDL_SetRenderDrawBlendMode(sdl, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl, color.r, color.g, color.b, color.a);
+    if (radius < 1) {
+        SDL_RenderFillRectF(sdl, &r);
+        return;
+    }
+    // The straight parts as rectangles, which fill much faster than triangles in software.
+    // Empty ones are left out where the arcs meet: SDL would draw them a pixel wide.
+    SDL_FRect body[3];
+    int parts = 0;
+    for (SDL_FRect part : {SDL_FRect{r.x + radius, r.y, r.w - 2 * radius, r.h},
+                           SDL_FRect{r.x, r.y + radius, radius, r.h - 2 * radius},
+                           SDL_FRect{r.x + r.w - radius, r.y + radius, radius, r.h - 2 * radius}})
+        if (part.w > 0 && part.h > 0) body[parts++] = part;
+    SDL_RenderFillRectsF(sdl, body, parts);
+
+    // Each corner a fan over a quarter arc (finer for bigger radii), with a one-pixel ramp to
+    // transparent across the arc in place of antialiasing.
+    int steps = std::clamp(int(radius / 2), 3, 32);
+    SDL_Color clear{color.r, color.g, color.b, 0};
+    vertices.clear();
+    indices.clear();
+    const SDL_FPoint centres[4] = {{r.x + r.w - radius, r.y + radius},
+                                   {r.x + r.w - radius, r.y + r.h - radius},
+                                   {r.x + radius, r.y + r.h - radius},
+                                   {r.x + radius, r.y + radius}};
+    for (int corner = 0; corner < 4; ++corner) {
+        SDL_FPoint c = centres[corner];
+        int centre = int(vertices.size());
+        vertices.push_back({c, color, {}});
+        for (int i = 0; i <= steps; ++i) {
+            double a = std::numbers::pi / 2 * (corner - 1 + double(i) / steps);
+            float dx = float(std::cos(a)), dy = float(std::sin(a));
+            vertices.push_back({{c.x + (radius - 0.5f) * dx, c.y + (radius - 0.5f) * dy}, color, {}});
+            vertices.push_back({{c.x + (radius + 0.5f) * dx, c.y + (radius + 0.5f) * dy}, clear, {}});
+            if (i == 0) continue;
+            int in = centre + 1 + 2 * i, out = in + 1, lastIn = in - 2, lastOut = in - 1;
+            indices.insert(indices.end(), {centre, lastIn, in, lastIn, lastOut, out, lastIn, out, in});
+        }
+    }
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl, nullptr, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
+}
+
+void Renderer::useFont(int px, bool bold) {
+    if (px != fontPx) TTF_SetFontSize(font, px), fontPx = px;
+    if (bold != fontBold) TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL), fontBold = bold;
+}
+
+// White, so that one texture serves every colour through the colour and alpha mods.
+SDL_Surface* Renderer::renderText(const TextKey& key) {
+    useFont(key.px, key.bold);
+    const SDL_Color white{255, 255, 255, 255};
+    if (key.wrap == 0 && key.text.find('\n') == std::string::npos)
+        return TTF_RenderUTF8_Blended(font, key.text.c_str(), white);
+    static constexpr int lineAlign[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
+    TTF_SetFontWrappedAlign(font, lineAlign[key.align]);
+    // A wrap width of 0 breaks at the newlines only.
+    return TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), white, Uint32(key.wrap));
+}
+
+const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry* Renderer::textTexture(const TextKey& key) {
+    if (const auto* e = texts.find(key)) return e->texture ? e : nullptr;
+    SDL_Surface* s = renderText(key);
+    SDL_Texture* t = s ? SDL_CreateTextureFromSurface(sdl, s) : nullptr;
+    int w = s ? s->w : 0, h = s ? s->h : 0;
+    if (s) SDL_FreeSurface(s);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    } else {
+        // Kept as an empty entry, so the failure is reported once.
+        logLine("text \"" + key.text + "\" is not drawn: " + SDL_GetError());
+    }
+    const auto& e = texts.insert(key, t, w, h);
+    return t ? &e : nullptr;
+}
+
+int Renderer::fittedSize(TextKey key, SDL_FRect where) {
+    FitKey fk{key, int(where.w), int(where.h)};
+    if (auto it = fitted.find(fk); it != fitted.end()) return it->second;
+    auto fits = [&] {
+        int w = 0, h = 0;
+        if (key.wrap == 0 && key.text.find('\n') == std::string::npos) {
+            useFont(key.px, key.bold);
+            TTF_SizeUTF8(font, key.text.c_str(), &w, &h);
+        } else if (SDL_Surface* s = renderText(key)) {
+            w = s->w, h = s->h;
+            SDL_FreeSurface(s);
+        }
+        return w <= where.w && h <= where.h;
+    };
+    int smallest = std::max(1, int(key.px * 0.4f)), step = std::max(1, key.px / 25);
+    while (key.px > smallest && !fits()) key.px = std::max(smallest, key.px - step);
+    if (fitted.size() > 4096) fitted.clear();
+    return fitted[fk] = key.px;
+}
+
+void Renderer::drawText(const Text& text, SDL_FRect where) {
+    SDL_Color color = toSdl(text.color);
+    if (text.text.empty() || color.a == 0) return;
+    int column = int(text.alignment) % 3, row = int(text.alignment) / 3;
+    TextKey key{text.text, std::max(1, int(std::lround(text.fontSize * view.scale))),
+                text.wrap ? int(where.w) : 0, column, text.bold};
+    if (text.wrap && key.wrap < 1) return;
+    if (text.bestFit) key.px = fittedSize(key, where);
+    const auto* e = textTexture(key);
+    if (!e) return;
+    SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f)),
+                 int(std::round(where.y + (where.h - e->h) * row / 2.f)), e->w, e->h};
+    SDL_SetTextureColorMod(e->texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(e->texture, color.a);
+    SDL_RenderCopy(sdl, e->texture, nullptr, &dst);
+}
+
+} // namespace cr

@@ -1,0 +1,101 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/TextureCache.h"
+
+namespace cr {
+
+class Engine;
+class Object;
+class Image;
+class Text;
+struct AssetRecord;
+
+// Draws the running engine's tree onto an SDL renderer. The reference canvas is scaled
+// uniformly to fit the output and centred, with dark bars in the space left over.
+// Must be destroyed before the SDL renderer it draws on.
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* target); // opens the font; throws std::runtime_error
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Lays out if needed, draws the whole tree and flushes, so an offscreen target holds
+    // the frame afterwards.
+    void draw(Engine& engine);
+
+    // Output pixel (y down, from the top left) to canvas point (y up, from the lower left),
+    // and back.
+    Vec2 toCanvas(int px, int py) const;
+    Vec2 toScreen(Vec2 canvasPoint) const;
+    float scale() const; // output pixels per canvas unit
+
+    static constexpr SDL_Color barColor{14, 14, 18, 255};
+    static constexpr SDL_Color canvasColor{0, 0, 0, 255};
+
+private:
+    struct Fit {
+        float scale, x, y;
+    };
+    struct PictureKey {
+        const AssetRecord* record;
+        int w, h;
+        friend bool operator==(const PictureKey&, const PictureKey&) = default;
+    };
+    struct PictureHash {
+        size_t operator()(const PictureKey& k) const;
+    };
+    struct TextKey {
+        std::string text;
+        int px, wrap, align;
+        bool bold;
+        friend bool operator==(const TextKey&, const TextKey&) = default;
+    };
+    struct TextHash {
+        size_t operator()(const TextKey& k) const;
+    };
+    struct FitKey {
+        TextKey text;
+        int w, h;
+        friend bool operator==(const FitKey&, const FitKey&) = default;
+    };
+    struct FitHash {
+        size_t operator()(const FitKey& k) const;
+    };
+
+    Fit fit() const;
+    SDL_FRect toPixels(const RectF& r) const;
+    void setClip(const SDL_Rect& r);
+    void drawObject(Object& o);
+    void drawImage(const Image& image, SDL_FRect where);
+    void drawSprite(const Image& image, SDL_FRect where, float fill, SDL_Color color);
+    void drawSolid(SDL_FRect where, SDL_Color color, float radius);
+    void drawText(const Text& text, SDL_FRect where);
+    const TextureCache<TextKey, TextHash>::Entry* textTexture(const TextKey& key);
+    SDL_Surface* renderText(const TextKey& key);
+    int fittedSize(TextKey key, SDL_FRect where);
+    void useFont(int px, bool bold);
+
+    SDL_Renderer* sdl;
+    TTF_Font* font = nullptr;
+    int fontPx = 0;
+    bool fontBold = false;
+    Vec2 canvas{1080, 1920};
+    Fit view{};
+    SDL_Rect clip{};
+    std::unordered_map<const Image*, Color> tints; // from the buttons that tint them
+    TextureCache<PictureKey, PictureHash> pictures{128u << 20};
+    TextureCache<TextKey, TextHash> texts{32u << 20};
+    std::unordered_map<FitKey, int, FitHash> fitted;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+} // namespace cr

@@ -1,0 +1,132 @@
+#include "platform/render/Window.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace cr {
+
+Window::Video::Video() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+}
+
+Window::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+Window::Window(int width, int height) {
+    window.reset(SDL_CreateWindow("caseroll", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!sdl) {
+        logLine(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!sdl) throw std::runtime_error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+    painter = std::make_unique<Renderer>(sdl.get());
+}
+
+// The renderer's textures go before the SDL renderer, which goes before the window.
+Window::~Window() = default;
+
+Vec2 Window::canvasPoint(float pixelX, float pixelY) const {
+    return painter->toCanvas(int(std::floor(pixelX)), int(std::floor(pixelY)));
+}
+
+// Window coordinates are points; on a high-density display the output has more pixels.
+Vec2 Window::fromWindow(int x, int y) const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window.get(), &ww, &wh);
+    SDL_GetRendererOutputSize(sdl.get(), &pw, &ph);
+    return canvasPoint(float(x) * pw / ww, float(y) * ph / wh);
+}
+
+void Window::pumpEvents(Engine& engine) {
+    Input& in = engine.input();
+    in.beginFrame();
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(sdl.get(), &pw, &ph);
+    engine.setScreenSize(pw, ph);
+
+    auto press = [&](Vec2 at) {
+        in.pointer = at;
+        in.pointerDown = in.pointerHeld = true;
+    };
+    auto release = [&](Vec2 at) {
+        in.pointer = at;
+        if (in.pointerHeld) in.pointerUp = true;
+        in.pointerHeld = false;
+    };
+    auto fingerPoint = [&](const SDL_TouchFingerEvent& f) {
+        SDL_GetRendererOutputSize(sdl.get(), &pw, &ph);
+        return canvasPoint(f.x * pw, f.y * ph);
+    };
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            engine.quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.quit();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                SDL_GetRendererOutputSize(sdl.get(), &pw, &ph);
+                engine.setScreenSize(pw, ph);
+            }
+            break;
+        // Touches arrive as finger events; SDL's mouse copies of them are dropped.
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointer = fromWindow(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                press(fromWindow(e.button.x, e.button.y));
+            else
+                release(fromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+            if (finger) break;
+            finger = e.tfinger.fingerId;
+            press(fingerPoint(e.tfinger));
+            break;
+        case SDL_FINGERMOTION:
+            if (finger == e.tfinger.fingerId) in.pointer = fingerPoint(e.tfinger);
+            break;
+        case SDL_FINGERUP:
+            if (finger != e.tfinger.fingerId) break;
+            finger.reset();
+            release(fingerPoint(e.tfinger));
+            break;
+        case SDL_MOUSEWHEEL:
+            in.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) in.backDown = true;
+            break;
+        case SDL_TEXTINPUT:
+            in.typed += e.text.text;
+            break;
+        }
+    }
+}
+
+void Window::present() { SDL_RenderPresent(sdl.get()); }
+
+void Window::savePng(const std::string& file) const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl.get(), &w, &h);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> frame{
+        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
+    if (!frame || SDL_RenderReadPixels(sdl.get(), nullptr, SDL_PIXELFORMAT_RGBA32, frame->pixels, frame->pitch) != 0 ||
+        IMG_SavePNG(frame.get(), file.c_str()) != 0)
+        throw std::runtime_error("cannot save the frame to " + file + ": " + SDL_GetError());
+}
+
+} // namespace cr

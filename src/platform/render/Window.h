@@ -1,0 +1,48 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/render/Renderer.h"
+
+namespace cr {
+
+class Engine;
+
+// The resizable desktop window, its renderer, and the player's input from it.
+class Window {
+public:
+    explicit Window(int width = 540, int height = 960); // throws std::runtime_error
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    Renderer& renderer() { return *painter; }
+
+    // Starts the engine's input frame and feeds it the pending events: pointer (mouse or
+    // the first finger) in canvas units, wheel, back key, typed text; closing quits.
+    // Also tells the engine the output's pixel size.
+    void pumpEvents(Engine& engine);
+    void present();
+    // What was drawn since the last present; call it before present.
+    void savePng(const std::string& file) const; // throws std::runtime_error
+
+private:
+    struct Video {
+        Video();
+        ~Video();
+    };
+    Vec2 canvasPoint(float pixelX, float pixelY) const;
+    Vec2 fromWindow(int x, int y) const;
+
+    Video video;
+    std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window{nullptr, SDL_DestroyWindow};
+    std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> sdl{nullptr, SDL_DestroyRenderer};
+    std::unique_ptr<Renderer> painter;
+    std::optional<SDL_FingerID> finger; // the one finger that drives the pointer
+};
+
+} // namespace cr

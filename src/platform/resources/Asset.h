@@ -1,0 +1,35 @@
+#pragma once
+// Pictures, sound clips and fonts are referred to by their path below assets/. A handle is
+// interned: equal paths share one record, so copying and comparing handles is cheap.
+#include <memory>
+#include <string>
+
+namespace cr {
+
+struct AssetRecord {
+    std::string path; // relative to the assets folder
+    mutable std::shared_ptr<void> cache; // owned by whoever loads it (renderer, mixer)
+};
+
+template <class Tag>
+class AssetRef {
+public:
+    AssetRef() = default;
+    static AssetRef fromPath(const std::string& path);
+    const std::string& path() const;
+    const AssetRecord* record() const { return rec.get(); }
+    explicit operator bool() const { return rec != nullptr; }
+    friend bool operator==(const AssetRef& a, const AssetRef& b) { return a.rec == b.rec; }
+
+private:
+    std::shared_ptr<const AssetRecord> rec;
+};
+
+struct SpriteTag {};
+struct SoundTag {};
+struct FontTag {};
+using Sprite = AssetRef<SpriteTag>;
+using SoundClip = AssetRef<SoundTag>;
+using FontRef = AssetRef<FontTag>;
+
+} // namespace cr

@@ -1,0 +1,188 @@
+#include "platform/scene/SceneLoader.h"
+
+#include <filesystem>
+
+#include "platform/reflect/TypeInfo.h"
+#include "platform/resources/Resources.h"
+
+namespace cr {
+namespace {
+
+Json parse(const std::string& file, const std::string& text) {
+    try {
+        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        throw SceneError(file + ": not valid JSON: " + e.what());
+    }
+}
+
+// {"$include": "other.json"} stands for the content of that file, relative to the includer.
+void expandIncludes(Json& j, const std::string& file, int depth) {
+    if (j.is_object() && j.size() == 1 && j.contains("$include")) {
+        if (depth > 8) throw SceneError(file + ": includes nest too deep");
+        if (!j["$include"].is_string()) throw SceneError(file + ": $include expects a file name");
+        std::string inc = (std::filesystem::path(file).parent_path() / j["$include"].get<std::string>()).generic_string();
+        if (!Resources::exists(inc)) throw SceneError(file + ": included file not found: " + inc);
+        j = parse(inc, Resources::readText(inc));
+        expandIncludes(j, inc, depth + 1);
+        return;
+    }
+    if (j.is_structured())
+        for (auto& v : j) expandIncludes(v, file, depth);
+}
+
+void readRect(const Json& j, RectTransform& r, ReadContext& ctx, const std::string& path) {
+    if (!j.is_object()) ctx.fail(path, "expected a rect object");
+    for (auto& [key, v] : j.items()) {
+        std::string p = path + "/" + key;
+        if (key == "anchor") {
+            if (!v.is_array() || v.size() != 4) ctx.fail(p, "expected [minX, minY, maxX, maxY]");
+            Vec2 mn, mx;
+            FieldCodec<Vec2>::read(Json::array({v[0], v[1]}), mn, ctx, p);
+            FieldCodec<Vec2>::read(Json::array({v[2], v[3]}), mx, ctx, p);
+            r.anchorMin = mn;
+            r.anchorMax = mx;
+        } else if (key == "pivot") {
+            FieldCodec<Vec2>::read(v, r.pivot, ctx, p);
+        } else if (key == "size") {
+            FieldCodec<Vec2>::read(v, r.sizeDelta, ctx, p);
+        } else if (key == "pos") {
+            FieldCodec<Vec2>::read(v, r.position, ctx, p);
+        } else if (key == "scale") {
+            FieldCodec<Vec2>::read(v, r.scale, ctx, p);
+        } else {
+            ctx.fail(p, "unknown rect field (expected anchor, pivot, size, pos, scale)");
+        }
+    }
+}
+
+} // namespace
+
+struct SceneReader {
+    ReadContext ctx;
+
+    std::unique_ptr<Object> readObject(const Json& j, Object* parent, const std::string& path) {
+        if (!j.is_object()) ctx.fail(path, "expected an object");
+        if (!j.contains("name") || !j["name"].is_string()) ctx.fail(path + "/name", "expected a string");
+        auto o = std::make_unique<Object>(j["name"].get<std::string>());
+        SceneLoader::setParentRaw(*o, parent);
+        for (auto& [key, v] : j.items()) {
+            std::string p = path + "/" + key;
+            if (key == "name") continue;
+            if (key == "active") {
+                bool on = true;
+                FieldCodec<bool>::read(v, on, ctx, p);
+                SceneLoader::setActiveRaw(*o, on);
+            } else if (key == "tag") {
+                FieldCodec<std::string>::read(v, o->tag, ctx, p);
+            } else if (key == "rect") {
+                readRect(v, o->rect, ctx, p);
+            } else if (key == "components") {
+                if (!v.is_array()) ctx.fail(p, "expected a list of components");
+                for (size_t i = 0; i < v.size(); ++i) readComponent(v[i], *o, p + "/" + std::to_string(i));
+            } else if (key == "children") {
+                if (!v.is_array()) ctx.fail(p, "expected a list of objects");
+                for (size_t i = 0; i < v.size(); ++i)
+                    SceneLoader::addChildRaw(*o, readObject(v[i], o.get(), p + "/" + std::to_string(i)));
+            } else {
+                ctx.fail(p, "unknown object field (expected name, active, tag, rect, components, children)");
+            }
+        }
+        return o;
+    }
+
+    void readComponent(const Json& j, Object& o, const std::string& path) {
+        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+            ctx.fail(path + "/type", "expected the component's type name");
+        std::string type = j["type"].get<std::string>();
+        const TypeInfo* info = Registry::find(type);
+        if (!info || !info->create) ctx.fail(path + "/type", "unknown component type " + type);
+        Component& c = SceneLoader::addComponentRaw(o, *info);
+        for (auto& [key, v] : j.items()) {
+            std::string p = path + "/" + key;
+            if (key == "type") continue;
+            if (key == "enabled") {
+                bool on = true;
+                FieldCodec<bool>::read(v, on, ctx, p);
+                SceneLoader::setEnabledRaw(c, on);
+                continue;
+            }
+            const FieldInfo* f = info->findField(key);
+            if (!f) ctx.fail(p, "unknown field of " + type);
+            f->read(info->self(&c), v, ctx, p);
+        }
+    }
+
+    void resolve(const std::vector<std::unique_ptr<Object>>& roots) {
+        for (auto& fx : ctx.fixups) {
+            std::string target = fx.target.substr(1);
+            std::string typeName;
+            if (auto hash = target.find('#'); hash != std::string::npos) {
+                typeName = target.substr(hash + 1);
+                target = target.substr(0, hash);
+            }
+            std::string rootName = target.substr(0, target.find('/'));
+            std::string rest = target.size() > rootName.size() ? target.substr(rootName.size() + 1) : "";
+            Object* found = nullptr;
+            for (auto& r : roots)
+                if (r->name == rootName) {
+                    found = rest.empty() ? r.get() : r->find(rest);
+                    if (found) break;
+                }
+            if (!found) ctx.fail(fx.path, "no object at " + target);
+            Component* comp = nullptr;
+            if (fx.wantsComponent) {
+                for (auto& c : found->components())
+                    if (c->type().name == typeName) {
+                        comp = c.get();
+                        break;
+                    }
+                if (!comp) ctx.fail(fx.path, target + " has no component " + typeName);
+            }
+            std::string err = fx.assign(found, comp);
+            if (!err.empty()) ctx.fail(fx.path, err);
+        }
+    }
+};
+
+void SceneLoader::setParentRaw(Object& o, Object* parent) { o.parentObject = parent; }
+void SceneLoader::setActiveRaw(Object& o, bool on) { o.active = on; }
+void SceneLoader::addChildRaw(Object& parent, std::unique_ptr<Object> child) { parent.kids.push_back(std::move(child)); }
+void SceneLoader::setEnabledRaw(Component& c, bool on) { c.enabledSelf = on; }
+
+Component& SceneLoader::addComponentRaw(Object& o, const TypeInfo& type) {
+    auto c = type.create();
+    c->owner = &o;
+    c->typeInfo = &type;
+    Component& raw = *c;
+    o.comps.push_back(std::move(c));
+    return raw;
+}
+
+std::vector<std::unique_ptr<Object>> SceneLoader::load(const std::string& file) {
+    std::string text;
+    try {
+        text = Resources::readText(file);
+    } catch (const std::exception& e) {
+        throw SceneError(e.what());
+    }
+    return loadText(file, text);
+}
+
+std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const std::string& file, const std::string& text) {
+    Json j = parse(file, text);
+    expandIncludes(j, file, 0);
+    SceneReader reader;
+    reader.ctx.file = std::filesystem::path(file).filename().string();
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+        reader.ctx.fail("", "expected {\"objects\": [...]}");
+    for (auto& [key, v] : j.items())
+        if (key != "objects") reader.ctx.fail("/" + key, "unknown scene field (expected objects)");
+    std::vector<std::unique_ptr<Object>> roots;
+    for (size_t i = 0; i < j["objects"].size(); ++i)
+        roots.push_back(reader.readObject(j["objects"][i], nullptr, "/objects/" + std::to_string(i)));
+    reader.resolve(roots);
+    return roots;
+}
+
+} // namespace cr

@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Object.h"
+
+namespace cr {
+
+// Scene files to objects, in two phases: every object and component is created and its
+// fields read, then references ("@Root/child/child" or "@path#Type") are resolved. Nothing
+// runs: the engine wakes the objects once they are in the tree. Errors name the file, the
+// JSON path and what was expected.
+class SceneLoader {
+public:
+    static std::vector<std::unique_ptr<Object>> load(const std::string& file);
+    // `file` names the text in messages and anchors "$include" paths.
+    static std::vector<std::unique_ptr<Object>> loadText(const std::string& file, const std::string& text);
+
+private:
+    friend struct SceneReader;
+    static void setParentRaw(Object& o, Object* parent);
+    static void setActiveRaw(Object& o, bool on);
+    static void addChildRaw(Object& parent, std::unique_ptr<Object> child);
+    static void setEnabledRaw(Component& c, bool on);
+    static Component& addComponentRaw(Object& o, const TypeInfo& type);
+};
+
+} // namespace cr

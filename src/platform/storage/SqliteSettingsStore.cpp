@@ -1,0 +1,240 @@
+#include "platform/storage/SqliteSettingsStore.h"
+
+#include "platform/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+namespace cr {
+namespace fs = std::filesystem;
+
+void SqliteDeleter::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteDeleter::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+namespace {
+
+using Statement = std::unique_ptr<sqlite3_stmt, SqliteDeleter>;
+
+// The kind column, in SettingKind order.
+constexpr const char* kindNames[] = {"int", "float", "string"};
+
+constexpr const char* createTable =
+    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, "
+    "kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')), value ANY NOT NULL) STRICT";
+constexpr const char* expectedColumns = "key (primary key), kind, value";
+
+class InvalidFile : public std::runtime_error {
+public:
+    InvalidFile(const fs::path& file, const std::string& reason)
+        : std::runtime_error("settings: " + file.string() + " is not a valid settings database (" +
+                             reason + ")") {}
+};
+
+// Damage moves the file aside; anything else (locked, unreadable, no space) stops start-up
+// and leaves the file alone.
+void check(sqlite3* db, int rc, const fs::path& file) {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+    const std::string message = sqlite3_errmsg(db);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) throw InvalidFile(file, message);
+    throw std::runtime_error("settings: cannot open " + file.string() + ": " + message);
+}
+
+Statement prepare(sqlite3* db, const char* sql, const fs::path& file) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Statement statement(raw);
+    check(db, rc, file);
+    return statement;
+}
+
+bool nextRow(sqlite3* db, sqlite3_stmt* statement, const fs::path& file) {
+    const int rc = sqlite3_step(statement);
+    check(db, rc, file);
+    return rc == SQLITE_ROW;
+}
+
+std::string text(sqlite3_stmt* statement, int column) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return bytes ? std::string(bytes, sqlite3_column_bytes(statement, column)) : std::string();
+}
+
+// The first column of the first row; the statement is gone before the next one runs.
+std::string firstValue(sqlite3* db, const char* sql, const fs::path& file) {
+    Statement statement = prepare(db, sql, file);
+    return nextRow(db, statement.get(), file) ? text(statement.get(), 0) : std::string();
+}
+
+// Only reads until the file proves to be ours, so that a foreign database is moved aside
+// exactly as it was.
+void prepareSchema(sqlite3* db, const fs::path& file) {
+    std::string columns;
+    {
+        Statement info =
+            prepare(db, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid", file);
+        while (nextRow(db, info.get(), file)) {
+            if (!columns.empty()) columns += ", ";
+            columns += text(info.get(), 0);
+            if (sqlite3_column_int(info.get(), 1) != 0) columns += " (primary key)";
+        }
+    }
+    if (columns.empty() && firstValue(db, "SELECT count(*) FROM sqlite_schema", file) != "0")
+        throw InvalidFile(file, "it has no settings table");
+    if (!columns.empty() && columns != expectedColumns)
+        throw InvalidFile(file, "its settings table has the columns " + columns);
+    // The verdict comes in lines; the log line must stay one.
+    std::string verdict = firstValue(db, "PRAGMA quick_check", file);
+    if (verdict != "ok") {
+        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+        throw InvalidFile(file, verdict);
+    }
+
+    check(db, sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), file);
+    if (columns.empty()) check(db, sqlite3_exec(db, createTable, nullptr, nullptr, nullptr), file);
+}
+
+std::string stampNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+// Renames the file and the log files next to it, never replacing an earlier one.
+fs::path moveAside(const fs::path& file, const std::string& problem) {
+    constexpr const char* parts[] = {"", "-wal", "-shm"};
+    const auto taken = [&](const std::string& name) {
+        std::error_code ignored;
+        for (const char* part : parts)
+            if (fs::exists(name + part, ignored)) return true;
+        return false;
+    };
+    const std::string base = file.string() + ".corrupt-" + stampNow();
+    std::string aside = base;
+    for (int n = 2; taken(aside); ++n) aside = base + "-" + std::to_string(n);
+
+    for (const char* part : parts) {
+        const fs::path from = file.string() + part;
+        std::error_code error;
+        if (!fs::exists(from, error)) continue;
+        fs::rename(from, aside + part, error);
+        if (error)
+            throw std::runtime_error(problem + " and " + from.string() + " could not be moved to " +
+                                     aside + part + ": " + error.message());
+    }
+    return aside;
+}
+
+// SQLite's message when the write failed.
+std::optional<std::string> execute(sqlite3* db, sqlite3_stmt* statement) {
+    std::optional<std::string> error;
+    if (sqlite3_step(statement) != SQLITE_DONE) error = sqlite3_errmsg(db);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return error;
+}
+
+} // namespace
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file) {
+    if (const fs::path dir = file.parent_path(); !dir.empty()) {
+        std::error_code error;
+        fs::create_directories(dir, error);
+        if (error)
+            throw std::runtime_error("settings: cannot open " + file.string() + ": cannot create " +
+                                     dir.string() + ": " + error.message());
+    }
+    try {
+        return connect(file);
+    } catch (const InvalidFile& invalid) {
+        const fs::path aside = moveAside(file, invalid.what());
+        logLine(std::string(invalid.what()) + "; moved it to " + aside.string() +
+                " and started with empty settings");
+    }
+    return connect(file);
+}
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Database db(raw);
+    if (!db) throw std::bad_alloc();
+    check(db.get(), rc, file);
+    // Closing checkpoints the log into the file; a file that turns out not to be ours must be
+    // moved aside as it was.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    prepareSchema(db.get(), file);
+    Values values;
+    Statement rows = prepare(db.get(), "SELECT key, kind, value FROM settings", file);
+    while (nextRow(db.get(), rows.get(), file)) {
+        std::string key = text(rows.get(), 0);
+        const std::string kind = text(rows.get(), 1);
+        const int type = sqlite3_column_type(rows.get(), 2);
+        const auto fitsInt32 = [&] {
+            const sqlite3_int64 number = sqlite3_column_int64(rows.get(), 2);
+            return number >= std::numeric_limits<int32_t>::min() &&
+                   number <= std::numeric_limits<int32_t>::max();
+        };
+        if (kind == "int" && type == SQLITE_INTEGER && fitsInt32())
+            values.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int(rows.get(), 2)));
+        else if (kind == "float" && type == SQLITE_FLOAT)
+            values.emplace(std::move(key),
+                           static_cast<float>(sqlite3_column_double(rows.get(), 2)));
+        else if (kind == "string" && type == SQLITE_TEXT)
+            values.emplace(std::move(key), text(rows.get(), 2));
+        else
+            throw InvalidFile(file, "the value of \"" + key + "\" is not a valid " + kind);
+    }
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return std::unique_ptr<SqliteSettingsStore>(
+        new SqliteSettingsStore(file, std::move(db), std::move(values)));
+}
+
+SqliteSettingsStore::SqliteSettingsStore(fs::path file, Database db, Values values)
+    : SettingsStore(std::move(values)), file(std::move(file)), db(std::move(db)),
+      upsertRow(prepare(this->db.get(),
+                        "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)",
+                        this->file)),
+      deleteRow(prepare(this->db.get(), "DELETE FROM settings WHERE key = ?1", this->file)),
+      deleteRows(prepare(this->db.get(), "DELETE FROM settings", this->file)) {}
+
+SqliteSettingsStore::~SqliteSettingsStore() = default;
+
+void SqliteSettingsStore::persistSet(const std::string& key, const Value& value) {
+    sqlite3_stmt* statement = upsertRow.get();
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(statement, 2, kindNames[value.index()], -1, SQLITE_STATIC);
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(statement, 3, *number);
+    } else if (const auto* real = std::get_if<float>(&value)) {
+        sqlite3_bind_double(statement, 3, *real);
+    } else {
+        const std::string& string = std::get<std::string>(value);
+        sqlite3_bind_text(statement, 3, string.data(), static_cast<int>(string.size()),
+                          SQLITE_STATIC);
+    }
+    if (const auto error = execute(db.get(), statement))
+        logLine("settings: could not save \"" + key + "\" to " + file.string() + ": " + *error);
+}
+
+void SqliteSettingsStore::persistDelete(const std::string& key) {
+    sqlite3_bind_text(deleteRow.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const auto error = execute(db.get(), deleteRow.get()))
+        logLine("settings: could not delete \"" + key + "\" from " + file.string() + ": " + *error);
+}
+
+void SqliteSettingsStore::persistDeleteAll() {
+    if (const auto error = execute(db.get(), deleteRows.get()))
+        logLine("settings: could not delete all settings from " + file.string() + ": " + *error);
+}
+
+} // namespace cr

@@ -1,0 +1,83 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+
+namespace cr {
+
+void FieldCodec<ClickBinding>::read(const Json& j, ClickBinding& out, ReadContext& c, const std::string& p) {
+    if (!j.is_object() || !j.contains("target") || !j.contains("op") || !j["op"].is_string())
+        c.fail(p, "expected {\"target\": \"@path#Type\", \"op\": \"Operation\"} with an optional \"arg\"");
+    for (auto& [key, _] : j.items())
+        if (key != "target" && key != "op" && key != "arg") c.fail(p + "/" + key, "unknown click field");
+    const Json& target = j["target"];
+    if (!target.is_string() || target.get<std::string>().find('#') == std::string::npos)
+        c.fail(p + "/target", "expected a component reference \"@path#Type\"");
+    std::string opName = j["op"].get<std::string>();
+    Json arg = j.contains("arg") ? j["arg"] : Json();
+    c.fixups.push_back({target.get<std::string>(), p, [&out, opName, arg](Object*, Component* comp) -> std::string {
+                            const TypeInfo& t = comp->type();
+                            for (auto& op : t.ops)
+                                if (op.name == opName && toOpArg(arg, op.arg, out.arg)) {
+                                    out.target = comp;
+                                    out.op = &op;
+                                    return "";
+                                }
+                            if (!t.findOp(opName)) return t.name + " has no operation " + opName;
+                            return "the argument " + describeJson(arg) + " does not fit " + t.name + "." + opName;
+                        }, true});
+}
+
+void FieldCodec<ClickBinding>::copy(const ClickBinding& s, ClickBinding& d, CopyContext& c) {
+    d.target = c.remap(s.target.get());
+    d.op = s.op;
+    d.arg = s.arg;
+}
+
+void Button::describe(Describe<Button>& d) {
+    d.field("onClick", &Button::onClick);
+    d.field("interactable", &Button::interactable);
+    d.field("targetGraphic", &Button::targetGraphic);
+    d.field("normalColor", &Button::normalColor);
+    d.field("highlightedColor", &Button::highlightedColor);
+    d.field("pressedColor", &Button::pressedColor);
+    d.field("disabledColor", &Button::disabledColor);
+}
+CASEROLL_COMPONENT(Button);
+
+void Button::addListener(Component& owner, std::function<void()> fn) {
+    listeners.push_back({Ref<Component>(&owner), std::move(fn)});
+}
+
+void Button::click() {
+    if (!interactable) return;
+    Engine& e = Engine::current();
+    // Bindings may reload the scene or destroy this button; both wait for the frame's end,
+    // so the lists stay intact while they run.
+    for (auto& b : onClick)
+        if (Component* t = b.target.get()) e.runGuarded(*t, b.op->name.c_str(), [&] { callOp(*t, *b.op, b.arg); });
+    for (auto& l : listeners)
+        if (Component* o = l.owner.get()) e.runGuarded(*o, "click listener", l.fn);
+}
+
+bool Button::calls(std::string_view type, std::string_view op, const OpArg* arg) const {
+    for (auto& b : onClick) {
+        Component* t = b.target.get();
+        if (t && t->type().name == type && b.op->name == op && (!arg || b.arg == *arg)) return true;
+    }
+    return false;
+}
+
+Image* Button::graphic() const {
+    if (Image* g = targetGraphic.get()) return g;
+    return object().getComponent<Image>();
+}
+
+Color Button::tint() const {
+    if (!interactable) return disabledColor;
+    if (pressed) return pressedColor;
+    if (hovered) return highlightedColor;
+    return normalColor;
+}
+
+} // namespace cr

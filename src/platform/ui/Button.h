@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/ui/Graphics.h"
+
+namespace cr {
+
+// One call a button makes when clicked: an operation of a component, with an optional plain
+// argument. Scene form: { "target": "@Canvas#Navigation", "op": "StorePanel", "arg": 2 }.
+struct ClickBinding {
+    Ref<Component> target;
+    const OpInfo* op = nullptr;
+    OpArg arg;
+};
+
+template <>
+struct FieldCodec<ClickBinding> {
+    static void read(const Json& j, ClickBinding& out, ReadContext& c, const std::string& p);
+    static void copy(const ClickBinding& s, ClickBinding& d, CopyContext& c);
+};
+
+// Clickable: a press and release over it, without a drag in between, runs its bindings in
+// order, then the listeners added by code. Tints its target image by state.
+class Button : public Component {
+public:
+    static constexpr const char* typeName = "Button";
+    static void describe(Describe<Button>& d);
+
+    std::vector<ClickBinding> onClick;
+    bool interactable = true;
+    Ref<Image> targetGraphic; // the image on the same object when not set
+    Color normalColor{1, 1, 1, 1};
+    Color highlightedColor{0.92f, 0.92f, 0.92f, 1};
+    Color pressedColor{0.75f, 0.75f, 0.75f, 1};
+    Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
+
+    // A listener belongs to `owner` and is dropped once the owner is gone.
+    void addListener(Component& owner, std::function<void()> fn);
+    void click();
+    bool calls(std::string_view typeName, std::string_view op, const OpArg* arg) const;
+
+    // Set by the pointer system; the renderer tints by them.
+    bool hovered = false;
+    bool pressed = false;
+    Color tint() const;
+    Image* graphic() const;
+
+private:
+    struct Listener {
+        Ref<Component> owner;
+        std::function<void()> fn;
+    };
+    std::vector<Listener> listeners;
+};
+
+} // namespace cr

@@ -1,0 +1,59 @@
+#pragma once
+// The two things the renderer draws: pictures and text labels.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/reflect/TypeInfo.h"
+
+namespace cr {
+
+enum class TextAnchor { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+constexpr std::array<std::string_view, 9> textAnchorNames{"TopLeft", "Top", "TopRight", "Left", "Center",
+                                                          "Right", "BottomLeft", "Bottom", "BottomRight"};
+inline std::span<const std::string_view> enumNames(TextAnchor) { return textAnchorNames; }
+
+// Fills its rectangle with a picture tinted by `color`, or with `color` alone when it has no
+// picture (rounded by `cornerRadius`). A filled image shows only the left `fillAmount` of it.
+class Image : public Component {
+public:
+    static constexpr const char* typeName = "Image";
+    static void describe(Describe<Image>& d);
+
+    Sprite sprite;
+    Color color;
+    float cornerRadius = 0;
+    bool filled = false;
+    float fillAmount = 1;
+    bool preserveAspect = false;
+    bool raycastTarget = true; // takes the pointer
+};
+
+// A text label: UTF-8, wrapped to its rectangle. bestFit shrinks the size until it fits.
+class Text : public Component {
+public:
+    static constexpr const char* typeName = "Text";
+    static void describe(Describe<Text>& d);
+
+    std::string text;
+    int32_t fontSize = 36;
+    Color color;
+    TextAnchor alignment = TextAnchor::Center;
+    bool bold = false;
+    bool wrap = true;
+    bool bestFit = false;
+    bool raycastTarget = false;
+};
+
+// Marks a root whose subtree is drawn as one layer; higher orders are drawn later (on top).
+class Canvas : public Component {
+public:
+    static constexpr const char* typeName = "Canvas";
+    static void describe(Describe<Canvas>& d);
+
+    int32_t sortOrder = 0;
+};
+
+} // namespace cr

@@ -1,0 +1,118 @@
+#include "platform/ui/PointerSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollView.h"
+
+namespace cr {
+
+std::vector<Object*> drawOrderRoots(Engine& e) {
+    std::vector<Object*> roots;
+    for (auto& r : e.roots()) roots.push_back(r.get());
+    auto order = [](Object* o) {
+        auto* c = o->getComponent<Canvas>();
+        return c ? c->sortOrder : 0;
+    };
+    std::stable_sort(roots.begin(), roots.end(), [&](Object* a, Object* b) { return order(a) < order(b); });
+    return roots;
+}
+
+namespace {
+bool takesPointer(const Object& o) {
+    for (auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* i = dynamic_cast<Image*>(c.get()); i && i->raycastTarget) return true;
+        if (auto* t = dynamic_cast<Text*>(c.get()); t && t->raycastTarget) return true;
+    }
+    return false;
+}
+
+template <class T>
+T* nearest(Object* o) {
+    for (; o; o = o->parent())
+        if (auto* t = o->getComponent<T>(); t && t->enabled()) return t;
+    return nullptr;
+}
+} // namespace
+
+Object* PointerSystem::hitTest(Vec2 p) const {
+    Object* hit = nullptr;
+    std::function<void(Object&, bool)> walk = [&](Object& o, bool clippedOut) {
+        if (!o.activeSelf() || o.destroyRequested()) return;
+        RectF r = o.worldRect();
+        if (!clippedOut && takesPointer(o) && r.contains(p)) hit = &o;
+        // A scroll view hides whatever of its content lies outside it.
+        bool clips = o.getComponent<ScrollView>() != nullptr || o.getComponent<Mask>() != nullptr;
+        bool childClipped = clippedOut || (clips && !r.contains(p));
+        for (auto& k : o.children()) walk(*k, childClipped);
+    };
+    for (Object* root : drawOrderRoots(engine)) walk(*root, false);
+    return hit;
+}
+
+void PointerSystem::updateHover(Object* hit) {
+    std::vector<Object*> chain;
+    for (Object* o = hit; o; o = o->parent()) chain.push_back(o);
+    auto contains = [](const auto& list, Object* o) {
+        return std::find_if(list.begin(), list.end(), [o](auto& x) { return &*x == o || x == o; }) != list.end();
+    };
+    std::vector<Object*> before;
+    for (auto& r : hovered)
+        if (Object* o = r.get()) before.push_back(o);
+    for (Object* o : before)
+        if (!contains(chain, o)) {
+            for (auto& c : o->components()) engine.runGuarded(*c, "onPointerExit", [&] { c->onPointerExit(); });
+            if (auto* b = o->getComponent<Button>()) b->hovered = false;
+        }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (!contains(before, *it)) {
+            for (auto& c : (*it)->components()) engine.runGuarded(*c, "onPointerEnter", [&] { c->onPointerEnter(); });
+            if (auto* b = (*it)->getComponent<Button>()) b->hovered = true;
+        }
+    hovered.clear();
+    for (Object* o : chain) hovered.emplace_back(o);
+}
+
+void PointerSystem::step() {
+    Input& in = engine.input();
+    engine.ensureLayout();
+    Object* hit = hitTest(in.pointer);
+    updateHover(hit);
+
+    if (in.pointerDown) {
+        pressedButton = nearest<Button>(hit);
+        pressedScroll = nearest<ScrollView>(hit);
+        pressAt = lastAt = in.pointer;
+        dragging = false;
+    }
+    if (in.pointerHeld && !in.pointerDown) {
+        Vec2 d = in.pointer - pressAt;
+        if (!dragging && pressedScroll && std::hypot(d.x, d.y) > dragThreshold) dragging = true;
+        if (dragging)
+            if (ScrollView* s = pressedScroll.get()) s->dragBy(in.pointer - lastAt);
+        lastAt = in.pointer;
+    }
+    if (Button* b = pressedButton.get()) b->pressed = in.pointerHeld && !dragging;
+    if (in.pointerUp) {
+        Button* b = pressedButton.get();
+        if (dragging) {
+            if (ScrollView* s = pressedScroll.get()) s->endDrag();
+        } else if (b && b->interactable && nearest<Button>(hit) == b && b->object().activeInHierarchy()) {
+            b->click();
+        }
+        if (b) b->pressed = false;
+        pressedButton = nullptr;
+        pressedScroll = nullptr;
+        dragging = false;
+    }
+    if (in.wheel != 0)
+        if (ScrollView* s = nearest<ScrollView>(hit)) s->scrollWheel(in.wheel);
+}
+
+} // namespace cr

@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+
+namespace cr {
+
+class Engine;
+class Object;
+class Button;
+class ScrollView;
+
+// Roots in drawing order: by their Canvas sort order, ties in tree order.
+std::vector<Object*> drawOrderRoots(Engine& e);
+
+// Turns the pointer state into enter/exit hooks, clicks, scroll drags and wheel steps.
+// A press that moves further than dragThreshold before its release is a drag, not a click.
+class PointerSystem {
+public:
+    explicit PointerSystem(Engine& e) : engine(e) {}
+    void step();
+    // The topmost object that takes the pointer at a canvas point, or null.
+    Object* hitTest(Vec2 p) const;
+
+    static constexpr float dragThreshold = 14;
+
+private:
+    void updateHover(Object* hit);
+    Engine& engine;
+    std::vector<Ref<Object>> hovered;
+    Ref<Button> pressedButton;
+    Ref<ScrollView> pressedScroll;
+    Vec2 pressAt, lastAt;
+    bool dragging = false;
+};
+
+} // namespace cr

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "game/CasesSort.h"
+#include "platform/ui/Graphics.h"
+#include "support/TestWorld.h"
+
+namespace cr {
+namespace {
+
+struct CaseScreen : ::testing::Test {
+    test::TestWorld world;
+    CaseScreen() { world.useShippedScenes(); }
+    CasesSort& screen() { return *world.engine.findComponent<CasesSort>(); }
+    Object& list() { return *screen().caseContent; }
+    std::string label(Object& entry, const char* path) { return entry.find(path)->getComponent<Text>()->text; }
+};
+
+TEST_F(CaseScreen, FirstStartWritesTheFirstValuesAndListsEveryCase) {
+    world.engine.loadSceneNow(0);
+    world.frames(1);
+    CasesSort& cs = screen();
+    size_t n = cs.casesList.size();
+    ASSERT_GE(n, 8u);
+    ASSERT_EQ(list().childCount(), n);
+    for (size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        Object& entry = *list().child(i);
+        EXPECT_EQ(world.store.getInt("key" + std::to_string(i)), 3);
+        EXPECT_EQ(label(entry, "Name"), cs.casesList[i].caseName + " 宝箱");
+        EXPECT_EQ(label(entry, "Keys/Count"), "3");
+        EXPECT_NE(entry.find(std::to_string(i)), nullptr) << "the open button carries its case index";
+        EXPECT_EQ(entry.find("Picture")->getComponent<Image>()->sprite, cs.casesList[i].caseImage);
+        EXPECT_EQ(entry.find("Keys/Icon")->getComponent<Image>()->sprite, cs.casesList[i].caseKeyImage);
+    }
+    EXPECT_EQ(world.store.getInt("inv_count"), 0);
+    EXPECT_TRUE(world.store.hasKey("inv_count"));
+    EXPECT_EQ(world.store.getInt("CasesAll"), 0);
+    EXPECT_TRUE(world.store.hasKey("CasesAll"));
+    EXPECT_TRUE(cs.caseViewPanel->activeInHierarchy());
+    for (Object* p : {cs.caseRandomPanel.get(), cs.KeyMessagePanel.get(), cs.dropedWeaponPanel.get(), cs.sellPanel.get()})
+        EXPECT_FALSE(p->activeSelf()) << p->name;
+    EXPECT_FALSE(cs.caseOpen);
+    EXPECT_EQ(CasesSort::rollSpeed, -590);
+    EXPECT_EQ(cs.rollPower, 15);
+}
+
+TEST_F(CaseScreen, StoredKeyCountsAreKeptAcrossReloads) {
+    world.store.setInt("key2", 0);
+    world.store.setInt("key5", 7);
+    world.engine.loadSceneNow(0);
+    world.frames(1);
+    EXPECT_EQ(world.store.getInt("key2"), 0) << "a spent key count is not reset";
+    EXPECT_EQ(label(*list().child(2), "Keys/Count"), "0");
+    EXPECT_EQ(label(*list().child(5), "Keys/Count"), "7");
+    EXPECT_EQ(label(*list().child(0), "Keys/Count"), "3");
+}
+
+TEST_F(CaseScreen, ConfiguredStartKeyCountAndLevelPictures) {
+    world.add(R"({"objects": [
+      {"name": "Holder", "active": false, "children": [
+        {"name": "T0", "components": [{"type": "Image", "sprite": "sprites/weapons/c0_l0_w1.svg"}]},
+        {"name": "Entry", "children": [{"name": "Open"}]}]},
+      {"name": "Canvas", "components": [{"type": "CasesSort", "startKeyCount": 5,
+         "casesList": [{"caseName": "Alpha"}, {"caseName": "Beta"}],
+         "WeaponLevelTemplates": ["@Holder/T0"], "weaponImages": ["@Level0#Image"],
+         "caseTemplate": "@Holder/Entry", "caseContent": "@List", "OpenButton": "@Holder/Entry/Open"}]},
+      {"name": "Level0", "components": [{"type": "Image"}]},
+      {"name": "List"}]})");
+    world.frames(1);
+    EXPECT_EQ(world.store.getInt("key0"), 5);
+    EXPECT_EQ(world.store.getInt("key1"), 5);
+    EXPECT_FALSE(world.store.hasKey("key2"));
+    Object* list = world.engine.findByName("List");
+    ASSERT_EQ(list->childCount(), 2u);
+    EXPECT_NE(list->child(1)->find("1"), nullptr);
+    EXPECT_EQ(world.engine.findByName("Level0")->getComponent<Image>()->sprite.path(), "sprites/weapons/c0_l0_w1.svg");
+}
+
+} // namespace
+} // namespace cr

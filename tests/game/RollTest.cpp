@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+
+#include "game/CasesSort.h"
+#include "game/SavedState.h"
+#include "menus/AudiosManager.h"
+#include "platform/audio/RecordingAudio.h"
+#include "platform/core/Random.h"
+#include "platform/ui/Layout.h"
+#include "support/TestWorld.h"
+
+namespace cr {
+namespace {
+
+// The shipped case screen with a recording sound player and scripted draws: rarity draws
+// (0..999), weapon draws and the deceleration come from their own queues.
+struct RollTest : ::testing::Test {
+    test::TestWorld world;
+    RecordingAudio sound;
+    std::deque<int32_t> rarity, weapon;
+    int32_t power = 60;
+
+    RollTest() {
+        setAudio(&sound);
+        world.useShippedScenes();
+        Random::script([this](int32_t lo, int32_t hi) {
+            std::deque<int32_t>& q = hi == 1000 ? rarity : weapon;
+            if (lo == 60 && hi == 150) return power;
+            if (q.empty()) return lo;
+            int32_t v = q.front();
+            q.pop_front();
+            return v;
+        });
+        freshScreen();
+    }
+    // A newly loaded case screen with a sound player of its own.
+    void freshScreen() {
+        world.engine.loadSceneNow(0);
+        world.add(R"({"objects": [{"name": "Audio", "components": [{"type": "AudiosManager", "musicClips": [
+            {"soundName": "Roll", "audioClip": "sounds/Roll.wav"},
+            {"soundName": "OpenCase", "audioClip": "sounds/OpenCase.wav"},
+            {"soundName": "Info", "audioClip": "sounds/Info.wav"}]}]}]})");
+        world.frames(1);
+    }
+    ~RollTest() override { setAudio(nullptr); }
+
+    CasesSort& cs() { return *world.engine.findComponent<CasesSort>(); }
+    Object& strip() { return *cs().rollPanel; }
+    int plays(const std::string& clip) {
+        int n = 0;
+        for (auto& p : sound.plays) n += p.clip == "sounds/" + clip + ".wav";
+        return n;
+    }
+    // Runs until the drop panel shows; returns the game seconds it took.
+    double rollToDrop(int maxFrames = 60 * 30) {
+        for (int i = 1; i <= maxFrames; ++i) {
+            world.frames(1);
+            if (cs().dropedWeaponPanel->activeSelf()) return i / 60.0;
+        }
+        return -1;
+    }
+};
+
+TEST_F(RollTest, EveryDrawBlueGivesFiftyBlueTiles) {
+    rarity.assign(50, 250);
+    cs().caseOpenButton(0);
+    ASSERT_EQ(strip().childCount(), 50u);
+    const auto& blue = cs().casesList[0].caseWeaponBlue;
+    for (size_t i = 0; i < 50; ++i) {
+        EXPECT_EQ(strip().child(i)->name, "0-0-0");
+        EXPECT_EQ(strip().child(i)->getComponent<Image>()->sprite, blue[0].itemSprite);
+    }
+}
+
+TEST_F(RollTest, AlternatingDrawsRepeatTheFreshYellowChoice) {
+    for (int i = 0; i < 25; ++i) {
+        rarity.push_back(995);
+        rarity.push_back(600);
+        weapon.push_back(i % 2);
+    }
+    cs().caseOpenButton(2);
+    ASSERT_EQ(strip().childCount(), 50u);
+    for (size_t i = 0; i < 50; i += 2) {
+        Object* fresh = strip().child(i);
+        Object* repeat = strip().child(i + 1);
+        EXPECT_EQ(fresh->name, "2-4-" + std::to_string((i / 2) % 2));
+        EXPECT_EQ(repeat->name, fresh->name);
+        EXPECT_EQ(repeat->getComponent<Image>()->sprite, fresh->getComponent<Image>()->sprite);
+    }
+}
+
+TEST_F(RollTest, AFirstDrawWithNoChoiceRepeatsTheFreshScreensLevelZeroWeaponZero) {
+    rarity = {600, 100};
+    weapon = {3};
+    // Tile template 0's own picture, which start-up copied into level picture 0.
+    Sprite own = cs().WeaponLevelTemplates[0]->getComponent<Image>()->sprite;
+    cs().caseOpenButton(3);
+    Object* first = strip().child(0);
+    EXPECT_EQ(first->name, "3-0-0");
+    EXPECT_EQ(first->getComponent<Image>()->sprite, own);
+    EXPECT_EQ(strip().child(1)->name, "3-0-3");
+}
+
+TEST_F(RollTest, OpeningSpendsAKeyAndRaisesTheOpeningCounters) {
+    world.store.setInt("key1", 1);
+    cs().caseOpenButton(1);
+    EXPECT_EQ(world.store.getInt("key1"), 0);
+    EXPECT_EQ(world.store.getInt("achievement0"), 1);
+    EXPECT_EQ(world.store.getInt("achievement4"), 1);
+    EXPECT_TRUE(cs().caseOpen);
+    EXPECT_TRUE(cs().caseRandomPanel->activeSelf());
+    EXPECT_FALSE(cs().caseViewPanel->activeSelf());
+}
+
+TEST_F(RollTest, OpeningWithoutAKeyOnlyShowsTheKeyMessage) {
+    world.store.setInt("key1", 0);
+    cs().caseOpenButton(1);
+    EXPECT_EQ(world.store.getInt("key1"), 0);
+    EXPECT_EQ(world.store.getInt("achievement0"), 0);
+    EXPECT_FALSE(cs().caseOpen);
+    EXPECT_EQ(strip().childCount(), 0u);
+    EXPECT_TRUE(cs().KeyMessagePanel->activeSelf());
+    EXPECT_FALSE(cs().caseRandomPanel->activeSelf());
+    EXPECT_EQ(plays("Info"), 1);
+}
+
+TEST_F(RollTest, StopTimesFollowTheDeceleration) {
+    for (auto [p, seconds] : {std::pair{60, 590.0 / 60}, std::pair{149, 590.0 / 149}}) {
+        SCOPED_TRACE(p);
+        power = p;
+        freshScreen();
+        cs().caseOpenButton(0);
+        double t = rollToDrop();
+        // The gap nudge may add a short creep at the end.
+        EXPECT_NEAR(t, seconds, 0.6);
+        EXPECT_GE(t, seconds - 0.05);
+        EXPECT_EQ(CasesSort::rollSpeed, 0);
+    }
+}
+
+TEST_F(RollTest, TheDropIsTheTileUnderTheMarkerLineAndShowsOnce) {
+    rarity.assign(50, 960); // red all the way
+    weapon.assign(50, 1);
+    cs().caseOpenButton(4);
+    ASSERT_GT(rollToDrop(), 0);
+    HitBox* box = cs().checkSprite.get();
+    ASSERT_NE(box, nullptr);
+    Object& tile = box->object();
+    float line = cs().lineChecker->find("Line")->worldRect().center().x;
+    EXPECT_GE(line, tile.worldRect().x);
+    EXPECT_LE(line, tile.worldRect().xMax());
+    EXPECT_EQ(cs().dropedWeaponImage->sprite, tile.getComponent<Image>()->sprite);
+    EXPECT_EQ(cs().droppedWeaponPrice->text, moneyText(cs().casesList[4].caseWeaponRed[1].itemPrice));
+    world.frames(120);
+    EXPECT_EQ(plays("OpenCase"), 1);
+    EXPECT_EQ(world.store.getInt("CasesAll"), 1);
+    EXPECT_EQ(world.store.getInt("achievement3"), 1);
+    EXPECT_TRUE(Log::contains("===========延时: 0.8 秒===========") || Log::contains("====这里会有插屏===="));
+
+    cs().ApplyButton();
+    EXPECT_EQ(world.store.getString("InvId0"), tile.name);
+    EXPECT_EQ(world.store.getInt("inv_count"), 1);
+}
+
+TEST_F(RollTest, DropCountersByLevel) {
+    struct Row {
+        int32_t draw;
+        const char* counter;
+    };
+    const Row rows[] = {{100, "achievement2"}, {800, nullptr}, {900, nullptr}, {980, "achievement3"}, {995, "achievement1"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.draw);
+        world.store.deleteAll();
+        freshScreen();
+        rarity.assign(50, r.draw);
+        cs().caseOpenButton(0);
+        ASSERT_GT(rollToDrop(), 0);
+        EXPECT_EQ(world.store.getInt("CasesAll"), 1);
+        for (const char* c : {"achievement1", "achievement2", "achievement3"})
+            EXPECT_EQ(world.store.getInt(c), r.counter && std::string(c) == r.counter ? 1 : 0) << c;
+    }
+}
+
+TEST_F(RollTest, StoppingInAGapCreepsOnToATile) {
+    power = 60;
+    cs().caseOpenButton(0);
+    world.engine.ensureLayout();
+    // Put the marker in the middle of the gap after tile 5, at rest.
+    Object* t5 = strip().child(5);
+    float gapMiddle = t5->worldRect().xMax() + 6;
+    float marker = cs().lineChecker->worldPosition().x;
+    strip().rect.position.x += marker - gapMiddle;
+    CasesSort::rollSpeed = 0;
+    world.frames(1);
+    EXPECT_NEAR(CasesSort::rollSpeed, -10 + 60.f / 60, 1e-4) << "the nudge sets the creep speed";
+    ASSERT_GT(rollToDrop(), 0);
+    EXPECT_EQ(&cs().checkSprite->object(), strip().child(6));
+    EXPECT_TRUE(cs().dropedWeaponImage->sprite);
+}
+
+TEST_F(RollTest, OneTickPerTileAndOneForTouchingTilesOfOneName) {
+    for (float spacing : {12.f, 0.f}) {
+        SCOPED_TRACE(spacing);
+        sound.plays.clear();
+        freshScreen();
+        strip().getComponent<Layout>()->spacing = {spacing, 0};
+        // Pairs of one weapon: every second tile repeats the one before it.
+        rarity.clear();
+        weapon.clear();
+        for (int i = 0; i < 25; ++i) {
+            rarity.push_back(100);
+            rarity.push_back(600);
+            weapon.push_back(i % 3);
+        }
+        cs().caseOpenButton(0);
+        std::set<Object*> passed;
+        for (int i = 0; i < 60 * 20 && !cs().dropedWeaponPanel->activeSelf(); ++i) {
+            world.frames(1);
+            if (HitBox* b = cs().checkSprite.get()) passed.insert(&b->object());
+        }
+        // Tiles are in pairs of one name; with no gap a pair reads as one tile.
+        std::set<std::string> runs;
+        for (Object* t : passed) runs.insert(t->name + "#" + std::to_string(t->siblingIndex() / 2));
+        size_t expected = spacing > 0 ? passed.size() : runs.size();
+        EXPECT_EQ(static_cast<size_t>(plays("Roll")), expected);
+        EXPECT_GT(expected, 5u);
+    }
+}
+
+TEST_F(RollTest, FiftyTilesReachPastTheMarkerFurtherThanTheLongestRoll) {
+    cs().caseOpenButton(0);
+    world.engine.ensureLayout();
+    float marker = cs().lineChecker->worldPosition().x;
+    float end = strip().child(strip().childCount() - 1)->worldRect().xMax();
+    float longest = 590.f * 590.f / (2 * 60); // about 2,901 units at the lowest deceleration
+    float tile = strip().child(0)->worldRect().w;
+    EXPECT_GT(end - marker, longest + 2 * tile);
+    // The ray goes up from the marker through the strip.
+    EXPECT_LT(cs().lineChecker->worldPosition().y, strip().child(0)->worldRect().y);
+}
+
+TEST_F(RollTest, LeavingWhileRollingStoresNothing) {
+    cs().caseOpenButton(0);
+    world.frames(30);
+    cs().CanselButton();
+    world.frames(2);
+    EXPECT_EQ(world.store.getInt("key0"), 2);
+    EXPECT_EQ(world.store.getInt("CasesAll"), 0);
+    EXPECT_EQ(world.store.getInt("inv_count"), 0);
+    EXPECT_FALSE(world.store.hasKey("InvId0"));
+    EXPECT_EQ(strip().childCount(), 0u) << "a fresh screen";
+    EXPECT_EQ(CasesSort::rollSpeed, -590);
+}
+
+} // namespace
+} // namespace cr

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "menus/IAP_Rewarded.h"
+#include "platform/audio/RecordingAudio.h"
+#include "platform/host/RecordingHost.h"
+#include "platform/ui/Graphics.h"
+#include "support/TestWorld.h"
+
+namespace cr {
+namespace {
+
+// A domestic ad manager, so the host's ad mode holds, beside the offer and the balance label.
+constexpr const char* videoScene = R"({"objects": [
+  {"name": "ADManager", "components": [{"type": "ADManager", "Locale_area": "CN", "isApplication": true,
+                                        "hasInsert_Seconds": false}]},
+  {"name": "Audio", "components": [{"type": "AudiosManager", "musicClips": [
+    {"soundName": "Info", "audioClip": "sounds/Info.wav"}]}]},
+  {"name": "Offer", "active": false},
+  {"name": "Balance", "components": [{"type": "Text"}]},
+  {"name": "Nav", "components": [{"type": "Navigation", "balanceText": "@Balance#Text"}]},
+  {"name": "Coins", "components": [{"type": "IAP_Rewarded", "AdPanel": "@Offer"}]}]})";
+
+struct CoinsForAVideo : ::testing::Test {
+    test::TestWorld world;
+    RecordingHost host;
+    RecordingAudio sounds;
+    IAP_Rewarded* coins = nullptr;
+
+    ~CoinsForAVideo() override {
+        setHost(nullptr);
+        setAudio(nullptr);
+    }
+    void open(int32_t adMode) {
+        host.adMode = adMode;
+        setHost(&host);
+        setAudio(&sounds);
+        world.add(videoScene);
+        world.frames(1);
+        coins = world.engine.findComponent<IAP_Rewarded>();
+    }
+    float balance() const { return world.store.getFloat("Balance"); }
+    std::string label() { return world.engine.findByName("Balance")->getComponent<Text>()->text; }
+    Object& offer() {
+        for (auto& r : world.engine.roots())
+            if (r->name == "Offer") return *r;
+        throw std::logic_error("no offer panel");
+    }
+    static long refreshes() {
+        return std::count(Log::lines().begin(), Log::lines().end(), std::string("CHECK BALANCE"));
+    }
+};
+
+TEST_F(CoinsForAVideo, WithAdvertsOffTheRewardComesAtOnce) {
+    open(0);
+    coins->ShowRewardedAd();
+    EXPECT_EQ(balance(), 6.f);
+    EXPECT_TRUE(IAP_Rewarded::checkBalance);
+    EXPECT_EQ(host.count("showVideo"), 0);
+}
+
+TEST_F(CoinsForAVideo, OnlyAVideoWatchedToTheEndPays) {
+    open(2);
+    coins->GetMoney();
+    EXPECT_TRUE(offer().activeSelf());
+    ASSERT_EQ(sounds.plays.size(), 1u);
+    EXPECT_EQ(sounds.plays[0].clip, "sounds/Info.wav");
+
+    coins->ShowRewardedAd();
+    EXPECT_FALSE(offer().activeSelf());
+    EXPECT_EQ(host.count("showVideo"), 1);
+    host.send("onVideoClose");
+    world.frames(1);
+    EXPECT_EQ(balance(), 1.f);
+    EXPECT_EQ(refreshes(), 0);
+
+    host.send("onVideoComplete");
+    world.frames(1);
+    EXPECT_EQ(balance(), 6.f);
+    EXPECT_EQ(label(), "6.00 $") << "shown in the frame the answer arrives";
+    EXPECT_EQ(refreshes(), 1);
+}
+
+TEST_F(CoinsForAVideo, TwoRewardsBeforeAFrameBothPayAndRefreshOnce) {
+    open(2);
+    coins->ShowRewardedAd();
+    host.send("onVideoComplete");
+    host.send("onVideoComplete");
+    world.frames(2);
+    EXPECT_EQ(balance(), 11.f);
+    EXPECT_EQ(label(), "11.00 $");
+    EXPECT_EQ(refreshes(), 1);
+}
+
+TEST_F(CoinsForAVideo, ARewardAfterASceneReloadStillPays) {
+    open(2);
+    coins->ShowRewardedAd();
+    world.useShippedScenes();
+    world.engine.loadSceneNow(0);
+    world.frames(1);
+    host.send("onVideoComplete");
+    world.frames(1);
+    EXPECT_EQ(balance(), 6.f);
+}
+
+TEST_F(CoinsForAVideo, CancellingTheOfferRequestsNothing) {
+    open(2);
+    coins->GetMoney();
+    coins->CancelAd();
+    EXPECT_FALSE(offer().activeSelf());
+    EXPECT_EQ(host.count("showVideo"), 0);
+}
+
+} // namespace
+} // namespace cr

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "support/TestWorld.h"
+
+namespace cr {
+namespace {
+
+std::vector<std::string>& events() {
+    static std::vector<std::string> e;
+    return e;
+}
+
+struct ProbeRecord {
+    static constexpr const char* typeName = "ProbeRecord";
+    static void describe(Describe<ProbeRecord>& d) {
+        d.field("ref", &ProbeRecord::ref);
+        d.field("nums", &ProbeRecord::nums);
+    }
+    Ref<Object> ref;
+    std::vector<int32_t> nums;
+};
+
+// Records its hooks and holds references of every kind a copy has to remap.
+class Probe : public Component {
+public:
+    static constexpr const char* typeName = "Probe";
+    static void describe(Describe<Probe>& d) {
+        d.field("label", &Probe::label);
+        d.field("target", &Probe::target);
+        d.field("outside", &Probe::outside);
+        d.field("peer", &Probe::peer);
+        d.field("records", &Probe::records);
+        d.op("ping", &Probe::ping);
+        d.op("hear", &Probe::hear);
+    }
+    std::string label;
+    Ref<Object> target;
+    Ref<Object> outside;
+    Ref<Probe> peer;
+    std::vector<ProbeRecord> records;
+
+    void note(const std::string& what) { events().push_back(label + ":" + what); }
+    void awake() override { note("awake"); }
+    void onEnable() override { note("enable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void onDestroy() override { note("destroy"); }
+    void ping() { note("ping"); }
+    void hear(std::string text) { note("hear " + text); }
+};
+CASEROLL_COMPONENT(Probe);
+
+struct EngineTest : ::testing::Test {
+    test::TestWorld world;
+    Engine& engine = world.engine;
+    EngineTest() { events().clear(); }
+    Object* find(const std::string& path) {
+        std::string root = path.substr(0, path.find('/'));
+        for (auto& r : engine.roots())
+            if (r->name == root) return path == root ? r.get() : r->find(path.substr(root.size() + 1));
+        return nullptr;
+    }
+};
+
+TEST_F(EngineTest, CopyRemapsReferencesInsideTheSubtreeAndKeepsOutsideOnes) {
+    world.add(R"({"objects": [
+      {"name": "Holder", "active": false, "children": [
+        {"name": "Template", "tag": "T", "rect": {"size": [30, 40]}, "components": [
+          {"type": "Probe", "label": "t", "target": "@Holder/Template/Child", "outside": "@Other",
+           "peer": "@Holder/Template/Child#Probe",
+           "records": [{"ref": "@Holder/Template/Child", "nums": [1, 2]}, {"ref": "@Other", "nums": []}]}],
+         "children": [{"name": "Child", "active": false, "components": [{"type": "Probe", "label": "c"}]}]}]},
+      {"name": "Other"}]})");
+    Object* tmpl = find("Holder/Template");
+    Object* other = find("Other");
+    Object* copy = engine.instantiate(*tmpl, {0, 0}, other);
+
+    auto* p = copy->getComponent<Probe>();
+    Object* child = copy->find("Child");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(p->target.get(), child);
+    EXPECT_EQ(p->outside.get(), other);
+    EXPECT_EQ(p->peer.get(), child->getComponent<Probe>());
+    ASSERT_EQ(p->records.size(), 2u);
+    EXPECT_EQ(p->records[0].ref.get(), child);
+    EXPECT_EQ(p->records[0].nums, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(p->records[1].ref.get(), other);
+    EXPECT_EQ(copy->tag, "T");
+    EXPECT_FALSE(child->activeSelf());
+    EXPECT_EQ(copy->size().x, 30);
+    // The template's own references still point into the template.
+    EXPECT_EQ(tmpl->getComponent<Probe>()->target.get(), tmpl->find("Child"));
+    // Only the visible copy woke; the template under its inactive holder and the hidden child did not.
+    EXPECT_EQ(events(), (std::vector<std::string>{"t:awake", "t:enable"}));
+}
+
+TEST_F(EngineTest, DestroyWaitsForTheFrameEndThenEveryReferenceReadsEmpty) {
+    world.add(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}],
+                                "children": [{"name": "B", "components": [{"type": "Probe", "label": "b"}]}]}]})");
+    Ref<Object> a = find("A");
+    Ref<Object> b = find("A/B");
+    Ref<Probe> pb = b->getComponent<Probe>();
+    engine.invoke(*pb, "ping", 0.5f);
+    world.frames(1);
+    engine.destroy(*a);
+    EXPECT_TRUE(a) << "still there until the frame ends";
+    events().clear();
+    world.frames(1);
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+    EXPECT_FALSE(pb);
+    // Nothing ran for the doomed objects in their last frame but their goodbyes.
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:destroy", "b:destroy"}));
+    events().clear();
+    world.frames(60);
+    EXPECT_TRUE(events().empty()) << "the delayed call of a destroyed owner is dropped";
+}
+
+TEST_F(EngineTest, OneFrameRunsMessagesStartsUpdatesThenDelayedCalls) {
+    world.add(R"({"objects": [{"name": "ADManager", "components": [{"type": "Probe", "label": "p"}]}]})");
+    auto* p = find("ADManager")->getComponent<Probe>();
+    engine.invoke(*p, "ping", 0);
+    engine.postMessage("ADManager", "hear", "hi");
+    events().clear();
+    world.frames(1);
+    EXPECT_EQ(events(), (std::vector<std::string>{"p:hear hi", "p:start", "p:update", "p:ping"}));
+    events().clear();
+    world.frames(1);
+    EXPECT_EQ(events(), (std::vector<std::string>{"p:update"}));
+}
+
+TEST_F(EngineTest, SceneLoadHappensAtFrameEndAndSurvivorsStay) {
+    world.useShippedScenes();
+    world.add(R"({"objects": [{"name": "Keeper", "components": [{"type": "Probe", "label": "k"}]},
+                              {"name": "Goner", "components": [{"type": "Probe", "label": "g"}]}]})");
+    engine.surviveLoads(*find("Keeper"));
+    Ref<Object> goner = find("Goner");
+    world.frames(1);
+    engine.loadScene(0);
+    EXPECT_TRUE(goner) << "the load waits for the end of the frame";
+    world.frames(1);
+    EXPECT_FALSE(goner);
+    EXPECT_NE(find("Keeper"), nullptr);
+    EXPECT_NE(find("Canvas"), nullptr);
+    EXPECT_EQ(engine.activeBuildIndex(), 0);
+}
+
+TEST_F(EngineTest, ActivationWakesOnceAndStartsOnTheNextFrame) {
+    world.add(R"({"objects": [{"name": "A", "active": false, "components": [{"type": "Probe", "label": "a"}]}]})");
+    world.frames(1);
+    EXPECT_TRUE(events().empty());
+    find("A")->setActive(true);
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:awake", "a:enable"}));
+    events().clear();
+    world.frames(1);
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:start", "a:update"}));
+    find("A")->setActive(false);
+    find("A")->setActive(true);
+    events().clear();
+    world.frames(1);
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:update"})) << "start and awake run once";
+}
+
+TEST_F(EngineTest, SetParentKeepingWorldPositionAndScale) {
+    world.add(R"({"objects": [{"name": "P", "rect": {"pos": [100, 50], "scale": [2, 2]}},
+                              {"name": "C", "rect": {"anchor": [0, 0, 0, 0], "pos": [300, 400]}}]})");
+    Object* c = find("C");
+    Vec2 before = c->worldPosition();
+    c->setParent(find("P"), true);
+    EXPECT_NEAR(c->worldPosition().x, before.x, 1e-3);
+    EXPECT_NEAR(c->worldPosition().y, before.y, 1e-3);
+    EXPECT_NEAR(c->worldScale().x, 1, 1e-6);
+    EXPECT_NEAR(c->rect.scale.x, 0.5, 1e-6);
+}
+
+} // namespace
+} // namespace cr

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/HeadlessTarget.h"
+#include "platform/render/Renderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/storage/TempDir.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/ScrollView.h"
+
+namespace cr {
+namespace {
+
+const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldRoot = Resources::root();
+        Resources::setRoot(assets.path);
+        std::filesystem::create_directories(assets.path / "sprites");
+    }
+    void TearDown() override { Resources::setRoot(oldRoot); }
+
+    void resize(int w, int h) {
+        renderer.reset();
+        target = std::make_unique<HeadlessTarget>(w, h);
+        renderer = std::make_unique<Renderer>(target->sdlRenderer());
+    }
+
+    // An object over `r`, measured from the lower left of its parent (or of the canvas).
+    Object* box(RectF r, Object* parent = nullptr) {
+        Object* o = engine.createObject("box", parent);
+        o->rect.anchorMin = o->rect.anchorMax = o->rect.pivot = {0, 0};
+        o->rect.position = {r.x, r.y};
+        o->rect.sizeDelta = {r.w, r.h};
+        return o;
+    }
+    Image* paint(Object* o, Color c) {
+        auto* i = o->addComponent<Image>();
+        i->color = c;
+        return i;
+    }
+    void writeAsset(const std::string& path, const std::string& text) {
+        std::ofstream(assets.path / path) << text;
+    }
+
+    void draw() { renderer->draw(engine); }
+
+    // Where a canvas point should land, worked out here rather than asked of the renderer.
+    SDL_Point expectedPixel(Vec2 p) const {
+        int w = target->width(), h = target->height();
+        float s = std::min(w / 1080.f, h / 1920.f);
+        float x0 = (w - 1080 * s) / 2, y0 = (h - 1920 * s) / 2;
+        return {int(x0 + p.x * s), int(y0 + (1920 - p.y) * s)};
+    }
+    SDL_Color pixel(int x, int y) const {
+        const SDL_Surface* s = target->surface();
+        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    SDL_Color at(Vec2 canvasPoint) const {
+        SDL_Point p = expectedPixel(canvasPoint);
+        return pixel(p.x, p.y);
+    }
+    static bool lit(SDL_Color c) { return std::max({c.r, c.g, c.b}) > 24; }
+
+    test::TempDir assets;
+    std::filesystem::path oldRoot;
+    Engine engine;
+    std::unique_ptr<HeadlessTarget> target = std::make_unique<HeadlessTarget>(540, 960);
+    std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>(target->sdlRenderer());
+};
+
+::testing::AssertionResult isColor(SDL_Color got, Color want, int tolerance = 3) {
+    auto near = [&](Uint8 g, float w) { return std::abs(int(g) - int(std::lround(w * 255))) <= tolerance; };
+    if (near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got rgb(" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                         << "), want rgb(" << want.r * 255 << "," << want.g * 255 << ","
+                                         << want.b * 255 << ")";
+}
+
+Color of(SDL_Color c) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f, 1}; }
+
+TEST_F(RenderTest, ImagesLandOnTheirRectsWithTheCanvasCentredBetweenBars) {
+    struct Case {
+        int w, h;
+    } cases[] = {{540, 960}, {800, 800}, {1000, 600}, {540, 1400}};
+    paint(box({0, 0, 1080, 1920}), red);
+    paint(box({100, 200, 300, 400}), green);
+    for (auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        resize(c.w, c.h);
+        draw();
+        EXPECT_TRUE(isColor(at({250, 400}), green));
+        EXPECT_TRUE(isColor(at({110, 590}), green));
+        EXPECT_TRUE(isColor(at({90, 400}), red));
+        EXPECT_TRUE(isColor(at({250, 620}), red));
+        EXPECT_TRUE(isColor(at({250, 180}), red));
+        EXPECT_TRUE(isColor(at({1070, 1910}), red));
+        // The space beside or above and below the canvas.
+        bool wide = c.w * 1920 > c.h * 1080;
+        SDL_Point bar = wide ? SDL_Point{2, c.h / 2} : SDL_Point{c.w / 2, 2};
+        SDL_Point otherBar = wide ? SDL_Point{c.w - 3, c.h / 2} : SDL_Point{c.w / 2, c.h - 3};
+        if (c.w * 1920 != c.h * 1080) {
+            EXPECT_TRUE(isColor(pixel(bar.x, bar.y), of(Renderer::barColor)));
+            EXPECT_TRUE(isColor(pixel(otherBar.x, otherBar.y), of(Renderer::barColor)));
+        }
+    }
+}
+
+TEST_F(RenderTest, ScreenAndCanvasPointsMapBothWays) {
+    struct Case {
+        int w, h;
+        SDL_Point px;
+        Vec2 canvas;
+    } cases[] = {
+        {540, 960, {0, 960}, {0, 0}},
+        {540, 960, {270, 480}, {540, 960}},
+        {540, 960, {540, 0}, {1080, 1920}},
+        {800, 800, {175, 800}, {0, 0}},
+        {800, 800, {625, 0}, {1080, 1920}},
+        {1080, 960, {270, 960}, {0, 0}},
+        {1080, 960, {540, 240}, {540, 1440}},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " at " + std::to_string(c.px.x) + "," +
+                     std::to_string(c.px.y));
+        resize(c.w, c.h);
+        Vec2 p = renderer->toCanvas(c.px.x, c.px.y);
+        EXPECT_NEAR(p.x, c.canvas.x, 0.01);
+        EXPECT_NEAR(p.y, c.canvas.y, 0.01);
+        Vec2 back = renderer->toScreen(p);
+        EXPECT_NEAR(back.x, c.px.x, 0.01);
+        EXPECT_NEAR(back.y, c.px.y, 0.01);
+    }
+}
+
+TEST_F(RenderTest, ScrollViewClipsItsSubtreeAndNestedViewsIntersect) {
+    Object* single = box({200, 400, 400, 400});
+    single->addComponent<ScrollView>();
+    paint(box({-200, -400, 1080, 1920}, single), blue);
+
+    Object* outer = box({200, 1000, 400, 400});
+    outer->addComponent<ScrollView>();
+    Object* inner = box({200, 0, 400, 400}, outer);
+    inner->addComponent<ScrollView>();
+    paint(box({-1000, -1000, 3000, 3000}, inner), green);
+
+    // Drawn after the views: the clip must be back to the whole canvas.
+    paint(box({800, 100, 100, 100}), red);
+    draw();
+
+    struct Probe {
+        Vec2 at;
+        Color want;
+    } probes[] = {
+        {{400, 600}, blue},       {{150, 600}, {0, 0, 0, 1}}, {{650, 600}, {0, 0, 0, 1}},
+        {{400, 850}, {0, 0, 0, 1}}, {{400, 350}, {0, 0, 0, 1}}, {{500, 1200}, green},
+        {{300, 1200}, {0, 0, 0, 1}}, {{700, 1200}, {0, 0, 0, 1}}, {{850, 150}, red},
+    };
+    for (auto p : probes) {
+        SCOPED_TRACE("at " + std::to_string(p.at.x) + "," + std::to_string(p.at.y));
+        EXPECT_TRUE(isColor(at(p.at), p.want));
+    }
+}
+
+TEST_F(RenderTest, FilledImageShowsOnlyItsLeftPart) {
+    // Green on its left half, blue on its right: cut, not squeezed, shows no blue.
+    writeAsset("sprites/fill-halves.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32">)"
+                                          R"(<rect width="32" height="32" fill="#00ff00"/>)"
+                                          R"(<rect x="32" width="32" height="32" fill="#0000ff"/></svg>)");
+    struct Case {
+        const char* name;
+        float radius;
+        const char* sprite;
+    } cases[] = {{"solid", 0, ""}, {"rounded", 40, ""}, {"sprite", 0, "sprites/fill-halves.svg"}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.roots().clear();
+        Image* image = paint(box({100, 100, 800, 400}), green);
+        image->cornerRadius = c.radius;
+        image->sprite = Sprite::fromPath(c.sprite);
+        image->filled = true;
+        image->fillAmount = 0.5f;
+        draw();
+        EXPECT_TRUE(isColor(at({300, 300}), green));
+        EXPECT_TRUE(isColor(at({480, 300}), green));
+        EXPECT_TRUE(isColor(at({520, 300}), {0, 0, 0, 1}));
+        EXPECT_TRUE(isColor(at({700, 300}), {0, 0, 0, 1}));
+    }
+}
+
+TEST_F(RenderTest, RoundedRectangleCutsItsCornersOnly) {
+    const Color black{0, 0, 0, 1};
+    paint(box({100, 100, 400, 400}), green)->cornerRadius = 80;
+    draw();
+    // Each probe for the lower left corner, mirrored to the other three.
+    struct Probe {
+        Vec2 at;
+        Color want;
+    } probes[] = {{{104, 104}, black}, {{130, 130}, green}, {{300, 104}, green}, {{104, 300}, green}, {{300, 300}, green}};
+    for (auto p : probes)
+        for (Vec2 mirror : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
+            Vec2 q{mirror.x ? 600 - p.at.x : p.at.x, mirror.y ? 600 - p.at.y : p.at.y};
+            SCOPED_TRACE("at " + std::to_string(q.x) + "," + std::to_string(q.y));
+            EXPECT_TRUE(isColor(at(q), p.want));
+        }
+}
+
+TEST_F(RenderTest, PictureIsStretchedOrKeepsItsAspect) {
+    // Twice as wide as high: kept, it fills only a band across the middle of a square.
+    writeAsset("sprites/wide.svg",
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><rect width="200" height="100" fill="#0000ff"/></svg>)");
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "preserveAspect" : "stretched");
+        engine.roots().clear();
+        Image* image = paint(box({200, 200, 600, 600}), white);
+        image->sprite = Sprite::fromPath("sprites/wide.svg");
+        image->preserveAspect = keep;
+        draw();
+        EXPECT_TRUE(isColor(at({500, 500}), blue));
+        EXPECT_TRUE(isColor(at({500, 750}), keep ? Color{0, 0, 0, 1} : blue));
+        EXPECT_TRUE(isColor(at({500, 250}), keep ? Color{0, 0, 0, 1} : blue));
+        EXPECT_TRUE(isColor(at({220, 500}), blue));
+    }
+}
+
+TEST_F(RenderTest, ButtonStateTintsItsImage) {
+    struct Case {
+        const char* name;
+        bool onChild, hovered, pressed;
+        float level;
+    } cases[] = {
+        {"normal", false, false, false, 1},
+        {"hovered", false, true, false, 0.92f},
+        {"pressed", false, true, true, 0.75f},
+        {"pressed, image on a child", true, true, true, 0.75f},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.roots().clear();
+        Object* o = box({100, 100, 400, 200});
+        auto* button = o->addComponent<Button>();
+        Image* image = paint(c.onChild ? box({0, 0, 400, 200}, o) : o, {1, 0.5f, 1, 1});
+        if (c.onChild) button->targetGraphic = image;
+        button->hovered = c.hovered;
+        button->pressed = c.pressed;
+        draw();
+        EXPECT_TRUE(isColor(at({300, 200}), {c.level, 0.5f * c.level, c.level, 1}));
+    }
+}
+
+TEST_F(RenderTest, TextDrawsInsideItsRectAlignedByItsAnchor) {
+    struct Case {
+        const char* text;
+        int fontSize;
+        TextAnchor alignment;
+        bool wrap, bestFit;
+        int column, row; // where the ink sits: 0 start, 1 middle, 2 end
+    } cases[] = {
+        {"Open case", 60, TextAnchor::TopLeft, false, false, 0, 0},
+        {"Open case", 60, TextAnchor::Center, false, false, 1, 1},
+        {"Open case", 60, TextAnchor::BottomRight, false, false, 2, 2},
+        {"宝箱", 80, TextAnchor::Right, false, false, 2, 1},
+        {"first line\nsecond", 50, TextAnchor::Bottom, false, false, 1, 2},
+        {"a label long enough to wrap over several lines", 50, TextAnchor::TopLeft, true, false, 0, 0},
+        {"far too big to fit without shrinking", 160, TextAnchor::Center, true, true, 1, 1},
+        {"BIG", 400, TextAnchor::Left, false, true, 0, 1},
+    };
+    const RectF area{240, 800, 600, 300};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.text);
+        engine.roots().clear();
+        auto* text = box(area)->addComponent<Text>();
+        text->text = c.text;
+        text->fontSize = c.fontSize;
+        text->alignment = c.alignment;
+        text->wrap = c.wrap;
+        text->bestFit = c.bestFit;
+        draw();
+
+        SDL_Point lo = expectedPixel({area.x, area.yMax()}), hi = expectedPixel({area.xMax(), area.y});
+        int inside = 0, outside = 0;
+        SDL_Rect ink{hi.x, hi.y, lo.x - hi.x, lo.y - hi.y}; // grows from empty
+        int x1 = lo.x, y1 = lo.y;
+        for (int y = 0; y < target->height(); ++y)
+            for (int x = 0; x < target->width(); ++x) {
+                if (!lit(pixel(x, y))) continue;
+                bool in = x >= lo.x && x < hi.x && y >= lo.y && y < hi.y;
+                ++(in ? inside : outside);
+                ink.x = std::min(ink.x, x), ink.y = std::min(ink.y, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(outside, 0);
+        // Ink hugs the anchored side; some slack for the font's side bearings and line gaps.
+        auto placed = [](int inkStart, int inkEnd, int start, int end, int where) {
+            int slack = 12;
+            if (where == 0) return inkStart - start <= slack;
+            if (where == 2) return end - inkEnd <= slack;
+            return std::abs((inkStart + inkEnd) - (start + end)) / 2 <= slack;
+        };
+        EXPECT_TRUE(placed(ink.x, x1, lo.x, hi.x, c.column)) << "ink x " << ink.x << ".." << x1;
+        EXPECT_TRUE(placed(ink.y, y1, lo.y, hi.y, c.row)) << "ink y " << ink.y << ".." << y1;
+    }
+}
+
+TEST_F(RenderTest, ChineseTextDrawsRealGlyphs) {
+    // A font without them would draw the same empty box for both characters.
+    std::vector<SDL_Color> drawn[2];
+    const char* glyphs[] = {"宝", "箱"};
+    for (int i = 0; i < 2; ++i) {
+        engine.roots().clear();
+        box({340, 760, 400, 400})->addComponent<Text>()->text = glyphs[i];
+        engine.roots().back()->getComponent<Text>()->fontSize = 200;
+        draw();
+        for (int y = 0; y < target->height(); ++y)
+            for (int x = 0; x < target->width(); ++x) drawn[i].push_back(pixel(x, y));
+    }
+    int differing = 0;
+    for (size_t p = 0; p < drawn[0].size(); ++p) differing += lit(drawn[0][p]) != lit(drawn[1][p]);
+    EXPECT_GT(differing, 200);
+}
+
+TEST_F(RenderTest, HiddenObjectsAndComponentsDrawNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Object& parent, Object& child, Image& image)> hide;
+    } cases[] = {
+        {"inactive object", [](Object&, Object& child, Image&) { child.setActive(false); }},
+        {"inactive parent", [](Object& parent, Object&, Image&) { parent.setActive(false); }},
+        {"disabled image", [](Object&, Object&, Image& image) { image.setEnabled(false); }},
+        {"being destroyed", [this](Object&, Object& child, Image&) { engine.destroy(child); }},
+        {"transparent", [](Object&, Object&, Image& image) { image.color.a = 0; }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.roots().clear();
+        Object* parent = box({0, 0, 1080, 1920});
+        Object* child = box({100, 100, 400, 400}, parent);
+        Image* image = paint(child, red);
+        draw();
+        ASSERT_TRUE(isColor(at({300, 300}), red));
+        c.hide(*parent, *child, *image);
+        draw();
+        EXPECT_TRUE(isColor(at({300, 300}), {0, 0, 0, 1}));
+    }
+}
+
+TEST_F(RenderTest, ChildrenAndHigherSortOrdersDrawOnTop) {
+    Object* front = box({0, 0, 1080, 960});
+    front->addComponent<Canvas>()->sortOrder = 2;
+    paint(front, red);
+    Object* back = box({0, 0, 1080, 1920}); // later in the tree, but a lower order
+    back->addComponent<Canvas>()->sortOrder = 1;
+    paint(back, blue);
+    paint(box({100, 1000, 200, 200}, back), green);
+    draw();
+    EXPECT_TRUE(isColor(at({540, 400}), red));
+    EXPECT_TRUE(isColor(at({540, 1500}), blue));
+    EXPECT_TRUE(isColor(at({200, 1100}), green));
+}
+
+TEST_F(RenderTest, UnusablePictureIsReportedOnceAndSkipped) {
+    writeAsset("sprites/not-a-picture.svg", "this is not a picture");
+    for (const char* path : {"sprites/nowhere-to-be-found.svg", "sprites/not-a-picture.svg"}) {
+        SCOPED_TRACE(path);
+        engine.roots().clear();
+        Log::clear();
+        paint(box({100, 100, 400, 400}), red)->sprite = Sprite::fromPath(path);
+        paint(box({600, 100, 400, 400}), green);
+        draw();
+        draw();
+        EXPECT_TRUE(isColor(at({300, 300}), {0, 0, 0, 1}));
+        EXPECT_TRUE(isColor(at({800, 300}), green));
+        long reports = std::count_if(Log::lines().begin(), Log::lines().end(),
+                                     [&](const std::string& l) { return l.find(path) != std::string::npos; });
+        EXPECT_EQ(reports, 1);
+    }
+}
+
+} // namespace
+} // namespace cr

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <SDL_image.h>
+
+#include "platform/core/Engine.h"
+#include "platform/render/HeadlessTarget.h"
+#include "platform/render/Window.h"
+#include "platform/storage/TempDir.h"
+#include "platform/ui/Graphics.h"
+
+namespace cr {
+namespace {
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = button;
+    e.button.x = x, e.button.y = y;
+    return e;
+}
+SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = which;
+    e.motion.x = x, e.motion.y = y;
+    return e;
+}
+SDL_Event fingerEvent(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x, e.tfinger.y = y;
+    return e;
+}
+SDL_Event wheel(float steps, bool flipped) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = steps;
+    e.wheel.y = int(steps);
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
+SDL_Event key(SDL_Keycode sym, bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+}
+SDL_Event typed(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    return e;
+}
+SDL_Event ofType(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+// Each case is a run of frames: the events of each frame, then what the last frame shows.
+TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Engine engine;
+    Window window(540, 960); // half the canvas: one window point is two canvas units
+    struct Case {
+        const char* name;
+        std::vector<std::vector<SDL_Event>> frames;
+        std::function<void(const Input&)> check;
+    } cases[] = {
+        {"motion, y up", {{mouseMotion(54, 96)}},
+         [](const Input& in) {
+             EXPECT_FLOAT_EQ(in.pointer.x, 108);
+             EXPECT_FLOAT_EQ(in.pointer.y, 1728);
+             EXPECT_FALSE(in.pointerDown || in.pointerHeld || in.pointerUp);
+         }},
+        {"press", {{mouseButton(SDL_MOUSEBUTTONDOWN, 270, 480)}},
+         [](const Input& in) {
+             EXPECT_TRUE(in.pointerDown && in.pointerHeld);
+             EXPECT_FLOAT_EQ(in.pointer.x, 540);
+             EXPECT_FLOAT_EQ(in.pointer.y, 960);
+         }},
+        {"held on the next frame", {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)}, {}},
+         [](const Input& in) { EXPECT_TRUE(in.pointerHeld && !in.pointerDown && !in.pointerUp); }},
+        {"release", {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)}, {mouseButton(SDL_MOUSEBUTTONUP, 20, 940)}},
+         [](const Input& in) {
+             EXPECT_TRUE(in.pointerUp && !in.pointerHeld && !in.pointerDown);
+             EXPECT_FLOAT_EQ(in.pointer.y, 40);
+         }},
+        {"click within one frame", {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), mouseButton(SDL_MOUSEBUTTONUP, 10, 10)}},
+         [](const Input& in) { EXPECT_TRUE(in.pointerDown && in.pointerUp && !in.pointerHeld); }},
+        {"right button ignored", {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT)}},
+         [](const Input& in) { EXPECT_FALSE(in.pointerDown || in.pointerHeld); }},
+        {"finger drives the pointer",
+         {{fingerEvent(SDL_FINGERDOWN, 7, 0.25f, 0.75f),
+           mouseButton(SDL_MOUSEBUTTONDOWN, 500, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+           mouseMotion(500, 10, SDL_TOUCH_MOUSEID)}},
+         [](const Input& in) {
+             EXPECT_TRUE(in.pointerDown && in.pointerHeld);
+             EXPECT_FLOAT_EQ(in.pointer.x, 270);
+             EXPECT_FLOAT_EQ(in.pointer.y, 480);
+         }},
+        {"second finger ignored",
+         {{fingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f)},
+          {fingerEvent(SDL_FINGERDOWN, 2, 0.9f, 0.9f), fingerEvent(SDL_FINGERUP, 2, 0.9f, 0.9f)}},
+         [](const Input& in) {
+             EXPECT_TRUE(in.pointerHeld && !in.pointerUp);
+             EXPECT_FLOAT_EQ(in.pointer.x, 540);
+         }},
+        {"finger lifted", {{fingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f)}, {fingerEvent(SDL_FINGERUP, 1, 0.5f, 0.1f)}},
+         [](const Input& in) {
+             EXPECT_TRUE(in.pointerUp && !in.pointerHeld);
+             EXPECT_FLOAT_EQ(in.pointer.y, 1728);
+         }},
+        {"wheel away", {{wheel(1, false), wheel(0.5f, false)}},
+         [](const Input& in) { EXPECT_FLOAT_EQ(in.wheel, 1.5f); }},
+        {"wheel with flipped direction", {{wheel(2, true)}}, [](const Input& in) { EXPECT_FLOAT_EQ(in.wheel, -2); }},
+        {"wheel counts per frame", {{wheel(1, false)}, {}}, [](const Input& in) { EXPECT_FLOAT_EQ(in.wheel, 0); }},
+        {"escape", {{key(SDLK_ESCAPE, false)}}, [](const Input& in) { EXPECT_TRUE(in.backDown); }},
+        {"escape repeating", {{key(SDLK_ESCAPE, false)}, {key(SDLK_ESCAPE, true)}},
+         [](const Input& in) { EXPECT_FALSE(in.backDown); }},
+        {"other key", {{key(SDLK_a, false)}}, [](const Input& in) { EXPECT_FALSE(in.backDown); }},
+        {"typed text", {{typed("ab"), typed("宝")}}, [](const Input& in) { EXPECT_EQ(in.typed, "ab宝"); }},
+        {"typed text per frame", {{typed("ab")}, {}}, [](const Input& in) { EXPECT_EQ(in.typed, ""); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.input() = {};
+        for (auto& frame : c.frames) {
+            for (SDL_Event e : frame) SDL_PushEvent(&e);
+            window.pumpEvents(engine);
+        }
+        c.check(engine.input());
+        // Lift whatever the case left down, so the next one starts clear.
+        for (SDL_Event e : {fingerEvent(SDL_FINGERUP, 1, 0, 0), fingerEvent(SDL_FINGERUP, 7, 0, 0),
+                            mouseButton(SDL_MOUSEBUTTONUP, 0, 0)})
+            SDL_PushEvent(&e);
+        window.pumpEvents(engine);
+    }
+    EXPECT_EQ(engine.screenWidth(), 540);
+    EXPECT_EQ(engine.screenHeight(), 960);
+    EXPECT_FALSE(engine.quitRequested());
+    SDL_Event quit = ofType(SDL_QUIT);
+    SDL_PushEvent(&quit);
+    window.pumpEvents(engine);
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+// Both ways of keeping a frame: the window's read back from its renderer, and the offscreen one.
+TEST(WindowTest, SavedFrameHoldsWhatWasDrawn) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    test::TempDir dir;
+    Engine engine;
+    Object* o = engine.createObject("red");
+    o->rect.anchorMin = {0, 0.5f}; // the upper half of the canvas
+    o->rect.anchorMax = {1, 1};
+    o->rect.sizeDelta = {0, 0};
+    o->addComponent<Image>()->color = {1, 0, 0, 1};
+
+    Window window(270, 480);
+    HeadlessTarget offscreen(270, 480);
+    Renderer offscreenRenderer(offscreen.sdlRenderer());
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> drawAndSave;
+    } cases[] = {
+        {"window",
+         [&](const std::string& f) {
+             window.renderer().draw(engine);
+             window.savePng(f);
+         }},
+        {"offscreen",
+         [&](const std::string& f) {
+             offscreenRenderer.draw(engine);
+             offscreen.savePng(f);
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = (dir.path / (std::string(c.name) + ".png")).string();
+        c.drawAndSave(file);
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        auto pixel = [&](int x, int y) { return static_cast<Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4; };
+        EXPECT_EQ(rgba->w, 270);
+        EXPECT_EQ(rgba->h, 480);
+        EXPECT_EQ(pixel(135, 100)[0], 255);
+        EXPECT_EQ(pixel(135, 380)[0], 0);
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(loaded);
+        try {
+            c.drawAndSave((dir.path / "missing-folder" / "frame.png").string());
+            ADD_FAILURE() << "saving into a missing folder did not fail";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("missing-folder/frame.png"), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace cr

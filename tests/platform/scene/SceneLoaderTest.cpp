@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Panel.h"
+#include "support/TestWorld.h"
+
+namespace cr {
+namespace {
+
+struct SceneLoaderTest : ::testing::Test {
+    test::TestWorld world;
+};
+
+TEST_F(SceneLoaderTest, ReferencesResolveAfterEveryObjectExists) {
+    // The button refers forward to objects defined after it, and its click names an operation.
+    auto roots = SceneLoader::loadText("inline.json", R"({"objects": [
+      {"name": "A", "components": [{"type": "Button", "targetGraphic": "@B/Pic",
+         "onClick": [{"target": "@B#Panel", "op": "hide"}]}]},
+      {"name": "B", "components": [{"type": "Panel"}],
+       "children": [{"name": "Pic", "components": [{"type": "Image"}]}]}]})");
+    ASSERT_EQ(roots.size(), 2u);
+    auto* button = roots[0]->getComponent<Button>();
+    EXPECT_EQ(button->targetGraphic.get(), roots[1]->find("Pic")->getComponent<Image>());
+    ASSERT_EQ(button->onClick.size(), 1u);
+    EXPECT_EQ(button->onClick[0].op->name, "hide");
+    world.engine.addRoots(std::move(roots));
+    button->click();
+    EXPECT_FALSE(world.engine.roots()[1]->activeSelf());
+}
+
+struct BadScene {
+    const char* json;
+    const char* message;
+};
+
+class BadSceneTest : public ::testing::TestWithParam<BadScene> {
+protected:
+    test::TestWorld world;
+};
+
+TEST_P(BadSceneTest, NamesFilePathAndWhatWasExpected) {
+    try {
+        SceneLoader::loadText("inline.json", GetParam().json);
+        FAIL() << "loaded a bad scene";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadSceneTest,
+    ::testing::Values(
+        BadScene{R"({"objects": [)", "inline.json: not valid JSON"},
+        BadScene{R"({"things": []})", "inline.json: /: expected {\"objects\": [...]}"},
+        BadScene{R"({"objects": [{"name": "A", "colour": 1}]})", "inline.json: /objects/0/colour: unknown object field"},
+        BadScene{R"({"objects": [{"active": true}]})", "inline.json: /objects/0/name: expected a string"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                 "/objects/0/components/0/type: unknown component type Nope"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Text", "txt": "x"}]}]})",
+                 "/objects/0/components/0/txt: unknown field of Text"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Text", "text": 5}]}]})",
+                 "/objects/0/components/0/text: expected a string, got 5"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": 2.5}]}]})",
+                 "/objects/0/components/0/fontSize: expected a whole number, got 2.5"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Text", "alignment": "Middle"}]}]})",
+                 "/objects/0/components/0/alignment: expected one of TopLeft, Top"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "sprites/none.svg"}]}]})",
+                 "/objects/0/components/0/sprite: no such file below assets/: sprites/none.svg"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Button", "targetGraphic": "@A/Missing"}]}]})",
+                 "/objects/0/components/0/targetGraphic: no object at A/Missing"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Button", "targetGraphic": "@A"}]}]})",
+                 "/objects/0/components/0/targetGraphic: A has no component Image"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Panel"}, {"type": "Button",
+                     "onClick": [{"target": "@A#Panel", "op": "explode"}]}]}]})",
+                 "/objects/0/components/1/onClick/0: Panel has no operation explode"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Panel"}, {"type": "Button",
+                     "onClick": [{"target": "@A#Panel", "op": "hide", "arg": 3}]}]}]})",
+                 "/objects/0/components/1/onClick/0: the argument 3 does not fit Panel.hide"},
+        BadScene{R"({"objects": [{"name": "A", "rect": {"anchor": [0, 0]}}]})",
+                 "/objects/0/rect/anchor: expected [minX, minY, maxX, maxY]"},
+        BadScene{R"({"objects": [{"name": "A", "children": [{"$include": "nowhere.json"}]}]})",
+                 "included file not found"}));
+
+TEST_F(SceneLoaderTest, EveryShippedSceneLoadsAndRuns) {
+    world.useShippedScenes();
+    const auto& scenes = world.engine.buildList().scenes;
+    ASSERT_GE(scenes.size(), 2u);
+    for (int i = 0; i < static_cast<int>(scenes.size()); ++i) {
+        SCOPED_TRACE(scenes[static_cast<size_t>(i)]);
+        world.engine.loadSceneNow(i);
+        world.frames(3);
+        EXPECT_EQ(world.engine.activeBuildIndex(), i);
+    }
+}
+
+} // namespace
+} // namespace cr

@@ -1,0 +1,334 @@
+#include "platform/storage/SqliteSettingsStore.h"
+
+#include "platform/core/Log.h"
+#include "platform/storage/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <regex>
+#include <set>
+#include <stdexcept>
+
+namespace cr {
+namespace {
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// With leaveLog the changes stay in the -wal file, as after a crash.
+void execRaw(const fs::path& file, const char* sql, bool leaveLog = false) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    if (leaveLog) {
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+void writeManyKeys(const fs::path& file) {
+    auto store = SqliteSettingsStore::open(file);
+    for (int i = 0; i < 300; ++i)
+        store->setString(std::string("k").append(std::to_string(i)), std::string(200, 'v'));
+}
+
+bool contains(const std::string& text, const std::string& fragment) {
+    return text.find(fragment) != std::string::npos;
+}
+
+class SqliteSettingsStoreTest : public testing::Test {
+protected:
+    void SetUp() override { Log::clear(); }
+
+    // Moved-aside databases, without their -wal and -shm files.
+    std::vector<fs::path> setAside() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("settings.sqlite3.corrupt-") && !name.ends_with("-wal") &&
+                !name.ends_with("-shm"))
+                found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    test::TempDir dir;
+    // The directory does not exist yet: opening must create it.
+    const fs::path file = dir.path / "data" / "settings.sqlite3";
+};
+
+TEST_F(SqliteSettingsStoreTest, ValuesSurviveReopenExactly) {
+    const std::pair<std::string, int32_t> ints[] = {{"i.min", std::numeric_limits<int32_t>::min()},
+                                                    {"i.max", std::numeric_limits<int32_t>::max()}};
+    const std::pair<std::string, float> floats[] = {
+        {"f.tenth", 0.1f},
+        {"f.negativeZero", -0.0f},
+        {"f.denormal", std::numeric_limits<float>::denorm_min()},
+        {"f.max", std::numeric_limits<float>::max()},
+        {"f.minusInfinity", -std::numeric_limits<float>::infinity()}};
+    const std::pair<std::string, std::string> strings[] = {{"s.宝箱", "宝箱"},
+                                                           {"s.withNul", std::string("a\0b", 3)},
+                                                           {"s.long", std::string(100000, 'x')}};
+    {
+        auto store = SqliteSettingsStore::open(file);
+        for (const auto& [key, value] : ints) store->setInt(key, value);
+        for (const auto& [key, value] : floats) store->setFloat(key, value);
+        for (const auto& [key, value] : strings) store->setString(key, value);
+    }
+    const auto store = SqliteSettingsStore::open(file);
+    for (const auto& [key, value] : ints) EXPECT_EQ(store->getInt(key), value) << key;
+    for (const auto& [key, value] : floats)
+        EXPECT_EQ(std::bit_cast<uint32_t>(store->getFloat(key)), std::bit_cast<uint32_t>(value))
+            << key;
+    for (const auto& [key, value] : strings) EXPECT_EQ(store->getString(key), value) << key;
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+TEST_F(SqliteSettingsStoreTest, KeysAndValuesNeverBecomeSql) {
+    const std::string key = "it's \"quoted\"'); DROP TABLE settings; --";
+    const std::string value = "x'); DELETE FROM settings; --";
+    {
+        auto store = SqliteSettingsStore::open(file);
+        store->setString(key, value);
+        store->setInt("other", 1);
+        store->deleteKey("' OR '1'='1");
+    }
+    const auto store = SqliteSettingsStore::open(file);
+    EXPECT_EQ(store->getString(key), value);
+    EXPECT_EQ(store->getInt("other"), 1);
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+struct BadFile {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* lostKey;
+};
+
+void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
+
+const BadFile badFiles[] = {
+    {"RandomBytes",
+     [](const fs::path& file) {
+         std::mt19937 random(7);
+         std::string bytes(8192, '\0');
+         for (char& byte : bytes) byte = static_cast<char>(random());
+         writeBytes(file, bytes);
+     },
+     "coins"},
+    {"TruncatedDatabase",
+     [](const fs::path& file) {
+         writeManyKeys(file);
+         std::string bytes = readBytes(file);
+         bytes.resize(bytes.size() / 2);
+         writeBytes(file, bytes);
+     },
+     "k0"},
+    // Reading every row never touches the key index, so only an integrity check sees this.
+    {"DamagedKeyIndex",
+     [](const fs::path& file) {
+         writeManyKeys(file);
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+         sqlite3_stmt* index = nullptr;
+         sqlite3_prepare_v2(db,
+                            "SELECT rootpage, (SELECT page_size FROM pragma_page_size()) "
+                            "FROM sqlite_schema WHERE name = 'sqlite_autoindex_settings_1'",
+                            -1, &index, nullptr);
+         ASSERT_EQ(sqlite3_step(index), SQLITE_ROW);
+         const size_t page = sqlite3_column_int(index, 0);
+         const size_t pageSize = sqlite3_column_int(index, 1);
+         sqlite3_finalize(index);
+         sqlite3_close(db);
+         std::string bytes = readBytes(file);
+         ASSERT_GE(bytes.size(), page * pageSize);
+         std::fill_n(bytes.begin() + (page - 1) * pageSize, pageSize, '\xff');
+         writeBytes(file, bytes);
+     },
+     "k0"},
+    {"OtherColumns",
+     [](const fs::path& file) {
+         execRaw(file, "CREATE TABLE settings (name TEXT, number INTEGER);"
+                       "INSERT INTO settings VALUES ('coins', 5);");
+     },
+     "coins"},
+    {"OtherColumnsWithUncheckpointedLog",
+     [](const fs::path& file) {
+         execRaw(file,
+                 "CREATE TABLE settings (name TEXT, number INTEGER);"
+                 "INSERT INTO settings VALUES ('coins', 5);",
+                 true);
+     },
+     "coins"},
+    {"NoSettingsTable",
+     [](const fs::path& file) {
+         execRaw(file, "CREATE TABLE scores (key TEXT PRIMARY KEY, kind, value);"
+                       "INSERT INTO scores VALUES ('coins', 'int', 5);");
+     },
+     "coins"},
+    {"ValueOfAnotherKind",
+     [](const fs::path& file) {
+         SqliteSettingsStore::open(file)->setInt("coins", 5);
+         execRaw(file, "UPDATE settings SET value = 'lots' WHERE key = 'coins'");
+     },
+     "coins"},
+};
+
+class SqliteBadFile : public SqliteSettingsStoreTest,
+                      public testing::WithParamInterface<BadFile> {};
+
+TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
+    fs::create_directories(file.parent_path());
+    GetParam().make(file);
+    const fs::path log = file.string() + "-wal";
+    const std::string bytes = readBytes(file), logBytes = readBytes(log);
+    const bool hadLog = fs::exists(log);
+    Log::clear();
+
+    auto store = SqliteSettingsStore::open(file);
+    EXPECT_FALSE(store->hasKey(GetParam().lostKey));
+
+    const auto aside = setAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
+                                 std::regex(R"(settings\.sqlite3\.corrupt-\d{8}-\d{6})")))
+        << aside[0];
+    EXPECT_EQ(readBytes(aside[0]), bytes);
+    if (hadLog) {
+        EXPECT_EQ(readBytes(aside[0].string() + "-wal"), logBytes);
+    }
+    ASSERT_EQ(Log::lines().size(), 1u);
+    const std::string& line = Log::lines()[0];
+    EXPECT_FALSE(contains(line, "\n")) << line;
+    EXPECT_TRUE(contains(line, file.string() + " is not a valid settings database (")) << line;
+    EXPECT_TRUE(
+        contains(line, "moved it to " + aside[0].string() + " and started with empty settings"))
+        << line;
+
+    store->setInt("after", 5);
+    store.reset();
+    store = SqliteSettingsStore::open(file);
+    EXPECT_EQ(store->getInt("after"), 5);
+    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(setAside().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteBadFile, testing::ValuesIn(badFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteSettingsStoreTest, SecondBadFileDoesNotReplaceTheFirstSetAside) {
+    fs::create_directories(file.parent_path());
+    const std::string first(4096, 'a'), second(4096, 'b');
+    writeBytes(file, first);
+    SqliteSettingsStore::open(file).reset();
+    writeBytes(file, second);
+    SqliteSettingsStore::open(file).reset();
+
+    std::multiset<std::string> kept;
+    for (const auto& aside : setAside()) kept.insert(readBytes(aside));
+    EXPECT_EQ(kept, (std::multiset<std::string>{first, second}));
+}
+
+struct LockedWrite {
+    const char* name;
+    void (*write)(SettingsStore&);
+    const char* logged;
+    std::optional<int32_t> coinsInMemory;
+};
+
+void PrintTo(const LockedWrite& c, std::ostream* out) { *out << c.name; }
+
+const LockedWrite lockedWrites[] = {
+    {"Set", [](SettingsStore& s) { s.setInt("coins", 2); }, "could not save \"coins\" to ", 2},
+    {"Delete", [](SettingsStore& s) { s.deleteKey("coins"); }, "could not delete \"coins\" from ",
+     std::nullopt},
+    {"DeleteAll", [](SettingsStore& s) { s.deleteAll(); }, "could not delete all settings from ",
+     std::nullopt},
+};
+
+class SqliteFailedWrite : public SqliteSettingsStoreTest,
+                          public testing::WithParamInterface<LockedWrite> {};
+
+TEST_P(SqliteFailedWrite, IsLoggedAndTheMirrorKeepsTheChange) {
+    auto store = SqliteSettingsStore::open(file);
+    store->setInt("coins", 1);
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    GetParam().write(*store);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    ASSERT_EQ(Log::lines().size(), 1u);
+    const std::string& line = Log::lines()[0];
+    EXPECT_TRUE(
+        contains(line, std::string(GetParam().logged) + file.string() + ": database is locked"))
+        << line;
+    const auto coins = GetParam().coinsInMemory;
+    EXPECT_EQ(store->hasKey("coins"), coins.has_value());
+    EXPECT_EQ(store->getInt("coins"), coins.value_or(0));
+
+    // Once the lock is gone writes reach the file again.
+    store->setInt("coins", 3);
+    store.reset();
+    EXPECT_EQ(SqliteSettingsStore::open(file)->getInt("coins"), 3);
+    EXPECT_EQ(Log::lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteFailedWrite, testing::ValuesIn(lockedWrites),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqliteSettingsStoreTest, FileThatCannotBeOpenedThrowsAndIsLeftAlone) {
+    const fs::path blocker = dir.path / "blocker";
+    writeBytes(blocker, "not a directory");
+    const fs::path directory = dir.path / "directory";
+    fs::create_directories(directory);
+
+    for (const fs::path& path : {blocker / "settings.sqlite3", directory}) {
+        try {
+            SqliteSettingsStore::open(path);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(contains(error.what(), "settings: cannot open " + path.string() + ": "))
+                << error.what();
+        }
+    }
+    EXPECT_EQ(readBytes(blocker), "not a directory");
+    EXPECT_TRUE(fs::is_directory(directory));
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+TEST_F(SqliteSettingsStoreTest, LockedFileIsNotTakenForABadOne) {
+    SqliteSettingsStore::open(file)->setInt("coins", 4);
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(SqliteSettingsStore::open(file), std::runtime_error);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    EXPECT_TRUE(setAside().empty());
+    EXPECT_EQ(SqliteSettingsStore::open(file)->getInt("coins"), 4);
+}
+
+} // namespace
+} // namespace cr

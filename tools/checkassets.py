@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Checks the generated content against what the game can load: catalogue and
+achievement records, price bands, that every referenced picture exists, that
+SVGs use only what the game's rasteriser draws, and the sound formats.
+Prints each problem and exits non-zero if there is any."""
+import json
+import os
+import re
+import sys
+import wave
+import xml.etree.ElementTree as ET
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = os.path.join(ROOT, "assets")
+NS = "{http://www.w3.org/2000/svg}"
+ALLOWED = {"svg", "defs", "g", "path", "rect", "circle", "ellipse", "polygon", "line",
+           "linearGradient", "radialGradient", "stop"}
+GRADIENT_COORDS = ("x1", "y1", "x2", "y2", "cx", "cy", "r", "fx", "fy")
+LEVEL_KEYS = ["caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed", "caseWeaponYellow"]
+LEVEL_COUNTS = [(5, 7), (4, 5), (3, 4), (2, 2), (1, 2)]
+PRICES = [(0.03, 0.30), (0.40, 1.50), (2.0, 7.0), (9.0, 30.0), (60.0, 450.0)]
+SIZES = {"weapons": (320, 240), "cases": (256, 256), "keys": (128, 128), "achievements": (192, 192),
+         "ranks": (192, 192), "ui": (128, 128)}
+LARGE_UI = {"logo.svg": (512, 512)}
+SOUNDS = {"ButtonSound.wav": 0.06, "Info.wav": 0.25, "Roll.wav": 0.035, "OpenCase.wav": 0.9}
+
+
+def check_svg(path, size, problems):
+    rel = os.path.relpath(path, ASSETS)
+    try:
+        root = ET.parse(path).getroot()
+    except ET.ParseError as e:
+        problems.append(f"{rel}: not well-formed XML: {e}")
+        return
+    w, h = size
+    vb = f"0 0 {w} {h}"
+    if (root.get("width"), root.get("height"), root.get("viewBox")) != (str(w), str(h), vb):
+        problems.append(f"{rel}: width/height/viewBox are {root.get('width')}/{root.get('height')}/"
+                        f"{root.get('viewBox')}, want {w}/{h}/{vb}")
+    ids = set()
+    for el in root.iter():
+        tag = el.tag.replace(NS, "")
+        if tag not in ALLOWED:
+            problems.append(f"{rel}: <{tag}> is not drawn by the game's SVG renderer")
+        if el.get("id"):
+            ids.add(el.get("id"))
+        if el.get("style") is not None or el.get("filter") or el.get("mask") or el.get("clip-path"):
+            problems.append(f"{rel}: <{tag}> uses style, filter, mask or clip-path")
+        if tag.endswith("Gradient"):
+            for a in GRADIENT_COORDS:
+                v = el.get(a)
+                if v is not None and not v.endswith("%"):
+                    problems.append(f"{rel}: gradient {el.get('id')} has {a}=\"{v}\", not a percentage")
+    for el in root.iter():
+        for a in ("fill", "stroke"):
+            m = re.fullmatch(r"url\(#(.+)\)", el.get(a) or "")
+            if m and m.group(1) not in ids:
+                problems.append(f"{rel}: {a} refers to missing gradient {m.group(1)}")
+
+
+def check_catalogue(problems):
+    with open(os.path.join(ASSETS, "scenes", "catalogue.json"), encoding="utf-8") as f:
+        cases = json.load(f)
+    if len(cases) < 8:
+        problems.append(f"catalogue: {len(cases)} cases, want at least 8")
+    names, sprites = set(), []
+    for case in cases:
+        want = ["caseName", "caseImage", "caseKeyImage"] + LEVEL_KEYS
+        if list(case) != want:
+            problems.append(f"catalogue: case {case.get('caseName')} has fields {list(case)}, want {want}")
+            continue
+        sprites += [case["caseImage"], case["caseKeyImage"]]
+        for level, key in enumerate(LEVEL_KEYS):
+            lo, hi = LEVEL_COUNTS[level]
+            items = case[key]
+            if not lo <= len(items) <= hi:
+                problems.append(f"catalogue: {case['caseName']} {key} has {len(items)} items, want {lo} to {hi}")
+            for item in items:
+                if list(item) != ["itemName", "itemPrice", "itemSprite"]:
+                    problems.append(f"catalogue: item fields {list(item)}")
+                    continue
+                name, price = item["itemName"], item["itemPrice"]
+                if name in names:
+                    problems.append(f"catalogue: {name} appears twice")
+                names.add(name)
+                if not re.fullmatch(r"[^|]+ \| [^|]+", name):
+                    problems.append(f"catalogue: {name!r} is not 'Model | Finish'")
+                pl, ph = PRICES[level]
+                if not (pl <= price <= ph and round(price, 2) == price):
+                    problems.append(f"catalogue: {name} costs {price}, want {pl} to {ph} with two decimals")
+                sprites.append(item["itemSprite"])
+    for rel in sprites:
+        if not os.path.isfile(os.path.join(ASSETS, rel)):
+            problems.append(f"catalogue: {rel} does not exist")
+
+
+def check_achievements(problems):
+    with open(os.path.join(ASSETS, "scenes", "achievements.json"), encoding="utf-8") as f:
+        recs = json.load(f)
+    if len(recs) != 5:
+        problems.append(f"achievements: {len(recs)} records, want 5")
+    for r in recs:
+        if list(r) != ["achievName", "achievDescription", "achievImage", "forCompleteCount"]:
+            problems.append(f"achievements: fields {list(r)}")
+            continue
+        if not os.path.isfile(os.path.join(ASSETS, r["achievImage"])):
+            problems.append(f"achievements: {r['achievImage']} does not exist")
+        # font size 34 averages about 19 units a character; rows are 600 wide
+        for text in (r["achievName"], r["achievDescription"]):
+            if len(text) * 19 > 600:
+                problems.append(f"achievements: {text!r} is too long for its row")
+        if not (isinstance(r["forCompleteCount"], int) and r["forCompleteCount"] > 0):
+            problems.append(f"achievements: {r['achievName']} target {r['forCompleteCount']!r}")
+    if len(recs) == 5 and recs[4]["forCompleteCount"] <= recs[0]["forCompleteCount"]:
+        problems.append("achievements: the long opening goal is not above the first one")
+
+
+def check_sounds(problems):
+    for name, seconds in SOUNDS.items():
+        path = os.path.join(ASSETS, "sounds", name)
+        if not os.path.isfile(path):
+            problems.append(f"sounds: {name} missing")
+            continue
+        with wave.open(path) as w:
+            fmt = (w.getnchannels(), w.getsampwidth(), w.getframerate())
+            length = w.getnframes() / w.getframerate()
+        if fmt != (1, 2, 44100):
+            problems.append(f"sounds: {name} is channels/bytes/rate {fmt}, want (1, 2, 44100)")
+        if abs(length - seconds) > seconds * 0.25:
+            problems.append(f"sounds: {name} lasts {length:.3f} s, want about {seconds} s")
+
+
+def main():
+    problems = []
+    sprites = os.path.join(ASSETS, "sprites")
+    for folder, size in SIZES.items():
+        for name in sorted(os.listdir(os.path.join(sprites, folder))):
+            check_svg(os.path.join(sprites, folder, name), LARGE_UI.get(name, size), problems)
+    check_catalogue(problems)
+    check_achievements(problems)
+    check_sounds(problems)
+    for p in problems:
+        print(p)
+    print(f"{len(problems)} problem(s)")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Synthesises the game's sound effects into assets/sounds/ (16-bit PCM mono,
+44100 Hz). Output is the same on every run."""
+import math
+import os
+import random
+import struct
+import wave
+
+RATE = 44100
+PEAK = 10 ** (-3 / 20)  # -3 dBFS leaves headroom when sounds overlap
+OUT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets", "sounds")
+
+
+def silence(seconds):
+    return [0.0] * int(RATE * seconds)
+
+
+def add_tone(buf, start, freq, length, decay, level, harmonics=((1, 1.0),)):
+    """Adds a decaying tone; harmonics are (multiple, relative level) pairs."""
+    s0 = int(start * RATE)
+    for i in range(int(length * RATE)):
+        if s0 + i >= len(buf):
+            break
+        t = i / RATE
+        env = math.exp(-t / decay) * min(1.0, t / 0.002)
+        v = sum(a * math.sin(2 * math.pi * freq * m * t) for m, a in harmonics)
+        buf[s0 + i] += level * env * v
+
+
+def add_noise(buf, start, length, decay, level, seed, smooth=0.5):
+    """Adds a decaying burst of one-pole low-passed noise."""
+    rng = random.Random(seed)
+    s0 = int(start * RATE)
+    y = 0.0
+    for i in range(int(length * RATE)):
+        if s0 + i >= len(buf):
+            break
+        y += (rng.uniform(-1, 1) - y) * smooth
+        buf[s0 + i] += level * math.exp(-i / RATE / decay) * y
+
+
+def finish(buf, fade_in, fade_out):
+    """Fades both ends to silence so playback never clicks, then sets the peak."""
+    n_in, n_out = max(1, int(fade_in * RATE)), max(1, int(fade_out * RATE))
+    for i in range(min(n_in, len(buf))):
+        buf[i] *= i / n_in
+    for i in range(min(n_out, len(buf))):
+        buf[-1 - i] *= i / n_out
+    peak = max(abs(v) for v in buf) or 1.0
+    return [v * PEAK / peak for v in buf]
+
+
+def save(name, buf):
+    os.makedirs(OUT, exist_ok=True)
+    with wave.open(os.path.join(OUT, name), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", int(round(v * 32767))) for v in buf))
+
+
+def button():
+    buf = silence(0.06)
+    add_tone(buf, 0, 1500, 0.06, 0.009, 0.7, ((1, 1.0), (2.01, 0.25)))
+    add_tone(buf, 0, 420, 0.06, 0.014, 0.35)
+    add_noise(buf, 0, 0.01, 0.002, 0.25, seed=1, smooth=0.35)
+    return finish(buf, 0.0008, 0.01)
+
+
+def info():
+    buf = silence(0.25)
+    bell = ((1, 1.0), (2, 0.28), (3.01, 0.08))
+    add_tone(buf, 0.0, 1046.5, 0.25, 0.09, 0.5, bell)
+    add_tone(buf, 0.085, 1568.0, 0.165, 0.07, 0.5, bell)
+    return finish(buf, 0.002, 0.03)
+
+
+def roll():
+    buf = silence(0.035)
+    add_tone(buf, 0, 2900, 0.035, 0.0035, 0.6, ((1, 1.0), (1.5, 0.4)))
+    add_tone(buf, 0, 900, 0.035, 0.005, 0.35)
+    add_noise(buf, 0, 0.004, 0.001, 0.3, seed=2, smooth=0.6)
+    return finish(buf, 0.0003, 0.008)
+
+
+def open_case():
+    buf = silence(0.9)
+    bright = ((1, 1.0), (2, 0.35), (3, 0.18), (4, 0.08))
+    for k, f in enumerate((523.25, 659.25, 783.99, 1046.5)):
+        add_tone(buf, k * 0.085, f, 0.9 - k * 0.085, 0.16, 0.3, bright)
+    for f in (1046.5, 1318.5, 1568.0):
+        add_tone(buf, 0.34, f, 0.56, 0.22, 0.22, bright)
+    for k in range(6):
+        add_tone(buf, 0.36 + k * 0.05, 2093.0 * (1 + 0.25 * (k % 3)), 0.2, 0.04, 0.06)
+    return finish(buf, 0.003, 0.12)
+
+
+def main():
+    save("ButtonSound.wav", button())
+    save("Info.wav", info())
+    save("Roll.wav", roll())
+    save("OpenCase.wav", open_case())
+
+
+if __name__ == "__main__":
+    main()
