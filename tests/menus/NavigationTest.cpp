@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "menus/IAP_Rewarded.h"
 #include "menus/Navigation.h"

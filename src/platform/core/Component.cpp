@@ -10,6 +10,7 @@ bool Component::isActiveAndEnabled() const { return enabledSelf && owner && owne
 void Component::setEnabled(bool on) {
     if (on == enabledSelf) return;
     enabledSelf = on;
+    Engine::current().markTreeChanged();
     if (!owner || !owner->activeInHierarchy()) return;
     Engine::current().runGuarded(*this, on ? "onEnable" : "onDisable", [&] {
         if (on) {

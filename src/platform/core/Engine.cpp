@@ -62,7 +62,7 @@ Object* Engine::createObject(std::string name, Object* parent) {
     Object* raw = o.get();
     o->parentObject = parent;
     (parent ? parent->kids : rootObjects).push_back(std::move(o));
-    markLayoutDirty();
+    markTreeChanged();
     return raw;
 }
 
@@ -111,14 +111,14 @@ Object* Engine::instantiate(const Object& original, Vec2 worldPosition, Object* 
                            ps.y != 0 ? raw->rect.scale.y / ps.y : raw->rect.scale.y};
         raw->setWorldPosition(wp);
     }
-    markLayoutDirty();
+    markTreeChanged();
     if (raw->activeInHierarchy()) activateSubtree(*raw);
     return raw;
 }
 
 void Engine::destroy(Object& o) {
     if (o.dying) return;
-    markLayoutDirty();
+    markTreeChanged();
     o.dying = true;
     pendingDestroy.emplace_back(&o);
 }
@@ -165,12 +165,8 @@ void Engine::forEachObject(const std::function<void(Object&)>& fn, bool includeI
     for (size_t i = 0; i < rootObjects.size(); ++i) walk(*rootObjects[i]);
 }
 
-void Engine::runGuarded(Component& c, const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const OperationFailed& e) {
-        logLine(c.type().name + "." + what + " failed: " + e.what());
-    }
+void Engine::logFailure(Component& c, const char* what, const OperationFailed& e) {
+    logLine(c.type().name + "." + what + " failed: " + e.what());
 }
 
 void Engine::activateComponent(Component& c) {
@@ -183,6 +179,7 @@ void Engine::activateComponent(Component& c) {
         runGuarded(c, "onEnable", [&] { c.onEnable(); });
     }
     if (!c.started) pendingStart.emplace_back(&c);
+    markTreeChanged();
 }
 
 void Engine::activateSubtree(Object& o) {
@@ -212,7 +209,7 @@ void Engine::deactivateSubtree(Object& o) {
 void Engine::collectActive(Object& o, std::vector<Component*>& out) const {
     if (!o.active || o.dying) return;
     for (auto& c : o.comps)
-        if (c->enabledSelf && c->started) out.push_back(c.get());
+        if (c->enabledSelf && c->started && c->typeInfo->hasUpdate) out.push_back(c.get());
     for (auto& k : o.kids) collectActive(*k, out);
 }
 
@@ -227,16 +224,21 @@ void Engine::runStarts() {
             continue;
         }
         c->started = true;
+        markTreeChanged(); // started components join the updates
         runGuarded(*c, "start", [&] { c->start(); });
     }
 }
 
 void Engine::runUpdates() {
-    scratch.clear();
-    for (size_t i = 0; i < rootObjects.size(); ++i) collectActive(*rootObjects[i], scratch);
-    // Nothing is freed before the end of the frame, so the snapshot stays valid; a component
-    // switched off by an earlier one this frame is skipped.
-    for (Component* c : scratch)
+    // Collected again only after the tree changed. Nothing is freed before the end of the
+    // frame, so the list stays valid while it runs; a component switched off by an earlier
+    // one this frame is skipped.
+    if (updatesDirty) {
+        updatesDirty = false;
+        updateList.clear();
+        for (size_t i = 0; i < rootObjects.size(); ++i) collectActive(*rootObjects[i], updateList);
+    }
+    for (Component* c : updateList)
         if (c->enabledSelf && !c->owner->dying && c->owner->activeInHierarchy())
             runGuarded(*c, "update", [&] { c->update(); });
 }
@@ -319,7 +321,7 @@ void Engine::finishFrame() {
         auto& list = o->parentObject ? o->parentObject->kids : rootObjects;
         auto it = std::find_if(list.begin(), list.end(), [o](auto& p) { return p.get() == o; });
         if (it != list.end()) list.erase(it);
-        markLayoutDirty();
+        markTreeChanged();
     }
     if (pendingLoad >= 0) {
         int index = pendingLoad;
@@ -358,7 +360,7 @@ void Engine::addRoots(std::vector<std::unique_ptr<Object>> loaded) {
         fresh.push_back(o.get());
         rootObjects.push_back(std::move(o));
     }
-    markLayoutDirty();
+    markTreeChanged();
     for (Object* o : fresh)
         if (o->active) activateSubtree(*o);
 }

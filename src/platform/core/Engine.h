@@ -105,10 +105,19 @@ public:
     std::function<void()> pointerSystem;
     std::function<void()> layoutSystem;
     void markLayoutDirty() { layoutDirty = true; }
+    // Objects came, went, moved in the tree or switched on or off (components too).
+    void markTreeChanged() { layoutDirty = updatesDirty = true; }
     // Lays out now if anything changed since the last layout.
     void ensureLayout();
     // Runs a hook or operation; an OperationFailed ends it with a log line.
-    void runGuarded(Component& c, const char* what, const std::function<void()>& fn);
+    template <class F>
+    void runGuarded(Component& c, const char* what, F&& fn) {
+        try {
+            fn();
+        } catch (const OperationFailed& e) {
+            logFailure(c, what, e);
+        }
+    }
 
     // Tree walk in frame order, including inactive objects when asked.
     void forEachObject(const std::function<void(Object&)>& fn, bool includeInactive = false) const;
@@ -116,6 +125,7 @@ public:
 private:
     friend class Object;
     friend class Component;
+    void logFailure(Component& c, const char* what, const OperationFailed& e);
     void activateSubtree(Object& o);
     void deactivateSubtree(Object& o);
     void activateComponent(Component& c);
@@ -141,6 +151,7 @@ private:
     int screenW = 1080, screenH = 1920;
     bool quitting = false;
     bool layoutDirty = true;
+    bool updatesDirty = true; // the components to update each frame are collected again
 
     struct Delayed {
         Ref<Component> owner;
@@ -157,7 +168,7 @@ private:
     std::vector<Message> messages;
 
     std::vector<Ref<Component>> pendingStart;
-    std::vector<Component*> scratch;
+    std::vector<Component*> updateList;
 };
 
 template <class T>

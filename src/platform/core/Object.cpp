@@ -34,7 +34,7 @@ void Object::propagateActive(bool wasActive) {
     bool now = activeInHierarchy();
     if (now == wasActive) return;
     Engine& e = Engine::current();
-    e.markLayoutDirty();
+    e.markTreeChanged();
     if (now)
         e.activateSubtree(*this);
     else
@@ -61,7 +61,7 @@ void Object::setParent(Object* newParent, bool keepWorld) {
         rect.scale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
         setWorldPosition(wp);
     }
-    e.markLayoutDirty();
+    e.markTreeChanged();
     propagateActive(was);
 }
 
@@ -109,11 +109,13 @@ static Vec2 anchorReference(const RectTransform& r, Vec2 parentSize, Vec2 parent
 }
 
 namespace {
-struct Placement {
-    Vec2 size;   // own rectangle, local units
-    Vec2 pivot;  // pivot point, world
-    Vec2 scale;  // world scale
-};
+using Placement = Object::Placement;
+
+Placement step(const RectTransform& r, const Placement& parent, Vec2 parentPivot) {
+    Vec2 size = (r.anchorMax - r.anchorMin) * parent.size + r.sizeDelta;
+    Vec2 local = anchorReference(r, parent.size, parentPivot) + r.position;
+    return {size, parent.pivot + parent.scale * local, parent.scale * r.scale};
+}
 
 // Walks from the root down once, so every query costs one pass over the ancestors.
 Placement place(const Object& o) {
@@ -126,15 +128,23 @@ Placement place(const Object& o) {
     Placement at{Engine::current().canvasSize(), {0, 0}, {1, 1}};
     Vec2 parentPivot{0, 0};
     for (int i = n - 1; i >= 0; --i) {
-        const RectTransform& r = chain[i]->rect;
-        Vec2 size = (r.anchorMax - r.anchorMin) * at.size + r.sizeDelta;
-        Vec2 local = anchorReference(r, at.size, parentPivot) + r.position;
-        at = {size, at.pivot + at.scale * local, at.scale * r.scale};
-        parentPivot = r.pivot;
+        at = step(chain[i]->rect, at, parentPivot);
+        parentPivot = chain[i]->rect.pivot;
     }
     return at;
 }
 } // namespace
+
+Placement Object::placement() const { return place(*this); }
+
+Placement Object::placementIn(const Placement& parent) const {
+    return step(rect, parent, parentObject ? parentObject->rect.pivot : Vec2{0, 0});
+}
+
+RectF Object::rectOf(const Placement& at) const {
+    Vec2 s = at.size * at.scale;
+    return {at.pivot.x - rect.pivot.x * s.x, at.pivot.y - rect.pivot.y * s.y, s.x, s.y};
+}
 
 Vec2 Object::parentSize() const {
     return parentObject ? place(*parentObject).size : Engine::current().canvasSize();
@@ -165,10 +175,6 @@ void Object::setWorldPosition(Vec2 p) {
     rect.position = local - anchorReference(rect, ps, pivot);
 }
 
-RectF Object::worldRect() const {
-    Placement at = place(*this);
-    Vec2 s = at.size * at.scale;
-    return {at.pivot.x - rect.pivot.x * s.x, at.pivot.y - rect.pivot.y * s.y, s.x, s.y};
-}
+RectF Object::worldRect() const { return rectOf(place(*this)); }
 
 } // namespace cr

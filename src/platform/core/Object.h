@@ -61,6 +61,18 @@ public:
     T* getComponentInChildren() const;
     const std::vector<std::unique_ptr<Component>>& components() const { return comps; }
 
+    // Where an object sits in the world: its own size, its pivot point and its scale.
+    struct Placement {
+        Vec2 size;
+        Vec2 pivot;
+        Vec2 scale;
+    };
+    Placement placement() const;
+    // The placement of this object given its parent's, without walking the ancestors: for
+    // many siblings at once.
+    Placement placementIn(const Placement& parent) const;
+    RectF rectOf(const Placement& p) const;
+
     // World geometry, computed from the chain of parents on demand.
     RectF worldRect() const;
     Vec2 worldPosition() const; // the pivot point

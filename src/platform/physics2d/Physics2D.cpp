@@ -26,8 +26,11 @@ void HitBox::onDisable() {
 }
 
 RectF HitBox::worldBox() const {
-    RectF r = object().worldRect();
-    Vec2 s = object().worldScale();
+    Object::Placement at = object().placement();
+    return boxOf(object().rectOf(at), at.scale);
+}
+
+RectF HitBox::boxOf(const RectF& r, Vec2 s) const {
     return {r.x + inset.x * s.x, r.y + inset.y * s.y, r.w - 2 * inset.x * s.x, r.h - 2 * inset.y * s.y};
 }
 
@@ -49,6 +52,19 @@ float entry(const RectF& b, Vec2 o, Vec2 d, float maxDistance) {
     }
     return tMin;
 }
+// The horizontal extent of a box under a placed parent, worked out alone.
+bool spanContains(const HitBox& box, const Object::Placement& parent, float x) {
+    const Object& o = box.object();
+    const RectTransform& r = o.rect;
+    float pivotOfParent = o.parent()->rect.pivot.x;
+    float width = (r.anchorMax.x - r.anchorMin.x) * parent.size.x + r.sizeDelta.x;
+    float anchor = (r.anchorMin.x + (r.anchorMax.x - r.anchorMin.x) * r.pivot.x - pivotOfParent) * parent.size.x;
+    float scale = parent.scale.x * r.scale.x;
+    float pivot = parent.pivot.x + parent.scale.x * (anchor + r.position.x);
+    float lo = pivot - r.pivot.x * width * scale + box.inset.x * scale;
+    float hi = lo + width * scale - 2 * box.inset.x * scale;
+    return x >= std::min(lo, hi) && x <= std::max(lo, hi);
+}
 } // namespace
 
 RayHit raycast(Vec2 origin, Vec2 direction, float maxDistance) {
@@ -57,9 +73,21 @@ RayHit raycast(Vec2 origin, Vec2 direction, float maxDistance) {
     Vec2 d = direction * (1 / len);
     Engine::current().ensureLayout();
     RayHit best;
+    // Boxes usually come as siblings (the tiles of a strip): place their parent once.
+    const Object* parent = nullptr;
+    Object::Placement parentAt{};
     for (HitBox* box : liveBoxes()) {
-        if (box->object().destroyRequested()) continue;
-        float t = entry(box->worldBox(), origin, d, maxDistance);
+        Object& o = box->object();
+        if (o.destroyRequested()) continue;
+        if (o.parent() && o.parent() != parent) {
+            parent = o.parent();
+            parentAt = parent->placement();
+        }
+        // A vertical ray misses every box beside it: most boxes end after this one axis.
+        if (d.x == 0 && o.parent() && !spanContains(*box, parentAt, origin.x)) continue;
+        Object::Placement at = o.parent() ? o.placementIn(parentAt) : o.placement();
+        RectF b = box->boxOf(o.rectOf(at), at.scale);
+        float t = entry(b, origin, d, maxDistance);
         if (t >= 0 && (!best || t < best.distance)) best = {box, t};
     }
     return best;

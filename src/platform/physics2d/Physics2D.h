@@ -15,6 +15,7 @@ public:
 
     Vec2 inset{0, 0}; // subtracted from each side
     RectF worldBox() const;
+    RectF boxOf(const RectF& objectRect, Vec2 worldScale) const;
 
     void onEnable() override;
     void onDisable() override;

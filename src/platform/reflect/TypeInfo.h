@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/resources/Asset.h"
@@ -82,6 +83,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::function<void*(Component*)> self;
     std::function<const void*(const Component*)> constSelf;
+    bool hasUpdate = false; // overrides update(): only those are called each frame
+    bool remaps = false;    // some field holds references, so a copy has to remap them
 
     const FieldInfo* findField(std::string_view n) const;
     const OpInfo* findOp(std::string_view n) const;
@@ -112,6 +115,13 @@ std::string describeJson(const Json& j);
 
 template <class T, class Enable = void>
 struct FieldCodec;
+
+// Whether copying a value of this type has to remap references (true for handles and for
+// anything holding them). Everything else copies by plain assignment.
+template <class T>
+struct CopyRemaps {
+    static bool value() { return false; }
+};
 
 template <>
 struct FieldCodec<bool> {
@@ -192,6 +202,11 @@ struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> {
 
 void readObjectRef(const Json& j, Ref<Object>& out, ReadContext& c, const std::string& p);
 
+template <class X>
+struct CopyRemaps<Ref<X>> {
+    static bool value() { return true; }
+};
+
 template <>
 struct FieldCodec<Ref<Object>> {
     static void read(const Json& j, Ref<Object>& out, ReadContext& c, const std::string& p) {
@@ -222,7 +237,16 @@ struct FieldCodec<R, std::enable_if_t<Record<R>>> {
     static void read(const Json& j, R& out, ReadContext& c, const std::string& p) {
         typeInfoOf<R>().readObject(&out, j, c, p);
     }
-    static void copy(const R& s, R& d, CopyContext& c) { typeInfoOf<R>().copyObject(&s, &d, c); }
+    static void copy(const R& s, R& d, CopyContext& c) {
+        if (typeInfoOf<R>().remaps) typeInfoOf<R>().copyObject(&s, &d, c);
+        else d = s;
+    }
+};
+
+template <class R>
+    requires Record<R>
+struct CopyRemaps<R> {
+    static bool value() { return typeInfoOf<R>().remaps; }
 };
 
 template <class T>
@@ -236,10 +260,19 @@ struct FieldCodec<std::vector<T>> {
             FieldCodec<T>::read(j[i], out[i], c, p + "/" + std::to_string(i));
     }
     static void copy(const std::vector<T>& s, std::vector<T>& d, CopyContext& c) {
+        if (!CopyRemaps<T>::value()) {
+            d = s;
+            return;
+        }
         d.clear();
         d.resize(s.size());
         for (size_t i = 0; i < s.size(); ++i) FieldCodec<T>::copy(s[i], d[i], c);
     }
+};
+
+template <class T>
+struct CopyRemaps<std::vector<T>> {
+    static bool value() { return CopyRemaps<T>::value(); }
 };
 
 // ---- describing a type -------------------------------------------------------------------
@@ -277,6 +310,7 @@ public:
                 FieldCodec<M>::copy(static_cast<const T*>(s)->*member, static_cast<T*>(d)->*member, c);
             },
             {}});
+        if (CopyRemaps<M>::value()) info.remaps = true;
         if constexpr (IsRef<M>::value)
             info.fields.back().target = [member](const void* o) -> Object* {
                 return objectOf((static_cast<const T*>(o)->*member).get());
@@ -312,6 +346,7 @@ const TypeInfo& typeInfoOf() {
             if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::make_unique<T>(); };
             t.self = [](Component* c) -> void* { return static_cast<T*>(c); };
             t.constSelf = [](const Component* c) -> const void* { return static_cast<const T*>(c); };
+            t.hasUpdate = !std::is_same_v<decltype(&T::update), decltype(&Component::update)>;
         }
         return t;
     }();

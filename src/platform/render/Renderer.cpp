@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/PointerSystem.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/ScrollView.h"
 
 namespace cr {
@@ -183,8 +184,8 @@ void Renderer::drawObject(Object& o) {
         else if (auto* text = dynamic_cast<Text*>(c.get()))
             drawText(*text, where);
     }
-    // Enabled or not, a scroll view clips, as it does for the pointer.
-    if (!o.getComponent<ScrollView>()) {
+    // Enabled or not, a scroll view or a mask clips, as it does for the pointer.
+    if (!o.getComponent<ScrollView>() && !o.getComponent<Mask>()) {
         for (auto& k : o.children()) drawObject(*k);
         return;
     }
@@ -306,8 +307,15 @@ void Renderer::drawSolid(SDL_FRect r, SDL_Color color, float radius) {
 }
 
 void Renderer::useFont(int px, bool bold) {
-    if (px != fontPx) TTF_SetFontSize(font, px), fontPx = px;
-    if (bold != fontBold) TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL), fontBold = bold;
+    // Either change empties the font's glyph cache, so only on a change.
+    if (px != fontPx) {
+        TTF_SetFontSize(font, px);
+        fontPx = px;
+    }
+    if (bold != fontBold) {
+        TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        fontBold = bold;
+    }
 }
 
 // White, so that one texture serves every colour through the colour and alpha mods.

@@ -9,7 +9,8 @@
 namespace cr {
 
 // Textures by key; once their pixels pass a byte budget the least recently used go first.
-// Must be destroyed before the SDL renderer that made the textures.
+// A null texture is kept as a record that making it failed. Must be destroyed before the SDL
+// renderer that made the textures.
 template <class Key, class Hash = std::hash<Key>>
 class TextureCache {
 public:
@@ -20,7 +21,8 @@ public:
 
     explicit TextureCache(size_t budgetBytes) : budget(budgetBytes) {}
     ~TextureCache() {
-        for (auto& item : order) SDL_DestroyTexture(item.second.texture);
+        for (auto& item : order)
+            if (item.second.texture) SDL_DestroyTexture(item.second.texture);
     }
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -41,7 +43,7 @@ public:
         while (used > budget && order.size() > 1) {
             auto& last = order.back();
             used -= bytes(last.second);
-            SDL_DestroyTexture(last.second.texture);
+            if (last.second.texture) SDL_DestroyTexture(last.second.texture);
             index.erase(last.first);
             order.pop_back();
         }

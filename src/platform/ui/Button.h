@@ -17,6 +17,11 @@ struct ClickBinding {
 };
 
 template <>
+struct CopyRemaps<ClickBinding> {
+    static bool value() { return true; }
+};
+
+template <>
 struct FieldCodec<ClickBinding> {
     static void read(const Json& j, ClickBinding& out, ReadContext& c, const std::string& p);
     static void copy(const ClickBinding& s, ClickBinding& d, CopyContext& c);

@@ -207,7 +207,9 @@ TEST_F(RenderTest, RoundedRectangleCutsItsCornersOnly) {
     struct Probe {
         Vec2 at;
         Color want;
-    } probes[] = {{{104, 104}, black}, {{130, 130}, green}, {{300, 104}, green}, {{104, 300}, green}, {{300, 300}, green}};
+    } probes[] = {
+        {{104, 104}, black}, {{130, 130}, green}, {{300, 104}, green}, {{104, 300}, green}, {{300, 300}, green},
+    };
     for (auto p : probes)
         for (Vec2 mirror : {Vec2{0, 0}, Vec2{1, 0}, Vec2{0, 1}, Vec2{1, 1}}) {
             Vec2 q{mirror.x ? 600 - p.at.x : p.at.x, mirror.y ? 600 - p.at.y : p.at.y};
@@ -218,8 +220,8 @@ TEST_F(RenderTest, RoundedRectangleCutsItsCornersOnly) {
 
 TEST_F(RenderTest, PictureIsStretchedOrKeepsItsAspect) {
     // Twice as wide as high: kept, it fills only a band across the middle of a square.
-    writeAsset("sprites/wide.svg",
-               R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><rect width="200" height="100" fill="#0000ff"/></svg>)");
+    writeAsset("sprites/wide.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+                                   R"(<rect width="200" height="100" fill="#0000ff"/></svg>)");
     for (bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "preserveAspect" : "stretched");
         engine.roots().clear();

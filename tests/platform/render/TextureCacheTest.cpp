@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/HeadlessTarget.h"
+#include "platform/render/TextureCache.h"
+
+namespace cr {
+namespace {
+
+TEST(TextureCacheTest, DropsTheLeastRecentlyUsedPastItsBudget) {
+    HeadlessTarget target(16, 16);
+    auto texture = [&] {
+        return SDL_CreateTexture(target.sdlRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 10, 10);
+    };
+    TextureCache<int> cache(1000); // room for two 10 x 10 textures
+    cache.insert(1, texture(), 10, 10);
+    cache.insert(2, texture(), 10, 10);
+    ASSERT_NE(cache.find(1), nullptr); // 1 is now more recent than 2
+    cache.insert(3, texture(), 10, 10);
+    EXPECT_NE(cache.find(1), nullptr);
+    EXPECT_EQ(cache.find(2), nullptr);
+    EXPECT_NE(cache.find(3), nullptr);
+
+    // One texture over the whole budget stays, for it is about to be drawn; the rest go.
+    SDL_Texture* big = SDL_CreateTexture(target.sdlRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 40, 40);
+    EXPECT_EQ(cache.insert(4, big, 40, 40).texture, big);
+    EXPECT_EQ(cache.find(1), nullptr);
+    EXPECT_EQ(cache.find(3), nullptr);
+    ASSERT_NE(cache.find(4), nullptr);
+    EXPECT_EQ(cache.find(4)->texture, big);
+}
+
+} // namespace
+} // namespace cr
