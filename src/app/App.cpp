@@ -66,8 +66,10 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
         }
         Scenario s(engine);
         s.screenshot = [&](const std::string& f) { shots.save(engine, f); };
-        s.hostSend = [&](const std::string& m, const std::string& t) { recorder.send(m, t); };
-        s.hostCount = [&](const std::string& m) { return recorder.count(m); };
+        if (!o.devHost) {
+            s.hostSend = [&](const std::string& m, const std::string& t) { recorder.send(m, t); };
+            s.hostCount = [&](const std::string& m) { return recorder.count(m); };
+        }
         bool ok = s.runScript(in, o.script);
         if (ok && !o.screenshot.empty()) shots.save(engine, o.screenshot);
         return ok ? 0 : 1;
@@ -137,7 +139,7 @@ int runGame(const Options& o) {
     RecordingHost recorder;
     recorder.adMode = o.adMode;
     std::unique_ptr<DevelopmentHost> dev;
-    if (o.script.empty()) {
+    if (o.script.empty() || o.devHost) {
         DevelopmentHostConfig cfg;
         cfg.adMode = o.adMode;
         cfg.video = *videoOutcomeFromName(o.video);

@@ -20,7 +20,9 @@ std::string usageText() {
            "  --screenshot FILE      write a PNG of the screen after the first second\n"
            "  --ad-mode N            the ad mode the channel host reports (default 2; 0 = no adverts)\n"
            "  --video complete|close|fail   how the development host's rewarded video ends\n"
-           "  --market EN|CN         the build's market: EN shows English, CN Chinese\n";
+           "  --market EN|CN         the build's market: EN shows English, CN Chinese\n"
+           "  --dev-host             with --script: the development host's overlay answers, not the\n"
+           "                         recording host (for pictures of it; no host or expect-host lines)\n";
 }
 
 std::string defaultDataDir() {
@@ -42,6 +44,7 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
+        else if (a == "--dev-host") o.devHost = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir expects a folder";
         } else if (a == "--seed") {

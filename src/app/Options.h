@@ -17,6 +17,7 @@ struct Options {
     int adMode = 2;                 // what the development host reports as the ad mode
     std::string video = "complete"; // how the development host's rewarded video ends
     std::string market;             // EN or CN: the build's market for this run
+    bool devHost = false;           // scripts: the development host instead of the recording one
 };
 
 // Returns an error text for arguments that do not fit; fills `out` otherwise.
