@@ -31,7 +31,7 @@ TEST_P(AdManagerFragment, FirstRunFindsEverythingItLooksUp) {
     for (const Ref<Object>* r : {&ad.native, &ad.nativeImg, &ad.logoimg, &ad.insertobj, &ad.banerobj, &ad.videoobj,
                                  &ad.fullScreenVideo, &ad.entergameCenter})
         EXPECT_TRUE(*r);
-    EXPECT_EQ(ad.banerobj->rect.position.y, 80);
+    EXPECT_EQ(ad.banerobj->rect.position.y, ad.banerobj->size().y / 2); // half its own height
     EXPECT_EQ(ad.logoimg->activeInHierarchy(), domestic);
     EXPECT_FALSE(ad.banerobj->activeInHierarchy()); // only a position holder, never drawn
 

@@ -30,6 +30,11 @@ const Color accent{0.18f, 0.44f, 0.87f, 1};
 const Color danger{0.66f, 0.27f, 0.25f, 1};
 const Color neutral{0.23f, 0.26f, 0.34f, 1};
 
+// In canvas units (1080 x 1920): the height of the banner strip at the bottom edge.
+constexpr float bannerHeight = 100;
+// Dark enough that a toast stays legible over the brightest button.
+constexpr float toastShade = 0.9f;
+
 struct Place {
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 size{100, 100};
@@ -147,10 +152,12 @@ Object* DevelopmentLayer::modal(const char* name, Vec2 cardSize, const std::stri
 void DevelopmentLayer::build() {
     Object& root = object();
 
-    banner = add(&root, "Banner", {{0, 0}, {1, 0}, {0, 160}, {0, 0}, {0.5f, 0}});
-    paint(banner.get(), {0.08f, 0.10f, 0.15f, 0.96f}, 0, false);
+    // A thin strip, so that the game gives up little room when it leaves the bottom edge to
+    // the banner; presses pass through to whatever lies below.
+    banner = add(&root, "Banner", {{0, 0}, {1, 0}, {0, bannerHeight}, {0, 0}, {0.5f, 0}});
+    paint(banner.get(), {0.08f, 0.10f, 0.15f, 1}, 0, false);
     paint(add(banner.get(), "Edge", {{0, 1}, {1, 1}, {0, 4}, {0, 0}, {0.5f, 1}}), amber, 0, false);
-    label(banner.get(), "Label", "Advert placeholder: banner", 38, muted, {{0, 0}, {1, 1}, {-80, -40}});
+    label(banner.get(), "Label", "Advert placeholder: banner", 34, muted, {{0, 0}, {1, 1}, {-80, -36}, {0, -2}});
 
     interstitial = modal("Interstitial", {880, 1100}, "ADVERT PLACEHOLDER", interstitialKind);
     Object* ic = interstitial->find("Card");
@@ -196,7 +203,7 @@ void DevelopmentLayer::build() {
     button(nc, "Ok", "OK", accent, bottom(130, {420, 120}), [this] { notice->setActive(false); });
 
     toastBox = add(&root, "Toast", bottom(300, {900, 110}));
-    toastBack = paint(toastBox.get(), {0, 0, 0, 0.82f}, 24, false);
+    toastBack = paint(toastBox.get(), {0, 0, 0, toastShade}, 24, false);
     toastText = label(toastBox.get(), "Label", "", 36, white, {{0, 0}, {1, 1}, {-60, -20}});
 
     for (Ref<Object>* o : {&banner, &interstitial, &video, &page, &gameCentre, &notice, &toastBox})
@@ -275,11 +282,11 @@ void DevelopmentLayer::update() {
         toastAge += dt;
         constexpr float fade = 0.4f;
         float alpha = std::clamp((DevelopmentHost::toastSeconds - toastAge) / fade, 0.f, 1.f);
-        toastBack->color.a = 0.82f * alpha;
+        toastBack->color.a = toastShade * alpha;
         toastText->color.a = alpha;
         if (toastAge >= DevelopmentHost::toastSeconds) {
             toasts.pop_front();
-            toastBack->color.a = 0.82f;
+            toastBack->color.a = toastShade;
             toastText->color.a = 1;
             nextToast();
         }
