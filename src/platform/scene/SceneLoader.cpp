@@ -16,19 +16,44 @@ Json parse(const std::string& file, const std::string& text) {
     }
 }
 
+// Where each included file landed in the expanded scene, by JSON path.
+using IncludeSites = std::vector<std::pair<std::string, std::string>>;
+
 // {"$include": "other.json"} stands for the content of that file, relative to the includer.
-void expandIncludes(Json& j, const std::string& file, int depth) {
+void expandIncludes(Json& j, const std::string& file, const std::string& path, IncludeSites& sites, int depth) {
     if (j.is_object() && j.size() == 1 && j.contains("$include")) {
         if (depth > 8) throw SceneError(file + ": includes nest too deep");
         if (!j["$include"].is_string()) throw SceneError(file + ": $include expects a file name");
         std::string inc = (std::filesystem::path(file).parent_path() / j["$include"].get<std::string>()).generic_string();
         if (!Resources::exists(inc)) throw SceneError(file + ": included file not found: " + inc);
         j = parse(inc, Resources::readText(inc));
-        expandIncludes(j, inc, depth + 1);
+        sites.emplace_back(path, inc);
+        expandIncludes(j, inc, path, sites, depth + 1);
         return;
     }
-    if (j.is_structured())
-        for (auto& v : j) expandIncludes(v, file, depth);
+    if (j.is_object())
+        for (auto& [key, v] : j.items()) expandIncludes(v, file, path + "/" + key, sites, depth);
+    else if (j.is_array())
+        for (size_t i = 0; i < j.size(); ++i) expandIncludes(j[i], file, path + "/" + std::to_string(i), sites, depth);
+}
+
+// "main.json: /objects/1/x: what" becomes "... (in ui/templates.json at /x)" when the value
+// came from an included file, so the message leads to the file to fix.
+std::string withIncludeSite(const std::string& message, const std::string& file, const IncludeSites& sites) {
+    std::string head = file + ": ";
+    if (message.rfind(head, 0) != 0) return message;
+    size_t end = message.find(": ", head.size());
+    if (end == std::string::npos) return message;
+    std::string path = message.substr(head.size(), end - head.size());
+    const std::pair<std::string, std::string>* best = nullptr;
+    for (auto& site : sites)
+        if (path.rfind(site.first, 0) == 0 && (path.size() == site.first.size() || path[site.first.size()] == '/') &&
+            (!best || site.first.size() > best->first.size()))
+            best = &site;
+    if (!best) return message;
+    std::string inner = path.substr(best->first.size());
+    return message.substr(0, end) + " (in " + best->second + " at " + (inner.empty() ? "/" : inner) + ")" +
+           message.substr(end);
 }
 
 void readRect(const Json& j, RectTransform& r, ReadContext& ctx, const std::string& path) {
@@ -171,18 +196,23 @@ std::vector<std::unique_ptr<Object>> SceneLoader::load(const std::string& file) 
 
 std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const std::string& file, const std::string& text) {
     Json j = parse(file, text);
-    expandIncludes(j, file, 0);
+    IncludeSites sites;
+    expandIncludes(j, file, "", sites, 0);
     SceneReader reader;
     reader.ctx.file = std::filesystem::path(file).filename().string();
-    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
-        reader.ctx.fail("", "expected {\"objects\": [...]}");
-    for (auto& [key, v] : j.items())
-        if (key != "objects") reader.ctx.fail("/" + key, "unknown scene field (expected objects)");
-    std::vector<std::unique_ptr<Object>> roots;
-    for (size_t i = 0; i < j["objects"].size(); ++i)
-        roots.push_back(reader.readObject(j["objects"][i], nullptr, "/objects/" + std::to_string(i)));
-    reader.resolve(roots);
-    return roots;
+    try {
+        if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+            reader.ctx.fail("", "expected {\"objects\": [...]}");
+        for (auto& [key, v] : j.items())
+            if (key != "objects") reader.ctx.fail("/" + key, "unknown scene field (expected objects)");
+        std::vector<std::unique_ptr<Object>> roots;
+        for (size_t i = 0; i < j["objects"].size(); ++i)
+            roots.push_back(reader.readObject(j["objects"][i], nullptr, "/objects/" + std::to_string(i)));
+        reader.resolve(roots);
+        return roots;
+    } catch (const SceneError& e) {
+        throw SceneError(withIncludeSite(e.what(), reader.ctx.file, sites));
+    }
 }
 
 } // namespace cr

@@ -82,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"objects": [{"name": "A", "children": [{"$include": "nowhere.json"}]}]})",
                  "included file not found"}));
 
+TEST_F(SceneLoaderTest, AnErrorInsideAnIncludedFileNamesThatFile) {
+    // Case records are no objects: the first one lacks an object's "name".
+    try {
+        SceneLoader::loadText("scenes/inline.json",
+                              R"({"objects": [{"name": "A", "children": {"$include": "catalogue.json"}}]})");
+        FAIL() << "loaded a bad scene";
+    } catch (const SceneError& e) {
+        EXPECT_STREQ(e.what(), "inline.json: /objects/0/children/0/name (in scenes/catalogue.json at /0/name): expected a string");
+    }
+}
+
 TEST_F(SceneLoaderTest, EveryShippedSceneLoadsAndRuns) {
     world.useShippedScenes();
     const auto& scenes = world.engine.buildList().scenes;
