@@ -66,50 +66,57 @@ Object* Engine::createObject(std::string name, Object* parent) {
     return raw;
 }
 
-std::unique_ptr<Object> Engine::cloneTree(const Object& o, Object* parent, CopyContext& ctx,
-                                          std::vector<std::pair<const Component*, Component*>>& comps) {
+std::unique_ptr<Object> Engine::cloneTree(const Object& o, Object* parent, CopyContext& ctx) {
     auto copy = std::make_unique<Object>(o.name);
     copy->tag = o.tag;
     copy->rect = o.rect;
     copy->active = o.active;
     copy->parentObject = parent;
-    ctx.objects[&o] = copy.get();
+    ctx.objects.emplace_back(&o, copy.get());
+    copy->comps.reserve(o.comps.size());
     for (auto& c : o.comps) {
         auto n = c->typeInfo->create();
         n->owner = copy.get();
         n->typeInfo = c->typeInfo;
         n->enabledSelf = c->enabledSelf;
-        ctx.components[c.get()] = n.get();
-        comps.emplace_back(c.get(), n.get());
+        ctx.components.emplace_back(c.get(), n.get());
         copy->comps.push_back(std::move(n));
     }
-    for (auto& k : o.kids) copy->kids.push_back(cloneTree(*k, copy.get(), ctx, comps));
+    copy->kids.reserve(o.kids.size());
+    for (auto& k : o.kids) copy->kids.push_back(cloneTree(*k, copy.get(), ctx));
     return copy;
 }
 
 Object* Engine::instantiate(const Object& original, Vec2 worldPosition, Object* parent) {
-    CopyContext ctx;
-    std::vector<std::pair<const Component*, Component*>> comps;
-    auto copy = cloneTree(original, nullptr, ctx, comps);
-    for (auto& [from, to] : comps) {
+    // The maps' buffers go from copy to copy: copies are many and small, and fresh maps
+    // would be a good part of their allocations. They are back before any hook can copy.
+    CopyContext ctx = std::move(copyMaps);
+    ctx.objects.clear();
+    ctx.components.clear();
+    auto copy = cloneTree(original, nullptr, ctx);
+    auto byOriginal = [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); };
+    std::sort(ctx.objects.begin(), ctx.objects.end(), byOriginal);
+    std::sort(ctx.components.begin(), ctx.components.end(), byOriginal);
+    for (auto& [from, to] : ctx.components) {
         const TypeInfo& t = *from->typeInfo;
         t.copyObject(t.constSelf(from), t.self(to), ctx);
     }
+    copyMaps = std::move(ctx);
+    // Placed as a root first: that is the space `worldPosition` is given in.
     Object* raw = copy.get();
-    rootObjects.push_back(std::move(copy));
     raw->setWorldPosition(worldPosition);
     if (parent) {
         // Attached before any hook runs, so an inactive parent keeps the copy asleep.
         Vec2 wp = raw->worldPosition();
-        Vec2 ps = parent->worldScale();
-        auto it = std::find_if(rootObjects.begin(), rootObjects.end(), [raw](auto& p) { return p.get() == raw; });
-        std::unique_ptr<Object> self = std::move(*it);
-        rootObjects.erase(it);
+        Object::Placement parentAt = parent->placement();
+        Vec2 ps = parentAt.scale;
         raw->parentObject = parent;
-        parent->kids.push_back(std::move(self));
+        parent->kids.push_back(std::move(copy));
         raw->rect.scale = {ps.x != 0 ? raw->rect.scale.x / ps.x : raw->rect.scale.x,
                            ps.y != 0 ? raw->rect.scale.y / ps.y : raw->rect.scale.y};
-        raw->setWorldPosition(wp);
+        raw->placeUnder(wp, parentAt);
+    } else {
+        rootObjects.push_back(std::move(copy));
     }
     markTreeChanged();
     if (raw->activeInHierarchy()) activateSubtree(*raw);
@@ -128,24 +135,31 @@ void Engine::surviveLoads(Object& o) {
     o.survives = true;
 }
 
+namespace {
+Object* findAwake(const Object& o, std::string_view name) {
+    for (auto& k : o.children()) {
+        if (!k->activeSelf() || k->destroyRequested()) continue;
+        if (k->name == name) return k.get();
+        if (Object* f = findAwake(*k, name)) return f;
+    }
+    return nullptr;
+}
+
+template <class F>
+void walk(Object& o, const F& fn, bool includeInactive) {
+    if (!includeInactive && !o.activeSelf()) return;
+    fn(o);
+    for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i), fn, includeInactive);
+}
+} // namespace
+
 Object* Engine::findByName(std::string_view name) const {
     for (auto& r : rootObjects)
         if (r->name == name && r->active && !r->dying) return r.get();
-    Object* found = nullptr;
-    std::function<void(Object&)> walk = [&](Object& o) {
-        for (auto& k : o.kids) {
-            if (found) return;
-            if (!k->active || k->dying) continue;
-            if (k->name == name) {
-                found = k.get();
-                return;
-            }
-            walk(*k);
-        }
-    };
     for (auto& r : rootObjects)
-        if (!found && r->active && !r->dying) walk(*r);
-    return found;
+        if (r->active && !r->dying)
+            if (Object* f = findAwake(*r, name)) return f;
+    return nullptr;
 }
 
 std::vector<Object*> Engine::findWithTag(std::string_view tag) const {
@@ -157,12 +171,7 @@ std::vector<Object*> Engine::findWithTag(std::string_view tag) const {
 }
 
 void Engine::forEachObject(const std::function<void(Object&)>& fn, bool includeInactive) const {
-    std::function<void(Object&)> walk = [&](Object& o) {
-        if (!includeInactive && !o.active) return;
-        fn(o);
-        for (size_t i = 0; i < o.kids.size(); ++i) walk(*o.kids[i]);
-    };
-    for (size_t i = 0; i < rootObjects.size(); ++i) walk(*rootObjects[i]);
+    for (size_t i = 0; i < rootObjects.size(); ++i) walk(*rootObjects[i], fn, includeInactive);
 }
 
 void Engine::logFailure(Component& c, const char* what, const OperationFailed& e) {
@@ -184,15 +193,18 @@ void Engine::activateComponent(Component& c) {
 
 void Engine::activateSubtree(Object& o) {
     if (!o.active) return;
-    // Components may reparent or create objects while they wake; walk a snapshot.
-    std::vector<Component*> comps;
-    for (auto& c : o.comps) comps.push_back(c.get());
-    for (auto* c : comps)
-        if (o.activeInHierarchy()) activateComponent(*c);
-    std::vector<Object*> kids;
-    for (auto& k : o.kids) kids.push_back(k.get());
-    for (auto* k : kids)
-        if (k->parentObject == &o) activateSubtree(*k);
+    // Components may add components, reparent or create objects while they wake. The ones
+    // present now wake (one added meanwhile woke as it came); the children are walked from
+    // a snapshot, kept on one stack for the whole walk.
+    size_t count = o.comps.size();
+    for (size_t i = 0; i < count; ++i)
+        if (o.activeInHierarchy()) activateComponent(*o.comps[i]);
+    size_t from = waking.size();
+    for (auto& k : o.kids) waking.push_back(k.get());
+    size_t to = waking.size();
+    for (size_t i = from; i < to; ++i)
+        if (Object* k = waking[i]; k->parentObject == &o) activateSubtree(*k);
+    waking.resize(from);
 }
 
 void Engine::deactivateSubtree(Object& o) {
@@ -214,9 +226,10 @@ void Engine::collectActive(Object& o, std::vector<Component*>& out) const {
 }
 
 void Engine::runStarts() {
-    std::vector<Ref<Component>> due;
-    due.swap(pendingStart);
-    for (auto& r : due) {
+    // Swapped with a list kept for the purpose, so neither buffer is given back and grown
+    // again each frame.
+    starting.swap(pendingStart);
+    for (auto& r : starting) {
         Component* c = r.get();
         if (!c || c->started || c->owner->dying) continue;
         if (!c->isActiveAndEnabled()) {
@@ -224,9 +237,10 @@ void Engine::runStarts() {
             continue;
         }
         c->started = true;
-        markTreeChanged(); // started components join the updates
+        if (c->typeInfo->hasUpdate) updatesDirty = true; // it joins the updates
         runGuarded(*c, "start", [&] { c->start(); });
     }
+    starting.clear();
 }
 
 void Engine::runUpdates() {

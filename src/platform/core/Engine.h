@@ -136,8 +136,7 @@ private:
     void finishFrame();
     void destroyNow(Object& o);
     void collectActive(Object& o, std::vector<Component*>& out) const;
-    std::unique_ptr<Object> cloneTree(const Object& o, Object* parent, CopyContext& ctx,
-                                      std::vector<std::pair<const Component*, Component*>>& comps);
+    std::unique_ptr<Object> cloneTree(const Object& o, Object* parent, CopyContext& ctx);
 
     std::vector<std::unique_ptr<Object>> rootObjects;
     std::vector<Ref<Object>> pendingDestroy;
@@ -168,7 +167,10 @@ private:
     std::vector<Message> messages;
 
     std::vector<Ref<Component>> pendingStart;
+    std::vector<Ref<Component>> starting; // the ones runStarts is going through
     std::vector<Component*> updateList;
+    std::vector<Object*> waking; // children still to wake, for activateSubtree
+    CopyContext copyMaps;        // for instantiate
 };
 
 template <class T>

@@ -1,23 +1,19 @@
 #include "platform/core/Handle.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace cr {
-
-std::vector<HandleTable::Slot>& HandleTable::slots() {
-    static std::vector<Slot> s(1); // slot 0 stays unused so a zeroed Id means "none"
-    return s;
-}
-
-std::vector<uint32_t>& HandleTable::freeList() {
-    static std::vector<uint32_t> f;
-    return f;
-}
 
 HandleTable::Id HandleTable::acquire(void* target) {
     auto& s = slots();
+    FreeSlots& f = freeSlots();
+    while (f.lowest < f.words.size() && f.words[f.lowest] == 0) ++f.lowest;
     uint32_t index;
-    if (!freeList().empty()) {
-        index = freeList().back();
-        freeList().pop_back();
+    if (f.lowest < f.words.size()) {
+        uint64_t& w = f.words[f.lowest];
+        index = static_cast<uint32_t>(f.lowest * 64 + static_cast<size_t>(std::countr_zero(w)));
+        w &= w - 1;
     } else {
         index = static_cast<uint32_t>(s.size());
         s.emplace_back();
@@ -31,7 +27,11 @@ void HandleTable::release(Id id) {
     if (id.index == 0 || id.index >= s.size() || s[id.index].generation != id.generation) return;
     s[id.index].target = nullptr;
     ++s[id.index].generation;
-    freeList().push_back(id.index);
+    FreeSlots& f = freeSlots();
+    size_t word = id.index / 64;
+    if (word >= f.words.size()) f.words.resize(s.size() / 64 + 1);
+    f.words[word] |= uint64_t{1} << (id.index % 64);
+    f.lowest = std::min(f.lowest, word);
 }
 
 } // namespace cr

@@ -2,6 +2,7 @@
 // Weak handles to objects and components. A handle stores a slot index and a generation;
 // destroying the target bumps the generation, so every handle to it reads empty afterwards
 // without anyone holding a raw pointer across frames.
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -32,8 +33,23 @@ private:
         void* target = nullptr;
         uint32_t generation = 1;
     };
-    static std::vector<Slot>& slots();
-    static std::vector<uint32_t>& freeList();
+    // Here rather than in the .cpp so that a handle read compiles to a few loads: walks over
+    // large grids read one per object.
+    static std::vector<Slot>& slots() {
+        static std::vector<Slot> s(1); // slot 0 stays unused so a zeroed Id means "none"
+        return s;
+    }
+    // One bit per slot, set while it is free. The lowest free slot is handed out first, so
+    // objects made together get neighbouring slots even after a whole scene was freed, and a
+    // walk over them reads the table in order instead of all over it.
+    struct FreeSlots {
+        std::vector<uint64_t> words;
+        std::size_t lowest = 0; // no word below this one has a free bit
+    };
+    static FreeSlots& freeSlots() {
+        static FreeSlots f;
+        return f;
+    }
 };
 
 // Base of everything a handle can point at: holds the slot for its lifetime.

@@ -41,30 +41,6 @@ void Object::propagateActive(bool wasActive) {
         e.deactivateSubtree(*this);
 }
 
-void Object::setParent(Object* newParent, bool keepWorld) {
-    if (newParent == parentObject) return;
-    for (Object* p = newParent; p; p = p->parentObject)
-        if (p == this) throw std::logic_error("setParent: " + name + " cannot become its own descendant");
-    Vec2 wp = worldPosition(), ws = worldScale();
-    bool was = activeInHierarchy();
-
-    Engine& e = Engine::current();
-    auto& from = parentObject ? parentObject->kids : e.roots();
-    auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
-    std::unique_ptr<Object> self = std::move(*it);
-    from.erase(it);
-    parentObject = newParent;
-    (newParent ? newParent->kids : e.roots()).push_back(std::move(self));
-
-    if (keepWorld) {
-        Vec2 ps = newParent ? newParent->worldScale() : Vec2{1, 1};
-        rect.scale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
-        setWorldPosition(wp);
-    }
-    e.markTreeChanged();
-    propagateActive(was);
-}
-
 Object* Object::find(std::string_view path) const {
     const Object* at = this;
     while (!path.empty() && at) {
@@ -80,13 +56,6 @@ Object* Object::find(std::string_view path) const {
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return const_cast<Object*>(at);
-}
-
-Object* Object::findDeep(std::string_view n) {
-    if (name == n) return this;
-    for (auto& k : kids)
-        if (Object* f = k->findDeep(n)) return f;
-    return nullptr;
 }
 
 Component* Object::addComponent(const TypeInfo& type) {
@@ -137,6 +106,33 @@ Placement place(const Object& o) {
 
 Placement Object::placement() const { return place(*this); }
 
+void Object::setParent(Object* newParent, bool keepWorld) {
+    if (newParent == parentObject) return;
+    for (Object* p = newParent; p; p = p->parentObject)
+        if (p == this) throw std::logic_error("setParent: " + name + " cannot become its own descendant");
+    Placement here = place(*this);
+    Vec2 wp = here.pivot, ws = here.scale;
+    bool was = activeInHierarchy();
+
+    Engine& e = Engine::current();
+    auto& from = parentObject ? parentObject->kids : e.roots();
+    auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
+    std::unique_ptr<Object> self = std::move(*it);
+    from.erase(it);
+    parentObject = newParent;
+    (newParent ? newParent->kids : e.roots()).push_back(std::move(self));
+
+    if (keepWorld) {
+        Placement parentAt = newParent ? place(*newParent) : Placement{};
+        Vec2 ps = newParent ? parentAt.scale : Vec2{1, 1};
+        rect.scale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
+        if (newParent) placeUnder(wp, parentAt);
+        else setWorldPosition(wp);
+    }
+    e.markTreeChanged();
+    propagateActive(was);
+}
+
 Placement Object::placementIn(const Placement& parent) const {
     return step(rect, parent, parentObject ? parentObject->rect.pivot : Vec2{0, 0});
 }
@@ -162,17 +158,14 @@ Vec2 Object::worldScale() const { return place(*this).scale; }
 Vec2 Object::worldPosition() const { return place(*this).pivot; }
 
 void Object::setWorldPosition(Vec2 p) {
-    Vec2 local = p, ps{0, 0}, pivot{0, 0};
-    if (parentObject) {
-        Placement parentAt = place(*parentObject);
-        Vec2 sc = parentAt.scale;
-        local = (p - parentAt.pivot) / Vec2{sc.x != 0 ? sc.x : 1, sc.y != 0 ? sc.y : 1};
-        ps = parentAt.size;
-        pivot = parentObject->rect.pivot;
-    } else {
-        ps = Engine::current().canvasSize();
-    }
-    rect.position = local - anchorReference(rect, ps, pivot);
+    if (parentObject) placeUnder(p, place(*parentObject));
+    else rect.position = p - anchorReference(rect, Engine::current().canvasSize(), {0, 0});
+}
+
+void Object::placeUnder(Vec2 p, const Placement& parentAt) {
+    Vec2 sc = parentAt.scale;
+    Vec2 local = (p - parentAt.pivot) / Vec2{sc.x != 0 ? sc.x : 1, sc.y != 0 ? sc.y : 1};
+    rect.position = local - anchorReference(rect, parentAt.size, parentObject->rect.pivot);
 }
 
 RectF Object::worldRect() const { return rectOf(place(*this)); }

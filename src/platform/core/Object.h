@@ -49,8 +49,6 @@ public:
 
     // Finds a descendant by a path of names joined by '/', e.g. "Canvas_AD/ADTest/native".
     Object* find(std::string_view path) const;
-    // First object named `name` in this subtree (depth first, this object included).
-    Object* findDeep(std::string_view name);
 
     Component* addComponent(const TypeInfo& type);
     template <class T>
@@ -91,6 +89,8 @@ private:
     friend class SceneLoader;
     void propagateActive(bool wasActive);
     Vec2 parentSize() const;
+    // setWorldPosition for an object with a parent, whose placement the caller already has.
+    void placeUnder(Vec2 p, const Placement& parentAt);
 
     Object* parentObject = nullptr;
     std::vector<std::unique_ptr<Object>> kids;

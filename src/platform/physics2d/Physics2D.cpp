@@ -25,11 +25,6 @@ void HitBox::onDisable() {
     b.erase(std::remove(b.begin(), b.end(), this), b.end());
 }
 
-RectF HitBox::worldBox() const {
-    Object::Placement at = object().placement();
-    return boxOf(object().rectOf(at), at.scale);
-}
-
 RectF HitBox::boxOf(const RectF& r, Vec2 s) const {
     return {r.x + inset.x * s.x, r.y + inset.y * s.y, r.w - 2 * inset.x * s.x, r.h - 2 * inset.y * s.y};
 }

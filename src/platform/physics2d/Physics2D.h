@@ -14,7 +14,7 @@ public:
     static void describe(Describe<HitBox>& d);
 
     Vec2 inset{0, 0}; // subtracted from each side
-    RectF worldBox() const;
+    // The box for the object's rectangle in the world and its world scale.
     RectF boxOf(const RectF& objectRect, Vec2 worldScale) const;
 
     void onEnable() override;

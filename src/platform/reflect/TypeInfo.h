@@ -1,6 +1,7 @@
 #pragma once
 // One declaration per field and per operation. A type's describe() lists them once; that list
 // drives the scene loader, object copy, button bindings and host messages.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -44,17 +45,20 @@ public:
     std::vector<Fixup> fixups;
 };
 
-// Maps originals to copies while a subtree is copied.
+// Maps originals to copies while a subtree is copied: pairs sorted by original, filled
+// once per copy and searched for every reference field.
 struct CopyContext {
-    std::unordered_map<const Object*, Object*> objects;
-    std::unordered_map<const Component*, Component*> components;
-    Object* remap(Object* o) const {
-        auto it = objects.find(o);
-        return it == objects.end() ? o : it->second;
-    }
-    Component* remap(Component* c) const {
-        auto it = components.find(c);
-        return it == components.end() ? c : it->second;
+    std::vector<std::pair<const Object*, Object*>> objects;
+    std::vector<std::pair<const Component*, Component*>> components;
+    Object* remap(Object* o) const { return find(objects, o); }
+    Component* remap(Component* c) const { return find(components, c); }
+
+private:
+    template <class T>
+    static T* find(const std::vector<std::pair<const T*, T*>>& pairs, T* original) {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), original,
+                                   [](const auto& p, const T* o) { return std::less<const T*>{}(p.first, o); });
+        return it != pairs.end() && it->first == original ? it->second : original;
     }
 };
 

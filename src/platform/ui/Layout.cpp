@@ -117,12 +117,20 @@ void Layout::arrange() {
     }
 }
 
+namespace {
+// Layout is final, so comparing the type record is the whole test; a cast per component
+// would cost more than the rest of the walk over a large grid.
+void collectLayouts(const Object& o, const TypeInfo& layout, std::vector<Layout*>& out) {
+    if (!o.activeSelf()) return;
+    for (auto& c : o.components())
+        if (&c->type() == &layout && c->enabled()) out.push_back(static_cast<Layout*>(c.get()));
+    for (auto& k : o.children()) collectLayouts(*k, layout, out);
+}
+} // namespace
+
 void layoutTree(Engine& e) {
     std::vector<Layout*> order;
-    e.forEachObject([&](Object& o) {
-        for (auto& c : o.components())
-            if (auto* l = dynamic_cast<Layout*>(c.get()); l && l->enabled()) order.push_back(l);
-    });
+    for (auto& r : e.roots()) collectLayouts(*r, typeInfoOf<Layout>(), order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->fit();
     for (Layout* l : order) l->arrange();
 }

@@ -17,7 +17,7 @@ inline std::span<const std::string_view> enumNames(LayoutKind) { return layoutKi
 // Arranges the active children in creation order: one after another down or across, in a
 // grid of equal cells, or all stacked over the padded rectangle. fitContent makes the
 // object as long as its content along the arranging direction (rows, for a grid).
-class Layout : public Component {
+class Layout final : public Component {
 public:
     static constexpr const char* typeName = "Layout";
     static void describe(Describe<Layout>& d);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -39,21 +38,32 @@ T* nearest(Object* o) {
         if (auto* t = o->getComponent<T>(); t && t->enabled()) return t;
     return nullptr;
 }
+
+bool clips(const Object& o) { return o.getComponent<ScrollView>() || o.getComponent<Mask>(); }
+
+// Tree order is drawing order, so the last object hit is the topmost. Placements are passed
+// down, so each object costs one step instead of a walk up to its root.
+struct HitWalk {
+    Vec2 p;
+    Object* hit = nullptr;
+
+    void visit(Object& o, const Object::Placement& parentAt) {
+        if (!o.activeSelf() || o.destroyRequested()) return;
+        Object::Placement at = o.placementIn(parentAt);
+        bool inside = o.rectOf(at).contains(p);
+        if (inside && takesPointer(o)) hit = &o;
+        // A scroll view hides whatever of its content lies outside it: nothing below is hit.
+        if (!inside && !o.children().empty() && clips(o)) return;
+        for (auto& k : o.children()) visit(*k, at);
+    }
+};
 } // namespace
 
 Object* PointerSystem::hitTest(Vec2 p) const {
-    Object* hit = nullptr;
-    std::function<void(Object&, bool)> walk = [&](Object& o, bool clippedOut) {
-        if (!o.activeSelf() || o.destroyRequested()) return;
-        RectF r = o.worldRect();
-        if (!clippedOut && takesPointer(o) && r.contains(p)) hit = &o;
-        // A scroll view hides whatever of its content lies outside it.
-        bool clips = o.getComponent<ScrollView>() != nullptr || o.getComponent<Mask>() != nullptr;
-        bool childClipped = clippedOut || (clips && !r.contains(p));
-        for (auto& k : o.children()) walk(*k, childClipped);
-    };
-    for (Object* root : drawOrderRoots(engine)) walk(*root, false);
-    return hit;
+    HitWalk walk{p};
+    const Object::Placement canvas{engine.canvasSize(), {0, 0}, {1, 1}};
+    for (Object* root : drawOrderRoots(engine)) walk.visit(*root, canvas);
+    return walk.hit;
 }
 
 void PointerSystem::updateHover(Object* hit) {
