@@ -173,13 +173,6 @@ const TypeInfo* Registry::find(std::string_view name) {
     return it == components().end() ? nullptr : &it->second();
 }
 
-std::vector<std::string> Registry::names() {
-    std::vector<std::string> out;
-    for (auto& [n, _] : components()) out.push_back(n);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 namespace {
 std::vector<std::function<void()>>& resets() {
     static std::vector<std::function<void()>> r;

@@ -366,7 +366,6 @@ public:
         return true;
     }
     static const TypeInfo* find(std::string_view name);
-    static std::vector<std::string> names();
 
     // Process-wide state of a class (singletons, flags) registers how to reset itself, so
     // tests can start from a clean process.
