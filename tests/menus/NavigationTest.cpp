@@ -104,15 +104,15 @@ TEST_F(PanelSwitching, EachRequestNumberLeavesItsPanel) {
 
 TEST_F(PanelSwitching, PanelButtonsRequestTheirPanelAndAnInterstitial) {
     struct Case {
-        void (Navigation::*op)();
+        const char* op;
         int32_t request;
     };
-    for (Case c : {Case{&Navigation::MainPanel, 1}, Case{&Navigation::StorePanel, 2},
-                   Case{&Navigation::InventoryPanel, 3}, Case{&Navigation::ProfilePanel, 5}}) {
-        SCOPED_TRACE(c.request);
+    const Case cases[] = {{"MainPanel", 1}, {"StorePanel", 2}, {"InventoryPanel", 3}, {"ProfilePanel", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
         Log::clear();
         nav->slide = true;
-        (nav->*c.op)();
+        callOp(*nav, *nav->type().findOp(c.op), OpArg{});
         EXPECT_EQ(nav->panelNumber, c.request);
         EXPECT_FALSE(nav->slide);
         EXPECT_EQ(linesWith("====这里会有插屏===="), 1) << "no ad manager: the request is only logged";
