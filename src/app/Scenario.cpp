@@ -357,6 +357,15 @@ bool Scenario::runScript(std::istream& in, const std::string& name) {
         }
         if (engine.quitRequested()) break;
     }
+    // Lines after the game ended would pass without running: that is a broken script.
+    while (std::getline(in, line)) {
+        ++number;
+        std::string rest = trim(line);
+        if (!rest.empty() && rest[0] != '#') {
+            std::cerr << name << ":" << number << ": " << rest << "\n  the game has already ended\n";
+            return false;
+        }
+    }
     return true;
 }
 
