@@ -32,17 +32,6 @@ void Item::describe(Describe<Item>& d) {
 }
 CASEROLL_COMPONENT(Item);
 
-namespace {
-// Ids are a few characters long and compared once per occupied slot for every entry: in
-// place, that costs less than a library call each time.
-bool sameId(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-} // namespace
-
 int32_t Inventory::slotCountFor(int32_t invCount) {
     if (invCount <= 49) return 80;
     if (invCount <= 149) return 100;
@@ -99,7 +88,7 @@ void Inventory::SetItem(const std::string& id, int32_t nn) {
     for (size_t k = slots.size(); k-- > 0;) {
         Object* slot = slots[k].get();
         if (!slot) continue;
-        if (slot->childCount() == 0 || sameId(slot->child(0)->name, id)) target = slot;
+        if (slot->childCount() == 0 || slot->child(0)->name == id) target = slot;
     }
     if (!target) return; // every slot holds another weapon: the entry stays stored, unseen
     view->setParent(target, true);

@@ -108,13 +108,9 @@ Object* Engine::instantiate(const Object& original, Vec2 worldPosition, Object* 
     if (parent) {
         // Attached before any hook runs, so an inactive parent keeps the copy asleep.
         Vec2 wp = raw->worldPosition();
-        Object::Placement parentAt = parent->placement();
-        Vec2 ps = parentAt.scale;
         raw->parentObject = parent;
         parent->kids.push_back(std::move(copy));
-        raw->rect.scale = {ps.x != 0 ? raw->rect.scale.x / ps.x : raw->rect.scale.x,
-                           ps.y != 0 ? raw->rect.scale.y / ps.y : raw->rect.scale.y};
-        raw->placeUnder(wp, parentAt);
+        raw->keepWorld(wp, raw->rect.scale, parent->placement());
     } else {
         rootObjects.push_back(std::move(copy));
     }

@@ -80,10 +80,29 @@ static Vec2 anchorReference(const RectTransform& r, Vec2 parentSize, Vec2 parent
 namespace {
 using Placement = Object::Placement;
 
+template <int A>
+float along(Vec2 v) {
+    if constexpr (A == 0) return v.x;
+    else return v.y;
+}
+
+// One axis of a placement: size, pivot and scale along x (0) or y (1).
+struct Axis {
+    float size, pivot, scale;
+};
+
+template <int A>
+Axis stepAxis(const RectTransform& r, const Placement& parent, Vec2 parentPivot) {
+    float psize = along<A>(parent.size), amin = along<A>(r.anchorMin), amax = along<A>(r.anchorMax);
+    float anchor = (amin + (amax - amin) * along<A>(r.pivot) - along<A>(parentPivot)) * psize;
+    float pscale = along<A>(parent.scale);
+    return {(amax - amin) * psize + along<A>(r.sizeDelta), along<A>(parent.pivot) + pscale * (anchor + along<A>(r.position)),
+            pscale * along<A>(r.scale)};
+}
+
 Placement step(const RectTransform& r, const Placement& parent, Vec2 parentPivot) {
-    Vec2 size = (r.anchorMax - r.anchorMin) * parent.size + r.sizeDelta;
-    Vec2 local = anchorReference(r, parent.size, parentPivot) + r.position;
-    return {size, parent.pivot + parent.scale * local, parent.scale * r.scale};
+    Axis x = stepAxis<0>(r, parent, parentPivot), y = stepAxis<1>(r, parent, parentPivot);
+    return {{x.size, y.size}, {x.pivot, y.pivot}, {x.scale, y.scale}};
 }
 
 // Walks from the root down once, so every query costs one pass over the ancestors.
@@ -123,11 +142,12 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     (newParent ? newParent->kids : e.roots()).push_back(std::move(self));
 
     if (keepWorld) {
-        Placement parentAt = newParent ? place(*newParent) : Placement{};
-        Vec2 ps = newParent ? parentAt.scale : Vec2{1, 1};
-        rect.scale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y};
-        if (newParent) placeUnder(wp, parentAt);
-        else setWorldPosition(wp);
+        if (newParent) {
+            this->keepWorld(wp, ws, place(*newParent));
+        } else {
+            rect.scale = ws;
+            setWorldPosition(wp);
+        }
     }
     e.markTreeChanged();
     propagateActive(was);
@@ -135,6 +155,13 @@ void Object::setParent(Object* newParent, bool keepWorld) {
 
 Placement Object::placementIn(const Placement& parent) const {
     return step(rect, parent, parentObject ? parentObject->rect.pivot : Vec2{0, 0});
+}
+
+Object::Span Object::spanIn(const Placement& parent, int axis) const {
+    Vec2 parentPivot = parentObject ? parentObject->rect.pivot : Vec2{0, 0};
+    Axis at = axis ? stepAxis<1>(rect, parent, parentPivot) : stepAxis<0>(rect, parent, parentPivot);
+    float length = at.size * at.scale, lo = at.pivot - (axis ? rect.pivot.y : rect.pivot.x) * length;
+    return {lo, lo + length, at.scale};
 }
 
 RectF Object::rectOf(const Placement& at) const {
@@ -160,6 +187,12 @@ Vec2 Object::worldPosition() const { return place(*this).pivot; }
 void Object::setWorldPosition(Vec2 p) {
     if (parentObject) placeUnder(p, place(*parentObject));
     else rect.position = p - anchorReference(rect, Engine::current().canvasSize(), {0, 0});
+}
+
+void Object::keepWorld(Vec2 worldPivot, Vec2 worldScale, const Placement& parentAt) {
+    Vec2 ps = parentAt.scale;
+    rect.scale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y};
+    placeUnder(worldPivot, parentAt);
 }
 
 void Object::placeUnder(Vec2 p, const Placement& parentAt) {

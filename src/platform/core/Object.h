@@ -69,6 +69,12 @@ public:
     // The placement of this object given its parent's, without walking the ancestors: for
     // many siblings at once.
     Placement placementIn(const Placement& parent) const;
+    // One axis of that (0: x, 1: y): where the rectangle starts and ends in the world, and
+    // the world scale along it. Half the work, for tests that can fail on one axis.
+    struct Span {
+        float min, max, scale;
+    };
+    Span spanIn(const Placement& parent, int axis) const;
     RectF rectOf(const Placement& p) const;
 
     // World geometry, computed from the chain of parents on demand.
@@ -91,6 +97,8 @@ private:
     Vec2 parentSize() const;
     // setWorldPosition for an object with a parent, whose placement the caller already has.
     void placeUnder(Vec2 p, const Placement& parentAt);
+    // After a move under a parent: the local scale and position that keep the world ones.
+    void keepWorld(Vec2 worldPivot, Vec2 worldScale, const Placement& parentAt);
 
     Object* parentObject = nullptr;
     std::vector<std::unique_ptr<Object>> kids;

@@ -47,19 +47,6 @@ float entry(const RectF& b, Vec2 o, Vec2 d, float maxDistance) {
     }
     return tMin;
 }
-// The horizontal extent of a box under a placed parent, worked out alone.
-bool spanContains(const HitBox& box, const Object::Placement& parent, float x) {
-    const Object& o = box.object();
-    const RectTransform& r = o.rect;
-    float pivotOfParent = o.parent()->rect.pivot.x;
-    float width = (r.anchorMax.x - r.anchorMin.x) * parent.size.x + r.sizeDelta.x;
-    float anchor = (r.anchorMin.x + (r.anchorMax.x - r.anchorMin.x) * r.pivot.x - pivotOfParent) * parent.size.x;
-    float scale = parent.scale.x * r.scale.x;
-    float pivot = parent.pivot.x + parent.scale.x * (anchor + r.position.x);
-    float lo = pivot - r.pivot.x * width * scale + box.inset.x * scale;
-    float hi = lo + width * scale - 2 * box.inset.x * scale;
-    return x >= std::min(lo, hi) && x <= std::max(lo, hi);
-}
 } // namespace
 
 RayHit raycast(Vec2 origin, Vec2 direction, float maxDistance) {
@@ -79,10 +66,13 @@ RayHit raycast(Vec2 origin, Vec2 direction, float maxDistance) {
             parentAt = parent->placement();
         }
         // A vertical ray misses every box beside it: most boxes end after this one axis.
-        if (d.x == 0 && o.parent() && !spanContains(*box, parentAt, origin.x)) continue;
+        if (d.x == 0 && o.parent()) {
+            Object::Span x = o.spanIn(parentAt, 0);
+            float inset = box->inset.x * x.scale;
+            if (origin.x < std::min(x.min, x.max) + inset || origin.x > std::max(x.min, x.max) - inset) continue;
+        }
         Object::Placement at = o.parent() ? o.placementIn(parentAt) : o.placement();
-        RectF b = box->boxOf(o.rectOf(at), at.scale);
-        float t = entry(b, origin, d, maxDistance);
+        float t = entry(box->boxOf(o.rectOf(at), at.scale), origin, d, maxDistance);
         if (t >= 0 && (!best || t < best.distance)) best = {box, t};
     }
     return best;
