@@ -45,6 +45,18 @@ void placeTopLeft(Object& child, float left, float top, Vec2 size) {
     r.sizeDelta = size;
     r.position = {left + r.pivot.x * size.x, -(top + (1 - r.pivot.y) * size.y)};
 }
+// A vertical or horizontal layout: the axis it runs along, the one across, and the padding
+// at both ends of the line.
+struct Line {
+    float Vec2::*along;
+    float Vec2::*across;
+    float padding;
+};
+
+Line lineOf(const Layout& l) {
+    if (l.kind == LayoutKind::Vertical) return {&Vec2::y, &Vec2::x, l.paddingTop + l.paddingBottom};
+    return {&Vec2::x, &Vec2::y, l.paddingLeft + l.paddingRight};
+}
 } // namespace
 
 void Layout::fit() {
@@ -54,14 +66,11 @@ void Layout::fit() {
     Vec2 s = object().size();
     Vec2 before = s;
     float n = static_cast<float>(kids.size());
-    if (kind == LayoutKind::Vertical) {
-        float h = paddingTop + paddingBottom + std::max(0.f, n - 1) * spacing.y;
-        for (Object* k : kids) h += k->size().y;
-        s.y = h;
-    } else if (kind == LayoutKind::Horizontal) {
-        float w = paddingLeft + paddingRight + std::max(0.f, n - 1) * spacing.x;
-        for (Object* k : kids) w += k->size().x;
-        s.x = w;
+    if (kind != LayoutKind::Grid) {
+        Line line = lineOf(*this);
+        float length = line.padding + std::max(0.f, n - 1) * spacing.*line.along;
+        for (Object* k : kids) length += k->size().*line.along;
+        s.*line.along = length;
     } else {
         int cols = gridColumns(*this, s.x - paddingLeft - paddingRight, kids.size());
         float rows = std::ceil(n / static_cast<float>(cols));
@@ -78,25 +87,21 @@ void Layout::arrange() {
     Vec2 s = object().size();
     float innerW = s.x - paddingLeft - paddingRight, innerH = s.y - paddingTop - paddingBottom;
     switch (kind) {
-    case LayoutKind::Vertical: {
-        float y = paddingTop;
-        for (Object* k : kids) {
-            Vec2 ks = k->size();
-            if (stretch) ks.x = innerW;
-            float x = paddingLeft + (center ? (innerW - ks.x) * 0.5f : 0);
-            placeTopLeft(*k, x, y, ks);
-            y += ks.y + spacing.y;
-        }
-        break;
-    }
+    case LayoutKind::Vertical:
     case LayoutKind::Horizontal: {
-        float x = paddingLeft;
+        // One after another along the line, from its leading padding; across it, stretched
+        // or centred in the inner width (down) or height (across).
+        Line line = lineOf(*this);
+        Vec2 inner{innerW, innerH}, lead{paddingLeft, paddingTop};
+        float cursor = lead.*line.along;
         for (Object* k : kids) {
             Vec2 ks = k->size();
-            if (stretch) ks.y = innerH;
-            float y = paddingTop + (center ? (innerH - ks.y) * 0.5f : 0);
-            placeTopLeft(*k, x, y, ks);
-            x += ks.x + spacing.x;
+            if (stretch) ks.*line.across = inner.*line.across;
+            Vec2 at;
+            at.*line.along = cursor;
+            at.*line.across = lead.*line.across + (center ? (inner.*line.across - ks.*line.across) * 0.5f : 0);
+            placeTopLeft(*k, at.x, at.y, ks);
+            cursor += ks.*line.along + spacing.*line.along;
         }
         break;
     }
