@@ -52,6 +52,8 @@ void Inventory::start() {
 }
 
 void Inventory::ReloadItems() {
+    slotOfId.clear();
+    firstFree = 0;
     int32_t count = settings().getInt("inv_count");
     for (int32_t n = 0; n < count; ++n) {
         std::string id = settings().getString(numberedKey("InvId", n));
@@ -67,35 +69,68 @@ void Inventory::SetItem(const std::string& id, int32_t nn) {
     caseId = parsed->caseIndex;
     levelId = parsed->level;
     weaponId = parsed->weapon;
-    if (auto* item = itemTemplate->getComponent<Item>()) {
-        item->_id = weaponId;
-        item->_lvl = levelId;
-        item->_case = caseId;
-        item->_number = nn;
+    auto* fields = itemTemplate->getComponent<Item>();
+    if (fields) {
+        fields->_id = weaponId;
+        fields->_lvl = levelId;
+        fields->_case = caseId;
+        fields->_number = nn;
     }
+    auto* picture = itemTemplate->getComponent<Image>();
     if (levelId >= 0 && levelId <= 4 && casesSort)
         if (const auto* w = casesSort->weapon(caseId, levelId, weaponId))
-            if (auto* img = itemTemplate->getComponent<Image>()) img->sprite = w->itemSprite;
+            if (picture) picture->sprite = w->itemSprite;
 
-    // The copy waits beside the template, out of sight, until a slot takes it.
+    // The lowest slot that is empty or starts with the same weapon: slots fill from 0 upward
+    // and a weapon only ever sits in the slot of its first entry, so every slot below the
+    // first free one holds another weapon.
+    if (auto found = slotOfId.find(id); found != slotOfId.end()) {
+        Object* top = slots[found->second.slot]->child(0);
+        int32_t count = ++found->second.count;
+        if (auto* item = top->getComponent<Item>(); item && fields) {
+            item->stackedEntries.push_back(item->_number);
+            item->_id = fields->_id;
+            item->_lvl = fields->_lvl;
+            item->_case = fields->_case;
+            item->_number = fields->_number;
+        }
+        if (auto* img = top->getComponent<Image>(); img && picture) img->sprite = picture->sprite;
+        if (top->childCount() > 0)
+            if (auto* label = top->child(0)->getComponent<Text>()) label->text = std::to_string(count);
+        return;
+    }
+    while (firstFree < slots.size() && (!slots[firstFree] || slots[firstFree]->childCount() > 0)) ++firstFree;
+    if (firstFree == slots.size()) return; // every slot holds another weapon: the entry stays stored, unseen
+    Object* target = slots[firstFree].get();
+    slotOfId.emplace(id, Stack{firstFree, 1});
+
+    // Copied beside the template, out of sight, then moved into its slot as a copy that
+    // waited there would be.
     Engine& e = Engine::current();
     Object* view = e.instantiate(*itemTemplate, {0, 0}, itemTemplate->parent());
-
-    // Every slot is visited, from the last to the first; the last one that fits wins: the
-    // lowest-numbered slot that is empty or whose first view holds the same weapon. Only
-    // that final placement is carried out.
-    Object* target = nullptr;
-    for (size_t k = slots.size(); k-- > 0;) {
-        Object* slot = slots[k].get();
-        if (!slot) continue;
-        if (slot->childCount() == 0 || slot->child(0)->name == id) target = slot;
-    }
-    if (!target) return; // every slot holds another weapon: the entry stays stored, unseen
     view->setParent(target, true);
     view->name = id;
     if (view->childCount() > 0)
-        if (auto* label = view->child(0)->getComponent<Text>()) label->text = std::to_string(target->childCount());
+        if (auto* label = view->child(0)->getComponent<Text>()) label->text = "1";
     view->rect.scale = {1, 1};
+}
+
+Object* Inventory::unstack(Object& view) {
+    auto* item = view.getComponent<Item>();
+    if (!item || item->stackedEntries.empty() || !view.parent()) return &view;
+    std::vector<int32_t> entries = std::move(item->stackedEntries);
+    item->stackedEntries.clear();
+    entries.push_back(item->_number);
+    // The view itself becomes the bottom one; copies of it take the entries above.
+    Engine& e = Engine::current();
+    Object* top = &view;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (k > 0) top = e.instantiate(view, {0, 0}, view.parent());
+        top->getComponent<Item>()->_number = entries[k];
+        if (top->childCount() > 0)
+            if (auto* label = top->child(0)->getComponent<Text>()) label->text = std::to_string(k + 1);
+    }
+    return top;
 }
 
 void Inventory::SortItems(int32_t itemLevel) {
@@ -126,6 +161,8 @@ void Inventory::update() {
     Input& in = Engine::current().input();
     Object* item = selectedItem.get();
     if (in.pointerDown && item) {
+        item = unstack(*item);
+        selectedItem = item;
         canGrab = true;
         SelectedItemGrabbed(false);
         originalSlot = item->parent();
@@ -140,6 +177,7 @@ void Inventory::update() {
         Object* home = originalSlot.get();
         if (target) {
             if (target->childCount() > 0 && home) {
+                unstack(*target->child(0));
                 target->child(0)->setParent(home, true);
                 home->child(0)->rect.position = {0, 0};
             }

@@ -1,0 +1,41 @@
+// Writes to the settings file with a full inventory stored: what one action costs on disk.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "game/SavedState.h"
+#include "platform/storage/SqliteSettingsStore.h"
+
+namespace cr::bench {
+namespace {
+namespace fs = std::filesystem;
+
+// A settings file in a fresh folder under the temporary directory, removed afterwards.
+struct StoreOnDisk {
+    fs::path dir = fs::temp_directory_path() / ("caseroll-bench-" + std::to_string(::getpid()));
+    std::unique_ptr<SqliteSettingsStore> store;
+
+    explicit StoreOnDisk(int32_t entries) {
+        fs::remove_all(dir);
+        store = SqliteSettingsStore::open(dir / "settings.sqlite3");
+        store->setInt("inv_count", entries);
+        for (int32_t n = 0; n < entries; ++n) store->setString(numberedKey("InvId", n), fillItemId(n % 8, n % 5, n % 7));
+    }
+    ~StoreOnDisk() {
+        store.reset();
+        fs::remove_all(dir);
+    }
+};
+
+// One write that changes a value, as buying a key does, with 10,000 keys present.
+void BM_SettingsWrite(benchmark::State& state) {
+    StoreOnDisk disk(10000);
+    int32_t keys = 0;
+    for (auto _ : state) disk.store->setInt("key0", ++keys);
+}
+BENCHMARK(BM_SettingsWrite)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace cr::bench
