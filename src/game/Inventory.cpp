@@ -52,7 +52,7 @@ void Inventory::start() {
 }
 
 void Inventory::ReloadItems() {
-    slotOfId.clear();
+    stacks.clear();
     firstFree = 0;
     int32_t count = settings().getInt("inv_count");
     for (int32_t n = 0; n < count; ++n) {
@@ -64,7 +64,10 @@ void Inventory::ReloadItems() {
 
 void Inventory::SetItem(const std::string& id, int32_t nn) {
     if (id == soldMarker) return;
-    auto parsed = parseItemId(id);
+    // A weapon already placed was parsed then; its stack keeps what it found.
+    auto found = stacks.find(id);
+    Stack* stack = found != stacks.end() ? &found->second : nullptr;
+    auto parsed = stack ? std::optional<ItemId>(stack->parsed) : parseItemId(id);
     if (!parsed || !itemTemplate) return; // an entry the game never writes: skipped
     caseId = parsed->caseIndex;
     levelId = parsed->level;
@@ -84,25 +87,19 @@ void Inventory::SetItem(const std::string& id, int32_t nn) {
     // The lowest slot that is empty or starts with the same weapon: slots fill from 0 upward
     // and a weapon only ever sits in the slot of its first entry, so every slot below the
     // first free one holds another weapon.
-    if (auto found = slotOfId.find(id); found != slotOfId.end()) {
-        Object* top = slots[found->second.slot]->child(0);
-        int32_t count = ++found->second.count;
-        if (auto* item = top->getComponent<Item>(); item && fields) {
+    if (stack) {
+        ++stack->count;
+        if (Item* item = stack->item.get(); item && fields) {
             item->stackedEntries.push_back(item->_number);
-            item->_id = fields->_id;
-            item->_lvl = fields->_lvl;
-            item->_case = fields->_case;
-            item->_number = fields->_number;
+            item->_number = nn;
         }
-        if (auto* img = top->getComponent<Image>(); img && picture) img->sprite = picture->sprite;
-        if (top->childCount() > 0)
-            if (auto* label = top->child(0)->getComponent<Text>()) label->text = std::to_string(count);
+        if (Image* img = stack->picture.get(); img && picture) img->sprite = picture->sprite;
+        if (Text* label = stack->label.get()) label->text = std::to_string(stack->count);
         return;
     }
     while (firstFree < slots.size() && (!slots[firstFree] || slots[firstFree]->childCount() > 0)) ++firstFree;
     if (firstFree == slots.size()) return; // every slot holds another weapon: the entry stays stored, unseen
     Object* target = slots[firstFree].get();
-    slotOfId.emplace(id, Stack{firstFree, 1});
 
     // Copied beside the template, out of sight, then moved into its slot as a copy that
     // waited there would be.
@@ -110,9 +107,10 @@ void Inventory::SetItem(const std::string& id, int32_t nn) {
     Object* view = e.instantiate(*itemTemplate, {0, 0}, itemTemplate->parent());
     view->setParent(target, true);
     view->name = id;
-    if (view->childCount() > 0)
-        if (auto* label = view->child(0)->getComponent<Text>()) label->text = "1";
+    Text* label = view->childCount() > 0 ? view->child(0)->getComponent<Text>() : nullptr;
+    if (label) label->text = "1";
     view->rect.scale = {1, 1};
+    stacks.emplace(id, Stack{1, *parsed, view->getComponent<Item>(), view->getComponent<Image>(), label});
 }
 
 Object* Inventory::unstack(Object& view) {

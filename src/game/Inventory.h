@@ -3,12 +3,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/SavedState.h"
 #include "platform/core/Component.h"
 #include "platform/reflect/TypeInfo.h"
 
 namespace cr {
 
 class CasesSort;
+class Image;
+class Item;
+class Text;
 
 // The inventory grid: slots sized by how many entries were ever kept, identical weapons
 // stacked in one slot with a count.
@@ -59,14 +63,17 @@ private:
     // returns the top one.
     Object* unstack(Object& view);
 
-    // Where each placed item id is and how many entries its stack holds, and the lowest
-    // slot that may still be empty: valid while the grid fills from its empty start, which
-    // is the only time anything is placed.
+    // Each placed item id's stack (how many entries it holds, the parsed id, the parts of
+    // its view that a repeat changes) and the lowest slot that may still be empty: valid
+    // while the grid fills from its empty start, which is the only time anything is placed.
     struct Stack {
-        size_t slot;
         int32_t count;
+        ItemId parsed;
+        Ref<Item> item;
+        Ref<Image> picture;
+        Ref<Text> label;
     };
-    std::unordered_map<std::string, Stack> slotOfId;
+    std::unordered_map<std::string, Stack> stacks;
     size_t firstFree = 0;
 };
 
