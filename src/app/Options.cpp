@@ -18,6 +18,7 @@ std::string usageText() {
            "  --headless             no window, no sound device\n"
            "  --script FILE          run a scenario script at the fixed step (implies --headless)\n"
            "  --screenshot FILE      write a PNG of the screen after the first second\n"
+           "  --frames N             without a script: quit after N frames (headless default 60)\n"
            "  --ad-mode N            the ad mode the channel host reports (default 2; 0 = no adverts)\n"
            "  --video complete|close|fail   how the development host's rewarded video ends\n"
            "  --market EN|CN         the build's market: EN shows English, CN Chinese\n"
@@ -53,6 +54,12 @@ std::string parseOptions(int argc, char** argv, Options& o) {
             unsigned long long n = std::strtoull(v.c_str(), &end, 10);
             if (v.empty() || *end) return "--seed expects a whole number, got " + v;
             o.seed = n;
+        } else if (a == "--frames") {
+            if (!value(v)) return "--frames expects a number";
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 1 || n > INT32_MAX) return "--frames expects a whole number from 1, got " + v;
+            o.frames = static_cast<int>(n);
         } else if (a == "--window") {
             if (!value(v)) return "--window expects WxH";
             int w = 0, h = 0;

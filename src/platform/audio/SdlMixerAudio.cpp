@@ -27,9 +27,11 @@ SdlMixerAudio::SdlMixerAudio() {
 
 SdlMixerAudio::~SdlMixerAudio() {
     if (!open) return;
+    // Once halted, the mixer thread touches no chunk, so they can go with the device running.
     Mix_HaltChannel(-1);
     for (auto& [_, chunk] : chunks)
         if (chunk) Mix_FreeChunk(chunk);
+    if (leaveDevice) return;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -20,6 +20,10 @@ public:
 
     bool isOpen() const { return open; }
     void playOneShot(const SoundClip& clip, float volume) override;
+    // For the end of the process: destruction then stops every sound but leaves the device
+    // open for the process's end to close. Closing it waits for the audio thread to finish
+    // its current buffer, tens of milliseconds on the way out.
+    void leaveDeviceToProcessEnd() { leaveDevice = true; }
 
     // Enough that the roll's ticks, a button and a jingle overlap without cutting each other.
     static constexpr int channels = 32;
@@ -28,6 +32,7 @@ private:
     Mix_Chunk* chunkFor(const SoundClip& clip);
 
     bool open = false;
+    bool leaveDevice = false;
     // Decoded once per clip; null for a clip that failed to load, so it is reported once.
     std::unordered_map<const AssetRecord*, Mix_Chunk*> chunks;
 };
