@@ -8,6 +8,7 @@ struct Mix_Chunk;
 namespace cr {
 
 struct AssetRecord;
+struct Mixer;
 
 // Plays one-shots through SDL_mixer. Without an audio device it stays silent: it says so
 // once in the log and every play does nothing, so the game runs on.
@@ -31,6 +32,7 @@ public:
 private:
     Mix_Chunk* chunkFor(const SoundClip& clip);
 
+    const Mixer* mix; // SDL_mixer's functions; null when it could not be loaded
     bool open = false;
     bool leaveDevice = false;
     // Decoded once per clip; null for a clip that failed to load, so it is reported once.
