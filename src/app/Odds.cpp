@@ -15,7 +15,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/storage/MemorySettingsStore.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/Layout.h"
 
 namespace cr {
@@ -48,22 +48,20 @@ int runOdds(int argc, char** argv) {
             return 2;
         }
     }
-    if (const char* env = std::getenv("CASEROLL_ASSETS"); env && *env) Resources::setRoot(env);
-    else Resources::setRoot(CASEROLL_SOURCE_ASSETS);
-    if (seed >= 0) Random::seed(static_cast<uint64_t>(seed));
-    else Random::seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-
+    const char* env = std::getenv("CASEROLL_ASSETS");
     MemorySettingsStore store;
-    setSettings(&store);
-    Log::setEcho(false);
-    Engine engine;
+    Engine engine(Resources(env && *env ? env : CASEROLL_SOURCE_ASSETS));
+    if (seed >= 0) engine.random().seed(static_cast<uint64_t>(seed));
+    else engine.random().seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    auto storeIn = engine.install(store);
+    engine.log().setEcho(false);
     engine.layoutSystem = [&] { layoutTree(engine); };
 
     // One pristine screen, kept asleep; every opening runs on a fresh copy of it, as every
     // opening in the game runs on a freshly loaded screen.
     Object* holder = engine.createObject("Pristine");
     holder->setActive(false);
-    auto loaded = SceneLoader::load("scenes/odds.json");
+    auto loaded = SceneLoader::load(engine.resources(), "scenes/odds.json");
     Object* pristine = loaded[0].get();
     engine.addRoots(std::move(loaded));
     pristine->setParent(holder, false);
@@ -97,7 +95,7 @@ int runOdds(int argc, char** argv) {
         ++byItem[id];
         if (auto p = parseItemId(id); p && p->level >= 0 && p->level < 5) ++byLevel[p->level];
         engine.destroy(*screen);
-        Log::clear();
+        engine.log().clear();
 
         auto now = std::chrono::steady_clock::now();
         if (now - lastReport > std::chrono::milliseconds(500) || n + 1 == openings) {
@@ -128,7 +126,6 @@ int runOdds(int argc, char** argv) {
                         100.0 * static_cast<double>(hits) / static_cast<double>(std::max(1L, openings)), 100 * lo, 100 * hi);
         }
     }
-    setSettings(nullptr);
     return 0;
 }
 
