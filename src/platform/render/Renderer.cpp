@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -24,13 +25,19 @@ namespace cr {
 
 namespace {
 
-// What is known of a picture file, kept in its asset record so that every renderer shares it.
+// What is known of a picture file, kept in the engine's picture cache so that every renderer
+// of that engine shares it.
 struct Picture {
     std::string file;
     std::string svg;                     // the document, rasterised at each size it is drawn at
     std::shared_ptr<SDL_Surface> raster; // any other format, decoded once
     int w = 0, h = 0;                    // natural size
     bool broken = false;                 // reported once, then never drawn
+};
+
+// An engine's pictures, by asset.
+struct PictureCache {
+    std::unordered_map<const AssetRecord*, std::shared_ptr<Picture>> byAsset;
 };
 
 void report(Log& log, Picture& p, const std::string& why) {
@@ -225,8 +232,9 @@ void Renderer::drawImage(const Image& image, SDL_FRect where) {
 
 void Renderer::drawSprite(const Image& image, SDL_FRect where, float fill, SDL_Color color) {
     const AssetRecord* record = image.sprite.record();
-    if (!record->cache) record->cache = loadPicture(*drawing, record->path);
-    auto& pic = *static_cast<Picture*>(record->cache.get());
+    auto& cached = drawing->shared<PictureCache>().byAsset[record];
+    if (!cached) cached = loadPicture(*drawing, record->path);
+    Picture& pic = *cached;
     if (pic.broken) return;
 
     if (image.preserveAspect) {

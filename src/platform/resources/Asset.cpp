@@ -14,7 +14,7 @@ AssetRef<Tag> AssetRef<Tag>::fromPath(const std::string& path) {
     if (path.empty()) return r;
     std::lock_guard hold(lock);
     auto& slot = interned[path];
-    if (!slot) slot = std::make_shared<AssetRecord>(AssetRecord{path, nullptr});
+    if (!slot) slot = std::make_shared<AssetRecord>(AssetRecord{path});
     r.rec = slot;
     return r;
 }
