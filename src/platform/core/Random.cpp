@@ -2,6 +2,18 @@
 
 namespace cr {
 
+namespace {
+// A bijective mix of 64 bits (the finaliser of the splitmix generator).
+uint64_t mix(uint64_t z) {
+    z += 0x9E3779B97F4A7C15;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    return z ^ (z >> 31);
+}
+} // namespace
+
+uint64_t Random::streamSeed(uint64_t seed, uint64_t index) { return mix(mix(seed) + index); }
+
 Random::Random() : generator{std::random_device{}()} {}
 
 int32_t Random::range(int32_t minInclusive, int32_t maxExclusive) {

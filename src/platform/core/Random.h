@@ -12,6 +12,9 @@ public:
     // A uniform whole number from minInclusive to maxExclusive - 1.
     int32_t range(int32_t minInclusive, int32_t maxExclusive);
     void seed(uint64_t s) { generator.seed(s); }
+    // The seed of stream `index` of a run seeded with `seed`: every index gets its own seed,
+    // and neighbouring indices get unrelated ones.
+    static uint64_t streamSeed(uint64_t seed, uint64_t index);
     // Replaces the draws (tests); an empty function restores the generator.
     void script(std::function<int32_t(int32_t, int32_t)> draw) { scripted = std::move(draw); }
 
