@@ -88,10 +88,10 @@ int runWindow(Engine& engine, const Options& o) {
     while (!engine.quitRequested()) {
         window.pumpEvents(engine);
         auto now = std::chrono::steady_clock::now();
-        // A long stall (a dragged window, a breakpoint) counts as one short frame.
-        float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        // The real time, also after a stall: timers keep their pace, and the roll clamps its
+        // own step (Time::steadyDeltaTime).
+        engine.frame(std::chrono::duration<float>(now - last).count());
         last = now;
-        engine.frame(dt);
         renderer.draw(engine);
         if (!shot && engine.time().unscaledTime >= 1.0) {
             window.savePng(o.screenshot);

@@ -86,7 +86,7 @@ void ButtonId::GetId() {
     if (cs) cs->caseOpenButton(idbutton);
 }
 
-void Roll::update() { object().rect.position.x += CasesSort::shared(engine()).rollSpeed * engine().time().deltaTime; }
+void Roll::update() { object().rect.position.x += CasesSort::shared(engine()).rollSpeed * engine().time().steadyDeltaTime(); }
 
 const CasesSort::Item* CasesSort::weapon(int32_t c, int32_t level, int32_t w) const {
     if (c < 0 || c >= static_cast<int32_t>(casesList.size())) return nullptr;
@@ -193,7 +193,7 @@ void CasesSort::update() {
     if (!caseOpen) return;
     Engine& e = engine();
     float& rollSpeed = shared(e).rollSpeed;
-    float step = rollPower * e.time().deltaTime;
+    float step = rollPower * e.time().steadyDeltaTime();
     // 1. Decelerate toward 0 without passing it.
     if (std::fabs(rollSpeed) <= step) rollSpeed = 0;
     else rollSpeed += rollSpeed < 0 ? step : -step;

@@ -105,6 +105,23 @@ TEST_F(ChannelTest, Mode3IntervalIsOneSecond) {
     EXPECT_EQ(host.count("showInsert"), 2);
 }
 
+// A stall reaches the engine as one long frame of real time: the banner and delayed-call
+// timers count all of it, so the next banner comes at 30 s, not 30 s after the stall.
+TEST_F(ChannelTest, TimersCountTheWholeOfAStall) {
+    ADManager& ad = manager(2);
+    bool delayedRan = false;
+    ad.setTimeOut(Action([&] { delayedRan = true; }), 15.f);
+    run(10);
+    EXPECT_EQ(host.count("showBanner"), 1);
+    engine.frame(20);
+    EXPECT_EQ(host.count("showBanner"), 2);
+    EXPECT_TRUE(delayedRan);
+    run(29.9f);
+    EXPECT_EQ(host.count("showBanner"), 2);
+    run(0.2f);
+    EXPECT_EQ(host.count("showBanner"), 3);
+}
+
 TEST_F(ChannelTest, DelayedActionsDueInOneFrameBothRun) {
     ADManager& ad = manager(2);
     std::vector<std::string> ran;

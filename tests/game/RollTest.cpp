@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <set>
 
@@ -123,6 +124,23 @@ TEST_F(RollTest, OpeningWithoutAKeyOnlyShowsTheKeyMessage) {
     EXPECT_TRUE(cs().KeyMessagePanel->activeSelf());
     EXPECT_FALSE(cs().caseRandomPanel->activeSelf());
     EXPECT_EQ(plays("Info"), 1);
+}
+
+// A stall (a dragged window, a breakpoint) reaches the engine as one long frame: the roll
+// moves and slows as over a tenth of a second, then goes on as if nothing happened.
+TEST_F(RollTest, AStallStepsTheRollByATenthOfASecondAtMost) {
+    cs().caseOpenButton(0);
+    world.frames(30);
+    float speed = CasesSort::shared(world.engine).rollSpeed;
+    float x = strip().rect.position.x;
+    ASSERT_NE(speed, 0);
+    world.engine.frame(20);
+    world.engine.input().beginFrame();
+    float after = CasesSort::shared(world.engine).rollSpeed;
+    EXPECT_NEAR(after, speed - std::copysign(power * Time::maxStep, speed), 0.01f);
+    EXPECT_NEAR(strip().rect.position.x, x + after * Time::maxStep, 0.5f);
+    EXPECT_FALSE(cs().dropedWeaponPanel->activeSelf());
+    EXPECT_GT(rollToDrop(), 0);
 }
 
 TEST_F(RollTest, StopTimesFollowTheDeceleration) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <atomic>
@@ -38,6 +39,11 @@ struct Time {
     double time = 0;              // scaled seconds since start
     double unscaledTime = 0;
     long frameCount = 0;
+
+    // Motion that must not jump after a stall (a dragged window, a breakpoint) steps by
+    // steadyDeltaTime: deltaTime, but at most maxStep of real time. Timers take deltaTime.
+    static constexpr float maxStep = 0.1f;
+    float steadyDeltaTime() const { return std::min(unscaledDeltaTime, maxStep) * timeScale; }
 };
 
 struct Camera {
