@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/AssetsPath.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "platform/core/Engine.h"
@@ -43,7 +44,6 @@ bool number(const char* text, long& out) {
     out = std::strtol(text, &end, 10);
     return *text && !*end;
 }
-
 
 std::string format(const char* pattern, auto... values) {
     std::string line(static_cast<size_t>(std::snprintf(nullptr, 0, pattern, values...)), '\0');
@@ -216,9 +216,8 @@ int runOdds(int argc, char** argv) {
             return 2;
         }
     }
-    const char* env = std::getenv("CASEROLL_ASSETS");
     OddsRun run;
-    run.assets = env && *env ? env : CASEROLL_SOURCE_ASSETS;
+    run.assets = findAssets();
     run.caseIndex = caseIndex;
     run.openings = openings;
     run.seed = seed >= 0 ? static_cast<uint64_t>(seed)
