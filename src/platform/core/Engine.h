@@ -68,7 +68,8 @@ size_t sharedSlot() {
 
 // The frame loop, the object tree and the services of one game. Engines are values: two
 // may run side by side, also on two threads, and share nothing. An object reaches its
-// engine through its tree (Object::engine(), Component::engine()).
+// engine through its tree (Object::engine(), Component::engine()). An engine and its
+// objects stay on the thread that made them: handles resolve through that thread's table.
 class Engine {
 public:
     // The canvas every layout is computed in, in reference units.
