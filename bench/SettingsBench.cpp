@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "game/SavedState.h"
+#include "platform/core/Log.h"
 #include "platform/storage/SqliteSettingsStore.h"
 
 namespace cr::bench {
@@ -15,11 +16,12 @@ namespace fs = std::filesystem;
 // A settings file in a fresh folder under the temporary directory, removed afterwards.
 struct StoreOnDisk {
     fs::path dir = fs::temp_directory_path() / ("caseroll-bench-" + std::to_string(::getpid()));
+    Log log;
     std::unique_ptr<SqliteSettingsStore> store;
 
     explicit StoreOnDisk(int32_t entries) {
         fs::remove_all(dir);
-        store = SqliteSettingsStore::open(dir / "settings.sqlite3");
+        store = SqliteSettingsStore::open(dir / "settings.sqlite3", log);
         store->setInt("inv_count", entries);
         for (int32_t n = 0; n < entries; ++n) store->setString(numberedKey("InvId", n), fillItemId(n % 8, n % 5, n % 7));
     }

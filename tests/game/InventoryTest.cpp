@@ -102,7 +102,7 @@ TEST_F(InventoryTest, PressingAStackOpensTheSellPanelForItsLastEntry) {
     load({"0-1-2", "0-1-2"});
     pressAt(slot(0).worldRect().center());
     EXPECT_TRUE(cs().sellPanel->activeSelf());
-    EXPECT_EQ(CasesSort::iNum, 1);
+    EXPECT_EQ(CasesSort::shared(world.engine).iNum, 1);
     EXPECT_EQ(cs().sName, "0-1-2");
     float price = cs().casesList[0].caseWeaponPurple[2].itemPrice;
     EXPECT_EQ(cs().priceSell->text, moneyText(price));
@@ -205,7 +205,7 @@ TEST_F(InventoryTest, ArrangingTakesOneWeaponOffAStack) {
     inv().ToggleArrange();
     pressAt(slot(0).worldRect().center());
     EXPECT_TRUE(cs().sellPanel->activeSelf());
-    EXPECT_EQ(CasesSort::iNum, 3);
+    EXPECT_EQ(CasesSort::shared(world.engine).iNum, 3);
 }
 
 // The placement as the grid is described: every slot visited from the last down to the
@@ -289,9 +289,9 @@ TEST_F(InventoryTest, PlacementMatchesTheSlotBySlotWalk) {
             }
             // A press on the first slot sells what the top of its pile would.
             if (shown > 0) {
-                CasesSort::iNum = -1;
+                CasesSort::shared(world.engine).iNum = -1;
                 pressAt(slot(0).worldRect().center());
-                EXPECT_EQ(CasesSort::iNum, want[0].back().number);
+                EXPECT_EQ(CasesSort::shared(world.engine).iNum, want[0].back().number);
             }
         }
 }

@@ -59,17 +59,17 @@ const Mixer* mixer() {
 
 } // namespace
 
-SdlMixerAudio::SdlMixerAudio() : mix(mixer()) {
+SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l), mix(mixer()) {
     if (!mix) {
-        logLine(std::string("audio is off: SDL_mixer could not be loaded: ") + SDL_GetError());
+        log.line(std::string("audio is off: SDL_mixer could not be loaded: ") + SDL_GetError());
         return;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logLine(std::string("audio is off: SDL could not start its audio system: ") + SDL_GetError());
+        log.line(std::string("audio is off: SDL could not start its audio system: ") + SDL_GetError());
         return;
     }
     if (mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logLine(std::string("audio is off: no audio device could be opened: ") + SDL_GetError());
+        log.line(std::string("audio is off: no audio device could be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -91,9 +91,9 @@ SdlMixerAudio::~SdlMixerAudio() {
 Mix_Chunk* SdlMixerAudio::chunkFor(const SoundClip& clip) {
     auto [it, fresh] = chunks.try_emplace(clip.record(), nullptr);
     if (fresh) {
-        std::string file = Resources::resolve(clip.path()).string();
+        std::string file = content.resolve(clip.path()).string();
         it->second = mix->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
-        if (!it->second) logLine("cannot load the sound " + file + ": " + SDL_GetError());
+        if (!it->second) log.line("cannot load the sound " + file + ": " + SDL_GetError());
     }
     return it->second;
 }

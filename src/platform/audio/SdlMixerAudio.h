@@ -8,13 +8,16 @@ struct Mix_Chunk;
 namespace cr {
 
 struct AssetRecord;
+class Log;
 struct Mixer;
+class Resources;
 
 // Plays one-shots through SDL_mixer. Without an audio device it stays silent: it says so
 // once in the log and every play does nothing, so the game runs on.
 class SdlMixerAudio final : public AudioOut {
 public:
-    SdlMixerAudio();
+    // Clips are found below `content`; `log` takes the lines that say the sound is off.
+    SdlMixerAudio(const Resources& content, Log& log);
     ~SdlMixerAudio() override;
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
@@ -32,6 +35,8 @@ public:
 private:
     Mix_Chunk* chunkFor(const SoundClip& clip);
 
+    const Resources& content;
+    Log& log;
     const Mixer* mix; // SDL_mixer's functions; null when it could not be loaded
     bool open = false;
     bool leaveDevice = false;

@@ -23,21 +23,22 @@ Json parse(const std::string& file, const std::string& text) {
 using IncludeSites = std::vector<std::pair<std::string, std::string>>;
 
 // {"$include": "other.json"} stands for the content of that file, relative to the includer.
-void expandIncludes(Json& j, const std::string& file, const std::string& path, IncludeSites& sites, int depth) {
+void expandIncludes(const Resources& content, Json& j, const std::string& file, const std::string& path,
+                    IncludeSites& sites, int depth) {
     if (j.is_object() && j.size() == 1 && j.contains("$include")) {
         if (depth > 8) throw SceneError(file + ": includes nest too deep");
         if (!j["$include"].is_string()) throw SceneError(file + ": $include expects a file name");
         std::string inc = (std::filesystem::path(file).parent_path() / j["$include"].get<std::string>()).generic_string();
-        if (!Resources::exists(inc)) throw SceneError(file + ": included file not found: " + inc);
-        j = parse(inc, Resources::readText(inc));
+        if (!content.exists(inc)) throw SceneError(file + ": included file not found: " + inc);
+        j = parse(inc, content.readText(inc));
         sites.emplace_back(path, inc);
-        expandIncludes(j, inc, path, sites, depth + 1);
+        expandIncludes(content, j, inc, path, sites, depth + 1);
         return;
     }
     if (j.is_object())
-        for (auto& [key, v] : j.items()) expandIncludes(v, file, path + "/" + key, sites, depth);
+        for (auto& [key, v] : j.items()) expandIncludes(content, v, file, path + "/" + key, sites, depth);
     else if (j.is_array())
-        for (size_t i = 0; i < j.size(); ++i) expandIncludes(j[i], file, path + "/" + std::to_string(i), sites, depth);
+        for (size_t i = 0; i < j.size(); ++i) expandIncludes(content, j[i], file, path + "/" + std::to_string(i), sites, depth);
 }
 
 // "main.json: /objects/1/x: what" becomes "... (in ui/templates.json at /x)" when the value
@@ -195,16 +196,17 @@ struct Expanded {
     IncludeSites sites;
 };
 
-Expanded expand(const std::string& file, const std::string& text) {
+Expanded expand(const Resources& content, const std::string& file, const std::string& text) {
     Expanded e{parse(file, text), {}};
-    expandIncludes(e.doc, file, "", e.sites, 0);
+    expandIncludes(content, e.doc, file, "", e.sites, 0);
     return e;
 }
 
-std::vector<std::unique_ptr<Object>> build(const std::string& file, const Expanded& e) {
+std::vector<std::unique_ptr<Object>> build(const Resources& content, const std::string& file, const Expanded& e) {
     const Json& j = e.doc;
     SceneReader reader;
     reader.ctx.file = std::filesystem::path(file).filename().string();
+    reader.ctx.resources = &content;
     try {
         if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
             reader.ctx.fail("", "expected {\"objects\": [...]}");
@@ -226,17 +228,17 @@ std::vector<std::unique_ptr<Object>> build(const std::string& file, const Expand
 // workers load scenes on several threads.
 class ParsedScenes {
 public:
-    std::shared_ptr<const Expanded> get(const std::string& file) {
-        const std::string text = read(file);
-        const std::filesystem::path where = Resources::resolve(file);
+    std::shared_ptr<const Expanded> get(const Resources& content, const std::string& file) {
+        const std::string text = read(content, file);
+        const std::filesystem::path where = content.resolve(file);
         {
             std::lock_guard lock(mutex);
-            if (auto it = scenes.find(where); it != scenes.end() && it->second.texts[0] == text && includesSame(it->second))
+            if (auto it = scenes.find(where); it != scenes.end() && it->second.texts[0] == text && includesSame(content, it->second))
                 return it->second.scene;
         }
-        auto scene = std::make_shared<const Expanded>(expand(file, text));
+        auto scene = std::make_shared<const Expanded>(expand(content, file, text));
         Entry entry{scene, {text}};
-        for (auto& site : scene->sites) entry.texts.push_back(read(site.second));
+        for (auto& site : scene->sites) entry.texts.push_back(read(content, site.second));
         std::lock_guard lock(mutex);
         scenes[where] = std::move(entry);
         return scene;
@@ -247,18 +249,18 @@ private:
         std::shared_ptr<const Expanded> scene;
         std::vector<std::string> texts; // the file's, then those of its includes in site order
     };
-    static std::string read(const std::string& file) {
+    static std::string read(const Resources& content, const std::string& file) {
         try {
-            return Resources::readText(file);
+            return content.readText(file);
         } catch (const std::exception& e) {
             throw SceneError(e.what());
         }
     }
-    static bool includesSame(const Entry& e) {
+    static bool includesSame(const Resources& content, const Entry& e) {
         // A file gone is left to the full load, which reports it.
         for (size_t i = 0; i < e.scene->sites.size(); ++i) {
             const std::string& file = e.scene->sites[i].second;
-            if (!Resources::exists(file) || read(file) != e.texts[i + 1]) return false;
+            if (!content.exists(file) || read(content, file) != e.texts[i + 1]) return false;
         }
         return true;
     }
@@ -269,13 +271,16 @@ private:
 
 } // namespace
 
-std::vector<std::unique_ptr<Object>> SceneLoader::load(const std::string& file) {
+// Shared by every engine of the process: an entry is the content of files, checked on every
+// use, and holds no state of a game.
+std::vector<std::unique_ptr<Object>> SceneLoader::load(const Resources& content, const std::string& file) {
     static ParsedScenes parsed;
-    return build(file, *parsed.get(file));
+    return build(content, file, *parsed.get(content, file));
 }
 
-std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const std::string& file, const std::string& text) {
-    return build(file, expand(file, text));
+std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const Resources& content, const std::string& file,
+                                                           const std::string& text) {
+    return build(content, file, expand(content, file, text));
 }
 
 } // namespace cr

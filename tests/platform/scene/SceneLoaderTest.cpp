@@ -18,7 +18,7 @@ struct SceneLoaderTest : ::testing::Test {
 
 TEST_F(SceneLoaderTest, ReferencesResolveAfterEveryObjectExists) {
     // The button refers forward to objects defined after it, and its click names an operation.
-    auto roots = SceneLoader::loadText("inline.json", R"({"objects": [
+    auto roots = SceneLoader::loadText(world.engine.resources(), "inline.json", R"({"objects": [
       {"name": "A", "components": [{"type": "Button", "targetGraphic": "@B/Pic",
          "onClick": [{"target": "@B#Panel", "op": "hide"}]}]},
       {"name": "B", "components": [{"type": "Panel"}],
@@ -45,7 +45,7 @@ protected:
 
 TEST_P(BadSceneTest, NamesFilePathAndWhatWasExpected) {
     try {
-        SceneLoader::loadText("inline.json", GetParam().json);
+        SceneLoader::loadText(world.engine.resources(), "inline.json", GetParam().json);
         FAIL() << "loaded a bad scene";
     } catch (const SceneError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneLoaderTest, AnErrorInsideAnIncludedFileNamesThatFile) {
     // Case records are no objects: the first one lacks an object's "name".
     try {
-        SceneLoader::loadText("scenes/inline.json",
+        SceneLoader::loadText(world.engine.resources(), "scenes/inline.json",
                               R"({"objects": [{"name": "A", "children": {"$include": "catalogue.json"}}]})");
         FAIL() << "loaded a bad scene";
     } catch (const SceneError& e) {
@@ -100,15 +100,15 @@ TEST_F(SceneLoaderTest, AnErrorInsideAnIncludedFileNamesThatFile) {
 // Loads keep the parsed file: a change to it or to a file it includes, or another assets
 // folder with the same names, must still be what the next load sees.
 TEST_F(SceneLoaderTest, ALoadSeesTheFilesAsTheyAreNow) {
-    const std::filesystem::path previousRoot = Resources::root();
     test::TempDir first, second;
+    Resources content(first.path);
     auto write = [](const test::TempDir& root, const std::string& file, const std::string& text) {
         std::filesystem::create_directories((root.path / file).parent_path());
         std::ofstream(root.path / file) << text;
     };
-    auto names = [] {
+    auto names = [&] {
         std::string out;
-        for (auto& o : SceneLoader::load("scenes/s.json")) {
+        for (auto& o : SceneLoader::load(content, "scenes/s.json")) {
             out += o->name;
             for (auto& k : o->children()) out += "/" + k->name;
             out += " ";
@@ -119,16 +119,14 @@ TEST_F(SceneLoaderTest, ALoadSeesTheFilesAsTheyAreNow) {
     write(first, "scenes/kids.json", R"([{"name": "B"}])");
     write(second, "scenes/kids.json", R"([{"name": "Other"}])");
 
-    Resources::setRoot(first.path);
     EXPECT_EQ(names(), "A/B ");
     EXPECT_EQ(names(), "A/B ");
     write(first, "scenes/kids.json", R"([{"name": "B"}, {"name": "C"}])");
     EXPECT_EQ(names(), "A/B/C ") << "an included file changed";
     write(first, "scenes/s.json", R"({"objects": [{"name": "Z", "children": {"$include": "kids.json"}}]})");
     EXPECT_EQ(names(), "Z/B/C ") << "the scene file changed";
-    Resources::setRoot(second.path);
+    content.setRoot(second.path);
     EXPECT_EQ(names(), "A/Other ") << "another assets folder";
-    Resources::setRoot(previousRoot);
 }
 
 TEST_F(SceneLoaderTest, EveryShippedSceneLoadsAndRuns) {
