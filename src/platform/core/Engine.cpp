@@ -6,6 +6,7 @@
 #include "platform/reflect/TypeInfo.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/storage/Settings.h"
 
 namespace cr {
 
@@ -47,6 +48,7 @@ Engine::~Engine() {
     // Components still see a valid engine while they go.
     for (auto& r : rootObjects) destroyNow(*r);
     rootObjects.clear();
+    commitSettings();
     currentEngine() = nullptr;
 }
 
@@ -333,6 +335,9 @@ void Engine::finishFrame() {
         if (it != list.end()) list.erase(it);
         markTreeChanged();
     }
+    // The frame's writes are one player action: they reach the file together, before a scene
+    // load adds writes of its own.
+    commitSettings();
     if (pendingLoad >= 0) {
         int index = pendingLoad;
         pendingLoad = -1;
@@ -349,6 +354,7 @@ void Engine::loadScene(int buildIndex) {
 void Engine::loadSceneNow(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(build.scenes.size()))
         throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
+    commitSettings();
     // Read before anything goes, so a bad file leaves the running scene as it was.
     auto loaded = SceneLoader::load(build.scenes[static_cast<size_t>(buildIndex)]);
     std::vector<std::unique_ptr<Object>> keep;

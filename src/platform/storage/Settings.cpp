@@ -16,4 +16,8 @@ SettingsStore& settings() {
 
 void setSettings(SettingsStore* store) { installed = store; }
 
+void commitSettings() {
+    if (installed) installed->commit();
+}
+
 } // namespace cr

@@ -8,5 +8,7 @@ namespace cr {
 SettingsStore& settings();
 // Does not take ownership; nullptr uninstalls.
 void setSettings(SettingsStore* store);
+// Commits the installed store's pending writes; nothing without a store.
+void commitSettings();
 
 } // namespace cr

@@ -145,6 +145,53 @@ TEST_F(EngineTest, SceneLoadHappensAtFrameEndAndSurvivorsStay) {
     EXPECT_EQ(engine.activeBuildIndex(), 0);
 }
 
+// Records each commit's keys and whether the shipped scene was loaded at that moment.
+class BatchRecorder : public SettingsStore {
+public:
+    BatchRecorder() : SettingsStore("recorder") {}
+    struct Batch {
+        std::vector<std::string> keys;
+        bool sceneLoaded;
+    };
+    std::vector<Batch> batches;
+
+protected:
+    std::optional<std::string> persist(const Changes& changes) override {
+        Batch b{{}, Engine::current().findByName("Canvas") != nullptr};
+        for (const auto& entry : changes.keys) b.keys.push_back(entry.first);
+        batches.push_back(b);
+        return std::nullopt;
+    }
+};
+
+TEST_F(EngineTest, TheWritesOfAFrameCommitTogetherAtItsEndBeforeASceneLoad) {
+    BatchRecorder recorder;
+    setSettings(&recorder);
+    world.useShippedScenes();
+    recorder.setString("InvId0", "1-2-3");
+    recorder.setInt("inv_count", 1);
+    EXPECT_TRUE(recorder.batches.empty()) << "writes outside a frame wait for its end";
+    world.frames(1);
+    ASSERT_EQ(recorder.batches.size(), 1u);
+    EXPECT_EQ(recorder.batches[0].keys, (std::vector<std::string>{"InvId0", "inv_count"}));
+
+    world.frames(3);
+    EXPECT_EQ(recorder.batches.size(), 1u) << "a frame without writes commits nothing";
+
+    recorder.setString("InvId0", "e-e-e");
+    recorder.setFloat("Balance", 2);
+    engine.loadScene(0);
+    world.frames(1);
+    ASSERT_EQ(recorder.batches.size(), 2u);
+    EXPECT_EQ(recorder.batches[1].keys, (std::vector<std::string>{"Balance", "InvId0"}));
+    EXPECT_FALSE(recorder.batches[1].sceneLoaded) << "committed before the load";
+    EXPECT_NE(find("Canvas"), nullptr);
+    world.frames(1);
+    ASSERT_EQ(recorder.batches.size(), 3u) << "the new screen's first values, in the next frame";
+    EXPECT_TRUE(recorder.batches[2].sceneLoaded);
+    setSettings(&world.store);
+}
+
 TEST_F(EngineTest, ActivationWakesOnceAndStartsOnTheNextFrame) {
     world.add(R"({"objects": [{"name": "A", "active": false, "components": [{"type": "Probe", "label": "a"}]}]})");
     world.frames(1);
