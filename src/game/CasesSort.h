@@ -85,7 +85,8 @@ public:
     void BuyMoreKeys();
     // The roll.
     void CasesRandom(int32_t caseID);
-    // Selling.
+    // Selling. An entry that names no catalogue weapon shows this and cannot be sold.
+    static constexpr const char* unknownItemText = "Unknown item";
     void SellItem(int32_t c, int32_t l, int32_t w, int32_t n);
     void SellThisItem();
 

@@ -40,7 +40,7 @@ int32_t Inventory::slotCountFor(int32_t invCount) {
 }
 
 void Inventory::start() {
-    inventorySlotCount = slotCountFor(settings().getInt("inv_count"));
+    inventorySlotCount = slotCountFor(inventoryCount(settings(), inventoryEntries(settings())));
     Engine& e = Engine::current();
     if (slotTemplate && inventorySlots)
         for (int32_t i = 0; i < inventorySlotCount; ++i) {
@@ -51,9 +51,13 @@ void Inventory::start() {
     ReloadItems();
 }
 
+// Absent entries would read as the empty text, which places nothing: only the stored ones
+// are visited, so the walk is as long as the entries, not as the count.
 void Inventory::ReloadItems() {
-    int32_t count = settings().getInt("inv_count");
-    for (int32_t n = 0; n < count; ++n) {
+    const std::vector<int32_t> entries = inventoryEntries(settings());
+    const int32_t count = inventoryCount(settings(), entries);
+    for (int32_t n : entries) {
+        if (n >= count) break;
         std::string id = settings().getString(numberedKey("InvId", n));
         idInventory.push_back(id);
         SetItem(id, n);

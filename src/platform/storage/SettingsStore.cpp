@@ -20,6 +20,13 @@ std::optional<SettingKind> SettingsStore::kindOf(const std::string& key) const {
     return static_cast<SettingKind>(it->second.index());
 }
 
+std::vector<std::string> SettingsStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values.size());
+    for (const auto& entry : values) out.push_back(entry.first);
+    return out;
+}
+
 int32_t SettingsStore::getInt(const std::string& key) const { return get<int32_t>(key); }
 float SettingsStore::getFloat(const std::string& key) const { return get<float>(key); }
 std::string SettingsStore::getString(const std::string& key) const { return get<std::string>(key); }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace cr {
 
@@ -22,6 +23,8 @@ public:
 
     bool hasKey(const std::string& key) const;
     std::optional<SettingKind> kindOf(const std::string& key) const;
+    // Every key, in no particular order.
+    std::vector<std::string> keys() const;
 
     // An absent key, or one stored with another kind, reads as 0, 0.0f or "".
     int32_t getInt(const std::string& key) const;
