@@ -283,12 +283,11 @@ void CasesSort::BuyMoreKeys() {
 void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
     sName = fillItemId(c, l, w);
     const Item* item = weapon(c, l, w);
-    if (item) {
-        if (spriteSell) spriteSell->sprite = item->itemSprite;
-        nprice = item->itemPrice;
-    } else if (spriteSell) {
-        // The picture of the weapon viewed before would pass for this one.
-        spriteSell->sprite = Sprite();
+    if (item) nprice = item->itemPrice;
+    if (spriteSell) {
+        // No picture at all rather than the one of the weapon viewed before.
+        spriteSell->sprite = item ? item->itemSprite : Sprite();
+        spriteSell->object().setActive(item != nullptr);
     }
     if (priceSell) priceSell->text = item ? moneyText(nprice) : unknownItemText;
     iNum = n;

@@ -173,6 +173,7 @@ TEST_F(InventoryTest, AnEntryNamingNoCatalogueWeaponCannotBeSold) {
         EXPECT_TRUE(cs().sellPanel->activeSelf());
         EXPECT_EQ(cs().priceSell->text, CasesSort::unknownItemText);
         EXPECT_FALSE(cs().spriteSell->sprite) << "no picture of another weapon";
+        EXPECT_FALSE(cs().spriteSell->object().activeSelf());
         cs().SellThisItem();
         world.frames(2);
         EXPECT_EQ(world.store.getString("InvId1"), unknown);
