@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <SDL.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +36,35 @@ fs::path findAssets() {
     return CASEROLL_SOURCE_ASSETS;
 }
 
+fs::path settingsFile(const Options& o) { return fs::path(o.dataDir) / "settings.sqlite3"; }
+
+// A second connection to the settings file that holds its write lock: every save of the game
+// is then refused, as when another program is writing the file.
+class SettingsFileLock {
+public:
+    explicit SettingsFileLock(fs::path file) : file(std::move(file)) {}
+    std::string take() {
+        if (db) return "";
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db.reset(raw);
+        if (!db || sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::string why = db ? sqlite3_errmsg(db.get()) : "out of memory";
+            db.reset();
+            return "cannot lock " + file.string() + ": " + why;
+        }
+        return "";
+    }
+    std::string release() {
+        db.reset(); // closing ends the transaction unwritten
+        return "";
+    }
+
+private:
+    fs::path file;
+    std::unique_ptr<sqlite3, SqliteDeleter> db;
+};
+
 // Headless: draws into an offscreen surface only when a picture is asked for.
 class Offscreen {
 public:
@@ -66,6 +96,8 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
         }
         Scenario s(engine);
         s.screenshot = [&](const std::string& f) { shots.save(engine, f); };
+        SettingsFileLock lock(settingsFile(o));
+        s.holdSettingsLock = [&](bool hold) { return hold ? lock.take() : lock.release(); };
         if (!o.devHost) {
             s.hostSend = [&](const std::string& m, const std::string& t) { recorder.send(m, t); };
             s.hostCount = [&](const std::string& m) { return recorder.count(m); };
@@ -112,7 +144,7 @@ int runGame(const Options& o) {
                                  " (set CASEROLL_ASSETS to the assets folder)");
     if (o.seed) Random::seed(*o.seed);
 
-    auto store = SqliteSettingsStore::open(fs::path(o.dataDir) / "settings.sqlite3");
+    auto store = SqliteSettingsStore::open(settingsFile(o));
     setSettings(store.get());
     struct Uninstall {
         ~Uninstall() { setSettings(nullptr); }

@@ -271,6 +271,10 @@ std::string Scenario::run(const std::string& raw) {
     } else if (cmd == "reload") {
         engine.loadScene(std::stoi(word(0)));
         frames(2); // loads at the end of the first, starts in the second
+    } else if (cmd == "settings-lock") {
+        if (!holdSettingsLock) return "settings-lock: the settings file is not available";
+        if (rest != "on" && rest != "off") return "settings-lock expects on or off";
+        return holdSettingsLock(rest == "on");
     } else if (cmd == "screenshot") {
         if (!screenshot) return "screenshot: no renderer";
         screenshot(rest);
