@@ -89,9 +89,12 @@ private:
 int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& recorder) {
     Offscreen shots(w, h);
     if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        if (!in) {
-            logLine("caseroll: cannot open the script " + o.script);
+        // A folder opens as a stream that reads nothing: the script would pass without a line.
+        std::error_code error;
+        std::ifstream in;
+        if (fs::is_regular_file(o.script, error)) in.open(o.script);
+        if (!in.is_open()) {
+            logLine("caseroll: cannot open the script " + o.script + (fs::is_directory(o.script, error) ? ": it is a folder" : ""));
             return 1;
         }
         Scenario s(engine);

@@ -2,11 +2,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "app/Numbers.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "platform/core/Engine.h"
@@ -30,27 +33,39 @@ std::pair<double, double> interval95(long hits, long n) {
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-bool number(const char* text, long& out) {
-    char* end = nullptr;
-    out = std::strtol(text, &end, 10);
-    return *text && !*end;
-}
-
 } // namespace
 
 int runOdds(int argc, char** argv) {
-    long caseIndex = 0, openings = 10000, seed = -1;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        long* target = a == "--case" ? &caseIndex : a == "--openings" ? &openings : a == "--seed" ? &seed : nullptr;
-        if (!target || i + 1 >= argc || !number(argv[++i], *target) || *target < 0) {
-            std::fprintf(stderr, "usage: caseroll odds [--case N] [--openings N] [--seed N]\n");
-            return 2;
+    long caseIndex = 0, openings = 10000;
+    std::optional<uint64_t> seed;
+    const auto refuse = [](const std::string& why) {
+        std::fprintf(stderr, "caseroll odds: %s\nusage: caseroll odds [--case N] [--openings N] [--seed N]\n", why.c_str());
+        return 2;
+    };
+    for (int i = 2; i < argc; i += 2) {
+        const std::string a = argv[i];
+        const bool given = i + 1 < argc;
+        const std::string v = given ? argv[i + 1] : "";
+        const std::string got = given ? ", got \"" + v + "\"" : ", got nothing";
+        if (a == "--case") {
+            auto n = wholeNumber<long>(v, 0, 1000000);
+            if (!n) return refuse("--case expects a case number from 0" + got);
+            caseIndex = *n;
+        } else if (a == "--openings") {
+            // A billion openings take hours already; more is a slip of the keyboard.
+            auto n = wholeNumber<long>(v, 1, 1000000000);
+            if (!n) return refuse("--openings expects a whole number from 1 to 1000000000" + got);
+            openings = *n;
+        } else if (a == "--seed") {
+            seed = wholeNumber<uint64_t>(v, 0, UINT64_MAX);
+            if (!seed) return refuse("--seed expects a whole number from 0 to " + std::to_string(UINT64_MAX) + got);
+        } else {
+            return refuse("unknown option " + a);
         }
     }
     if (const char* env = std::getenv("CASEROLL_ASSETS"); env && *env) Resources::setRoot(env);
     else Resources::setRoot(CASEROLL_SOURCE_ASSETS);
-    if (seed >= 0) Random::seed(static_cast<uint64_t>(seed));
+    if (seed) Random::seed(*seed);
     else Random::seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     MemorySettingsStore store;
