@@ -74,6 +74,7 @@ void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("nameSell", &CasesSort::nameSell);
     d.field("spriteSell", &CasesSort::spriteSell);
     d.field("priceSell", &CasesSort::priceSell);
+    d.field("sellButton", &CasesSort::sellButton);
     d.op("caseOpenButton", &CasesSort::caseOpenButton);
     d.op("ApplyButton", &CasesSort::ApplyButton);
     d.op("CanselButton", &CasesSort::CanselButton);
@@ -290,6 +291,7 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
         spriteSell->object().setActive(item != nullptr);
     }
     if (priceSell) priceSell->text = item ? moneyText(nprice) : unknownItemText;
+    if (sellButton) sellButton->interactable = item != nullptr;
     iNum = n;
     if (sellPanel) sellPanel->setActive(true);
 }

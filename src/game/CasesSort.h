@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/reflect/TypeInfo.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 
 namespace cr {
@@ -68,6 +69,7 @@ public:
     Ref<Text> nameSell;
     Ref<Image> spriteSell;
     Ref<Text> priceSell;
+    Ref<Button> sellButton; // greyed out for an entry that cannot be sold
     float nprice = 0;
     std::string sName;
     static int32_t iNum;

@@ -167,6 +167,7 @@ TEST_F(InventoryTest, AnEntryNamingNoCatalogueWeaponCannotBeSold) {
         load({"0-4-0", unknown});
         slot(0).child(0)->getComponent<Item>()->OnClick();
         ASSERT_EQ(cs().priceSell->text, moneyText(cs().weapon(0, 4, 0)->itemPrice));
+        ASSERT_TRUE(cs().sellButton->interactable);
         cs().sellPanel->setActive(false);
 
         slot(1).child(0)->getComponent<Item>()->OnClick();
@@ -174,6 +175,7 @@ TEST_F(InventoryTest, AnEntryNamingNoCatalogueWeaponCannotBeSold) {
         EXPECT_EQ(cs().priceSell->text, CasesSort::unknownItemText);
         EXPECT_FALSE(cs().spriteSell->sprite) << "no picture of another weapon";
         EXPECT_FALSE(cs().spriteSell->object().activeSelf());
+        EXPECT_FALSE(cs().sellButton->interactable) << "the panel offers no sale";
         cs().SellThisItem();
         world.frames(2);
         EXPECT_EQ(world.store.getString("InvId1"), unknown);
