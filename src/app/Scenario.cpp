@@ -10,7 +10,7 @@
 
 #include "app/Numbers.h"
 #include "platform/core/Log.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/PointerSystem.h"
@@ -125,11 +125,11 @@ std::string Scenario::substitute(const std::string& line) const {
             size_t close = line.find('}', i);
             if (close != std::string::npos) {
                 std::string key = line.substr(i + 2, close - i - 2);
-                auto kind = settings().kindOf(key);
+                auto kind = engine.settings().kindOf(key);
                 if (auto v = remembered.find(key); v != remembered.end()) out += v->second;
-                else if (kind == SettingKind::Int) out += std::to_string(settings().getInt(key));
-                else if (kind == SettingKind::Float) out += std::to_string(settings().getFloat(key));
-                else out += settings().getString(key);
+                else if (kind == SettingKind::Int) out += std::to_string(engine.settings().getInt(key));
+                else if (kind == SettingKind::Float) out += std::to_string(engine.settings().getFloat(key));
+                else out += engine.settings().getString(key);
                 i = close;
                 continue;
             }
@@ -310,13 +310,13 @@ std::string Scenario::run(const std::string& raw) {
         if (kind == "int") {
             auto v = wholeNumber<int32_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
             if (!v) return "setting " + key + " int expects a whole number from -2147483648 to 2147483647" + got(value);
-            settings().setInt(key, *v);
+            engine.settings().setInt(key, *v);
         } else if (kind == "float") {
             auto v = decimalNumber(value, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
             if (!v) return "setting " + key + " float expects a finite number" + got(value);
-            settings().setFloat(key, static_cast<float>(*v));
+            engine.settings().setFloat(key, static_cast<float>(*v));
         } else {
-            settings().setString(key, value);
+            engine.settings().setString(key, value);
         }
     } else if (cmd == "reload") {
         auto index = wholeNumber<int>(rest, 0, std::numeric_limits<int>::max());
@@ -332,21 +332,22 @@ std::string Scenario::run(const std::string& raw) {
         screenshot(rest);
     } else if (cmd == "expect-setting") {
         std::string key = word(0), want = afterWord(0);
-        auto kind = settings().kindOf(key);
+        auto kind = engine.settings().kindOf(key);
         if (!kind) return key + " is absent";
         if (*kind == SettingKind::Int) {
             auto w = wholeNumber<int32_t>(want, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
             if (!w) return "expect-setting " + key + " holds an int: expected a whole number" + got(want);
-            if (settings().getInt(key) != *w) return key + " is " + std::to_string(settings().getInt(key));
+            if (engine.settings().getInt(key) != *w) return key + " is " + std::to_string(engine.settings().getInt(key));
         } else if (*kind == SettingKind::Float) {
             auto w = decimalNumber(want, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
             if (!w) return "expect-setting " + key + " holds a float: expected a finite number" + got(want);
-            if (std::fabs(settings().getFloat(key) - *w) > 0.001) return key + " is " + std::to_string(settings().getFloat(key));
-        } else if (settings().getString(key) != want) {
-            return key + " is \"" + settings().getString(key) + "\"";
+            if (std::fabs(engine.settings().getFloat(key) - *w) > 0.001)
+                return key + " is " + std::to_string(engine.settings().getFloat(key));
+        } else if (engine.settings().getString(key) != want) {
+            return key + " is \"" + engine.settings().getString(key) + "\"";
         }
     } else if (cmd == "expect-absent") {
-        if (settings().hasKey(rest)) return rest + " is present";
+        if (engine.settings().hasKey(rest)) return rest + " is present";
     } else if (cmd == "expect-visible" || cmd == "expect-hidden") {
         Object* o = resolve(rest);
         if (!o) return "no object at " + rest;
@@ -384,7 +385,7 @@ std::string Scenario::run(const std::string& raw) {
         else if (what == "text") remembered[var] = textOf(*o);
         else return "remember expects VAR name|text PATH";
     } else if (cmd == "expect-log") {
-        if (!Log::contains(rest)) return "no log line contains \"" + rest + "\"";
+        if (!engine.log().contains(rest)) return "no log line contains \"" + rest + "\"";
     } else if (cmd == "expect-host" || cmd == "expect-no-host") {
         if (!hostCount) return cmd + ": the channel host is not available yet";
         int n = hostCount(word(0));

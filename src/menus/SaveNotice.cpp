@@ -1,7 +1,8 @@
 #include "menus/SaveNotice.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace cr {
 
@@ -15,7 +16,7 @@ void SaveNotice::start() { show(); }
 void SaveNotice::update() { show(); }
 
 void SaveNotice::show() {
-    const std::string& failure = settings().saveFailure();
+    const std::string& failure = engine().settings().saveFailure();
     if (notice) notice->setActive(!failure.empty());
     if (reason && !failure.empty()) reason->text = lead + failure;
 }

@@ -55,14 +55,14 @@ void SettingsStore::deleteAll() {
 void SettingsStore::commit() {
     if (pending.empty()) return;
     if (std::optional<std::string> refused = persist(pending)) {
-        if (failure.empty())
-            logLine("settings: could not save to " + where + ": " + *refused +
+        if (failure.empty() && log)
+            log->line("settings: could not save to " + where + ": " + *refused +
                     "; the changes are kept and saved as soon as writing works again");
         failure = *refused;
         return;
     }
     pending = Changes{};
-    if (!failure.empty()) logLine("settings: saving to " + where + " works again");
+    if (!failure.empty() && log) log->line("settings: saving to " + where + " works again");
     failure.clear();
 }
 

@@ -15,6 +15,8 @@
 
 namespace cr {
 
+class Log;
+
 enum class SettingKind { Int, Float, String };
 
 class SettingsStore {
@@ -59,9 +61,10 @@ protected:
         bool empty() const { return !deleteAll && keys.empty(); }
     };
 
-    // `where` names the backend in log lines (a file).
-    explicit SettingsStore(std::string where, Values initial = {})
-        : where(std::move(where)), values(std::move(initial)) {}
+    // `where` names the backend in log lines (a file); `log` takes the commit failures, and
+    // may be null for a backend that never refuses.
+    explicit SettingsStore(std::string where, Log* log = nullptr, Values initial = {})
+        : where(std::move(where)), log(log), values(std::move(initial)) {}
 
     // Writes all of `changes` or none; returns the reason when nothing was written.
     virtual std::optional<std::string> persist(const Changes& changes) = 0;
@@ -72,6 +75,7 @@ private:
     void set(const std::string& key, Value value);
 
     std::string where;
+    Log* log;
     Values values;
     Changes pending;
     std::string failure;

@@ -149,7 +149,7 @@ std::optional<std::string> execute(sqlite3* db, sqlite3_stmt* statement) {
 
 } // namespace
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file) {
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file, Log& log) {
     if (const fs::path dir = file.parent_path(); !dir.empty()) {
         std::error_code error;
         fs::create_directories(dir, error);
@@ -158,16 +158,16 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& f
                                      dir.string() + ": " + error.message());
     }
     try {
-        return connect(file);
+        return connect(file, log);
     } catch (const InvalidFile& invalid) {
         const fs::path aside = moveAside(file, invalid.what());
-        logLine(std::string(invalid.what()) + "; moved it to " + aside.string() +
+        log.line(std::string(invalid.what()) + "; moved it to " + aside.string() +
                 " and started with empty settings");
     }
-    return connect(file);
+    return connect(file, log);
 }
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path& file) {
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path& file, Log& log) {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -202,11 +202,11 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
     }
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return std::unique_ptr<SqliteSettingsStore>(
-        new SqliteSettingsStore(file, std::move(db), std::move(values)));
+        new SqliteSettingsStore(file, log, std::move(db), std::move(values)));
 }
 
-SqliteSettingsStore::SqliteSettingsStore(fs::path file, Database db, Values values)
-    : SettingsStore(file.string(), std::move(values)), file(std::move(file)), db(std::move(db)),
+SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log, Database db, Values values)
+    : SettingsStore(file.string(), &log, std::move(values)), file(std::move(file)), db(std::move(db)),
       upsertRow(prepare(this->db.get(),
                         "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)",
                         this->file)),

@@ -17,6 +17,8 @@ struct sqlite3_stmt;
 
 namespace cr {
 
+class Log;
+
 struct SqliteDeleter {
     void operator()(sqlite3* db) const;
     void operator()(sqlite3_stmt* statement) const;
@@ -27,7 +29,8 @@ public:
     // Creates the file and its missing parent directories. A file that is not a valid
     // settings database is renamed to <file>.corrupt-<local time>, with one log line, and the
     // store starts empty. Throws std::runtime_error when the file cannot be opened at all.
-    static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& file);
+    // `log` takes that line and the failures of commit(); it must outlive the store.
+    static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& file, Log& log);
     // Commits what is still pending.
     ~SqliteSettingsStore() override;
 
@@ -42,8 +45,8 @@ private:
     using Database = std::unique_ptr<sqlite3, SqliteDeleter>;
     using Statement = std::unique_ptr<sqlite3_stmt, SqliteDeleter>;
 
-    static std::unique_ptr<SqliteSettingsStore> connect(const std::filesystem::path& file);
-    SqliteSettingsStore(std::filesystem::path file, Database db, Values values);
+    static std::unique_ptr<SqliteSettingsStore> connect(const std::filesystem::path& file, Log& log);
+    SqliteSettingsStore(std::filesystem::path file, Log& log, Database db, Values values);
     std::optional<std::string> writeRow(const std::string& key, const Value& value);
     std::optional<std::string> deleteKeyRow(const std::string& key);
 

@@ -148,7 +148,7 @@ TEST_F(EngineTest, SceneLoadHappensAtFrameEndAndSurvivorsStay) {
 // Records each commit's keys and whether the shipped scene was loaded at that moment.
 class BatchRecorder : public SettingsStore {
 public:
-    BatchRecorder() : SettingsStore("recorder") {}
+    explicit BatchRecorder(const Engine& engine) : SettingsStore("recorder"), engine(engine) {}
     struct Batch {
         std::vector<std::string> keys;
         bool sceneLoaded;
@@ -157,16 +157,19 @@ public:
 
 protected:
     std::optional<std::string> persist(const Changes& changes) override {
-        Batch b{{}, Engine::current().findByName("Canvas") != nullptr};
+        Batch b{{}, engine.findByName("Canvas") != nullptr};
         for (const auto& entry : changes.keys) b.keys.push_back(entry.first);
         batches.push_back(b);
         return std::nullopt;
     }
+
+private:
+    const Engine& engine;
 };
 
 TEST_F(EngineTest, TheWritesOfAFrameCommitTogetherAtItsEndBeforeASceneLoad) {
-    BatchRecorder recorder;
-    setSettings(&recorder);
+    BatchRecorder recorder(engine);
+    auto recorderIn = engine.install(recorder);
     world.useShippedScenes();
     recorder.setString("InvId0", "1-2-3");
     recorder.setInt("inv_count", 1);
@@ -189,7 +192,6 @@ TEST_F(EngineTest, TheWritesOfAFrameCommitTogetherAtItsEndBeforeASceneLoad) {
     world.frames(1);
     ASSERT_EQ(recorder.batches.size(), 3u) << "the new screen's first values, in the next frame";
     EXPECT_TRUE(recorder.batches[2].sceneLoaded);
-    setSettings(&world.store);
 }
 
 TEST_F(EngineTest, ActivationWakesOnceAndStartsOnTheNextFrame) {

@@ -14,7 +14,7 @@ struct SceneLoaderTest : ::testing::Test {
 
 TEST_F(SceneLoaderTest, ReferencesResolveAfterEveryObjectExists) {
     // The button refers forward to objects defined after it, and its click names an operation.
-    auto roots = SceneLoader::loadText("inline.json", R"({"objects": [
+    auto roots = SceneLoader::loadText(world.engine.resources(), "inline.json", R"({"objects": [
       {"name": "A", "components": [{"type": "Button", "targetGraphic": "@B/Pic",
          "onClick": [{"target": "@B#Panel", "op": "hide"}]}]},
       {"name": "B", "components": [{"type": "Panel"}],
@@ -41,7 +41,7 @@ protected:
 
 TEST_P(BadSceneTest, NamesFilePathAndWhatWasExpected) {
     try {
-        SceneLoader::loadText("inline.json", GetParam().json);
+        SceneLoader::loadText(world.engine.resources(), "inline.json", GetParam().json);
         FAIL() << "loaded a bad scene";
     } catch (const SceneError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
@@ -97,7 +97,7 @@ TEST_F(SceneLoaderTest, NestingHasALimitThatNamesTheFile) {
         SCOPED_TRACE(depth);
         const std::string deep = R"({"objects": [{"name": "A", "tag": )" + std::string(depth, '[') + std::string(depth, ']') + "}]}";
         try {
-            SceneLoader::loadText("scenes/deep.json", deep);
+            SceneLoader::loadText(world.engine.resources(), "scenes/deep.json", deep);
             FAIL() << "loaded a scene nested " << depth << " deep";
         } catch (const SceneError& e) {
             EXPECT_STREQ(e.what(), "scenes/deep.json: nested deeper than 64 arrays and objects");
@@ -109,11 +109,11 @@ TEST_F(SceneLoaderTest, NestingHasALimitThatNamesTheFile) {
         fine += R"({"name": "A", "children": [)";
         close += "]}";
     }
-    EXPECT_NO_THROW(SceneLoader::loadText("scenes/fine.json", fine + close + "]}]}"));
+    EXPECT_NO_THROW(SceneLoader::loadText(world.engine.resources(), "scenes/fine.json", fine + close + "]}]}"));
 }
 
 TEST_F(SceneLoaderTest, AnIncludeMayClimbWithinTheAssetsFolder) {
-    auto roots = SceneLoader::loadText("scenes/ui/inline.json",
+    auto roots = SceneLoader::loadText(world.engine.resources(), "scenes/ui/inline.json",
                                        R"({"objects": [{"name": "A", "children": {"$include": "../ui/../ui/tiles.json"}}]})");
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_NE(roots[0]->find("Tile0"), nullptr);
@@ -122,7 +122,7 @@ TEST_F(SceneLoaderTest, AnIncludeMayClimbWithinTheAssetsFolder) {
 TEST_F(SceneLoaderTest, AnErrorInsideAnIncludedFileNamesThatFile) {
     // Case records are no objects: the first one lacks an object's "name".
     try {
-        SceneLoader::loadText("scenes/inline.json",
+        SceneLoader::loadText(world.engine.resources(), "scenes/inline.json",
                               R"({"objects": [{"name": "A", "children": {"$include": "catalogue.json"}}]})");
         FAIL() << "loaded a bad scene";
     } catch (const SceneError& e) {
