@@ -39,42 +39,39 @@ std::string trim(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-// `o` and everything below it, in depth-first order, without recursion.
-void appendSubtree(Object& o, std::vector<Object*>& out) {
-    std::vector<Object*> stack{&o};
-    while (!stack.empty()) {
-        Object* at = stack.back();
-        stack.pop_back();
-        out.push_back(at);
-        const auto& kids = at->children();
-        for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back(k->get());
-    }
-}
-
 // First match of segs[at..] below `from`, depth first; "**" spans any depth and ".." steps up
 // to the parent. Every object reached so far is kept in depth-first order, once: the first of
-// the last step is the first match, the cost is segments times objects, and the stack stays
-// flat however many segments the path has.
+// the last step is the first match, each step visits an object at most once, and the stack
+// stays flat however many segments the path has.
 Object* match(Object& from, const std::vector<std::string>& segs, size_t at) {
     std::vector<Object*> reached{&from};
     for (; at < segs.size() && !reached.empty(); ++at) {
+        if (segs[at] == "**" && at > 0 && segs[at - 1] == "**") continue; // "**/**" spans what "**" does
         std::vector<Object*> next;
-        if (segs[at] == "**") {
-            if (at > 0 && segs[at - 1] == "**") continue; // "**/**" spans what "**" does
-            for (Object* o : reached) appendSubtree(*o, next);
-        } else if (segs[at] == "..") {
-            for (Object* o : reached)
-                if (o->parent()) next.push_back(o->parent());
-        } else {
-            for (Object* o : reached)
-                for (auto& k : o->children())
-                    if (k->name == segs[at]) next.push_back(k.get());
-        }
-        std::vector<Object*> once;
         std::unordered_set<Object*> seen;
-        for (Object* o : next)
-            if (seen.insert(o).second) once.push_back(o);
-        reached = std::move(once);
+        const auto add = [&](Object* o) {
+            if (seen.insert(o).second) next.push_back(o);
+        };
+        for (Object* o : reached) {
+            if (segs[at] == "**") {
+                // An object seen before came with everything below it.
+                std::vector<Object*> stack{o};
+                while (!stack.empty()) {
+                    Object* top = stack.back();
+                    stack.pop_back();
+                    if (!seen.insert(top).second) continue;
+                    next.push_back(top);
+                    const auto& kids = top->children();
+                    for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back(k->get());
+                }
+            } else if (segs[at] == "..") {
+                if (o->parent()) add(o->parent());
+            } else {
+                for (auto& k : o->children())
+                    if (k->name == segs[at]) add(k.get());
+            }
+        }
+        reached = std::move(next);
     }
     return reached.empty() ? nullptr : reached.front();
 }
@@ -86,7 +83,7 @@ std::string textOf(Object& o) {
 }
 
 // '#' stands for one digit, '*' for any run of characters; everything else for itself.
-// Greedy with one step back to the last '*': linear in practice, never recursive.
+// Greedy with a step back to the last '*': at most text times pattern steps, no recursion.
 bool matchesPattern(const std::string& text, const std::string& pattern) {
     const auto one = [](char p, char t) { return p == '#' ? std::isdigit(static_cast<unsigned char>(t)) != 0 : p == t; };
     size_t t = 0, p = 0, star = std::string::npos, resume = 0;
