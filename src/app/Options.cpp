@@ -1,12 +1,11 @@
 #include "app/Options.h"
 
-#include "app/Numbers.h"
-
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include "app/Numbers.h"
 
 namespace cr {
 
