@@ -22,6 +22,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/SqliteSettingsStore.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/PointerSystem.h"
 
@@ -44,8 +45,7 @@ public:
             target = std::make_unique<HeadlessTarget>(w, h);
             renderer = std::make_unique<Renderer>(target->sdlRenderer());
         }
-        e.ensureLayout();
-        renderer->draw(e);
+        drawTree(e, *renderer);
         target->savePng(file);
         logLine("screenshot: " + file);
     }
@@ -93,7 +93,7 @@ int runWindow(Engine& engine, const Options& o) {
         float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
         engine.frame(dt);
-        renderer.draw(engine);
+        drawTree(engine, renderer);
         if (!shot && engine.time().unscaledTime >= 1.0) {
             window.savePng(o.screenshot);
             shot = true;

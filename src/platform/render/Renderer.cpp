@@ -10,15 +10,10 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/FontLocator.h"
+#include "platform/resources/Asset.h"
 #include "platform/resources/Resources.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Graphics.h"
-#include "platform/ui/PointerSystem.h"
-#include "platform/ui/Panel.h"
-#include "platform/ui/ScrollView.h"
 
 namespace cr {
 
@@ -146,13 +141,14 @@ SDL_FRect Renderer::toPixels(const RectF& r) const {
 
 void Renderer::setClip(const SDL_Rect& r) {
     clip = r;
-    SDL_RenderSetClipRect(sdl, &clip);
+    // SDL reads an empty rectangle as no clip at all; nothing is drawn then instead.
+    if (!clippedAway()) SDL_RenderSetClipRect(sdl, &clip);
 }
 
-void Renderer::draw(Engine& engine) {
-    engine.ensureLayout();
-    canvas = engine.canvasSize();
+void Renderer::begin(Vec2 canvasSize) {
+    canvas = canvasSize;
     view = fit();
+    outerClips.clear();
 
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_SetRenderDrawColor(sdl, barColor.r, barColor.g, barColor.b, barColor.a);
@@ -161,54 +157,39 @@ void Renderer::draw(Engine& engine) {
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, canvasColor.r, canvasColor.g, canvasColor.b, canvasColor.a);
     SDL_RenderFillRectF(sdl, &area);
-
-    tints.clear();
-    engine.forEachObject([&](Object& o) {
-        if (auto* b = o.getComponent<Button>(); b && b->enabled())
-            if (Image* g = b->graphic()) tints[g] = b->tint();
-    });
-
     setClip(toRect(area));
-    for (Object* root : drawOrderRoots(engine)) drawObject(*root);
+}
+
+void Renderer::end() {
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderFlush(sdl);
 }
 
-void Renderer::drawObject(Object& o) {
-    if (!o.activeSelf() || o.destroyRequested()) return;
-    SDL_FRect where = toPixels(o.worldRect());
-    for (auto& c : o.components()) {
-        if (!c->enabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c.get()))
-            drawImage(*image, where);
-        else if (auto* text = dynamic_cast<Text*>(c.get()))
-            drawText(*text, where);
-    }
-    // Enabled or not, a scroll view or a mask clips, as it does for the pointer.
-    if (!o.getComponent<ScrollView>() && !o.getComponent<Mask>()) {
-        for (auto& k : o.children()) drawObject(*k);
-        return;
-    }
-    SDL_Rect outer = clip, own = toRect(where), inner;
-    if (!SDL_IntersectRect(&outer, &own, &inner)) return;
+void Renderer::pushClip(const RectF& r) {
+    outerClips.push_back(clip);
+    SDL_Rect own = toRect(toPixels(r)), inner{};
+    if (!SDL_IntersectRect(&clip, &own, &inner)) inner = {};
     setClip(inner);
-    for (auto& k : o.children()) drawObject(*k);
-    setClip(outer);
 }
 
-void Renderer::drawImage(const Image& image, SDL_FRect where) {
-    Color c = image.color;
-    if (auto it = tints.find(&image); it != tints.end()) c = c * it->second;
-    SDL_Color color = toSdl(c);
-    float fill = image.filled ? std::clamp(image.fillAmount, 0.f, 1.f) : 1.f;
-    SDL_FRect visible{float(clip.x), float(clip.y), float(clip.w), float(clip.h)};
-    if (color.a == 0 || fill <= 0 || !SDL_HasIntersectionF(&where, &visible)) return;
+void Renderer::popClip() {
+    if (outerClips.empty()) return;
+    setClip(outerClips.back());
+    outerClips.pop_back();
+}
 
-    if (image.sprite) {
-        drawSprite(image, where, fill, color);
+void Renderer::quad(const Quad& q) {
+    SDL_FRect where = toPixels(q.rect);
+    SDL_Color color = toSdl(q.color);
+    float fill = std::clamp(q.fill, 0.f, 1.f);
+    SDL_FRect visible{float(clip.x), float(clip.y), float(clip.w), float(clip.h)};
+    if (color.a == 0 || fill <= 0 || clippedAway() || !SDL_HasIntersectionF(&where, &visible)) return;
+
+    if (q.picture) {
+        drawPicture(q, where, color);
         return;
     }
-    float radius = image.cornerRadius * view.scale;
+    float radius = q.cornerRadius * view.scale;
     if (fill >= 1) {
         drawSolid(where, color, radius);
         return;
@@ -221,13 +202,13 @@ void Renderer::drawImage(const Image& image, SDL_FRect where) {
     setClip(outer);
 }
 
-void Renderer::drawSprite(const Image& image, SDL_FRect where, float fill, SDL_Color color) {
-    const AssetRecord* record = image.sprite.record();
+void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
+    const AssetRecord* record = q.picture.record();
     if (!record->cache) record->cache = loadPicture(record->path);
     auto& pic = *static_cast<Picture*>(record->cache.get());
     if (pic.broken) return;
 
-    if (image.preserveAspect) {
+    if (q.preserveAspect) {
         float s = std::min(where.w / pic.w, where.h / pic.h);
         float w = std::round(pic.w * s), h = std::round(pic.h * s);
         where = {std::round(where.x + (where.w - w) / 2), std::round(where.y + (where.h - h) / 2), w, h};
@@ -250,6 +231,7 @@ void Renderer::drawSprite(const Image& image, SDL_FRect where, float fill, SDL_C
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         entry = &pictures.insert(key, t, w, h);
     }
+    float fill = std::clamp(q.fill, 0.f, 1.f);
     SDL_Rect src{0, 0, int(std::round(entry->w * fill)), entry->h};
     where.w = std::round(where.w * fill);
     if (src.w <= 0 || where.w <= 0) return;
@@ -367,14 +349,14 @@ int Renderer::fittedSize(TextKey key, SDL_FRect where) {
     return fitted[fk] = key.px;
 }
 
-void Renderer::drawText(const Text& text, SDL_FRect where) {
-    SDL_Color color = toSdl(text.color);
-    if (text.text.empty() || color.a == 0) return;
-    int column = int(text.alignment) % 3, row = int(text.alignment) / 3;
-    TextKey key{text.text, std::max(1, int(std::lround(text.fontSize * view.scale))),
-                text.wrap ? int(where.w) : 0, column, text.bold};
-    if (text.wrap && key.wrap < 1) return;
-    if (text.bestFit) key.px = fittedSize(key, where);
+void Renderer::text(const TextRun& t) {
+    SDL_Color color = toSdl(t.color);
+    if (t.text.empty() || color.a == 0 || clippedAway()) return;
+    SDL_FRect where = toPixels(t.rect);
+    int column = int(t.alignment) % 3, row = int(t.alignment) / 3;
+    TextKey key{t.text, std::max(1, int(std::lround(t.size * view.scale))), t.wrap ? int(where.w) : 0, column, t.bold};
+    if (t.wrap && key.wrap < 1) return;
+    if (t.bestFit) key.px = fittedSize(key, where);
     const auto* e = textTexture(key);
     if (!e) return;
     SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f)),

@@ -12,6 +12,7 @@
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Window.h"
 #include "platform/storage/TempDir.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Graphics.h"
 
 namespace cr {
@@ -174,12 +175,12 @@ TEST(WindowTest, SavedFrameHoldsWhatWasDrawn) {
     } cases[] = {
         {"window",
          [&](const std::string& f) {
-             window.renderer().draw(engine);
+             drawTree(engine, window.renderer());
              window.savePng(f);
          }},
         {"offscreen",
          [&](const std::string& f) {
-             offscreenRenderer.draw(engine);
+             drawTree(engine, offscreenRenderer);
              offscreen.savePng(f);
          }},
     };
