@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/HeadlessTarget.h"
+#include "platform/render/NullPainter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/resources/Resources.h"
@@ -81,24 +82,37 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
     return 0;
 }
 
+// How often the engine runs while nothing on screen changes: time-driven changes (a countdown,
+// an advert's pacing) show within this, and the next changed frame is drawn at once.
+constexpr float idleStep = 0.05f;
+
 int runWindow(Engine& engine, const Options& o) {
     Window window(o.width ? o.width : 540, o.height ? o.height : 960);
     Renderer& renderer = window.renderer();
     auto last = std::chrono::steady_clock::now();
     bool shot = o.screenshot.empty();
+    // A frame is drawn into `frame` first and shown only when it differs from `shown`.
+    NullPainter frame, shown;
+    bool idle = false;
     while (!engine.quitRequested()) {
+        if (idle) window.waitEvents(idleStep);
         window.pumpEvents(engine);
         auto now = std::chrono::steady_clock::now();
         // A long stall (a dragged window, a breakpoint) counts as one short frame.
         float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
         engine.frame(dt);
-        drawTree(engine, renderer);
-        if (!shot && engine.time().unscaledTime >= 1.0) {
+        drawTree(engine, frame);
+        bool takeShot = !shot && engine.time().unscaledTime >= 1.0;
+        idle = !window.takeRedraw() && !takeShot && frame.sameFrame(shown);
+        if (idle) continue;
+        frame.replay(renderer);
+        if (takeShot) {
             window.savePng(o.screenshot);
             shot = true;
         }
         window.present();
+        std::swap(frame, shown);
     }
     return 0;
 }

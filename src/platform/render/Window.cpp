@@ -2,8 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -78,6 +80,9 @@ void Window::pumpEvents(Engine& engine) {
                 SDL_GetRendererOutputSize(sdl.get(), &pw, &ph);
                 engine.setScreenSize(pw, ph);
             }
+            redraw = redraw || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                     e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED;
             break;
         // Touches arrive as finger events; SDL's mouse copies of them are dropped.
         case SDL_MOUSEMOTION:
@@ -116,6 +121,10 @@ void Window::pumpEvents(Engine& engine) {
         }
     }
 }
+
+void Window::waitEvents(float seconds) { SDL_WaitEventTimeout(nullptr, std::max(1, int(seconds * 1000))); }
+
+bool Window::takeRedraw() { return std::exchange(redraw, false); }
 
 void Window::present() { SDL_RenderPresent(sdl.get()); }
 

@@ -26,6 +26,11 @@ public:
     // the first finger) in canvas units, wheel, back key, typed text; closing quits.
     // Also tells the engine the output's pixel size.
     void pumpEvents(Engine& engine);
+    // Returns when an event is pending or after `seconds`, whichever comes first.
+    void waitEvents(float seconds);
+    // Whether the window lost or resized what it showed since the last call: the next frame
+    // must be drawn whether it changed or not.
+    bool takeRedraw();
     void present();
     // What was drawn since the last present; call it before present.
     void savePng(const std::string& file) const; // throws std::runtime_error
@@ -43,6 +48,7 @@ private:
     std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> sdl{nullptr, SDL_DestroyRenderer};
     std::unique_ptr<Renderer> painter;
     std::optional<SDL_FingerID> finger; // the one finger that drives the pointer
+    bool redraw = true;
 };
 
 } // namespace cr
