@@ -4,66 +4,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <numbers>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
 #include "platform/render/FontLocator.h"
-#include "platform/resources/Asset.h"
-#include "platform/resources/Resources.h"
+#include "platform/resources/Picture.h"
 
 namespace cr {
 
 namespace {
 
-// What is known of a picture file, kept in its asset record so that every renderer shares it.
-struct Picture {
-    std::string file;
-    std::string svg;                     // the document, rasterised at each size it is drawn at
-    std::shared_ptr<SDL_Surface> raster; // any other format, decoded once
-    int w = 0, h = 0;                    // natural size
-    bool broken = false;                 // reported once, then never drawn
-};
-
-void report(Picture& p, const std::string& why) {
-    logLine("picture " + p.file + " is not drawn: " + why);
-    p.broken = true;
-}
-
-std::shared_ptr<Picture> loadPicture(const std::string& path) {
-    auto p = std::make_shared<Picture>();
-    p->file = Resources::resolve(path).string();
-    std::ifstream in(p->file, std::ios::binary);
-    if (!in) {
-        report(*p, "cannot open the file");
-        return p;
-    }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (IMG_isSVG(rw)) {
-        if (SDL_Surface* s = IMG_LoadSVG_RW(rw)) {
-            p->w = s->w, p->h = s->h;
-            p->svg = std::move(bytes);
-            SDL_FreeSurface(s);
-        }
-    } else if (SDL_Surface* s = IMG_Load_RW(rw, 0)) {
-        p->w = s->w, p->h = s->h;
-        p->raster.reset(s, SDL_FreeSurface);
-    }
-    SDL_RWclose(rw);
-    if (p->w <= 0 || p->h <= 0) report(*p, std::string("cannot decode it: ") + IMG_GetError());
-    return p;
+void report(PictureFile& p, const std::string& why) {
+    if (p.problem.empty()) p.problem = why;
+    if (!p.reported) logLine("picture " + p.file + " is not drawn: " + p.problem);
+    p.reported = true;
 }
 
 // At the drawn size, so that vector art stays sharp; the renderer stretches what the
-// rasteriser's kept aspect leaves over.
-SDL_Surface* rasterise(const Picture& p, int w, int h) {
-    float s = std::max(float(w) / p.w, float(h) / p.h);
-    SDL_RWops* rw = SDL_RWFromConstMem(p.svg.data(), int(p.svg.size()));
-    SDL_Surface* out = IMG_LoadSizedSVG_RW(rw, int(std::ceil(p.w * s)), int(std::ceil(p.h * s)));
+// rasteriser's kept aspect leaves over. Other pictures are decoded at their own size.
+SDL_Surface* rasterise(const PictureFile& p, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(p.bytes.data(), int(p.bytes.size()));
+    if (!p.vector) return IMG_Load_RW(rw, 1);
+    float s = std::max(float(w) / p.size.w, float(h) / p.size.h);
+    SDL_Surface* out = IMG_LoadSizedSVG_RW(rw, int(std::ceil(p.size.w * s)), int(std::ceil(p.size.h * s)));
     SDL_RWclose(rw);
     return out;
 }
@@ -203,28 +167,28 @@ void Renderer::quad(const Quad& q) {
 }
 
 void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
-    const AssetRecord* record = q.picture.record();
-    if (!record->cache) record->cache = loadPicture(record->path);
-    auto& pic = *static_cast<Picture*>(record->cache.get());
-    if (pic.broken) return;
-
+    PictureFile& pic = pictureFile(q.picture);
+    if (!pic.problem.empty()) {
+        report(pic, pic.problem);
+        return;
+    }
+    const PixelSize size = pic.size;
     if (q.preserveAspect) {
-        float s = std::min(where.w / pic.w, where.h / pic.h);
-        float w = std::round(pic.w * s), h = std::round(pic.h * s);
+        float s = std::min(where.w / size.w, where.h / size.h);
+        float w = std::round(size.w * s), h = std::round(size.h * s);
         where = {std::round(where.x + (where.w - w) / 2), std::round(where.y + (where.h - h) / 2), w, h};
     }
     if (where.w < 1 || where.h < 1) return;
 
-    bool vector = !pic.svg.empty();
-    PictureKey key{record, vector ? int(where.w) : 0, vector ? int(where.h) : 0};
+    PictureKey key{q.picture.record(), pic.vector ? int(where.w) : 0, pic.vector ? int(where.h) : 0};
     const auto* entry = pictures.find(key);
     if (!entry) {
-        SDL_Surface* s = vector ? rasterise(pic, key.w, key.h) : pic.raster.get();
+        SDL_Surface* s = rasterise(pic, key.w, key.h);
         SDL_Texture* t = s ? SDL_CreateTextureFromSurface(sdl, s) : nullptr;
         int w = s ? s->w : 0, h = s ? s->h : 0;
-        if (vector && s) SDL_FreeSurface(s);
+        SDL_FreeSurface(s);
         if (!t) {
-            report(pic, SDL_GetError());
+            report(pic, std::string("cannot decode it: ") + SDL_GetError());
             return;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

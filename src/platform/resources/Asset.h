@@ -8,7 +8,7 @@ namespace cr {
 
 struct AssetRecord {
     std::string path; // relative to the assets folder
-    mutable std::shared_ptr<void> cache; // owned by whoever loads it (renderer, mixer)
+    mutable std::shared_ptr<void> cache; // what its loader keeps of it (picture file, sound)
 };
 
 template <class Tag>
