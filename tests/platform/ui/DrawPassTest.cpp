@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -155,6 +156,58 @@ TEST_F(DrawPassTest, PointerIsNotHitOutsideAClip) {
     PointerSystem pointer(engine);
     EXPECT_EQ(pointer.hitTest({250, 450}), row);
     EXPECT_EQ(pointer.hitTest({250, 600}), nullptr);
+}
+
+// The window shows a frame only when it differs from the last one shown, so every change that
+// can be seen has to change the frame's items, and a screen left alone must not.
+TEST_F(DrawPassTest, EveryVisibleChangeMakesADifferentFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(Object& panel, Object& list, Object& row)> change;
+    } cases[] = {
+        {"nothing", nullptr},
+        {"text", [](Object&, Object&, Object& row) { row.getComponent<Text>()->text = "Other"; }},
+        {"colour", [](Object&, Object&, Object& row) { row.getComponent<Image>()->color = blue; }},
+        {"picture",
+         [](Object&, Object&, Object& row) { row.getComponent<Image>()->sprite = Sprite::fromPath("p.svg"); }},
+        {"size", [](Object&, Object&, Object& row) { row.rect.sizeDelta.x -= 1; }},
+        {"position", [](Object&, Object&, Object& row) { row.rect.position.y += 0.5f; }},
+        {"object switched off", [](Object&, Object&, Object& row) { row.setActive(false); }},
+        {"component switched off", [](Object&, Object&, Object& row) { row.getComponent<Text>()->setEnabled(false); }},
+        {"scroll", [](Object&, Object& list, Object&) { list.getComponent<ScrollView>()->scrollWheel(-1); }},
+        {"object added", [this](Object& panel, Object&, Object&) { paint(box("new", {0, 0, 5, 5}, &panel), red); }},
+        {"moved in the tree, not in place",
+         [](Object& panel, Object&, Object& row) { panel.find("first")->setParent(row.parent(), true); }},
+        {"button hovered", [](Object&, Object&, Object& row) { row.getComponent<Button>()->setHovered(true); }},
+        {"overlay above",
+         [this](Object&, Object&, Object&) {
+             Object* layer = box("layer", {0, 0, 1080, 100});
+             layer->addComponent<Canvas>()->sortOrder = 5;
+             paint(layer, green);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.roots().clear();
+        Object* panel = box("panel", {0, 0, 1080, 1920});
+        paint(panel, blue);
+        paint(box("first", {0, 0, 10, 10}, panel), red);
+        Object* list = box("list", {0, 200, 1080, 800}, panel);
+        Object* content = box("content", {0, -1200, 1080, 2000}, list);
+        list->addComponent<ScrollView>()->content = content;
+        Object* row = box("row", {0, 1400, 1080, 200}, content);
+        paint(row, red);
+        row->addComponent<Button>();
+        row->addComponent<Text>()->text = "Row";
+        engine.frame(1 / 60.f);
+        draw();
+        NullPainter shown = painter;
+        engine.frame(1 / 60.f);
+        if (c.change) c.change(*panel, *list, *row);
+        engine.frame(1 / 60.f);
+        draw();
+        EXPECT_EQ(painter.sameFrame(shown), c.change == nullptr);
+    }
 }
 
 } // namespace
