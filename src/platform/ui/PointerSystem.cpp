@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/ScrollView.h"
 
 namespace cr {

@@ -3,7 +3,6 @@
 
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
-#include "platform/ui/DrawPass.h"
 
 namespace cr {
 
