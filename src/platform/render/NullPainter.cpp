@@ -1,9 +1,12 @@
 #include "platform/render/NullPainter.h"
 
+#include "platform/core/Engine.h"
+
 namespace cr {
 
-void NullPainter::begin(Vec2 canvasSize) {
-    canvas = canvasSize;
+void NullPainter::begin(Engine& e) {
+    engine = &e;
+    canvas = e.canvasSize();
     items.clear();
 }
 
@@ -15,7 +18,8 @@ void NullPainter::replay(Painter& to) const {
         void operator()(const ClipPush& c) const { to.pushClip(c.rect); }
         void operator()(const ClipPop&) const { to.popClip(); }
     };
-    to.begin(canvas);
+    if (!engine) return;
+    to.begin(*engine);
     for (const DrawItem& item : items) std::visit(Send{to}, item);
     to.end();
 }

@@ -19,7 +19,7 @@ using DrawItem = std::variant<Quad, TextRun, ClipPush, ClipPop>;
 // display and no font, and the window compares a frame with the one it last showed.
 class NullPainter final : public Painter {
 public:
-    void begin(Vec2 canvasSize) override;
+    void begin(Engine& engine) override;
     void quad(const Quad& q) override { items.emplace_back(q); }
     void text(const TextRun& t) override { items.emplace_back(t); }
     void pushClip(const RectF& r) override { items.emplace_back(ClipPush{r}); }
@@ -28,8 +28,11 @@ public:
 
     // Sends the recorded frame to another painter, as it was drawn.
     void replay(Painter& to) const;
-    bool sameFrame(const NullPainter& other) const { return canvas == other.canvas && items == other.items; }
+    bool sameFrame(const NullPainter& other) const {
+        return engine == other.engine && canvas == other.canvas && items == other.items;
+    }
 
+    Engine* engine = nullptr; // whose frame it is
     Vec2 canvas;
     std::vector<DrawItem> items;
 };

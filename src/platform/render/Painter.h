@@ -12,6 +12,8 @@
 
 namespace cr {
 
+class Engine;
+
 enum class TextAnchor { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 constexpr std::array<std::string_view, 9> textAnchorNames{"TopLeft", "Top", "TopRight", "Left", "Center",
                                                           "Right", "BottomLeft", "Bottom", "BottomRight"};
@@ -46,8 +48,8 @@ struct TextRun {
 class Painter {
 public:
     virtual ~Painter() = default;
-    // A new frame over a canvas of that size, cleared.
-    virtual void begin(Vec2 canvasSize) = 0;
+    // A new frame of that engine's tree, over its canvas, cleared. Pictures are the engine's.
+    virtual void begin(Engine& engine) = 0;
     virtual void quad(const Quad& q) = 0;
     virtual void text(const TextRun& t) = 0;
     // Until the matching popClip, nothing shows outside `r` (nor outside the clips around it).

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/FontLocator.h"
 #include "platform/resources/Picture.h"
@@ -15,9 +16,9 @@ namespace cr {
 
 namespace {
 
-void report(PictureFile& p, const std::string& why) {
+void report(Log& log, PictureFile& p, const std::string& why) {
     if (p.problem.empty()) p.problem = why;
-    if (!p.reported) logLine("picture " + p.file + " is not drawn: " + p.problem);
+    if (!p.reported) log.line("picture " + p.file + " is not drawn: " + p.problem);
     p.reported = true;
 }
 
@@ -109,8 +110,9 @@ void Renderer::setClip(const SDL_Rect& r) {
     if (!clippedAway()) SDL_RenderSetClipRect(sdl, &clip);
 }
 
-void Renderer::begin(Vec2 canvasSize) {
-    canvas = canvasSize;
+void Renderer::begin(Engine& engine) {
+    drawing = &engine;
+    canvas = engine.canvasSize();
     view = fit();
     outerClips.clear();
 
@@ -167,9 +169,9 @@ void Renderer::quad(const Quad& q) {
 }
 
 void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
-    PictureFile& pic = pictureFile(q.picture);
+    PictureFile& pic = pictureFile(*drawing, q.picture);
     if (!pic.problem.empty()) {
-        report(pic, pic.problem);
+        report(drawing->log(), pic, pic.problem);
         return;
     }
     const PixelSize size = pic.size;
@@ -188,7 +190,7 @@ void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
         int w = s ? s->w : 0, h = s ? s->h : 0;
         SDL_FreeSurface(s);
         if (!t) {
-            report(pic, std::string("cannot decode it: ") + SDL_GetError());
+            report(drawing->log(), pic, std::string("cannot decode it: ") + SDL_GetError());
             return;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -287,7 +289,7 @@ const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry* Renderer::text
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     } else {
         // Kept as an empty entry, so the failure is reported once.
-        logLine("text \"" + key.text + "\" is not drawn: " + SDL_GetError());
+        drawing->log().line("text \"" + key.text + "\" is not drawn: " + SDL_GetError());
     }
     const auto& e = texts.insert(key, t, w, h);
     return t ? &e : nullptr;

@@ -24,7 +24,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    void begin(Vec2 canvasSize) override;
+    void begin(Engine& engine) override;
     void quad(const Quad& q) override;
     void text(const TextRun& t) override;
     void pushClip(const RectF& r) override;
@@ -83,6 +83,7 @@ private:
     void useFont(int px, bool bold);
 
     SDL_Renderer* sdl;
+    Engine* drawing = nullptr; // the engine of the frame being drawn: its content and log
     TTF_Font* font = nullptr;
     int fontPx = 0;
     bool fontBold = false;

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 
-#include "platform/resources/Resources.h"
+#include "platform/core/Engine.h"
 
 namespace cr {
 
@@ -91,9 +92,14 @@ std::optional<PixelSize> svgSize(std::string_view b) {
     return PixelSize{int(*w), int(*h)};
 }
 
-std::shared_ptr<PictureFile> load(const std::string& path) {
-    auto p = std::make_shared<PictureFile>();
-    p->file = Resources::resolve(path).string();
+// An engine's pictures, by asset.
+struct PictureFiles {
+    std::unordered_map<const AssetRecord*, std::unique_ptr<PictureFile>> byAsset;
+};
+
+std::unique_ptr<PictureFile> load(const Resources& content, const std::string& path) {
+    auto p = std::make_unique<PictureFile>();
+    p->file = content.resolve(path).string();
     std::ifstream in(p->file, std::ios::binary);
     if (!in) {
         p->problem = "cannot open the file";
@@ -121,10 +127,10 @@ std::optional<PixelSize> statedPictureSize(std::string_view bytes) {
     return svgSize(bytes);
 }
 
-PictureFile& pictureFile(const Sprite& sprite) {
-    const AssetRecord* record = sprite.record();
-    if (!record->cache) record->cache = load(record->path);
-    return *static_cast<PictureFile*>(record->cache.get());
+PictureFile& pictureFile(Engine& engine, const Sprite& sprite) {
+    auto& file = engine.shared<PictureFiles>().byAsset[sprite.record()];
+    if (!file) file = load(engine.resources(), sprite.path());
+    return *file;
 }
 
 } // namespace cr

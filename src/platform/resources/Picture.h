@@ -9,6 +9,8 @@
 
 namespace cr {
 
+class Engine;
+
 struct PixelSize {
     int w = 0;
     int h = 0;
@@ -29,11 +31,13 @@ struct PictureFile {
     bool reported = false;  // the problem has been logged
 };
 
-// Read once per asset and kept in its record. The size comes from the header where it is
-// stated; other files are decoded once to learn it.
-PictureFile& pictureFile(const Sprite& sprite);
+// Read from the engine's content once per asset and kept in the engine's picture cache. The
+// size comes from the header where it is stated; other files are decoded once to learn it.
+PictureFile& pictureFile(Engine& engine, const Sprite& sprite);
 
 // A sprite's width and height in its picture, headless; {0, 0} for a picture that cannot be read.
-inline PixelSize spriteSize(const Sprite& sprite) { return sprite ? pictureFile(sprite).size : PixelSize{}; }
+inline PixelSize spriteSize(Engine& engine, const Sprite& sprite) {
+    return sprite ? pictureFile(engine, sprite).size : PixelSize{};
+}
 
 } // namespace cr

@@ -38,7 +38,7 @@ void drawObject(Object& o, const Object::Placement& parentAt, Painter& p) {
 
 void drawTree(Engine& e, Painter& p) {
     e.ensureLayout();
-    p.begin(e.canvasSize());
+    p.begin(e);
     const Object::Placement canvas{e.canvasSize(), {0, 0}, {1, 1}};
     for (Object* root : drawOrderRoots(e)) drawObject(*root, canvas, p);
     p.end();

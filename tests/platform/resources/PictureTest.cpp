@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/core/Engine.h"
 #include "platform/resources/Picture.h"
 #include "platform/resources/Resources.h"
 #include "platform/storage/TempDir.h"
@@ -87,8 +88,7 @@ TEST(PictureSize, AgreesWithTheDecoderForEveryShippedPicture) {
 
 TEST(PictureSize, SpriteSizeIsKnownHeadless) {
     test::TempDir assets;
-    auto oldRoot = Resources::root();
-    Resources::setRoot(assets.path);
+    Engine engine{Resources(assets.path)};
     std::ofstream(assets.path / "size-test-stated.svg") << svg(R"(width="30" height="20")");
     std::ofstream(assets.path / "size-test-decoded.svg") << svg(R"(width="10%" height="40")");
     pngOf(9, 4, assets.path / "size-test.png");
@@ -105,11 +105,10 @@ TEST(PictureSize, SpriteSizeIsKnownHeadless) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(spriteSize(Sprite::fromPath(c.path)), c.want);
+        EXPECT_EQ(spriteSize(engine, Sprite::fromPath(c.path)), c.want);
     }
-    EXPECT_FALSE(pictureFile(Sprite::fromPath("size-test-broken.png")).problem.empty());
-    EXPECT_TRUE(pictureFile(Sprite::fromPath("size-test.png")).problem.empty());
-    Resources::setRoot(oldRoot);
+    EXPECT_FALSE(pictureFile(engine, Sprite::fromPath("size-test-broken.png")).problem.empty());
+    EXPECT_TRUE(pictureFile(engine, Sprite::fromPath("size-test.png")).problem.empty());
 }
 
 } // namespace
