@@ -18,7 +18,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/HeadlessTarget.h"
-#include "platform/render/NullPainter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/resources/Resources.h"
@@ -83,11 +82,8 @@ constexpr float idleStep = 0.05f;
 
 int runWindow(Engine& engine, const Options& o) {
     Window window(engine.log(), o.width ? o.width : 540, o.height ? o.height : 960);
-    Renderer& renderer = window.renderer();
     auto last = std::chrono::steady_clock::now();
     bool shot = o.screenshot.empty();
-    // A frame is drawn into `frame` first and shown only when it differs from `shown`.
-    NullPainter frame, shown;
     bool idle = false;
     while (!engine.quitRequested()) {
         if (idle) window.waitEvents(idleStep);
@@ -97,17 +93,14 @@ int runWindow(Engine& engine, const Options& o) {
         // own step (Time::steadyDeltaTime).
         engine.frame(std::chrono::duration<float>(now - last).count());
         last = now;
-        drawTree(engine, frame);
         bool takeShot = !shot && engine.time().unscaledTime >= 1.0;
-        idle = !window.takeRedraw() && !takeShot && frame.sameFrame(shown);
+        idle = !window.drawIfChanged(engine, takeShot);
         if (idle) continue;
-        frame.replay(renderer);
         if (takeShot) {
             window.savePng(o.screenshot);
             shot = true;
         }
         window.present();
-        std::swap(frame, shown);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/ui/DrawPass.h"
 
 namespace cr {
 
@@ -124,7 +125,13 @@ void Window::pumpEvents(Engine& engine) {
 
 void Window::waitEvents(float seconds) { SDL_WaitEventTimeout(nullptr, std::max(1, int(seconds * 1000))); }
 
-bool Window::takeRedraw() { return std::exchange(redraw, false); }
+bool Window::drawIfChanged(Engine& engine, bool force) {
+    drawTree(engine, frame);
+    if (!std::exchange(redraw, false) && !force && frame.sameFrame(shown)) return false;
+    frame.replay(*painter);
+    std::swap(frame, shown);
+    return true;
+}
 
 void Window::present() { SDL_RenderPresent(sdl.get()); }
 

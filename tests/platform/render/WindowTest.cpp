@@ -207,5 +207,29 @@ TEST(WindowTest, SavedFrameHoldsWhatWasDrawn) {
     }
 }
 
+// The window presents a frame only when something on it changed or it lost what it showed.
+TEST(WindowTest, DrawsAFrameOnlyWhenItChanged) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Engine engine;
+    Image* image = engine.createObject("panel")->addComponent<Image>();
+    Window window(engine.log(), 270, 480);
+    window.pumpEvents(engine);
+    EXPECT_TRUE(window.drawIfChanged(engine));
+    EXPECT_FALSE(window.drawIfChanged(engine));
+    EXPECT_TRUE(window.drawIfChanged(engine, true));
+    image->color = {0, 1, 0, 1};
+    EXPECT_TRUE(window.drawIfChanged(engine));
+    EXPECT_FALSE(window.drawIfChanged(engine));
+    for (Uint8 lost : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = lost;
+        SDL_PushEvent(&e);
+        window.pumpEvents(engine);
+        EXPECT_TRUE(window.drawIfChanged(engine));
+        EXPECT_FALSE(window.drawIfChanged(engine));
+    }
+}
+
 } // namespace
 } // namespace cr
