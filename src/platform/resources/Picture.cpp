@@ -88,8 +88,8 @@ std::optional<PixelSize> svgSize(std::string_view b) {
         if (!h) h = v[3];
     }
     if (!w || !h) return std::nullopt;
-    // As the decoder sizes its surface for the natural size.
-    return PixelSize{int(*w), int(*h)};
+    // Whole pixels rounded up, as the decoder sizes its surface.
+    return PixelSize{int(std::ceil(*w)), int(std::ceil(*h))};
 }
 
 // An engine's pictures, by asset.

@@ -54,6 +54,7 @@ TEST(PictureSize, IsReadFromTheHeaderWithoutDecoding) {
         {"SVG width and height", svg(R"(width="320" height="240" viewBox="0 0 32 24")"), PixelSize{320, 240}},
         {"SVG in px", svg(R"(width='64px' height = '48px')"), PixelSize{64, 48}},
         {"SVG viewBox only", svg(R"(viewBox="0,0 192 96")"), PixelSize{192, 96}},
+        {"fractional sizes round up", svg(R"(width="100.2" viewBox="0 0 50 25.5")"), PixelSize{101, 26}},
         {"SVG width and a viewBox", svg(R"(width="100" viewBox="0 0 50 25")"), PixelSize{100, 25}},
         {"after a declaration and a comment",
          "<?xml version=\"1.0\"?>\n<!-- <svgish> -->\n" + svg(R"(width="12" height="34")"), PixelSize{12, 34}},
@@ -71,7 +72,12 @@ TEST(PictureSize, IsReadFromTheHeaderWithoutDecoding) {
 }
 
 // The shortcut must agree with the decoder, or pictures would be drawn at another aspect.
-TEST(PictureSize, AgreesWithTheDecoderForEveryShippedPicture) {
+TEST(PictureSize, AgreesWithTheDecoderOnFractionsAndEveryShippedPicture) {
+    for (const std::string& bytes : {svg(R"(width="100.7" height="50.2")"), svg(R"(viewBox="0 0 99.6 40.4")"),
+                                     svg(R"(width="64px" height="32" viewBox="0 0 8 8")")}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(statedPictureSize(bytes), decodedSize(bytes));
+    }
     int checked = 0;
     for (auto& entry : std::filesystem::recursive_directory_iterator(CASEROLL_SOURCE_ASSETS)) {
         auto ext = entry.path().extension();
