@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -76,8 +77,9 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
     return 0;
 }
 
-// How often the engine runs while nothing on screen changes: time-driven changes (a countdown,
-// an advert's pacing) show within this, and the next changed frame is drawn at once.
+// How often at least the engine runs while nothing on screen changes: changes that come with
+// time in update() (a countdown, an advert's pacing) show within this; a delayed call runs when
+// it is due, and the frame after a change is drawn at once.
 constexpr float idleStep = 0.05f;
 
 int runWindow(Engine& engine, const Options& o) {
@@ -86,7 +88,7 @@ int runWindow(Engine& engine, const Options& o) {
     bool shot = o.screenshot.empty();
     bool idle = false;
     while (!engine.quitRequested()) {
-        if (idle) window.waitEvents(idleStep);
+        if (idle) window.waitEvents(std::min(idleStep, engine.nextDelayedCallIn()));
         window.pumpEvents(engine);
         auto now = std::chrono::steady_clock::now();
         // The real time, also after a stall: timers keep their pace, and the roll clamps its
