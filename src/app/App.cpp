@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/render/Window.h"
 #include "platform/resources/Resources.h"
 #include "platform/storage/SqliteSettingsStore.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/PointerSystem.h"
 
@@ -69,8 +71,7 @@ public:
             target = std::make_unique<HeadlessTarget>(w, h);
             renderer = std::make_unique<Renderer>(target->sdlRenderer());
         }
-        e.ensureLayout();
-        renderer->draw(e);
+        drawTree(e, *renderer);
         target->savePng(file);
         e.log().line("screenshot: " + file);
     }
@@ -112,20 +113,28 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
     return 0;
 }
 
+// How often at least the engine runs while nothing on screen changes: changes that come with
+// time in update() (a countdown, an advert's pacing) show within this; a delayed call runs when
+// it is due, and the frame after a change is drawn at once.
+constexpr float idleStep = 0.05f;
+
 int runWindow(Engine& engine, const Options& o) {
     Window window(engine.log(), o.width ? o.width : 540, o.height ? o.height : 960);
-    Renderer& renderer = window.renderer();
     auto last = std::chrono::steady_clock::now();
     bool shot = o.screenshot.empty();
+    bool idle = false;
     while (!engine.quitRequested()) {
+        if (idle) window.waitEvents(std::min(idleStep, engine.nextDelayedCallIn()));
         window.pumpEvents(engine);
         auto now = std::chrono::steady_clock::now();
         // The real time, also after a stall: timers keep their pace, and the roll clamps its
         // own step (Time::steadyDeltaTime).
         engine.frame(std::chrono::duration<float>(now - last).count());
         last = now;
-        renderer.draw(engine);
-        if (!shot && engine.time().unscaledTime >= 1.0) {
+        bool takeShot = !shot && engine.time().unscaledTime >= 1.0;
+        idle = !window.drawIfChanged(engine, takeShot);
+        if (idle) continue;
+        if (takeShot) {
             window.savePng(o.screenshot);
             shot = true;
         }

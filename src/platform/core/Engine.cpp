@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/audio/AudioOut.h"
 #include "platform/host/ChannelHost.h"
@@ -277,6 +278,15 @@ void Engine::invoke(Component& owner, std::string_view op, float seconds, bool u
     const OpInfo* info = owner.type().findOp(op, ArgKind::None);
     if (!info) throw std::logic_error(owner.type().name + " has no operation " + std::string(op) + " to call later");
     delayed.push_back({Ref<Component>(&owner), info, seconds, unscaled});
+}
+
+float Engine::nextDelayedCallIn() const {
+    float next = std::numeric_limits<float>::infinity();
+    for (const Delayed& d : delayed) {
+        float rate = d.unscaled ? 1 : clock.timeScale;
+        if (rate > 0) next = std::min(next, std::max(0.f, d.remaining) / rate);
+    }
+    return next;
 }
 
 void Engine::runDelayed() {

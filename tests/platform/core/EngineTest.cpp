@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -114,6 +116,26 @@ TEST_F(EngineTest, DestroyWaitsForTheFrameEndThenEveryReferenceReadsEmpty) {
     events().clear();
     world.frames(60);
     EXPECT_TRUE(events().empty()) << "the delayed call of a destroyed owner is dropped";
+}
+
+// The window sleeps until the next delayed call when nothing else happens.
+TEST_F(EngineTest, NextDelayedCallIsDueInRealSeconds) {
+    world.add(R"({"objects": [{"name": "P", "components": [{"type": "Probe", "label": "p"}]}]})");
+    auto* p = find("P")->getComponent<Probe>();
+    const float never = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(engine.nextDelayedCallIn(), never);
+    engine.time().timeScale = 0;
+    engine.invoke(*p, "ping", 2);
+    EXPECT_EQ(engine.nextDelayedCallIn(), never) << "scaled time stands still";
+    engine.time().timeScale = 0.5f;
+    EXPECT_FLOAT_EQ(engine.nextDelayedCallIn(), 4);
+    engine.invoke(*p, "ping", 3, true);
+    EXPECT_FLOAT_EQ(engine.nextDelayedCallIn(), 3);
+    engine.frame(1);
+    EXPECT_FLOAT_EQ(engine.nextDelayedCallIn(), 2);
+    engine.frame(2.5f);
+    // The unscaled one ran; the scaled one has 2 - 3.5 * 0.5 = 0.25 s of game time left.
+    EXPECT_FLOAT_EQ(engine.nextDelayedCallIn(), 0.25f / 0.5f);
 }
 
 TEST_F(EngineTest, OneFrameRunsMessagesStartsUpdatesThenDelayedCalls) {
