@@ -22,6 +22,9 @@ PRICES = [(0.03, 0.30), (0.40, 1.50), (2.0, 7.0), (9.0, 30.0), (60.0, 450.0)]
 SIZES = {"weapons": (320, 240), "cases": (256, 256), "keys": (128, 128), "achievements": (192, 192),
          "ranks": (192, 192), "ui": (128, 128)}
 LARGE_UI = {"logo.svg": (512, 512)}
+PRODUCT_NAME = "caseroll"
+PHRASE_ROW = re.compile(r'\{"((?:[^"\\]|\\["\\])*)","((?:[^"\\]|\\["\\])*)","((?:[^"\\]|\\["\\])*)"\},')
+SCENE_TEXT = re.compile(r'"text"\s*:\s*("(?:[^"\\]|\\.)*")')
 SOUNDS = {"ButtonSound.wav": 0.06, "Info.wav": 0.25, "Roll.wav": 0.035, "OpenCase.wav": 0.9}
 
 
@@ -130,6 +133,50 @@ def check_sounds(problems):
             problems.append(f"sounds: {name} lasts {length:.3f} s, want about {seconds} s")
 
 
+def read_phrases(problems):
+    """The phrase table's rows; the game reads the same form (one row a line, blank lines skipped)."""
+    rows = []
+    with open(os.path.join(ASSETS, "localisation", "phrases.txt"), encoding="utf-8", newline="") as f:
+        for number, line in enumerate(f.read().split("\n"), 1):
+            line = line.removesuffix("\r")
+            if not line:
+                continue
+            m = PHRASE_ROW.fullmatch(line)
+            if not m:
+                problems.append(f"phrases.txt:{number}: not a row of the form {{\"1.0\",\"中文\",\"English\"}},")
+                continue
+            row = [re.sub(r"\\(.)", r"\1", cell) for cell in m.groups()]
+            if row[0] != "1.0" or not row[1] or not row[2]:
+                problems.append(f"phrases.txt:{number}: first field not 1.0 or an empty text")
+            rows.append(row)
+    if len(rows) < 155:
+        problems.append(f"phrases.txt: {len(rows)} rows, want the 155 fixed ones and the game's own")
+    return rows
+
+
+def shown_texts():
+    """Every text the scenes and their content put on screen, except numbers, money and the product name."""
+    texts = set()
+    for folder, _, names in os.walk(os.path.join(ASSETS, "scenes")):
+        for name in names:
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                texts.update(json.loads(m.group(1)) for m in SCENE_TEXT.finditer(f.read()))
+    with open(os.path.join(ASSETS, "scenes", "achievements.json"), encoding="utf-8") as f:
+        for r in json.load(f):
+            texts.update((r["achievName"], r["achievDescription"]))
+    with open(os.path.join(ASSETS, "scenes", "catalogue.json"), encoding="utf-8") as f:
+        for case in json.load(f):
+            texts.add(case["caseName"])
+            texts.update(item["itemName"] for key in LEVEL_KEYS for item in case[key])
+    return {t for t in texts if t != PRODUCT_NAME and not re.fullmatch(r"[\d\s.+\-/$]*", t)}
+
+
+def check_phrases(problems):
+    english = {row[2] for row in read_phrases(problems)}
+    for text in sorted(shown_texts() - english):
+        problems.append(f"phrases.txt: no row translates {text!r}")
+
+
 def main():
     problems = []
     sprites = os.path.join(ASSETS, "sprites")
@@ -138,6 +185,7 @@ def main():
             check_svg(os.path.join(sprites, folder, name), LARGE_UI.get(name, size), problems)
     check_catalogue(problems)
     check_achievements(problems)
+    check_phrases(problems)
     check_sounds(problems)
     for p in problems:
         print(p)
