@@ -21,7 +21,15 @@ LEVEL_COUNTS = [(5, 7), (4, 5), (3, 4), (2, 2), (1, 2)]
 PRICES = [(0.03, 0.30), (0.40, 1.50), (2.0, 7.0), (9.0, 30.0), (60.0, 450.0)]
 SIZES = {"weapons": (320, 240), "cases": (256, 256), "keys": (128, 128), "achievements": (192, 192),
          "ranks": (192, 192), "ui": (128, 128)}
-LARGE_UI = {"logo.svg": (512, 512)}
+BUTTON = (230, 118)
+LARGE_UI = {"logo.svg": (512, 512), "title.svg": (1024, 320), "btn_open.svg": BUTTON, "btn_open_hover.svg": BUTTON,
+            "btn_open_pressed.svg": BUTTON, "btn_open_disabled.svg": BUTTON}
+# Pictures that carry words, and how the language manager finds each one's Chinese version:
+# an image's picture by its own name in "chinese/UI 2.0/2.0", a button's swap picture by
+# name_width_height in any of the four folders.
+WORDED_IMAGES = ["title", "btn_open"]
+WORDED_SWAPS = ["btn_open_hover", "btn_open_pressed", "btn_open_disabled"]
+CHINESE_FOLDERS = ["chinese/Textures", "chinese/Textures/LevelIcon", "chinese/UI 2.0", "chinese/UI 2.0/2.0"]
 PRODUCT_NAME = "caseroll"
 PHRASE_ROW = re.compile(r'\{"((?:[^"\\]|\\["\\])*)","((?:[^"\\]|\\["\\])*)","((?:[^"\\]|\\["\\])*)"\},')
 SCENE_TEXT = re.compile(r'"text"\s*:\s*("(?:[^"\\]|\\.)*")')
@@ -59,6 +67,46 @@ def check_svg(path, size, problems):
             m = re.fullmatch(r"url\(#(.+)\)", el.get(a) or "")
             if m and m.group(1) not in ids:
                 problems.append(f"{rel}: {a} refers to missing gradient {m.group(1)}")
+
+
+def svg_size(path):
+    root = ET.parse(path).getroot()
+    return int(root.get("width")), int(root.get("height"))
+
+
+def check_chinese(problems):
+    """Every Chinese picture replaces an English one of the same size, and every picture with
+    words has its Chinese version where the language manager looks."""
+    originals = {os.path.splitext(name)[0]: svg_size(os.path.join(ASSETS, "sprites/ui", name))
+                 for name in os.listdir(os.path.join(ASSETS, "sprites/ui"))}
+    found = {}
+    for folder in CHINESE_FOLDERS:
+        path = os.path.join(ASSETS, folder)
+        for name in sorted(os.listdir(path)) if os.path.isdir(path) else []:
+            full = os.path.join(path, name)
+            if os.path.isdir(full):
+                continue
+            stem = os.path.splitext(name)[0]
+            found.setdefault(stem, folder)
+            size = svg_size(full)
+            if folder == "chinese/UI 2.0/2.0" and stem in originals:
+                original, want = stem, originals[stem]
+            else:
+                m = re.fullmatch(r"(.+)_(\d+)_(\d+)", stem)
+                original, want = (m.group(1), (int(m.group(2)), int(m.group(3)))) if m else (stem, None)
+                if original not in originals:
+                    problems.append(f"{folder}/{name}: replaces no picture under sprites/ui")
+                    continue
+            check_svg(full, want or originals[original], problems)
+            if want and originals[original] != want:
+                problems.append(f"{folder}/{name}: sprites/ui/{original}.svg is {originals[original]}, not {want}")
+    for stem in WORDED_IMAGES:
+        if found.get(stem) != "chinese/UI 2.0/2.0":
+            problems.append(f"sprites/ui/{stem}.svg carries words but chinese/UI 2.0/2.0/{stem}.svg is missing")
+    for stem in WORDED_SWAPS:
+        w, h = originals.get(stem, (0, 0))
+        if f"{stem}_{w}_{h}" not in found:
+            problems.append(f"sprites/ui/{stem}.svg carries words but no Chinese folder holds {stem}_{w}_{h}.svg")
 
 
 def check_catalogue(problems):
@@ -183,6 +231,7 @@ def main():
     for folder, size in SIZES.items():
         for name in sorted(os.listdir(os.path.join(sprites, folder))):
             check_svg(os.path.join(sprites, folder, name), LARGE_UI.get(name, size), problems)
+    check_chinese(problems)
     check_catalogue(problems)
     check_achievements(problems)
     check_phrases(problems)
