@@ -214,7 +214,8 @@ def shown_texts():
             texts.update((r["achievName"], r["achievDescription"]))
     with open(os.path.join(ASSETS, "scenes", "catalogue.json"), encoding="utf-8") as f:
         for case in json.load(f):
-            texts.add(case["caseName"])
+            # the case list shows the name followed by the word for chest
+            texts.update((case["caseName"], case["caseName"] + " 宝箱"))
             texts.update(item["itemName"] for key in LEVEL_KEYS for item in case[key])
     return {t for t in texts if t != PRODUCT_NAME and not re.fullmatch(r"[\d\s.+\-/$]*", t)}
 

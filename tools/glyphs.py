@@ -198,16 +198,3 @@ def text_d(font, text, cx, baseline, size, spacing=0.0):
         x += font.advance(gid) * scale + spacing * size
     return "".join(parts)
 
-
-def text_box(font, text, size):
-    """Ink bounds (x0, y0, x1, y1) of the text in font units scaled to `size`, y up."""
-    xs, ys, x = [], [], 0.0
-    scale = size / font.units
-    for ch in text:
-        gid = font.glyph(ch)
-        for contour in font.contours(gid):
-            for px, py, _ in contour:
-                xs.append(x + px * scale)
-                ys.append(py * scale)
-        x += font.advance(gid) * scale
-    return min(xs), min(ys), max(xs), max(ys)

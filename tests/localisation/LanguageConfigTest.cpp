@@ -95,8 +95,11 @@ void collectShownTexts(const nlohmann::json& j, std::set<std::string>& out) {
     if (j.is_object()) {
         for (const auto& [key, value] : j.items()) {
             static const std::set<std::string> shown = {"text", "achievName", "achievDescription", "caseName", "itemName"};
-            if (value.is_string() && shown.count(key) && value.get<std::string>().rfind('@', 0) != 0)
+            if (value.is_string() && shown.count(key) && value.get<std::string>().rfind('@', 0) != 0) {
                 out.insert(value.get<std::string>());
+                // the case list shows the name followed by the word for chest
+                if (key == "caseName") out.insert(value.get<std::string>() + " 宝箱");
+            }
             collectShownTexts(value, out);
         }
     } else if (j.is_array()) {
