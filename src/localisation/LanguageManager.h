@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/core/Engine.h"
+#include "platform/reflect/TypeInfo.h"
+
+namespace cr {
+
+// The language manager: one per run, on a scene object that survives scene loads; a copy
+// that comes with a later scene removes itself. For now it holds the switch that lets the
+// text extraction tool write its file.
+class LanguageManager : public Component {
+public:
+    static constexpr const char* typeName = "LanguageManager";
+    static void describe(Describe<LanguageManager>& d);
+
+    bool printTextArrr = false;
+
+    static Ref<LanguageManager> _instance;
+
+    void awake() override;
+};
+
+} // namespace cr
