@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/AssetsPath.h"
 #include "app/Scenario.h"
 #include "channel/ADManager.h"
 #include "platform/audio/SdlMixerAudio.h"
@@ -29,11 +30,6 @@ namespace cr {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path findAssets() {
-    if (const char* env = std::getenv("CASEROLL_ASSETS"); env && *env) return env;
-    return CASEROLL_SOURCE_ASSETS;
-}
 
 // Headless: draws into an offscreen surface only when a picture is asked for.
 class Offscreen {

@@ -1,9 +1,9 @@
 #include "app/ExtractTexts.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
+#include "app/AssetsPath.h"
 #include "localisation/FileManager.h"
 #include "localisation/LanguageConfig.h"
 #include "localisation/LanguageManager.h"
@@ -59,8 +59,7 @@ int runExtractTexts(int argc, char** argv) {
         }
         file = argv[++i];
     }
-    if (const char* env = std::getenv("CASEROLL_ASSETS"); env && *env) Resources::setRoot(env);
-    else Resources::setRoot(CASEROLL_SOURCE_ASSETS);
+    Resources::setRoot(findAssets());
     Log::setEcho(false);
     int rows = extractTexts(file);
     if (rows) std::printf("extract-texts: %d new text%s written to %s\n", rows, rows == 1 ? "" : "s", file.c_str());

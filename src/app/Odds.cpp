@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "app/AssetsPath.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "platform/core/Engine.h"
@@ -48,8 +49,7 @@ int runOdds(int argc, char** argv) {
             return 2;
         }
     }
-    if (const char* env = std::getenv("CASEROLL_ASSETS"); env && *env) Resources::setRoot(env);
-    else Resources::setRoot(CASEROLL_SOURCE_ASSETS);
+    Resources::setRoot(findAssets());
     if (seed >= 0) Random::seed(static_cast<uint64_t>(seed));
     else Random::seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
