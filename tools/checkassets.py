@@ -86,9 +86,11 @@ def check_chinese(problems):
             full = os.path.join(path, name)
             if os.path.isdir(full):
                 continue
-            stem = os.path.splitext(name)[0]
+            stem, ext = os.path.splitext(name)
+            if ext != ".svg":
+                problems.append(f"{folder}/{name}: pictures are SVG files")
+                continue
             found.setdefault(stem, folder)
-            size = svg_size(full)
             if folder == "chinese/UI 2.0/2.0" and stem in originals:
                 original, want = stem, originals[stem]
             else:
