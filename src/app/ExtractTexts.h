@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
 namespace cr {
@@ -9,7 +10,8 @@ namespace cr {
 // current folder). Returns the exit code; file and content errors throw std::runtime_error.
 int runExtractTexts(int argc, char** argv);
 
-// The texts of the shipped scenes missing from the table, as rows in `file`; returns how many.
-int extractTexts(const std::string& file);
+// The texts of the scenes under `assets` missing from its table, as rows in `file`; returns how
+// many.
+int extractTexts(const std::filesystem::path& assets, const std::string& file);
 
 } // namespace cr

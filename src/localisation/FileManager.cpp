@@ -8,27 +8,21 @@
 
 namespace cr {
 
-std::unordered_map<std::string, std::string> FileManager::addht;
-std::string FileManager::path = "languageconfig.txt";
-
-CASEROLL_RESET([] {
-    FileManager::addht.clear();
-    FileManager::path = "languageconfig.txt";
-});
-
 void FileManager::describe(Describe<FileManager>&) {}
 CASEROLL_COMPONENT(FileManager);
 
-void FileManager::addRootText(Object&) {
-    TextFile::remove(path);
+void FileManager::addRootText(Object& gopart) {
+    TextFile::remove(shared(gopart.engine()).path);
 }
 
 void FileManager::partText(Object& gopart) {
+    Engine& e = gopart.engine();
+    Shared& run = shared(e);
     for (Object* node : gopart.branch()) {
         const Text* label = node->getComponent<Text>();
-        if (!label || addht.count(label->text) || IsNumeric(label->text)) continue;
-        addht.emplace(label->text, "");
-        WriteFile(path, LanguageConfig::rowText({"1.0", "", label->text}));
+        if (!label || run.addht.count(label->text) || IsNumeric(label->text)) continue;
+        run.addht.emplace(label->text, "");
+        WriteFile(e, run.path, LanguageConfig::rowText({"1.0", "", label->text}));
     }
 }
 
@@ -37,8 +31,9 @@ bool FileManager::IsNumeric(std::string_view value) {
     return number.fullMatch(value);
 }
 
-void FileManager::WriteFile(const std::string& Path, std::string_view Strings) {
-    if (!LanguageManager::_instance || !LanguageManager::_instance->printTextArrr) return;
+void FileManager::WriteFile(Engine& e, const std::string& Path, std::string_view Strings) {
+    const Ref<LanguageManager>& manager = LanguageManager::shared(e)._instance;
+    if (!manager || !manager->printTextArrr) return;
     TextFile::appendLine(Path, Strings);
 }
 

@@ -17,10 +17,14 @@ public:
     static constexpr const char* typeName = "FileManager";
     static void describe(Describe<FileManager>& d);
 
-    // The texts handled in this run; every value is empty. It only grows.
-    static std::unordered_map<std::string, std::string> addht;
-    // The file the rows go to.
-    static std::string path;
+    // One per run, kept by the engine.
+    struct Shared {
+        // The texts handled in this run; every value is empty. It only grows.
+        std::unordered_map<std::string, std::string> addht;
+        // The file the rows go to.
+        std::string path = "languageconfig.txt";
+    };
+    static Shared& shared(Engine& e) { return e.shared<Shared>(); }
 
     // Removes the file, so a fresh collection starts; the branch is collected by partText.
     static void addRootText(Object& gopart);
@@ -31,7 +35,7 @@ public:
     // script count.
     static bool IsNumeric(std::string_view value);
     // Appends `Strings` as one line to the file at `Path`, creating it when missing.
-    static void WriteFile(const std::string& Path, std::string_view Strings);
+    static void WriteFile(Engine& e, const std::string& Path, std::string_view Strings);
 };
 
 } // namespace cr

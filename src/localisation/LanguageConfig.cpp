@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/resources/Resources.h"
+#include "platform/core/Engine.h"
 
 namespace cr {
 
@@ -60,9 +60,13 @@ LanguageConfig::Row parseRow(std::string_view line) {
 
 } // namespace
 
-const LanguageConfig::Grid& LanguageConfig::languageArray() {
-    static const Grid grid = parse(Resources::readText(file), Resources::resolve(file).string());
-    return grid;
+const LanguageConfig::Grid& LanguageConfig::languageArray(Engine& e) {
+    struct Loaded {
+        std::optional<Grid> grid;
+    };
+    std::optional<Grid>& grid = e.shared<Loaded>().grid;
+    if (!grid) grid = parse(e.resources().readText(file), e.resources().resolve(file).string());
+    return *grid;
 }
 
 LanguageConfig::Grid LanguageConfig::parse(std::string_view text, const std::string& source) {
@@ -104,8 +108,8 @@ std::optional<std::size_t> LanguageConfig::find(int column, std::string_view tex
     return std::nullopt;
 }
 
-std::string LanguageConfig::translate(std::string_view text, int from, int to) {
-    const Grid& grid = languageArray();
+std::string LanguageConfig::translate(Engine& e, std::string_view text, int from, int to) {
+    const Grid& grid = languageArray(e);
     std::optional<std::size_t> row = find(from, text, grid);
     return row ? grid[*row].at(to) : std::string(text);
 }

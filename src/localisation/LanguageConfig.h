@@ -8,9 +8,11 @@
 
 namespace cr {
 
+class Engine;
+
 // The phrase book. Each row holds "1.0", the Chinese text and the English text, so a language
-// number (1 Chinese, 2 English) is also a column number. The table is data, read from the assets
-// the first time it is used and never changed afterwards.
+// number (1 Chinese, 2 English) is also a column number. The table is data, read from the
+// engine's content the first time it is used and never changed afterwards.
 class LanguageConfig {
 public:
     using Row = std::array<std::string, 3>;
@@ -20,7 +22,7 @@ public:
 
     // The shipped table. A file that is missing or holds a row that does not parse throws
     // std::runtime_error naming the file and the line.
-    static const Grid& languageArray();
+    static const Grid& languageArray(Engine& e);
 
     // The rows of a table file, one a line in the form the text extraction tool writes:
     //   {"1.0","中文","English"},
@@ -33,11 +35,11 @@ public:
 
     // The first row whose cell in `column` equals `text` exactly (no trimming, case-sensitive).
     // Rows are searched from the top, so where a phrase repeats the earlier row wins.
-    static std::optional<std::size_t> find(int column, std::string_view text, const Grid& grid = languageArray());
+    static std::optional<std::size_t> find(int column, std::string_view text, const Grid& grid);
 
     // The cell in column `to` of the first row matching `text` in column `from`; the text itself
     // when no row matches.
-    static std::string translate(std::string_view text, int from, int to);
+    static std::string translate(Engine& e, std::string_view text, int from, int to);
 };
 
 } // namespace cr

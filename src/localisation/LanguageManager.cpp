@@ -1,12 +1,6 @@
 #include "localisation/LanguageManager.h"
 
-#include "platform/core/Log.h"
-
 namespace cr {
-
-Ref<LanguageManager> LanguageManager::_instance;
-
-CASEROLL_RESET([] { LanguageManager::_instance = nullptr; });
 
 void LanguageManager::describe(Describe<LanguageManager>& d) {
     d.field("printTextArrr", &LanguageManager::printTextArrr);
@@ -14,13 +8,14 @@ void LanguageManager::describe(Describe<LanguageManager>& d) {
 CASEROLL_COMPONENT(LanguageManager);
 
 void LanguageManager::awake() {
-    Engine& e = Engine::current();
-    if (!_instance)
-        _instance = this;
+    Engine& e = engine();
+    Ref<LanguageManager>& first = shared(e)._instance;
+    if (!first)
+        first = this;
     else
         e.destroy(object());
     e.surviveLoads(object());
-    logLine("=========LanguageManager=========");
+    e.log().line("=========LanguageManager=========");
 }
 
 } // namespace cr

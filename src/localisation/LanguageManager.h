@@ -14,7 +14,11 @@ public:
 
     bool printTextArrr = false;
 
-    static Ref<LanguageManager> _instance;
+    // One per run, kept by the engine.
+    struct Shared {
+        Ref<LanguageManager> _instance;
+    };
+    static Shared& shared(Engine& e) { return e.shared<Shared>(); }
 
     void awake() override;
 };

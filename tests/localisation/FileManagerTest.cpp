@@ -36,7 +36,7 @@ protected:
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        FileManager::path = (folder / "languageconfig.txt").string();
+        path() = (folder / "languageconfig.txt").string();
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -55,7 +55,8 @@ protected:
         }
         return *root;
     }
-    std::string written() { return readBytes(FileManager::path); }
+    std::string& path() { return FileManager::shared(world.engine).path; }
+    std::string written() { return readBytes(path()); }
 };
 
 TEST_F(Extraction, WritesOneRowPerNewTextThatIsNotANumber) {
@@ -91,11 +92,11 @@ TEST_F(Extraction, QuoteMarksAndBackslashesReadBackAsTheSameText) {
 
 TEST_F(Extraction, WritesOnlyWhileTheManagersSwitchIsOn) {
     FileManager::partText(branch({"No manager"}));
-    EXPECT_FALSE(fs::exists(FileManager::path));
+    EXPECT_FALSE(fs::exists(path()));
     addManager(false);
     FileManager::partText(branch({"Switch off"}));
-    EXPECT_FALSE(fs::exists(FileManager::path));
-    LanguageManager::_instance->printTextArrr = true;
+    EXPECT_FALSE(fs::exists(path()));
+    LanguageManager::shared(world.engine)._instance->printTextArrr = true;
     // Texts met while nothing was written stay handled for the run.
     FileManager::partText(branch({"No manager", "Switch off", "Switch on"}));
     EXPECT_EQ(written(), "{\"1.0\",\"\",\"Switch on\"},\n");
@@ -106,25 +107,26 @@ TEST_F(Extraction, AddRootTextStartsAFreshFileWithoutRepeatingOldTexts) {
     Object& first = branch({"First"});
     FileManager::partText(first);
     FileManager::addRootText(first);
-    EXPECT_FALSE(fs::exists(FileManager::path));
+    EXPECT_FALSE(fs::exists(path()));
     FileManager::partText(branch({"First", "Second"}));
     EXPECT_EQ(written(), "{\"1.0\",\"\",\"Second\"},\n");
     FileManager::addRootText(first);
     FileManager::addRootText(first); // no file: nothing to remove, no error
-    EXPECT_FALSE(fs::exists(FileManager::path));
+    EXPECT_FALSE(fs::exists(path()));
 }
 
 TEST_F(Extraction, AFileErrorNamesThePathAndKeepsTheTextsHandled) {
     addManager(true);
-    FileManager::path = (folder / "missing" / "languageconfig.txt").string();
+    path() = (folder / "missing" / "languageconfig.txt").string();
     try {
         FileManager::partText(branch({"Lost", "Never reached"}));
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot open " + FileManager::path + ": No such file or directory");
+        EXPECT_EQ(std::string(e.what()), "cannot open " + path() + ": No such file or directory");
     }
-    EXPECT_TRUE(FileManager::addht.count("Lost"));
-    EXPECT_FALSE(FileManager::addht.count("Never reached"));
+    const auto& handled = FileManager::shared(world.engine).addht;
+    EXPECT_TRUE(handled.count("Lost"));
+    EXPECT_FALSE(handled.count("Never reached"));
 }
 
 TEST(IsNumeric, SignDigitsPointAllOptional) {
@@ -145,15 +147,12 @@ TEST(IsNumeric, SignDigitsPointAllOptional) {
 // The command's run over the shipped scenes: the table holds every text they show, so only the
 // product name, numbers and money texts are left, and none of the table's phrases.
 TEST(ExtractTexts, TheShippedScenesLackOnlyLanguageFreeTexts) {
-    Registry::resetStatics();
-    Resources::setRoot(CASEROLL_SOURCE_ASSETS);
     fs::path file = fs::temp_directory_path() / ("caseroll-extract-" + std::to_string(::getpid()) + ".txt");
     fs::remove(file);
     std::ofstream(file) << "{\"1.0\",\"\",\"stale\"},\n";
-    int rows = extractTexts(file.string());
+    int rows = extractTexts(CASEROLL_SOURCE_ASSETS, file.string());
     std::string text = readBytes(file);
     fs::remove(file);
-    Registry::resetStatics();
 
     ASSERT_GT(rows, 0);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), rows);

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "localisation/LanguageConfig.h"
-#include "platform/resources/Resources.h"
+#include "platform/core/Engine.h"
 
 namespace cr {
 namespace {
@@ -20,13 +20,8 @@ constexpr int english = 2;
 // The shipped table, read through the same first-use path the game takes.
 class ShippedPhrases : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousRoot = Resources::root();
-        Resources::setRoot(CASEROLL_SOURCE_ASSETS);
-    }
-    void TearDown() override { Resources::setRoot(previousRoot); }
-    const LanguageConfig::Grid& grid() { return LanguageConfig::languageArray(); }
-    std::filesystem::path previousRoot;
+    Engine engine{Resources(CASEROLL_SOURCE_ASSETS)};
+    const LanguageConfig::Grid& grid() { return LanguageConfig::languageArray(engine); }
 };
 
 TEST_F(ShippedPhrases, TheFixedRowsStandAtTheirNumbers) {
@@ -66,7 +61,7 @@ TEST_F(ShippedPhrases, FirstMatchDecidesRepeatedPhrases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::optional<std::size_t> row = LanguageConfig::find(c.column, c.text);
+        std::optional<std::size_t> row = LanguageConfig::find(c.column, c.text, grid());
         EXPECT_EQ(row, c.row);
         if (row) EXPECT_EQ(grid()[*row][3 - c.column], c.other);
     }
@@ -80,14 +75,14 @@ TEST_F(ShippedPhrases, TranslatesTheGamesOwnTextsAndLeavesUnknownOnesAlone) {
     const Case cases[] = {{"Cases", "开箱"}, {"Store", "商店"}, {"Inventory", "库存"}, {"Profile", "我的"},
                           {"OPEN", "打开"},  {"KEEP", "保留"},  {"LEAVE", "离开"},    {"SELL", "出售"}};
     for (const Case& c : cases) {
-        EXPECT_EQ(LanguageConfig::translate(c.en, english, chinese), c.zh);
-        EXPECT_EQ(LanguageConfig::translate(c.zh, chinese, english), c.en);
-        EXPECT_EQ(LanguageConfig::translate(c.en, english, english), c.en);
+        EXPECT_EQ(LanguageConfig::translate(engine, c.en, english, chinese), c.zh);
+        EXPECT_EQ(LanguageConfig::translate(engine, c.zh, chinese, english), c.en);
+        EXPECT_EQ(LanguageConfig::translate(engine, c.en, english, english), c.en);
     }
-    EXPECT_EQ(LanguageConfig::translate("Top Girl", english, chinese), "时尚女孩");
-    EXPECT_EQ(LanguageConfig::translate("女战士", chinese, english), "Soldier Woman");
-    EXPECT_EQ(LanguageConfig::translate("caseroll", english, chinese), "caseroll");
-    EXPECT_EQ(LanguageConfig::translate("", english, chinese), "");
+    EXPECT_EQ(LanguageConfig::translate(engine, "Top Girl", english, chinese), "时尚女孩");
+    EXPECT_EQ(LanguageConfig::translate(engine, "女战士", chinese, english), "Soldier Woman");
+    EXPECT_EQ(LanguageConfig::translate(engine, "caseroll", english, chinese), "caseroll");
+    EXPECT_EQ(LanguageConfig::translate(engine, "", english, chinese), "");
 }
 
 // Every label text, achievement, case and weapon name of the shipped scenes.
@@ -109,17 +104,17 @@ void collectShownTexts(const nlohmann::json& j, std::set<std::string>& out) {
 
 TEST_F(ShippedPhrases, EveryTextTheScenesShowHasARow) {
     std::set<std::string> texts;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Resources::resolve("scenes"))) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(engine.resources().resolve("scenes"))) {
         if (entry.path().extension() != ".json") continue;
-        std::string relative = std::filesystem::relative(entry.path(), Resources::root()).string();
-        collectShownTexts(nlohmann::json::parse(Resources::readText(relative), nullptr, true, true), texts);
+        std::string relative = std::filesystem::relative(entry.path(), engine.resources().root()).string();
+        collectShownTexts(nlohmann::json::parse(engine.resources().readText(relative), nullptr, true, true), texts);
     }
     ASSERT_GT(texts.size(), 100u);
     // Numbers, money texts and the product name stay as they are in both languages.
     const std::regex languageFree(R"([0-9 .+\-/$]*|caseroll)");
     for (const std::string& text : texts)
         if (!std::regex_match(text, languageFree))
-            EXPECT_TRUE(LanguageConfig::find(english, text)) << "no row translates \"" << text << "\"";
+            EXPECT_TRUE(LanguageConfig::find(english, text, grid())) << "no row translates \"" << text << "\"";
 }
 
 TEST(LanguageConfigParse, QuoteMarksAndBackslashesReadBackAsWritten) {
