@@ -129,6 +129,19 @@ TEST_F(Extraction, AFileErrorNamesThePathAndKeepsTheTextsHandled) {
     EXPECT_FALSE(handled.count("Never reached"));
 }
 
+TEST_F(Extraction, AnotherEngineHasItsOwnManagerAndHandledTexts) {
+    addManager(true);
+    FileManager::partText(branch({"Pistol"}));
+    test::TestWorld other;
+    Object* root = other.engine.createObject("Branch");
+    root->addComponent<Text>()->text = "Pistol";
+    FileManager::shared(other.engine).path = (folder / "other.txt").string();
+    FileManager::partText(*root); // no manager there: handled, not written
+    EXPECT_TRUE(FileManager::shared(other.engine).addht.count("Pistol"));
+    EXPECT_FALSE(fs::exists(folder / "other.txt"));
+    EXPECT_EQ(written(), "{\"1.0\",\"\",\"Pistol\"},\n");
+}
+
 TEST(IsNumeric, SignDigitsPointAllOptional) {
     struct Case {
         const char* text;
