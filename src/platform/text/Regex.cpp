@@ -35,8 +35,6 @@ Regex::Regex(std::string_view pattern) : compiled(std::make_unique<Compiled>()) 
 }
 
 Regex::~Regex() = default;
-Regex::Regex(Regex&&) noexcept = default;
-Regex& Regex::operator=(Regex&&) noexcept = default;
 
 bool Regex::fullMatch(std::string_view text) const {
     pcre2_match_data* data = pcre2_match_data_create_from_pattern(compiled->code, nullptr);

@@ -11,8 +11,6 @@ class Regex {
 public:
     explicit Regex(std::string_view pattern); // throws std::invalid_argument with the reason
     ~Regex();
-    Regex(Regex&&) noexcept;
-    Regex& operator=(Regex&&) noexcept;
 
     // The whole of `text` matches. Text that is not valid UTF-8 never matches.
     bool fullMatch(std::string_view text) const;
