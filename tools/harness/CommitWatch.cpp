@@ -26,8 +26,15 @@ int afterCommit(void*, sqlite3* db, const char* name, int pages) {
     return SQLITE_OK;
 }
 
+// Opening a connection sets SQLite's automatic checkpoint after the extensions have run, which
+// would replace a log hook set here; the first commit sets it instead, before it completes.
+int beforeCommit(void* db) {
+    sqlite3_wal_hook(static_cast<sqlite3*>(db), afterCommit, nullptr);
+    return 0;
+}
+
 int onOpen(sqlite3* db, char**, const sqlite3_api_routines*) {
-    if (!SettingsFile::openingOwn) sqlite3_wal_hook(db, afterCommit, nullptr);
+    if (!SettingsFile::openingOwn) sqlite3_commit_hook(db, beforeCommit, db);
     return SQLITE_OK;
 }
 
