@@ -5,7 +5,9 @@
 #include <iostream>
 #include <string>
 
+#include "harness/Fuzz.h"
 #include "harness/Monkey.h"
+#include "harness/GameSession.h"
 #include "harness/Trials.h"
 
 namespace {
@@ -13,7 +15,9 @@ namespace {
 const char* usage =
     "usage: caseroll_harness monkey [--seed N] [--events N] [--data-dir DIR] [--trade] [--near-limits] [--ad-mode N]\n"
     "       caseroll_harness crash  [--seed N] [--trials N] [--events N] [--work DIR] [--keep]\n"
-    "       caseroll_harness inject [--seed N] [--trials N] [--events N] [--work DIR] [--keep]\n";
+    "       caseroll_harness inject [--seed N] [--trials N] [--events N] [--work DIR] [--keep]\n"
+    "       caseroll_harness fuzz TARGET [--seed N] [--runs N] [--seconds S] [--out DIR]\n"
+    "       caseroll_harness fuzz --list\n";
 
 long number(const std::string& option, const char* text) {
     char* end = nullptr;
@@ -26,7 +30,6 @@ int monkey(int argc, char** argv) {
     cr::MonkeyOptions o;
     o.events = 20000;
     o.dataDir = std::filesystem::temp_directory_path() / "caseroll-monkey";
-    bool fresh = true;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -38,7 +41,7 @@ int monkey(int argc, char** argv) {
         else if (a == "--data-dir" && hasValue) o.dataDir = argv[++i];
         else throw std::invalid_argument("unknown option " + a);
     }
-    if (fresh) std::filesystem::remove_all(o.dataDir);
+    std::filesystem::remove_all(o.dataDir); // every run starts on a fresh folder
     cr::GameSession::prepareProcess(false);
     auto began = std::chrono::steady_clock::now();
     cr::Monkey m(o);
@@ -67,6 +70,28 @@ int trials(int argc, char** argv, bool injected) {
     return injected ? cr::runInjectedKills(o) : cr::runCrashTrials(o);
 }
 
+int fuzz(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[2]) == "--list") {
+        for (const auto& t : cr::fuzzTargets()) std::printf("%-10s %s\n", t.name, t.about);
+        return 0;
+    }
+    if (argc < 3) throw std::invalid_argument("which target? (fuzz --list names them)");
+    cr::FuzzOptions o;
+    o.target = argv[2];
+    o.out = std::filesystem::temp_directory_path() / "caseroll-fuzz";
+    for (int i = 3; i < argc; ++i) {
+        std::string a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (a == "--seed" && hasValue) o.seed = static_cast<uint64_t>(number(a, argv[++i]));
+        else if (a == "--runs" && hasValue) o.runs = number(a, argv[++i]);
+        else if (a == "--seconds" && hasValue) o.seconds = static_cast<double>(number(a, argv[++i]));
+        else if (a == "--out" && hasValue) o.out = argv[++i];
+        else throw std::invalid_argument("unknown option " + a);
+    }
+    cr::GameSession::prepareProcess(false);
+    return cr::runFuzz(o);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +100,7 @@ int main(int argc, char** argv) {
         if (mode == "monkey") return monkey(argc, argv);
         if (mode == "crash") return trials(argc, argv, false);
         if (mode == "inject") return trials(argc, argv, true);
+        if (mode == "fuzz") return fuzz(argc, argv);
         if (mode == "child") return cr::runChild(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "caseroll_harness %s: %s\n", mode.c_str(), e.what());
