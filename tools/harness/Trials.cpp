@@ -252,6 +252,29 @@ int runChild(int argc, char** argv) {
     return problems.empty() ? 0 : 1;
 }
 
+int runMonkeyJobs(const MonkeyOptions& o, int jobs) {
+    auto began = std::chrono::steady_clock::now();
+    std::vector<pid_t> children;
+    const long share = (o.events + jobs - 1) / jobs;
+    for (int j = 0; j < jobs; ++j) {
+        std::vector<std::string> args = {"monkey", "--seed", std::to_string(o.seed + static_cast<uint64_t>(j)), "--events",
+                                         std::to_string(share), "--ad-mode", std::to_string(o.adMode), "--data-dir",
+                                         (o.dataDir / std::to_string(j)).string()};
+        if (o.trade) args.push_back("--trade");
+        if (o.nearLimits) args.push_back("--near-limits");
+        children.push_back(spawnSelf(args));
+    }
+    int failed = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        if (waitFor(pid, status) != "exit 0") ++failed;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("monkey: %d jobs of %ld events, %ld events in all, %.1f s, %s\n", jobs, share, share * jobs, seconds,
+                failed ? "a check failed" : "every check held");
+    return failed ? 1 : 0;
+}
+
 int runCrashTrials(const TrialOptions& o) {
     GameSession::prepareProcess(false);
     fs::create_directories(o.work);

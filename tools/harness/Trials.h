@@ -20,6 +20,11 @@ int runCrashTrials(const TrialOptions& o);
 // A kill right after the first committed write of each action (each frame that writes).
 int runInjectedKills(const TrialOptions& o);
 
+struct MonkeyOptions;
+// The monkey in `jobs` processes at once, seeds o.seed, o.seed + 1, ..., each over a folder of
+// its own under o.dataDir, the events shared out between them.
+int runMonkeyJobs(const MonkeyOptions& o, int jobs);
+
 // The child side: runs the monkey, optionally recording the state after every commit or dying
 // after one. Returns the exit code.
 int runChild(int argc, char** argv);

@@ -1,4 +1,5 @@
 // caseroll_harness: the fault harnesses of the game (see tools/README.md).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,7 @@
 namespace {
 
 const char* usage =
-    "usage: caseroll_harness monkey [--seed N] [--events N] [--data-dir DIR] [--trade] [--near-limits] [--ad-mode N]\n"
+    "usage: caseroll_harness monkey [--seed N] [--events N] [--data-dir DIR] [--trade] [--near-limits] [--ad-mode N] [--jobs N]\n"
     "       caseroll_harness crash  [--seed N] [--trials N] [--events N] [--work DIR] [--keep]\n"
     "       caseroll_harness inject [--seed N] [--trials N] [--events N] [--work DIR] [--keep]\n"
     "       caseroll_harness fuzz TARGET [--seed N] [--runs N] [--seconds S] [--out DIR]\n"
@@ -30,6 +31,7 @@ int monkey(int argc, char** argv) {
     cr::MonkeyOptions o;
     o.events = 20000;
     o.dataDir = std::filesystem::temp_directory_path() / "caseroll-monkey";
+    int jobs = 1;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -39,8 +41,10 @@ int monkey(int argc, char** argv) {
         else if (a == "--events" && hasValue) o.events = number(a, argv[++i]);
         else if (a == "--ad-mode" && hasValue) o.adMode = static_cast<int>(number(a, argv[++i]));
         else if (a == "--data-dir" && hasValue) o.dataDir = argv[++i];
+        else if (a == "--jobs" && hasValue) jobs = static_cast<int>(std::clamp(number(a, argv[++i]), 1L, 256L));
         else throw std::invalid_argument("unknown option " + a);
     }
+    if (jobs > 1) return cr::runMonkeyJobs(o, jobs);
     std::filesystem::remove_all(o.dataDir); // every run starts on a fresh folder
     cr::GameSession::prepareProcess(false);
     auto began = std::chrono::steady_clock::now();
