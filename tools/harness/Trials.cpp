@@ -270,8 +270,8 @@ int runMonkeyJobs(const MonkeyOptions& o, int jobs) {
         if (waitFor(pid, status) != "exit 0") ++failed;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("monkey: %d jobs of %ld events, %ld events in all, %.1f s, %s\n", jobs, share, share * jobs, seconds,
-                failed ? "a check failed" : "every check held");
+    if (failed) std::printf("monkey: %d jobs of %ld events, %.1f s, %d of them failed a check\n", jobs, share, seconds, failed);
+    else std::printf("monkey: %d jobs of %ld events, %ld events in all, %.1f s, every check held\n", jobs, share, share * jobs, seconds);
     return failed ? 1 : 0;
 }
 
