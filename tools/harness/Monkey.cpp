@@ -33,8 +33,11 @@ void Monkey::note(std::string what) {
 
 std::vector<std::string> Monkey::check(const std::string& when) {
     std::vector<std::string> problems = ledgerProblems(file->read(), catalogue);
-    if (problems.empty()) return problems;
-    problems.insert(problems.begin(), "seed " + std::to_string(o.seed) + ", " + when + ", after event " +
+    return problems.empty() ? problems : report(when, problems);
+}
+
+std::vector<std::string> Monkey::report(const std::string& what, std::vector<std::string> problems) {
+    problems.insert(problems.begin(), "seed " + std::to_string(o.seed) + ", " + what + ", after event " +
                                           std::to_string(done) + " (start " + std::to_string(sessions) +
                                           ", frame " + std::to_string(frameOfSession()) + "):");
     problems.push_back("the last events:");
@@ -211,7 +214,12 @@ std::vector<std::string> Monkey::run() {
     if (auto p = check("after start-up"); !p.empty()) return p;
     while (done < o.events) {
         ++done;
-        event();
+        // An exception out of the frame loop ends the real game.
+        try {
+            event();
+        } catch (const std::exception& e) {
+            return report("the game failed with \"" + std::string(e.what()) + "\"", {});
+        }
         if (sessions != lastStart) {
             lastStart = sessions;
             if (auto p = check("as the restarted game found the file"); !p.empty()) return p;

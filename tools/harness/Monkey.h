@@ -49,6 +49,8 @@ private:
     void tradeEvent();
     void note(std::string what);
     std::vector<std::string> check(const std::string& when);
+    // The problems headed by where the run was, followed by the last events.
+    std::vector<std::string> report(const std::string& what, std::vector<std::string> problems);
     void raiseCountersToLimit();
     void drag(Vec2 from, Vec2 to, int steps);
     void wait(int frames);
