@@ -122,8 +122,9 @@ void Monkey::randomEvent() {
     int roll = below(100);
     if (roll < 40 && !buttons.empty()) {
         Object* b = buttons[static_cast<size_t>(below(static_cast<int>(buttons.size())))];
-        game->scenario().clickAt(b->worldRect().center());
+        // The tap may destroy the button (a reload, cleared saves): its name is taken first.
         note("tap the button " + b->name);
+        game->scenario().clickAt(b->worldRect().center());
     } else if (roll < 55) {
         Vec2 p = somewhere();
         game->scenario().clickAt(p);
