@@ -254,6 +254,7 @@ int runFuzz(const FuzzOptions& o) {
         m.mutate(input.bytes, seeds);
         once(input);
     }
+    if (t.finish) t.finish();
     std::printf("fuzz %s: %zu seeds (%ld findings), %ld executions in %.1f s, %ld findings of %zu kinds\n", t.name,
                 seeds.size(), seedFindings, executions.load(), elapsed(), findings, kinds.size());
     return findings ? 1 : 0;

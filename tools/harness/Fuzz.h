@@ -24,6 +24,8 @@ struct FuzzTarget {
     double timeoutSeconds;
     // Empty when every rule held, otherwise what broke.
     std::function<std::string(const FuzzInput&)> run;
+    // Lets go of what the target keeps between inputs, before the process ends.
+    std::function<void()> finish;
 };
 
 const std::vector<FuzzTarget>& fuzzTargets();

@@ -97,8 +97,10 @@ std::string moneyTarget(const FuzzInput& in) {
 
 // Scenario lines run on the real game; a line may fail, but with a message that says what
 // was wrong, not a library's bare word.
+// Kept across inputs, a fresh one now and then; gone before the engine's statics are.
+std::unique_ptr<GameSession> game;
+
 std::string scenarioTarget(const FuzzInput& in) {
-    static std::unique_ptr<GameSession> game;
     static int uses = 0;
     static const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("caseroll-fuzz-scenario-" + std::to_string(getpid()));
@@ -131,24 +133,28 @@ const std::vector<FuzzTarget>& fuzzTargets() {
          {"[", "]", "{", "}", "\"$include\": ", "{\"$include\": \"catalogue.json\"}", "\"@Canvas#Navigation\"", "\"objects\": ",
           "\"components\": ", "\"children\": ", "\"type\": ", "\"name\": ", "\"#ff00ff80\"", "null", "true", "1e999", "//", "/*", "\\u0000"},
          10,
-         sceneTarget},
+         sceneTarget,
+         {}},
         {"itemid", "item ids: split, parsed, filled and looked up",
          {"tools/harness/corpus/itemid"},
          {"-", "e-e-e", "0-0-0", "2147483647", "-2147483648", "99999999999", "+", " ", "\xef\xbc\x91"},
          5,
-         itemIdTarget},
+         itemIdTarget,
+         {}},
         {"money", "money texts of any amount",
          {"tools/harness/corpus/money"},
          {"e38", "e-45", ".", "-", "nan", "inf", "0x1p", "999999"},
          5,
-         moneyTarget},
+         moneyTarget,
+         {}},
         {"scenario", "scenario lines on the running game",
          {"tests/e2e", "tools/harness/corpus/scenario"},
          {"frames ", "wait ", "click ", "press ", "tap ", "back\n", "type ", "host ", "setting ", "reload ", "expect-setting ",
           "expect-text ", "wait-visible ", "remember ", "key Enter\n", "date ", "**/", "../", "@CasesSort.caseContent/",
           "${inv_count}", "${", " int ", " float ", " string ", "inv_count", "InvId0", "key0", "Balance", "\n"},
          30,
-         scenarioTarget},
+         scenarioTarget,
+         [] { game.reset(); }},
     };
     return targets;
 }
