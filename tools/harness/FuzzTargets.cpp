@@ -95,15 +95,16 @@ std::string moneyTarget(const FuzzInput& in) {
     return "";
 }
 
+// The game the scenario lines run on: kept across inputs, a fresh one now and then, and gone
+// before the engine's statics are.
+std::unique_ptr<GameSession> game;
+const std::filesystem::path data = std::filesystem::temp_directory_path() / ("caseroll-fuzz-scenario-" + std::to_string(getpid()));
+
 // Scenario lines run on the real game; a line may fail, but with a message that says what
 // was wrong, not a library's bare word.
-// Kept across inputs, a fresh one now and then; gone before the engine's statics are.
-std::unique_ptr<GameSession> game;
 
 std::string scenarioTarget(const FuzzInput& in) {
     static int uses = 0;
-    static const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("caseroll-fuzz-scenario-" + std::to_string(getpid()));
     if (!game || ++uses > 20 || game->engine().quitRequested()) {
         game.reset();
         std::filesystem::remove_all(data);
@@ -154,7 +155,10 @@ const std::vector<FuzzTarget>& fuzzTargets() {
           "${inv_count}", "${", " int ", " float ", " string ", "inv_count", "InvId0", "key0", "Balance", "\n"},
          30,
          scenarioTarget,
-         [] { game.reset(); }},
+         [] {
+             game.reset();
+             std::filesystem::remove_all(data);
+         }},
     };
     return targets;
 }
