@@ -18,10 +18,11 @@ namespace {
 
 // A scene file is read whole or refused with an error that names it.
 std::string sceneTarget(const FuzzInput& in) {
+    static const Resources content = GameSession::content();
     const std::string file = "scenes/" + in.origin;
     const std::string name = std::filesystem::path(file).filename().string();
     try {
-        SceneLoader::loadText(file, in.bytes);
+        SceneLoader::loadText(content, file, in.bytes);
     } catch (const SceneError& e) {
         if (std::string(e.what()).find(name) == std::string::npos) return "a scene error that does not name the file: " + std::string(e.what());
     } catch (const std::exception& e) {
@@ -31,7 +32,7 @@ std::string sceneTarget(const FuzzInput& in) {
 }
 
 const CasesSort& shippedCatalogue() {
-    static std::vector<std::unique_ptr<Object>> roots = SceneLoader::load("scenes/odds.json");
+    static std::vector<std::unique_ptr<Object>> roots = SceneLoader::load(GameSession::content(), "scenes/odds.json");
     static const CasesSort* screen = roots.at(0)->getComponentInChildren<CasesSort>();
     if (!screen) throw std::runtime_error("scenes/odds.json has no CasesSort");
     return *screen;
@@ -108,7 +109,7 @@ std::string scenarioTarget(const FuzzInput& in) {
     if (!game || ++uses > 20 || game->engine().quitRequested()) {
         game.reset();
         std::filesystem::remove_all(data);
-        game = std::make_unique<GameSession>(data, 0);
+        game = std::make_unique<GameSession>(data, 0, 1);
         uses = 0;
     }
     std::istringstream lines(in.bytes);

@@ -1,12 +1,6 @@
 #include "harness/GameSession.h"
 
-#include <cstdlib>
-
-#include "platform/core/Log.h"
-#include "platform/host/ChannelHost.h"
-#include "platform/reflect/TypeInfo.h"
-#include "platform/resources/Resources.h"
-#include "platform/storage/Settings.h"
+#include "app/AssetsPath.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/PointerSystem.h"
@@ -17,22 +11,18 @@ std::filesystem::path GameSession::settingsFile(const std::filesystem::path& dat
     return dataDir / "settings.sqlite3";
 }
 
-void GameSession::prepareProcess(bool echoLog) {
-    const char* assets = std::getenv("CASEROLL_ASSETS");
-    Resources::setRoot(assets && *assets ? assets : CASEROLL_SOURCE_ASSETS);
-    Log::setEcho(echoLog);
-}
+Resources GameSession::content() { return Resources(findAssets()); }
 
-GameSession::GameSession(const std::filesystem::path& dataDir, int adMode) {
-    // Process-wide game values (manager instances, the roll speed) start afresh, as in a new
-    // process.
-    Registry::resetStatics();
-    store = SqliteSettingsStore::open(settingsFile(dataDir));
-    setSettings(store.get());
+GameSession::GameSession(const std::filesystem::path& dataDir, int adMode, uint64_t seed) {
+    game = std::make_unique<Engine>(content());
+    // The harness reports what it finds; the game's log is read, not echoed.
+    game->log().setEcho(false);
+    game->random().seed(seed);
+    store = SqliteSettingsStore::open(settingsFile(dataDir), game->log());
+    storeIn.emplace(game->install(*store));
     recorder.adMode = adMode;
-    setHost(&recorder);
-    game = std::make_unique<Engine>();
-    game->setBuildList(BuildList::load("scenes/build.json"));
+    hostIn.emplace(game->install(recorder));
+    game->setBuildList(BuildList::load(game->resources(), "scenes/build.json"));
     pointer = std::make_unique<PointerSystem>(*game);
     game->pointerSystem = [this] { pointer->step(); };
     game->layoutSystem = [this] { layoutTree(*game); };
@@ -44,12 +34,12 @@ GameSession::GameSession(const std::filesystem::path& dataDir, int adMode) {
 }
 
 GameSession::~GameSession() {
-    // Components still reach the store and the host while they go.
+    // As the command line does: the backends are taken out, then the engine goes.
     driver.reset();
-    game.reset();
     pointer.reset();
-    setHost(nullptr);
-    setSettings(nullptr);
+    hostIn.reset();
+    storeIn.reset();
+    game.reset();
 }
 
 SettingsStore& GameSession::settings() { return *store; }

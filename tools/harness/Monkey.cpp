@@ -5,7 +5,6 @@
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 
@@ -17,9 +16,7 @@ constexpr int32_t nearLimit = INT32_MAX - 3;
 const char* const hostAnswers[] = {"onVideoComplete", "onVideoClose", "onVideoFailed", "onVideoShow"};
 } // namespace
 
-Monkey::Monkey(MonkeyOptions options) : o(std::move(options)), rng(o.seed) {
-    Random::seed(o.seed);
-}
+Monkey::Monkey(MonkeyOptions options) : o(std::move(options)), rng(o.seed) {}
 
 Monkey::~Monkey() { stop(); }
 
@@ -58,8 +55,8 @@ void Monkey::raiseCountersToLimit() {
 
 void Monkey::start() {
     ++sessions;
-    Log::clear();
-    game = std::make_unique<GameSession>(o.dataDir, o.adMode);
+    // Each start draws from its own sequence, the same on every run of the seed.
+    game = std::make_unique<GameSession>(o.dataDir, o.adMode, o.seed * 1000003 + static_cast<uint64_t>(sessions));
     if (!file) file = std::make_unique<SettingsFile>(GameSession::settingsFile(o.dataDir));
     if (catalogue.levels.empty())
         if (auto* screen = game->engine().findComponent<CasesSort>()) catalogue = Catalogue::of(*screen);
@@ -227,7 +224,7 @@ std::vector<std::string> Monkey::run() {
             wait(2);
         }
         if (auto p = check("after the event"); !p.empty()) return p;
-        Log::clear();
+        game->engine().log().clear();
     }
     return {};
 }

@@ -171,14 +171,14 @@ std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const 
                            (c ? tornFrame(r, *c) : std::string("the reference run never had it")));
     }
     // A clean start on what was left.
-    Log::clear();
     {
-        GameSession again(dir, 0);
+        GameSession again(dir, 0, 1);
         again.scenario().frames(3);
+        const Log& log = again.engine().log();
         if (again.engine().quitRequested()) problems.push_back("restart: the game quit at once");
+        if (log.contains("not a valid settings database")) problems.push_back("restart: the file was moved aside");
+        if (log.contains("could not save")) problems.push_back("restart: writes failed");
     }
-    if (Log::contains("not a valid settings database")) problems.push_back("restart: the file was moved aside");
-    if (Log::contains("could not save")) problems.push_back("restart: writes failed");
     SettingsFile after(GameSession::settingsFile(dir));
     for (auto& p : ledgerProblems(after.read(), catalogue)) problems.push_back("after the restart: " + p);
     return problems;
@@ -189,7 +189,7 @@ Catalogue shippedCatalogue(const fs::path& work) {
     fs::remove_all(dir);
     Catalogue c;
     {
-        GameSession probe(dir, 0);
+        GameSession probe(dir, 0, 1);
         if (auto* screen = probe.engine().findComponent<CasesSort>()) c = Catalogue::of(*screen);
     }
     fs::remove_all(dir);
@@ -234,7 +234,6 @@ int runChild(int argc, char** argv) {
         else if (a == "--kill-after-commit") killAt = std::stol(v);
         else throw std::runtime_error("child: unknown option " + a);
     }
-    GameSession::prepareProcess(false);
     Monkey monkey(m);
     std::ofstream out;
     std::unique_ptr<SettingsFile> reader;
@@ -276,7 +275,6 @@ int runMonkeyJobs(const MonkeyOptions& o, int jobs) {
 }
 
 int runCrashTrials(const TrialOptions& o) {
-    GameSession::prepareProcess(false);
     fs::create_directories(o.work);
     Catalogue catalogue = shippedCatalogue(o.work);
     std::mt19937_64 rng(o.seed);
@@ -308,7 +306,6 @@ int runCrashTrials(const TrialOptions& o) {
 }
 
 int runInjectedKills(const TrialOptions& o) {
-    GameSession::prepareProcess(false);
     fs::create_directories(o.work);
     Catalogue catalogue = shippedCatalogue(o.work);
     Tally tally;

@@ -8,7 +8,6 @@
 
 #include "harness/Fuzz.h"
 #include "harness/Monkey.h"
-#include "harness/GameSession.h"
 #include "harness/Trials.h"
 
 namespace {
@@ -46,7 +45,6 @@ int monkey(int argc, char** argv) {
     }
     if (jobs > 1) return cr::runMonkeyJobs(o, jobs);
     std::filesystem::remove_all(o.dataDir); // every run starts on a fresh folder
-    cr::GameSession::prepareProcess(false);
     auto began = std::chrono::steady_clock::now();
     cr::Monkey m(o);
     auto problems = m.run();
@@ -92,7 +90,6 @@ int fuzz(int argc, char** argv) {
         else if (a == "--out" && hasValue) o.out = argv[++i];
         else throw std::invalid_argument("unknown option " + a);
     }
-    cr::GameSession::prepareProcess(false);
     return cr::runFuzz(o);
 }
 
