@@ -58,6 +58,5 @@ void CommitWatch::killAfter(long commit) {
     killAt = commit;
 }
 
-long CommitWatch::commits() { return counted; }
 
 } // namespace cr

@@ -13,7 +13,6 @@ public:
     static void install(std::function<void(long commit)> observer);
     // Ends the process with SIGKILL right after commit `commit`, as kill -9 would.
     static void killAfter(long commit);
-    static long commits();
 };
 
 } // namespace cr
