@@ -58,5 +58,4 @@ void CommitWatch::killAfter(long commit) {
     killAt = commit;
 }
 
-
 } // namespace cr
