@@ -24,6 +24,7 @@ struct StoreOnDisk {
         store = SqliteSettingsStore::open(dir / "settings.sqlite3", log);
         store->setInt("inv_count", entries);
         for (int32_t n = 0; n < entries; ++n) store->setString(numberedKey("InvId", n), fillItemId(n % 8, n % 5, n % 7));
+        store->commit();
     }
     ~StoreOnDisk() {
         store.reset();
@@ -31,13 +32,33 @@ struct StoreOnDisk {
     }
 };
 
-// One write that changes a value, as buying a key does, with 10,000 keys present.
+// A frame with one write that changes a value, as buying a key does, with 10,000 keys
+// present: the write and the frame's commit.
 void BM_SettingsWrite(benchmark::State& state) {
     StoreOnDisk disk(10000);
     int32_t keys = 0;
-    for (auto _ : state) disk.store->setInt("key0", ++keys);
+    for (auto _ : state) {
+        disk.store->setInt("key0", ++keys);
+        disk.store->commit();
+    }
 }
 BENCHMARK(BM_SettingsWrite)->Unit(benchmark::kMicrosecond);
+
+// A frame of N writes committed once at its end, as the first start (its 16 first values) or
+// a kept drop (the entry, the count, the counters) makes; "per write" is the time over N.
+void BM_SettingsFrame(benchmark::State& state) {
+    StoreOnDisk disk(10000);
+    const auto writes = static_cast<int32_t>(state.range(0));
+    int32_t round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int32_t k = 0; k < writes; ++k) disk.store->setInt(numberedKey("counter", k), round);
+        disk.store->commit();
+    }
+    state.counters["per write"] = benchmark::Counter(static_cast<double>(state.iterations()) * writes,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SettingsFrame)->Arg(5)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace cr::bench

@@ -40,7 +40,7 @@ int32_t Inventory::slotCountFor(int32_t invCount) {
 }
 
 void Inventory::start() {
-    inventorySlotCount = slotCountFor(engine().settings().getInt("inv_count"));
+    inventorySlotCount = slotCountFor(inventoryCount(engine().settings()));
     Engine& e = engine();
     if (slotTemplate && inventorySlots)
         for (int32_t i = 0; i < inventorySlotCount; ++i) {
@@ -51,15 +51,15 @@ void Inventory::start() {
     ReloadItems();
 }
 
+// Absent entries would read as the empty text, which places nothing: only the stored ones
+// are visited, so the walk is as long as the entries, not as the count.
 void Inventory::ReloadItems() {
     stacks.clear();
     firstFree = 0;
-    int32_t count = engine().settings().getInt("inv_count");
-    for (int32_t n = 0; n < count; ++n) {
-        std::string id = engine().settings().getString(numberedKey("InvId", n));
+    forEachStoredEntry(engine().settings(), [this](int32_t n, const std::string& id) {
         idInventory.push_back(id);
         SetItem(id, n);
-    }
+    });
 }
 
 void Inventory::SetItem(const std::string& id, int32_t nn) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
+
 #include "game/SavedState.h"
+#include "platform/storage/MemorySettingsStore.h"
 
 namespace cr {
 namespace {
@@ -49,6 +53,77 @@ TEST(MoneyText, TwoDecimalsAPointAndNoThousandsSeparator) {
         {1000, "1000.00 $"}, {123456.78f, "123456.78 $"}, {-0.01f, "-0.01 $"},
     };
     for (auto [amount, text] : table) EXPECT_EQ(moneyText(amount), text) << amount;
+}
+
+TEST(Counters, SaturateAtTheInt32LimitsInsteadOfWrapping) {
+    constexpr int32_t max = std::numeric_limits<int32_t>::max(), min = std::numeric_limits<int32_t>::min();
+    const std::tuple<int32_t, int32_t, int32_t> table[] = {
+        {max, 1, max}, {max - 1, 1, max}, {max, -1, max - 1}, {min, -1, min}, {min + 1, -5, min}, {2, -3, -1},
+    };
+    for (auto [a, b, sum] : table) EXPECT_EQ(saturatingAdd(a, b), sum) << a << " + " << b;
+
+    MemorySettingsStore s;
+    s.setInt("CasesAll", max);
+    addToCounter(s, "CasesAll", 1);
+    EXPECT_EQ(s.getInt("CasesAll"), max);
+}
+
+// The count as far as the stored entries bear it out.
+TEST(InventoryCount, IsHeldBetweenZeroAndTheHighestStoredEntryPlusOne) {
+    struct Row {
+        std::vector<std::string> keys;
+        int32_t stored, reads;
+    };
+    const Row rows[] = {
+        {{"InvId0", "InvId1"}, 2, 2},
+        {{"InvId0", "InvId1"}, 1, 1},                       // below the entries: as it stands
+        {{"InvId0", "InvId1"}, -5, 0},
+        {{"InvId0", "InvId4"}, 2147483647, 5},
+        {{}, 10000000, 0},
+        {{"InvId0", "InvId07", "InvId-5", "InvIdx"}, 100, 1}, // only keys as the game writes them
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored);
+        MemorySettingsStore s;
+        s.setInt("inv_count", r.stored);
+        for (const auto& k : r.keys) s.setString(k, "0-0-0");
+        EXPECT_EQ(inventoryCount(s, inventoryEntries(s)), r.reads);
+        EXPECT_EQ(inventoryCount(s), r.reads);
+    }
+}
+
+// Looking entries up by number (a count near the number of keys) and listing the keys (a
+// count far beyond them) visit the same entries: every stored one below the bounded count.
+TEST(InventoryCount, EntriesByNumberAndByListingAreTheSame) {
+    struct Row {
+        std::vector<std::pair<std::string, int32_t>> entries; // key, kind: 0 string, 1 int
+        int32_t stored;
+    };
+    const Row rows[] = {
+        {{{"InvId0", 0}, {"InvId1", 0}, {"InvId2", 0}}, 3},
+        {{{"InvId0", 0}, {"InvId2", 1}, {"InvId5", 0}}, 4},             // a gap, an int entry
+        {{{"InvId1", 0}, {"InvId3", 0}}, 2147483647},                   // far beyond: listed
+        {{{"InvId0", 0}, {"InvId90", 0}, {"InvId07", 0}}, 200},         // beyond reach: listed
+        {{{"InvId0", 0}, {"InvId9", 0}}, 70},                           // within reach: by number
+        {{}, 5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored);
+        MemorySettingsStore s;
+        s.setInt("inv_count", r.stored);
+        for (const auto& [key, kind] : r.entries) {
+            if (kind == 0)
+                s.setString(key, key + "-id");
+            else
+                s.setInt(key, 7);
+        }
+        std::vector<std::pair<int32_t, std::string>> listed, visited;
+        const int32_t count = inventoryCount(s, inventoryEntries(s));
+        for (int32_t n : inventoryEntries(s))
+            if (n < count) listed.emplace_back(n, s.getString(numberedKey("InvId", n)));
+        forEachStoredEntry(s, [&](int32_t n, const std::string& id) { visited.emplace_back(n, id); });
+        EXPECT_EQ(visited, listed);
+    }
 }
 
 } // namespace
