@@ -42,10 +42,11 @@ void BM_SettingsWrite(benchmark::State& state) {
         disk.store->commit();
     }
 }
-BENCHMARK(BM_SettingsWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A frame of N writes committed once at its end, as the first start (its 16 first values) or
 // a kept drop (the entry, the count, the counters) makes; "per write" is the time over N.
+// Timed by the clock on the wall: the disk is what it waits for.
 void BM_SettingsFrame(benchmark::State& state) {
     StoreOnDisk disk(10000);
     const auto writes = static_cast<int32_t>(state.range(0));
@@ -58,7 +59,7 @@ void BM_SettingsFrame(benchmark::State& state) {
     state.counters["per write"] = benchmark::Counter(static_cast<double>(state.iterations()) * writes,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SettingsFrame)->Arg(5)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsFrame)->Arg(5)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 } // namespace cr::bench
