@@ -36,6 +36,19 @@ int32_t saturatingAdd(int32_t a, int32_t b);
 // Adds to a stored int counter, saturating.
 void addToCounter(SettingsStore& s, const std::string& key, int32_t delta);
 
+// "Balance" as the game reckons with it. +infinity is where a sum ran out of range: it reads as
+// the largest float, as a counter saturates, so an overflowed balance stays the most money there
+// is. NaN and -infinity hold no amount that play can reach (a purchase needs the price to within
+// a cent), so they read as 0 rather than leave the player locked out for good.
+float storedBalance(const SettingsStore& s);
+// Adds to the balance as read above, held at the float limits instead of reaching infinity.
+void addToBalance(SettingsStore& s, float delta);
+
+// The keys stored for a case ("key" + index); a negative count reads as 0.
+int32_t keyCount(const SettingsStore& s, int32_t caseIndex);
+// Adds to that count as read above, saturating.
+void addKeys(SettingsStore& s, int32_t caseIndex, int32_t delta);
+
 // The numbers n of the stored "InvId" + n entries, ascending; only keys in the form the game
 // writes them count ("InvId7", not "InvId07" or "InvId-5").
 std::vector<int32_t> inventoryEntries(const SettingsStore& s);

@@ -125,7 +125,7 @@ void Navigation::requestPanel(int32_t number) {
 }
 
 void Navigation::showBalance() {
-    if (balanceText) balanceText->text = moneyText(engine().settings().getFloat("Balance"));
+    if (balanceText) balanceText->text = moneyText(storedBalance(engine().settings()));
 }
 
 void Navigation::MainPanel() {
@@ -169,13 +169,12 @@ void Navigation::SetPrice(float price) { keyPrice = price; }
 
 void Navigation::BuyKeyButton(int32_t idKey) {
     SettingsStore& s = engine().settings();
-    float balance = s.getFloat("Balance");
+    float balance = storedBalance(s);
     // Formed and compared in float on purpose: 0.99 buys at 1.00, 0.98 does not.
     float least = keyPrice + -0.01f;
     if (balance >= least) {
-        s.setFloat("Balance", balance - keyPrice);
-        std::string key = numberedKey("key", idKey);
-        addToCounter(s, key, 1);
+        addToBalance(s, -keyPrice);
+        addKeys(s, idKey, 1);
         showBalance();
         engine().loadScene(0);
     } else {
