@@ -1,6 +1,7 @@
 #include "menus/Navigation.h"
 
 #include "channel/DelayedInterstitial.h"
+#include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "menus/AudiosManager.h"
 #include "menus/IAP_Rewarded.h"
@@ -58,6 +59,14 @@ void setVisible(const Ref<Object>& panel, bool on) {
     if (Object* p = panel.get()) p->setActive(on);
 }
 
+// From OPEN until KEEP or LEAVE the opening panel stands where the case panel was, and both
+// end it with a reload: no panel may come over it, nor the case list back under it.
+bool openingOn() {
+    Object* canvas = Engine::current().findByName("Canvas");
+    auto* cases = canvas ? canvas->getComponent<CasesSort>() : nullptr;
+    return cases && cases->caseOpen;
+}
+
 } // namespace
 
 void Navigation::start() {
@@ -109,7 +118,7 @@ void Navigation::update() {
 
 void Navigation::ResetPanel(int32_t panel) {
     if (panel < 1 || panel > 5) return;
-    setVisible(caseViewPanel, panel == 1);
+    setVisible(caseViewPanel, panel == 1 && !openingOn());
     setVisible(profilViewPanel, panel == 5);
     setVisible(storeViewPanel, panel == 2);
     setVisible(inventoryViewPanel, panel == 3);
@@ -118,6 +127,8 @@ void Navigation::ResetPanel(int32_t panel) {
 }
 
 void Navigation::requestPanel(int32_t number) {
+    // The quit dialog's STAY (request 0) still returns to the opening.
+    if (number != 0 && openingOn()) return;
     panelNumber = number;
     slide = false;
 }
