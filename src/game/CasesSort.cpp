@@ -15,9 +15,11 @@ namespace cr {
 
 float CasesSort::rollSpeed = 0;
 int32_t CasesSort::iNum = 0;
+std::optional<Vec2> CasesSort::openedListAt;
 CASEROLL_RESET([] {
     CasesSort::rollSpeed = 0;
     CasesSort::iNum = 0;
+    CasesSort::openedListAt.reset();
 });
 
 void CasesSort::Item::describe(Describe<Item>& d) {
@@ -124,6 +126,13 @@ void CasesSort::start() {
     }
     if (!s.hasKey("CasesAll")) s.setInt("CasesAll", 0);
     CreateCases();
+    if (openedListAt && caseContent) {
+        // Laid out first, so that the list's scroll view keeps the position within its new
+        // length instead of clamping it against the empty list of the load.
+        Engine::current().ensureLayout();
+        caseContent->rect.position = *openedListAt;
+    }
+    openedListAt.reset();
 }
 
 void CasesSort::CreateCases() {
@@ -154,6 +163,7 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
         if (caseViewPanel) caseViewPanel->setActive(false);
         return;
     }
+    if (caseContent) openedListAt = caseContent->rect.position;
     if (caseRandomPanel) caseRandomPanel->setActive(true);
     if (caseViewPanel) caseViewPanel->setActive(false);
     caseOpen = !caseOpen;

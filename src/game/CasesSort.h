@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ public:
     static int32_t iNum;
     bool soundCheck = false;
     std::string indexCheck;
+    // Where the case list stood when the last opening began: the reload that ends the
+    // opening puts the list back there instead of at its top.
+    static std::optional<Vec2> openedListAt;
 
     void start() override;
     void update() override; // the roll step

@@ -76,5 +76,36 @@ TEST_F(CaseScreen, ConfiguredStartKeyCountAndLevelPictures) {
     EXPECT_EQ(world.engine.findByName("Level0")->getComponent<Image>()->sprite.path(), "sprites/weapons/c0_l0_w1.svg");
 }
 
+// The reload that ends an opening (keep or leave) finds the list where the player left it;
+// any other reload starts it at the top.
+TEST_F(CaseScreen, TheListKeepsItsScrollAcrossTheReloadAfterAnOpening) {
+    world.engine.loadSceneNow(0);
+    world.frames(2);
+    float top = list().rect.position.y;
+    list().rect.position.y += 500;
+    world.frames(2);
+    float scrolled = list().rect.position.y;
+    ASSERT_GT(scrolled, top + 400) << "the list is longer than its view";
+
+    for (const char* end : {"CanselButton", "ApplyButton"}) {
+        SCOPED_TRACE(end);
+        list().rect.position.y = scrolled;
+        screen().caseOpenButton(6);
+        world.frames(30);
+        if (std::string(end) == "CanselButton") {
+            screen().CanselButton();
+        } else {
+            while (!screen().dropedWeaponPanel->activeSelf()) world.frames(1);
+            screen().ApplyButton();
+        }
+        world.frames(3);
+        EXPECT_TRUE(screen().caseViewPanel->activeInHierarchy());
+        EXPECT_FLOAT_EQ(list().rect.position.y, scrolled);
+    }
+    world.engine.loadScene(0); // as buying a key does
+    world.frames(3);
+    EXPECT_FLOAT_EQ(list().rect.position.y, top);
+}
+
 } // namespace
 } // namespace cr
