@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -8,6 +10,7 @@
 namespace cr {
 
 class CasesSort;
+class ScrollView;
 
 // The inventory grid: slots sized by how many entries were ever kept, one item view per
 // unsold entry, identical weapons stacked in one slot.
@@ -37,6 +40,9 @@ public:
     Ref<CasesSort> casesSort;
     std::vector<std::string> idInventory;
     bool arranging = false;
+    // The grid's scroll axes while a weapon is held: the grid stands still under the drag,
+    // so the weapon lands in the slot under the pointer.
+    std::optional<std::pair<bool, bool>> heldScrollAxes;
 
     void start() override;
     void update() override; // the slot drag
@@ -47,6 +53,10 @@ public:
     void ToggleArrange();
 
     static int32_t slotCountFor(int32_t invCount);
+
+private:
+    ScrollView* gridScroll() const;
+    void holdGrid(bool held);
 };
 
 // One inventory slot: tells the grid when the pointer is over it.
