@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <set>
+#include <tuple>
 
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
@@ -48,6 +49,8 @@ struct RollTest : ::testing::Test {
 
     CasesSort& cs() { return *world.engine.findComponent<CasesSort>(); }
     Object& strip() { return *cs().rollPanel; }
+    // The roll moves the strip in its parent's units; this many screen units make one.
+    float reelScale() { return strip().parent()->worldScale().x; }
     int plays(const std::string& clip) {
         int n = 0;
         for (auto& p : sound.plays) n += p.clip == "sounds/" + clip + ".wav";
@@ -191,7 +194,7 @@ TEST_F(RollTest, StoppingInAGapCreepsOnToATile) {
     Object* t5 = strip().child(5);
     float gapMiddle = t5->worldRect().xMax() + 6;
     float marker = cs().lineChecker->worldPosition().x;
-    strip().rect.position.x += marker - gapMiddle;
+    strip().rect.position.x += (marker - gapMiddle) / reelScale();
     CasesSort::rollSpeed = 0;
     world.frames(1);
     EXPECT_NEAR(CasesSort::rollSpeed, -10 + 60.f / 60, 1e-4) << "the nudge sets the creep speed";
@@ -201,7 +204,8 @@ TEST_F(RollTest, StoppingInAGapCreepsOnToATile) {
 }
 
 TEST_F(RollTest, OneTickPerTileAndOneForTouchingTilesOfOneName) {
-    for (float spacing : {12.f, 0.f}) {
+    const float shipped = strip().getComponent<Layout>()->spacing.x;
+    for (float spacing : {shipped, 0.f}) {
         SCOPED_TRACE(spacing);
         sound.plays.clear();
         freshScreen();
@@ -234,11 +238,35 @@ TEST_F(RollTest, FiftyTilesReachPastTheMarkerFurtherThanTheLongestRoll) {
     world.engine.ensureLayout();
     float marker = cs().lineChecker->worldPosition().x;
     float end = strip().child(strip().childCount() - 1)->worldRect().xMax();
-    float longest = 590.f * 590.f / (2 * 60); // about 2,901 units at the lowest deceleration
+    float longest = 590.f * 590.f / (2 * 60) * reelScale(); // about 2,901 units at the lowest deceleration
     float tile = strip().child(0)->worldRect().w;
     EXPECT_GT(end - marker, longest + 2 * tile);
     // The ray goes up from the marker through the strip.
     EXPECT_LT(cs().lineChecker->worldPosition().y, strip().child(0)->worldRect().y);
+}
+
+// The strip's scale sets how many tiles one roll carries past the line, at the same speeds
+// and distances: from about 18 at the strongest deceleration to 44 at the weakest, each tile
+// still shown at its full size.
+TEST_F(RollTest, ARollCarriesEighteenToFortyFourTilesPastTheLine) {
+    for (auto [p, least, most] : {std::tuple{149, 17, 19}, std::tuple{100, 25, 28}, std::tuple{60, 43, 45}}) {
+        SCOPED_TRACE(p);
+        power = p;
+        freshScreen();
+        cs().caseOpenButton(0);
+        world.engine.ensureLayout();
+        EXPECT_NEAR(strip().child(0)->worldRect().w, 220, 0.01f);
+        float startX = strip().rect.position.x;
+        std::set<Object*> passed;
+        while (!cs().dropedWeaponPanel->activeSelf()) {
+            world.frames(1);
+            if (HitBox* b = cs().checkSprite.get()) passed.insert(&b->object());
+        }
+        float travelled = startX - strip().rect.position.x;
+        EXPECT_NEAR(travelled, 590.f * 590.f / (2 * p), 590.f / 60) << "the distance in the strip's own units";
+        EXPECT_GE(static_cast<int>(passed.size()), least);
+        EXPECT_LE(static_cast<int>(passed.size()), most);
+    }
 }
 
 TEST_F(RollTest, LeavingWhileRollingStoresNothing) {
