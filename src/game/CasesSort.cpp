@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "channel/DelayedInterstitial.h"
+#include "game/Rarity.h"
+#include "game/Reveal.h"
 #include "game/SavedState.h"
 #include "menus/AudiosManager.h"
 #include "platform/core/Engine.h"
@@ -75,6 +77,7 @@ void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("nameSell", &CasesSort::nameSell);
     d.field("spriteSell", &CasesSort::spriteSell);
     d.field("priceSell", &CasesSort::priceSell);
+    d.field("raritySell", &CasesSort::raritySell);
     d.op("caseOpenButton", &CasesSort::caseOpenButton);
     d.op("ApplyButton", &CasesSort::ApplyButton);
     d.op("CanselButton", &CasesSort::CanselButton);
@@ -249,15 +252,21 @@ void CasesSort::resolveDrop(Object& tile) {
         if (auto* shown = tile.getComponent<Image>()) dropedWeaponImage->sprite = shown->sprite;
     std::vector<std::string> pieces = splitItemId(tile.name);
     s.setInt("CasesAll", s.getInt("CasesAll") + 1);
+    int32_t level = -1;
+    const Item* won = nullptr;
     if (pieces.size() >= 3) {
-        int32_t c = parsePiece(pieces[0]), level = parsePiece(pieces[1]), w = parsePiece(pieces[2]);
-        const Item* won = weapon(c, level, w);
+        int32_t c = parsePiece(pieces[0]), w = parsePiece(pieces[2]);
+        level = parsePiece(pieces[1]);
+        won = weapon(c, level, w);
         if (won && droppedWeaponPrice) droppedWeaponPrice->text = moneyText(won->itemPrice);
         const char* counter = level == 0 ? "achievement2" : level == 3 ? "achievement3" : level == 4 ? "achievement1" : nullptr;
         if (counter) s.setInt(counter, s.getInt(counter) + 1);
     }
     AudiosManager::play("OpenCase");
-    if (dropedWeaponPanel) dropedWeaponPanel->setActive(true);
+    if (dropedWeaponPanel) {
+        dropedWeaponPanel->setActive(true);
+        if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>()) reveal->play(level, won ? won->itemPrice : 0, tile);
+    }
     delayedInterstitial(0.8f);
 }
 
@@ -290,6 +299,10 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
         nprice = item->itemPrice;
     }
     if (priceSell) priceSell->text = moneyText(nprice);
+    if (raritySell) {
+        raritySell->text = isRarity(l) ? rarityNames[l] : "";
+        if (isRarity(l)) raritySell->color = rarityColors[l];
+    }
     iNum = n;
     if (sellPanel) sellPanel->setActive(true);
 }

@@ -69,6 +69,7 @@ public:
     Ref<Text> nameSell;
     Ref<Image> spriteSell;
     Ref<Text> priceSell;
+    Ref<Text> raritySell; // the rarity's name, in its colour
     float nprice = 0;
     std::string sName;
     static int32_t iNum;
