@@ -7,6 +7,7 @@
 #include "game/Reveal.h"
 #include "game/SavedState.h"
 #include "menus/AudiosManager.h"
+#include "menus/Notice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -145,8 +146,12 @@ void CasesSort::CreateCases() {
         if (caseName) caseName->text = c.caseName + " 宝箱";
         if (caseImg) caseImg->sprite = c.caseImage;
         if (caseKeyImg) caseKeyImg->sprite = c.caseKeyImage;
-        if (caseKeyCount) caseKeyCount->text = std::to_string(settings().getInt(numberedKey("key", static_cast<int32_t>(i))));
-        if (OpenButton) OpenButton->name = std::to_string(i);
+        int32_t keys = settings().getInt(numberedKey("key", static_cast<int32_t>(i)));
+        if (caseKeyCount) caseKeyCount->text = std::to_string(keys);
+        if (OpenButton) {
+            OpenButton->name = std::to_string(i);
+            if (Object* none = OpenButton->find("NoKeys")) none->setActive(keys < 1);
+        }
         if (!caseTemplate || !caseContent) continue;
         Object* entry = e.instantiate(*caseTemplate.get(), {0, 0}, caseContent.get());
         entry->rect.scale = {1, 1};
@@ -279,6 +284,8 @@ void CasesSort::ApplyButton() {
     int32_t n = s.getInt("inv_count");
     s.setString(numberedKey("InvId", n), kept->object().name);
     s.setInt("inv_count", n + 1);
+    if (auto id = parseItemId(kept->object().name))
+        if (const Item* w = weapon(id->caseIndex, id->level, id->weapon)) Notice::post(w->itemName + " went to your inventory");
     caseOpen = !caseOpen;
     Engine::current().loadScene(0);
 }

@@ -1,16 +1,29 @@
 #include "menus/Navigation.h"
 
+#include <cmath>
+
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "menus/AudiosManager.h"
 #include "menus/IAP_Rewarded.h"
+#include "menus/Notice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/storage/Settings.h"
 
 namespace cr {
+
+std::optional<float> Navigation::shownBalance;
+std::string Navigation::changeText;
+bool Navigation::changeGain = false;
+double Navigation::changeUntil = 0;
+CASEROLL_RESET([] {
+    Navigation::shownBalance.reset();
+    Navigation::changeText.clear();
+    Navigation::changeUntil = 0;
+});
 
 void Navigation::describe(Describe<Navigation>& d) {
     d.field("panelNumber", &Navigation::panelNumber);
@@ -24,6 +37,8 @@ void Navigation::describe(Describe<Navigation>& d) {
     d.field("clearSavesPanel", &Navigation::clearSavesPanel);
     d.field("NoCoinsPanel", &Navigation::NoCoinsPanel);
     d.field("balanceText", &Navigation::balanceText);
+    d.field("balanceChange", &Navigation::balanceChange);
+    d.field("tabMarks", &Navigation::tabMarks);
     d.field("userAvatar", &Navigation::userAvatar);
     d.field("rankImage", &Navigation::rankImage);
     d.field("rankSprites", &Navigation::rankSprites);
@@ -61,11 +76,17 @@ void setVisible(const Ref<Object>& panel, bool on) {
 
 // From OPEN until KEEP or LEAVE the opening panel stands where the case panel was, and both
 // end it with a reload: no panel may come over it, nor the case list back under it.
-bool openingOn() {
+CasesSort* caseScreen() {
     Object* canvas = Engine::current().findByName("Canvas");
-    auto* cases = canvas ? canvas->getComponent<CasesSort>() : nullptr;
+    return canvas ? canvas->getComponent<CasesSort>() : nullptr;
+}
+
+bool openingOn() {
+    CasesSort* cases = caseScreen();
     return cases && cases->caseOpen;
 }
+
+constexpr double changeSeconds = 1.6;
 
 } // namespace
 
@@ -79,6 +100,8 @@ void Navigation::start() {
     curNumber = 1;
     if (!settings().hasKey("Balance")) settings().setFloat("Balance", 1.0f);
     showBalance();
+    showChange();
+    markTab(panelNumber);
 }
 
 void Navigation::update() {
@@ -87,6 +110,7 @@ void Navigation::update() {
         showBalance();
         IAP_Rewarded::checkBalance = false;
     }
+    showChange();
     if (Engine::current().input().backDown && !isExit) {
         AudiosManager::play("ButtonSound");
         panelNumber = 4;
@@ -124,6 +148,14 @@ void Navigation::ResetPanel(int32_t panel) {
     setVisible(inventoryViewPanel, panel == 3);
     setVisible(exitDialogPanel, panel == 4);
     setVisible(clearSavesPanel, false);
+    markTab(panel);
+}
+
+void Navigation::markTab(int32_t panel) {
+    // Panel numbers 1, 2, 3 and 5 are the four tabs; the quit dialog (4) keeps the mark.
+    int32_t tab = panel == 5 ? 3 : panel == 4 ? -1 : panel - 1;
+    if (tab < 0 || tab > 3) return;
+    for (size_t i = 0; i < tabMarks.size(); ++i) setVisible(tabMarks[i], static_cast<int32_t>(i) == tab);
 }
 
 void Navigation::requestPanel(int32_t number) {
@@ -134,7 +166,25 @@ void Navigation::requestPanel(int32_t number) {
 }
 
 void Navigation::showBalance() {
-    if (balanceText) balanceText->text = moneyText(settings().getFloat("Balance"));
+    float balance = settings().getFloat("Balance");
+    if (balanceText) balanceText->text = moneyText(balance);
+    float change = shownBalance ? balance - *shownBalance : 0;
+    if (moneyText(std::fabs(change)) != moneyText(0)) {
+        changeGain = change > 0;
+        changeText = (changeGain ? "+" : "-") + moneyText(std::fabs(change));
+        changeUntil = Engine::current().time().unscaledTime + changeSeconds;
+    }
+    shownBalance = balance;
+}
+
+void Navigation::showChange() {
+    if (!balanceChange) return;
+    bool on = !changeText.empty() && Engine::current().time().unscaledTime < changeUntil;
+    if (on) {
+        balanceChange->text = changeText;
+        balanceChange->color = changeGain ? Color{0.49f, 0.88f, 0.51f, 1} : Color{1, 0.47f, 0.42f, 1};
+    }
+    balanceChange->object().setActive(on);
 }
 
 void Navigation::MainPanel() {
@@ -186,6 +236,8 @@ void Navigation::BuyKeyButton(int32_t idKey) {
         std::string key = numberedKey("key", idKey);
         s.setInt(key, s.getInt(key) + 1);
         showBalance();
+        if (CasesSort* cases = caseScreen(); cases && idKey >= 0 && idKey < static_cast<int32_t>(cases->casesList.size()))
+            Notice::post("Key added: " + cases->casesList[static_cast<size_t>(idKey)].caseName + " case");
         Engine::current().loadScene(0);
     } else {
         setVisible(NoCoinsPanel, true);

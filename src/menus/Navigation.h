@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ public:
     Ref<Object> clearSavesPanel;
     Ref<Object> NoCoinsPanel;
     Ref<Text> balanceText;
+    Ref<Text> balanceChange;          // the last change's amount, beside the balance for a moment
+    std::vector<Ref<Object>> tabMarks; // the active-tab look of the cases, store, inventory and profile tabs
+    // The balance last shown, in this scene or the one before the reload: a change to it
+    // shows its amount.
+    static std::optional<float> shownBalance;
+    // The change on show and until when: it too outlives the reload after a purchase.
+    static std::string changeText;
+    static bool changeGain;
+    static double changeUntil;
     Ref<Image> userAvatar;
     Ref<Image> rankImage;
     std::vector<Sprite> rankSprites;
@@ -63,6 +73,8 @@ public:
 private:
     void requestPanel(int32_t number);
     void showBalance();
+    void markTab(int32_t panel);
+    void showChange();
 };
 
 } // namespace cr

@@ -165,7 +165,7 @@ void Renderer::draw(Engine& engine) {
     tints.clear();
     engine.forEachObject([&](Object& o) {
         if (auto* b = o.getComponent<Button>(); b && b->enabled())
-            if (Image* g = b->graphic()) tints[g] = b->tint();
+            if (Image* g = b->graphic()) tints[g] = b;
     });
 
     setClip(toRect(area));
@@ -198,7 +198,7 @@ void Renderer::drawObject(Object& o) {
 
 void Renderer::drawImage(const Image& image, SDL_FRect where) {
     Color c = image.color;
-    if (auto it = tints.find(&image); it != tints.end()) c = c * it->second;
+    if (auto it = tints.find(&image); it != tints.end()) c = it->second->shade(c);
     SDL_Color color = toSdl(c);
     float fill = image.filled ? std::clamp(image.fillAmount, 0.f, 1.f) : 1.f;
     SDL_FRect visible{float(clip.x), float(clip.y), float(clip.w), float(clip.h)};

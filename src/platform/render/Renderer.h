@@ -13,6 +13,7 @@ namespace cr {
 
 class Engine;
 class Object;
+class Button;
 class Image;
 class Text;
 struct AssetRecord;
@@ -90,7 +91,7 @@ private:
     Vec2 canvas{1080, 1920};
     Fit view{};
     SDL_Rect clip{};
-    std::unordered_map<const Image*, Color> tints; // from the buttons that tint them
+    std::unordered_map<const Image*, const Button*> tints; // the buttons that tint them
     TextureCache<PictureKey, PictureHash> pictures{128u << 20};
     TextureCache<TextKey, TextHash> texts{32u << 20};
     std::unordered_map<FitKey, int, FitHash> fitted;

@@ -73,6 +73,24 @@ Image* Button::graphic() const {
     return object().getComponent<Image>();
 }
 
+namespace {
+
+Color toward(Color c, float target, float amount) {
+    auto mix = [&](float v) { return v + (target - v) * amount; };
+    return {mix(c.r), mix(c.g), mix(c.b), c.a};
+}
+
+} // namespace
+
+Color Button::shade(Color base) const {
+    Color c = base * tint();
+    if (!interactable) return c;
+    float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    if (pressed) return luma < 0.45f ? toward(c, 1, 0.32f) : toward(c, 0, 0.3f);
+    if (hovered) return toward(c, 1, 0.16f);
+    return c;
+}
+
 Color Button::tint() const {
     if (!interactable) return disabledColor;
     if (pressed) return pressedColor;

@@ -28,7 +28,9 @@ struct FieldCodec<ClickBinding> {
 };
 
 // Clickable: a press and release over it, without a drag in between, runs its bindings in
-// order, then the listeners added by code. Tints its target image by state.
+// order, then the listeners added by code. Tints its target image by state; on top of the
+// tint, hovering lightens it and pressing moves it further from its own lightness (lighter
+// for a dark button, darker for a light one), so that every colour shows both states.
 class Button : public Component {
 public:
     static constexpr const char* typeName = "Button";
@@ -38,8 +40,8 @@ public:
     bool interactable = true;
     Ref<Image> targetGraphic; // the image on the same object when not set
     Color normalColor{1, 1, 1, 1};
-    Color highlightedColor{0.92f, 0.92f, 0.92f, 1};
-    Color pressedColor{0.75f, 0.75f, 0.75f, 1};
+    Color highlightedColor{1, 1, 1, 1};
+    Color pressedColor{1, 1, 1, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
 
     // A listener belongs to `owner` and is dropped once the owner is gone.
@@ -51,6 +53,8 @@ public:
     bool hovered = false;
     bool pressed = false;
     Color tint() const;
+    // The colour `base` is drawn in for the current state.
+    Color shade(Color base) const;
     Image* graphic() const;
 
 private:

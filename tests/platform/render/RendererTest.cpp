@@ -236,28 +236,34 @@ TEST_F(RenderTest, PictureIsStretchedOrKeepsItsAspect) {
     }
 }
 
-TEST_F(RenderTest, ButtonStateTintsItsImage) {
+// Hover lightens; a press lightens a dark button further and darkens a light one, so both
+// states show on any colour.
+TEST_F(RenderTest, ButtonStateShadesItsImage) {
+    const Color light{1, 0.5f, 1, 1}, dark{0.2f, 0.2f, 0.3f, 1};
     struct Case {
         const char* name;
+        Color base;
         bool onChild, hovered, pressed;
-        float level;
+        Color shown;
     } cases[] = {
-        {"normal", false, false, false, 1},
-        {"hovered", false, true, false, 0.92f},
-        {"pressed", false, true, true, 0.75f},
-        {"pressed, image on a child", true, true, true, 0.75f},
+        {"normal", light, false, false, false, light},
+        {"hovered", light, false, true, false, {1, 0.58f, 1, 1}},
+        {"pressed", light, false, true, true, {0.7f, 0.35f, 0.7f, 1}},
+        {"pressed, image on a child", light, true, true, true, {0.7f, 0.35f, 0.7f, 1}},
+        {"dark, hovered", dark, false, true, false, {0.328f, 0.328f, 0.412f, 1}},
+        {"dark, pressed", dark, false, true, true, {0.456f, 0.456f, 0.524f, 1}},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.name);
         engine.roots().clear();
         Object* o = box({100, 100, 400, 200});
         auto* button = o->addComponent<Button>();
-        Image* image = paint(c.onChild ? box({0, 0, 400, 200}, o) : o, {1, 0.5f, 1, 1});
+        Image* image = paint(c.onChild ? box({0, 0, 400, 200}, o) : o, c.base);
         if (c.onChild) button->targetGraphic = image;
         button->hovered = c.hovered;
         button->pressed = c.pressed;
         draw();
-        EXPECT_TRUE(isColor(at({300, 200}), {c.level, 0.5f * c.level, c.level, 1}));
+        EXPECT_TRUE(isColor(at({300, 200}), c.shown));
     }
 }
 
