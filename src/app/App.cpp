@@ -143,6 +143,7 @@ int runGame(const Options& o) {
         DevelopmentHostConfig cfg;
         cfg.adMode = o.adMode;
         cfg.video = *videoOutcomeFromName(o.video);
+        cfg.fullScreenInterstitials = o.devHostFullAds;
         dev = std::make_unique<DevelopmentHost>(cfg);
         setHost(dev.get());
     } else {

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/host/ChannelHost.h"
 #include "platform/storage/Settings.h"
 
 namespace cr {
@@ -172,6 +173,7 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
         return;
     }
     if (caseContent) openedListAt = caseContent->rect.position;
+    host().holdCover(true);
     if (caseRandomPanel) caseRandomPanel->setActive(true);
     if (caseViewPanel) caseViewPanel->setActive(false);
     caseOpen = !caseOpen;
@@ -287,11 +289,13 @@ void CasesSort::ApplyButton() {
     if (auto id = parseItemId(kept->object().name))
         if (const Item* w = weapon(id->caseIndex, id->level, id->weapon)) Notice::post(w->itemName + " went to your inventory");
     caseOpen = !caseOpen;
+    host().holdCover(false);
     Engine::current().loadScene(0);
 }
 
 void CasesSort::CanselButton() {
     caseOpen = !caseOpen;
+    host().holdCover(false);
     Engine::current().loadScene(0);
 }
 
