@@ -5,6 +5,8 @@
 #include <tuple>
 
 #include "game/CasesSort.h"
+#include "game/Rarity.h"
+#include "game/Reveal.h"
 #include "game/SavedState.h"
 #include "menus/AudiosManager.h"
 #include "platform/audio/RecordingAudio.h"
@@ -266,6 +268,53 @@ TEST_F(RollTest, ARollCarriesEighteenToFortyFourTilesPastTheLine) {
         EXPECT_NEAR(travelled, 590.f * 590.f / (2 * p), 590.f / 60) << "the distance in the strip's own units";
         EXPECT_GE(static_cast<int>(passed.size()), least);
         EXPECT_LE(static_cast<int>(passed.size()), most);
+    }
+}
+
+// The card shows on the stop frame with the final price in the roll's label; the reveal then
+// rings the tile under the line, names the rarity in its colour and counts a second label up
+// to the same price, and only red and gold get the flash and the aura.
+TEST_F(RollTest, TheRevealRingsTheDropNamesItsRarityAndCountsThePriceUp) {
+    struct Case {
+        int32_t draw;
+        int32_t level;
+        bool strong;
+    } cases[] = {{250, 0, false}, {800, 1, false}, {900, 2, false}, {960, 3, true}, {995, 4, true}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.level);
+        world.store.setInt("key1", 1);
+        freshScreen();
+        rarity.assign(50, c.draw);
+        cs().caseOpenButton(1);
+        Object& opening = *cs().caseRandomPanel;
+        EXPECT_TRUE(opening.find("Title")->activeSelf()) << "\"Opening...\" while it rolls";
+        ASSERT_GT(rollToDrop(), 0);
+        Reveal& reveal = *cs().dropedWeaponPanel->getComponent<Reveal>();
+        float price = cs().casesList[1].level(c.level)->front().itemPrice;
+        EXPECT_EQ(cs().droppedWeaponPrice->text, moneyText(price));
+        EXPECT_FALSE(opening.find("Title")->activeSelf());
+        EXPECT_EQ(reveal.rarityLabel->text, rarityNames[c.level]);
+        EXPECT_EQ(reveal.rarityLabel->color, rarityColors[c.level]);
+        RectF ring = reveal.highlight->worldRect(), tile = cs().checkSprite->object().worldRect();
+        EXPECT_TRUE(reveal.highlight->activeSelf());
+        EXPECT_TRUE(ring.contains(tile.center()));
+        EXPECT_GT(ring.w, tile.w);
+        EXPECT_LT(ring.w, tile.w + 60);
+        EXPECT_EQ(reveal.aura->object().activeSelf(), c.strong);
+        EXPECT_EQ(reveal.flash->object().activeSelf(), c.strong);
+        EXPECT_LT(reveal.card->rect.scale.x, 1);
+
+        EXPECT_FALSE(reveal.price->activeSelf());
+        world.frames(20);
+        float shown = std::stof(reveal.counter->text);
+        EXPECT_GT(shown, 0);
+        EXPECT_LT(shown, price);
+        world.frames(static_cast<int>(Reveal::countSeconds(c.strong) * 60) + 2);
+        EXPECT_FALSE(reveal.counter->object().activeSelf());
+        EXPECT_TRUE(reveal.price->activeSelf());
+        EXPECT_EQ(reveal.counter->text, moneyText(price));
+        EXPECT_NEAR(reveal.card->rect.scale.x, 1, 1e-4);
+        EXPECT_FALSE(reveal.flash->object().activeSelf());
     }
 }
 
