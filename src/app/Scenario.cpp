@@ -245,6 +245,22 @@ std::string Scenario::run(const std::string& raw) {
         bringIntoView(*o);
         engine.ensureLayout();
         clickAt(o->worldRect().center());
+    } else if (cmd == "hover" || cmd == "hold") {
+        // The pointer over the object's centre, held down for "hold" until "release".
+        Object* o = resolve(rest);
+        if (!o) return "no object at " + rest;
+        if (!o->activeInHierarchy()) return rest + " is hidden";
+        bringIntoView(*o);
+        engine.ensureLayout();
+        Input& in = engine.input();
+        in.pointer = o->worldRect().center();
+        if (cmd == "hold") in.pointerDown = in.pointerHeld = true;
+        frames(1);
+    } else if (cmd == "release") {
+        Input& in = engine.input();
+        in.pointerHeld = false;
+        in.pointerUp = true;
+        frames(1);
     } else if (cmd == "press") {
         std::string arg = afterWord(0);
         return press(word(0), arg.empty() ? std::nullopt : std::optional<std::string>(arg));
