@@ -174,11 +174,12 @@ void DevelopmentLayer::build() {
     button(ic, "Close", "Close", accent, bottom(140, {420, 120}), [this] { interstitial->setActive(false); });
 
     // The everyday interstitial: a card at the top that takes no presses and goes by itself.
-    adCard = add(&root, "AdCard", top(130, {900, 170}));
+    // It sits over the game's title, leaving the balance beside it in view.
+    adCard = add(&root, "AdCard", {{0.5f, 1}, {0.5f, 1}, {540, 124}, {-245, -75}});
     paint(adCard.get(), card, 28, false);
     paint(add(adCard.get(), "Edge", {{0, 0}, {0, 1}, {12, 0}, {0, 0}, {0, 0.5f}}), amber, 6, false);
-    label(adCard.get(), "Tag", "ADVERT PLACEHOLDER", 28, amber, {{0, 0.5f}, {1, 1}, {-80, -10}, {0, -4}}, true);
-    adCardKind = label(adCard.get(), "Kind", "", 40, white, {{0, 0}, {1, 0.5f}, {-80, -10}, {0, 6}}, true);
+    label(adCard.get(), "Tag", "ADVERT PLACEHOLDER", 26, amber, {{0, 0.5f}, {1, 1}, {-70, -10}, {6, -2}}, true);
+    adCardKind = label(adCard.get(), "Kind", "", 36, white, {{0, 0}, {1, 0.5f}, {-70, -10}, {6, 4}}, true);
 
     Ref<Text> videoTitle;
     video = modal("Video", {880, 1100}, "ADVERT PLACEHOLDER", videoTitle);

@@ -1,0 +1,46 @@
+#!/bin/sh
+# Pictures of the opening and the feedback in the real window, under Xvfb, driven by xdotool
+# (run from the repository root after a build). Writes docs/screenshots/window-ux-*.png.
+# Seed 17 rolls a gold drop from the first case at any frame rate.
+set -eu
+display=${UX_DISPLAY:-:57}
+out=docs/screenshots
+data=$(mktemp -d)
+# Five weapons, one of each rarity but gold, which the roll brings.
+cat > "$data/fill.txt" <<'FILL'
+setting InvId0 string 0-0-1
+setting InvId1 string 1-1-0
+setting InvId2 string 2-2-1
+setting InvId3 string 1-3-0
+setting InvId4 string 4-0-2
+setting inv_count int 5
+frames 1
+FILL
+build/caseroll --headless --data-dir "$data" --script "$data/fill.txt" >/dev/null 2>&1
+Xvfb "$display" -screen 0 1000x1100x24 >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+sleep 1
+SDL_AUDIODRIVER=dummy build/caseroll --window 540x960 --seed 17 --data-dir "$data" >/dev/null 2>&1 &
+game=$!
+trap 'kill $game $xvfb 2>/dev/null; rm -rf "$data"' EXIT
+sleep 3
+win=$(xdotool search --name caseroll | head -1)
+# The window is 540 x 960 pixels: half the 1080 x 1920 canvas. Points below are window pixels.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1"; }
+at() { xdotool mousemove --window "$win" "$1" "$2"; }
+
+shot window-ux-active-tab.png
+at 448 278; sleep 0.6; shot window-ux-hover.png           # the second case's OPEN
+at 448 152; sleep 0.3; xdotool mousedown 1; sleep 0.4
+shot window-ux-pressed.png                                 # the first case's OPEN, held
+xdotool mouseup 1; sleep 1.5; shot window-ux-roll.png
+sleep 9.5; shot window-ux-gold-reveal.png                  # no advert covers the card
+at 167 778; xdotool click 1; sleep 0.6
+shot window-ux-kept.png                                    # the held interstitial, as a card
+sleep 3
+at 367 861; xdotool click 1; sleep 1.2                     # the inventory tab
+shot window-ux-rarity.png
+at 295 165; xdotool click 1; sleep 0.5                     # the Pink filter
+shot window-ux-rarity-filter.png
