@@ -92,8 +92,9 @@ void Reveal::update() {
         }
     }
 
-    // The ring and the aura keep breathing while the card is up.
-    float beat = 0.5f + 0.5f * std::sin(t * (strong ? 7.f : 4.f));
+    // The ring and the aura breathe for a while, then rest at full strength: a card left up
+    // leaves the window idle.
+    float beat = t < breathSeconds ? 0.5f + 0.5f * std::cos(t * (strong ? 8.f : 4.f)) : 1.f;
     colourRing(0.65f + 0.35f * beat);
     if (aura && strong) {
         aura->color = withAlpha(colour, 0.35f + 0.4f * beat);
@@ -105,6 +106,7 @@ void Reveal::update() {
         flash->color = withAlpha(colour, 0.55f * fade);
         if (fade <= 0) flash->object().setActive(false);
     }
+    if (t >= breathSeconds && t >= countSeconds(strong)) playing = false;
 }
 
 } // namespace cr

@@ -29,6 +29,8 @@ public:
     void update() override;
 
     static constexpr float springSeconds = 0.45f;
+    // Whole beats at either pace (4 and 8 a 2π seconds), so the rest follows a crest.
+    static constexpr float breathSeconds = 3.14159265f;
     static float countSeconds(bool strong) { return strong ? 1.6f : 0.8f; }
 
 private:

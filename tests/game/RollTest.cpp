@@ -315,6 +315,12 @@ TEST_F(RollTest, TheRevealRingsTheDropNamesItsRarityAndCountsThePriceUp) {
         EXPECT_EQ(reveal.counter->text, moneyText(price));
         EXPECT_NEAR(reveal.card->rect.scale.x, 1, 1e-4);
         EXPECT_FALSE(reveal.flash->object().activeSelf());
+        // Then it comes to rest: the frames stop changing.
+        world.frames(static_cast<int>(Reveal::breathSeconds * 60) + 2);
+        Color rest = reveal.highlight->child(0)->getComponent<Image>()->color;
+        world.frames(5);
+        EXPECT_EQ(reveal.highlight->child(0)->getComponent<Image>()->color, rest);
+        EXPECT_FLOAT_EQ(rest.a, 1);
     }
 }
 
