@@ -1,10 +1,11 @@
 #!/bin/sh
 # Pictures of the opening and the feedback in the real window, under Xvfb, driven by xdotool
 # (run from the repository root after a build). Writes docs/screenshots/window-ux-*.png.
-# Seed 17 rolls a gold drop from the first case at any frame rate.
+# The roll depends on the frame times, so the script opens the first case until a gold drop
+# comes (it has keys enough) and tells from the card's aura when one has.
 set -eu
 display=${UX_DISPLAY:-:57}
-out=docs/screenshots
+out=${UX_OUT:-docs/screenshots}
 data=$(mktemp -d)
 # Five weapons, one of each rarity but gold, which the roll brings.
 cat > "$data/fill.txt" <<'FILL'
@@ -14,6 +15,7 @@ setting InvId2 string 2-2-1
 setting InvId3 string 1-3-0
 setting InvId4 string 4-0-2
 setting inv_count int 5
+setting key0 int 60
 frames 1
 FILL
 build/caseroll --headless --data-dir "$data" --script "$data/fill.txt" >/dev/null 2>&1
@@ -21,7 +23,7 @@ Xvfb "$display" -screen 0 1000x1100x24 >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$display"
 sleep 1
-SDL_AUDIODRIVER=dummy build/caseroll --window 540x960 --seed 17 --data-dir "$data" >/dev/null 2>&1 &
+SDL_AUDIODRIVER=dummy build/caseroll --window 540x960 --seed "${UX_SEED:-17}" --data-dir "$data" >/dev/null 2>&1 &
 game=$!
 trap 'kill $game $xvfb 2>/dev/null; rm -rf "$data"' EXIT
 sleep 3
@@ -36,7 +38,21 @@ at 448 278; sleep 0.6; shot window-ux-hover.png           # the second case's OP
 at 448 152; sleep 0.3; xdotool mousedown 1; sleep 0.4
 shot window-ux-pressed.png                                 # the first case's OPEN, held
 xdotool mouseup 1; sleep 1.5; shot window-ux-roll.png
-sleep 9.5; shot window-ux-gold-reveal.png                  # no advert covers the card
+gold() {
+    # The aura beside the card: golden, with green about as strong as red.
+    px=$(import -window root -crop "1x1+$((X + 35))+$((Y + 612))" +repage -format '%[fx:int(255*r)] %[fx:int(255*g)]' info:)
+    set -- $px
+    [ "$1" -gt 90 ] && [ "$2" -gt $(($1 * 7 / 10)) ]
+}
+tries=0
+sleep 9.5
+until gold; do
+    tries=$((tries + 1))
+    [ $tries -lt 40 ] || { echo "no gold drop in 40 openings" >&2; exit 1; }
+    at 373 778; xdotool click 1; sleep 1                   # LEAVE
+    at 448 152; xdotool click 1; sleep 11                  # OPEN again
+done
+shot window-ux-gold-reveal.png                             # no advert covers the card
 at 167 778; xdotool click 1; sleep 0.6
 shot window-ux-kept.png                                    # the held interstitial, as a card
 sleep 3

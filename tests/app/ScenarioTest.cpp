@@ -3,7 +3,9 @@
 #include <sstream>
 
 #include "app/Scenario.h"
+#include "game/CasesSort.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/ui/Button.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -80,6 +82,23 @@ TEST_F(ScenarioTest, AScriptStopsAtItsFirstFailureAndLinesAfterTheEndFail) {
     world.engine.quit();
     std::istringstream afterEnd("frames 1\nexpect-setting key0 3\n");
     EXPECT_FALSE(script.runScript(afterEnd, "after-end.txt"));
+}
+
+// hover and hold show a button's states; release over it is a click, as a player's would be.
+TEST_F(ScenarioTest, HoverHoldAndReleaseDriveAButtonsStates) {
+    const char* open = "@CasesSort.caseContent/**/0";
+    Object* button = world.engine.findComponent<CasesSort>()->caseContent->child(0)->find("0");
+    ASSERT_NE(button, nullptr);
+    auto* b = button->getComponent<Button>();
+    EXPECT_EQ(script.run(std::string("hover ") + open), "");
+    EXPECT_TRUE(b->hovered);
+    EXPECT_FALSE(b->pressed);
+    EXPECT_EQ(script.run(std::string("hold ") + open), "");
+    EXPECT_TRUE(b->pressed);
+    EXPECT_EQ(world.store.getInt("key0"), 3) << "held, not yet clicked";
+    EXPECT_EQ(script.run("release"), "");
+    EXPECT_EQ(world.store.getInt("key0"), 2);
+    EXPECT_NE(script.run("hover Canvas/Nowhere").find("no object at Canvas/Nowhere"), std::string::npos);
 }
 
 } // namespace
