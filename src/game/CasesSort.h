@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/ui/Graphics.h"
@@ -61,7 +61,7 @@ public:
     Ref<HitBox> checkSprite;
     int32_t weaponIndex = 0;
     int32_t dropId = 0;
-    static float rollSpeed;
+    // The strip speed and the sold entry are one per run; they live in the engine's Shared.
     Ref<Object> dropedWeaponPanel;
     Ref<Image> dropedWeaponImage;
     Ref<Text> droppedWeaponPrice;
@@ -72,12 +72,17 @@ public:
     Ref<Text> raritySell; // the rarity's name, in its colour
     float nprice = 0;
     std::string sName;
-    static int32_t iNum;
     bool soundCheck = false;
     std::string indexCheck;
-    // Where the case list stood when the last opening began: the reload that ends the
-    // opening puts the list back there instead of at its top.
-    static std::optional<Vec2> openedListAt;
+
+    struct Shared {
+        float rollSpeed = 0;
+        int32_t iNum = 0;
+        // Where the case list stood when the last opening began: the reload that ends the
+        // opening puts the list back there instead of at its top.
+        std::optional<Vec2> openedListAt;
+    };
+    static Shared& shared(Engine& e) { return e.shared<Shared>(); }
 
     void start() override;
     void update() override; // the roll step

@@ -74,7 +74,7 @@ void Reveal::colourRing(float alpha) {
 void Reveal::update() {
     if (!playing) return;
     float t = elapsed;
-    elapsed += Engine::current().time().deltaTime;
+    elapsed += engine().time().deltaTime;
 
     float spring = std::min(t / springSeconds, 1.f);
     float from = strong ? 0.25f : 0.55f;

@@ -11,19 +11,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace cr {
-
-std::optional<float> Navigation::shownBalance;
-std::string Navigation::changeText;
-bool Navigation::changeGain = false;
-double Navigation::changeUntil = 0;
-CASEROLL_RESET([] {
-    Navigation::shownBalance.reset();
-    Navigation::changeText.clear();
-    Navigation::changeUntil = 0;
-});
 
 void Navigation::describe(Describe<Navigation>& d) {
     d.field("panelNumber", &Navigation::panelNumber);
@@ -74,15 +64,15 @@ void setVisible(const Ref<Object>& panel, bool on) {
     if (Object* p = panel.get()) p->setActive(on);
 }
 
-// From OPEN until KEEP or LEAVE the opening panel stands where the case panel was, and both
-// end it with a reload: no panel may come over it, nor the case list back under it.
-CasesSort* caseScreen() {
-    Object* canvas = Engine::current().findByName("Canvas");
+CasesSort* caseScreen(Engine& e) {
+    Object* canvas = e.findByName("Canvas");
     return canvas ? canvas->getComponent<CasesSort>() : nullptr;
 }
 
-bool openingOn() {
-    CasesSort* cases = caseScreen();
+// From OPEN until KEEP or LEAVE the opening panel stands where the case panel was, and both
+// end it with a reload: no panel may come over it, nor the case list back under it.
+bool openingOn(Engine& e) {
+    CasesSort* cases = caseScreen(e);
     return cases && cases->caseOpen;
 }
 
@@ -96,25 +86,27 @@ void Navigation::start() {
                                  &enterSteamPanel, &profileStartsPanel, &clearSavesPanel})
         setVisible(*p, false);
     isExit = false;
-    panelNumber = Engine::current().activeBuildIndex() == 0 ? 1 : 3;
+    panelNumber = engine().activeBuildIndex() == 0 ? 1 : 3;
     curNumber = 1;
-    if (!settings().hasKey("Balance")) settings().setFloat("Balance", 1.0f);
+    if (!engine().settings().hasKey("Balance")) engine().settings().setFloat("Balance", 1.0f);
     showBalance();
     showChange();
     markTab(panelNumber);
 }
 
 void Navigation::update() {
-    if (IAP_Rewarded::checkBalance) {
-        logLine("CHECK BALANCE");
+    Engine& e = engine();
+    bool& checkBalance = IAP_Rewarded::shared(e).checkBalance;
+    if (checkBalance) {
+        e.log().line("CHECK BALANCE");
         showBalance();
-        IAP_Rewarded::checkBalance = false;
+        checkBalance = false;
     }
     showChange();
-    if (Engine::current().input().backDown && !isExit) {
-        AudiosManager::play("ButtonSound");
+    if (e.input().backDown && !isExit) {
+        AudiosManager::play(e, "ButtonSound");
         panelNumber = 4;
-        AudiosManager::play("Info");
+        AudiosManager::play(e, "Info");
         slide = false;
         isExit = true;
     }
@@ -142,7 +134,7 @@ void Navigation::update() {
 
 void Navigation::ResetPanel(int32_t panel) {
     if (panel < 1 || panel > 5) return;
-    setVisible(caseViewPanel, panel == 1 && !openingOn());
+    setVisible(caseViewPanel, panel == 1 && !openingOn(engine()));
     setVisible(profilViewPanel, panel == 5);
     setVisible(storeViewPanel, panel == 2);
     setVisible(inventoryViewPanel, panel == 3);
@@ -160,56 +152,59 @@ void Navigation::markTab(int32_t panel) {
 
 void Navigation::requestPanel(int32_t number) {
     // The quit dialog's STAY (request 0) still returns to the opening.
-    if (number != 0 && openingOn()) return;
+    if (number != 0 && openingOn(engine())) return;
     panelNumber = number;
     slide = false;
 }
 
 void Navigation::showBalance() {
-    float balance = settings().getFloat("Balance");
+    Engine& e = engine();
+    Shared& run = shared(e);
+    float balance = e.settings().getFloat("Balance");
     if (balanceText) balanceText->text = moneyText(balance);
-    float change = shownBalance ? balance - *shownBalance : 0;
+    float change = run.shownBalance ? balance - *run.shownBalance : 0;
     if (moneyText(std::fabs(change)) != moneyText(0)) {
-        changeGain = change > 0;
-        changeText = (changeGain ? "+" : "-") + moneyText(std::fabs(change));
-        changeUntil = Engine::current().time().unscaledTime + changeSeconds;
+        run.changeGain = change > 0;
+        run.changeText = (run.changeGain ? "+" : "-") + moneyText(std::fabs(change));
+        run.changeUntil = e.time().unscaledTime + changeSeconds;
     }
-    shownBalance = balance;
+    run.shownBalance = balance;
 }
 
 void Navigation::showChange() {
     if (!balanceChange) return;
-    bool on = !changeText.empty() && Engine::current().time().unscaledTime < changeUntil;
+    const Shared& run = shared(engine());
+    bool on = !run.changeText.empty() && engine().time().unscaledTime < run.changeUntil;
     if (on) {
-        balanceChange->text = changeText;
-        balanceChange->color = changeGain ? Color{0.49f, 0.88f, 0.51f, 1} : Color{1, 0.47f, 0.42f, 1};
+        balanceChange->text = run.changeText;
+        balanceChange->color = run.changeGain ? Color{0.49f, 0.88f, 0.51f, 1} : Color{1, 0.47f, 0.42f, 1};
     }
     balanceChange->object().setActive(on);
 }
 
 void Navigation::MainPanel() {
-    delayedInterstitial(panelAdDelay);
+    delayedInterstitial(engine(), panelAdDelay);
     requestPanel(1);
 }
 
 void Navigation::StorePanel() {
-    delayedInterstitial(panelAdDelay);
+    delayedInterstitial(engine(), panelAdDelay);
     requestPanel(2);
 }
 
 void Navigation::InventoryPanel() {
-    delayedInterstitial(panelAdDelay);
+    delayedInterstitial(engine(), panelAdDelay);
     requestPanel(3);
 }
 
 void Navigation::ProfilePanel() {
-    delayedInterstitial(panelAdDelay);
+    delayedInterstitial(engine(), panelAdDelay);
     requestPanel(5);
     // The profile lookup follows the panel request.
 }
 
 void Navigation::Quit_Yes() {
-    Engine::current().quit();
+    engine().quit();
     isExit = false;
 }
 
@@ -219,15 +214,15 @@ void Navigation::Quit_No() {
 }
 
 void Navigation::ClearSaves() {
-    settings().deleteAll();
+    engine().settings().deleteAll();
     setVisible(clearSavesPanel, false);
-    Engine::current().loadScene(0);
+    engine().loadScene(0);
 }
 
 void Navigation::SetPrice(float price) { keyPrice = price; }
 
 void Navigation::BuyKeyButton(int32_t idKey) {
-    SettingsStore& s = settings();
+    SettingsStore& s = engine().settings();
     float balance = s.getFloat("Balance");
     // Formed and compared in float on purpose: 0.99 buys at 1.00, 0.98 does not.
     float least = keyPrice + -0.01f;
@@ -236,12 +231,12 @@ void Navigation::BuyKeyButton(int32_t idKey) {
         std::string key = numberedKey("key", idKey);
         s.setInt(key, s.getInt(key) + 1);
         showBalance();
-        if (CasesSort* cases = caseScreen(); cases && idKey >= 0 && idKey < static_cast<int32_t>(cases->casesList.size()))
-            Notice::post("Key added: " + cases->casesList[static_cast<size_t>(idKey)].caseName + " case");
-        Engine::current().loadScene(0);
+        if (CasesSort* cases = caseScreen(engine()); cases && idKey >= 0 && idKey < static_cast<int32_t>(cases->casesList.size()))
+            Notice::post(engine(), "Key added: " + cases->casesList[static_cast<size_t>(idKey)].caseName + " case");
+        engine().loadScene(0);
     } else {
         setVisible(NoCoinsPanel, true);
-        delayedInterstitial(panelAdDelay);
+        delayedInterstitial(engine(), panelAdDelay);
     }
 }
 

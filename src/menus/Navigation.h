@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/ui/Graphics.h"
 
@@ -32,13 +32,17 @@ public:
     Ref<Text> balanceText;
     Ref<Text> balanceChange;          // the last change's amount, beside the balance for a moment
     std::vector<Ref<Object>> tabMarks; // the active-tab look of the cases, store, inventory and profile tabs
-    // The balance last shown, in this scene or the one before the reload: a change to it
-    // shows its amount.
-    static std::optional<float> shownBalance;
-    // The change on show and until when: it too outlives the reload after a purchase.
-    static std::string changeText;
-    static bool changeGain;
-    static double changeUntil;
+
+    // One per run, kept by the engine: the balance last shown, in this scene or the one before
+    // the reload, and the change on show with when it goes; a purchase's change outlives the
+    // reload that follows it.
+    struct Shared {
+        std::optional<float> shownBalance;
+        std::string changeText;
+        bool changeGain = false;
+        double changeUntil = 0;
+    };
+    static Shared& shared(Engine& e) { return e.shared<Shared>(); }
     Ref<Image> userAvatar;
     Ref<Image> rankImage;
     std::vector<Sprite> rankSprites;

@@ -1,31 +1,25 @@
 #include "menus/Notice.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
 namespace cr {
 
-std::string Notice::message;
-double Notice::until = 0;
-CASEROLL_RESET([] {
-    Notice::message.clear();
-    Notice::until = 0;
-});
-
 void Notice::describe(Describe<Notice>& d) { d.field("label", &Notice::label); }
 CASEROLL_COMPONENT(Notice);
 
-void Notice::post(std::string text) {
-    message = std::move(text);
-    until = Engine::current().time().unscaledTime + seconds;
+void Notice::post(Engine& e, std::string text) {
+    Shared& s = shared(e);
+    s.message = std::move(text);
+    s.until = e.time().unscaledTime + seconds;
 }
 
 void Notice::start() { update(); }
 
 void Notice::update() {
-    bool on = !message.empty() && Engine::current().time().unscaledTime < until;
+    const Shared& s = shared(engine());
+    bool on = !s.message.empty() && engine().time().unscaledTime < s.until;
     if (label) {
-        if (on) label->text = message;
+        if (on) label->text = s.message;
         label->object().setActive(on);
     }
 }

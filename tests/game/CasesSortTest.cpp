@@ -41,7 +41,7 @@ TEST_F(CaseScreen, FirstStartWritesTheFirstValuesAndListsEveryCase) {
     for (Object* p : {cs.caseRandomPanel.get(), cs.KeyMessagePanel.get(), cs.dropedWeaponPanel.get(), cs.sellPanel.get()})
         EXPECT_FALSE(p->activeSelf()) << p->name;
     EXPECT_FALSE(cs.caseOpen);
-    EXPECT_EQ(CasesSort::rollSpeed, -590);
+    EXPECT_EQ(CasesSort::shared(world.engine).rollSpeed, -590);
     EXPECT_EQ(cs.rollPower, 15);
 }
 
@@ -112,7 +112,7 @@ TEST_F(CaseScreen, TheListKeepsItsScrollAcrossTheReloadAfterAnOpening) {
 // roll or the card; an open without a key holds nothing.
 TEST_F(CaseScreen, AnOpeningHoldsTheHostsCoverUntilKeepOrLeave) {
     RecordingHost host;
-    setHost(&host);
+    auto hostIn = world.engine.install(host);
     world.engine.loadSceneNow(0);
     world.frames(1);
     world.store.setInt("key1", 0);
@@ -129,7 +129,6 @@ TEST_F(CaseScreen, AnOpeningHoldsTheHostsCoverUntilKeepOrLeave) {
         EXPECT_FALSE(host.coverHeld);
         world.frames(2);
     }
-    setHost(nullptr);
 }
 
 // A case without keys shows NO KEY over its open button, which still opens the key message.
