@@ -1,8 +1,9 @@
 #!/bin/sh
 # Pictures of the opening and the feedback in the real window, under Xvfb, driven by xdotool
 # (run from the repository root after a build). Writes docs/screenshots/window-ux-*.png.
-# The roll depends on the frame times, so the script opens the first case until a gold drop
-# comes (it has keys enough) and tells from the card's aura when one has.
+# The roll's stop depends a little on the frame times: seed 170 (UX_SEED) rolls gold from the
+# first case in the window as headless; should it not, the script opens the case again until
+# a gold drop comes, telling one from the card's aura.
 set -eu
 display=${UX_DISPLAY:-:57}
 out=${UX_OUT:-docs/screenshots}
@@ -23,7 +24,7 @@ Xvfb "$display" -screen 0 1000x1100x24 >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY="$display"
 sleep 1
-SDL_AUDIODRIVER=dummy build/caseroll --window 540x960 --seed "${UX_SEED:-17}" --data-dir "$data" >/dev/null 2>&1 &
+SDL_AUDIODRIVER=dummy build/caseroll --window 540x960 --seed "${UX_SEED:-170}" --data-dir "$data" >/dev/null 2>&1 &
 game=$!
 trap 'kill $game $xvfb 2>/dev/null; rm -rf "$data"' EXIT
 sleep 3
