@@ -38,7 +38,7 @@ public:
     int32_t weaponId = 0;
     std::vector<Ref<Object>> slots;
     Ref<CasesSort> casesSort;
-    std::vector<std::string> idInventory;
+    std::vector<std::string> idInventory; // the stored entries read at start-up, in entry order
     bool arranging = false;
     // The grid's scroll axes while a weapon is held: the grid stands still under the drag,
     // so the weapon lands in the slot under the pointer.

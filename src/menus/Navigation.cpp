@@ -229,7 +229,7 @@ void Navigation::BuyKeyButton(int32_t idKey) {
     if (balance >= least) {
         s.setFloat("Balance", balance - keyPrice);
         std::string key = numberedKey("key", idKey);
-        s.setInt(key, s.getInt(key) + 1);
+        addToCounter(s, key, 1);
         showBalance();
         if (CasesSort* cases = caseScreen(engine()); cases && idKey >= 0 && idKey < static_cast<int32_t>(cases->casesList.size()))
             Notice::post(engine(), "Key added: " + cases->casesList[static_cast<size_t>(idKey)].caseName + " case");

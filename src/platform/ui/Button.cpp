@@ -73,28 +73,71 @@ Image* Button::graphic() const {
     return object().getComponent<Image>();
 }
 
+void Button::setHovered(bool on) {
+    isHovered = on;
+    showState();
+}
+
+void Button::setPressed(bool on) {
+    isPressed = on;
+    showState();
+}
+
+void Button::setInteractable(bool on) {
+    interactable = on;
+    showState();
+}
+
 namespace {
 
-Color toward(Color c, float target, float amount) {
-    auto mix = [&](float v) { return v + (target - v) * amount; };
-    return {mix(c.r), mix(c.g), mix(c.b), c.a};
+// The images inside a button that are part of its face: all but those of buttons within it.
+void collectFaces(const Object& o, const Image* known, std::vector<Image*>& out) {
+    for (auto& kid : o.children()) {
+        if (kid->getComponent<Button>()) continue;
+        if (auto* image = kid->getComponent<Image>(); image && image != known) out.push_back(image);
+        collectFaces(*kid, known, out);
+    }
 }
 
 } // namespace
 
-Color Button::shade(Color base) const {
-    Color c = base * tint();
-    if (!interactable) return c;
+void Button::showState() {
+    if (!isActiveAndEnabled()) return;
+    clearFaces();
+    std::vector<Image*> faces;
+    Image* g = graphic();
+    if (g) faces.push_back(g);
+    collectFaces(object(), g, faces);
+    for (Image* f : faces) {
+        f->tint = tint();
+        f->lift = lift(f->color * f->tint);
+        tinted.emplace_back(f);
+    }
+}
+
+void Button::clearFaces() {
+    for (auto& r : tinted)
+        if (Image* f = r.get()) {
+            f->tint = {};
+            f->lift = 0;
+        }
+    tinted.clear();
+}
+
+void Button::onDisable() { clearFaces(); }
+
+float Button::lift(Color c) const {
+    if (!interactable) return 0;
     float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-    if (pressed) return luma < 0.45f ? toward(c, 1, 0.32f) : toward(c, 0, 0.3f);
-    if (hovered) return toward(c, 1, 0.16f);
-    return c;
+    if (isPressed) return luma < 0.45f ? 0.32f : -0.3f;
+    if (isHovered) return 0.16f;
+    return 0;
 }
 
 Color Button::tint() const {
     if (!interactable) return disabledColor;
-    if (pressed) return pressedColor;
-    if (hovered) return highlightedColor;
+    if (isPressed) return pressedColor;
+    if (isHovered) return highlightedColor;
     return normalColor;
 }
 

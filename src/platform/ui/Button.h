@@ -28,9 +28,11 @@ struct FieldCodec<ClickBinding> {
 };
 
 // Clickable: a press and release over it, without a drag in between, runs its bindings in
-// order, then the listeners added by code. Tints its target image by state; on top of the
-// tint, hovering lightens it and pressing moves it further from its own lightness (lighter
-// for a dark button, darker for a light one), so that every colour shows both states.
+// order, then the listeners added by code. Tints its target image, and the images inside it,
+// by state: the state shows when the button is enabled and whenever it changes through the
+// setters. On top of the tint, hovering lightens them and pressing moves each further from
+// its own lightness (lighter when dark, darker when light), so that every colour shows both
+// states.
 class Button : public Component {
 public:
     static constexpr const char* typeName = "Button";
@@ -49,15 +51,28 @@ public:
     void click();
     bool calls(std::string_view typeName, std::string_view op, const OpArg* arg) const;
 
-    // Set by the pointer system; the renderer tints by them.
-    bool hovered = false;
-    bool pressed = false;
+    // Set by the pointer system.
+    void setHovered(bool on);
+    void setPressed(bool on);
+    void setInteractable(bool on);
+    bool hovered() const { return isHovered; }
+    bool pressed() const { return isPressed; }
     Color tint() const;
-    // The colour `base` is drawn in for the current state.
-    Color shade(Color base) const;
+    // How far the state moves an image shown in `c` toward white (above 0) or black.
+    float lift(Color c) const;
     Image* graphic() const;
 
+    void onEnable() override { showState(); }
+    void onDisable() override;
+
 private:
+    void showState();
+    void clearFaces();
+    bool isHovered = false;
+    bool isPressed = false;
+    // The images that show the state now: the target image and the others inside the button
+    // (a price pill, an icon), but none of a button within it.
+    std::vector<Ref<Image>> tinted;
     struct Listener {
         Ref<Component> owner;
         std::function<void()> fn;
