@@ -161,6 +161,26 @@ TEST_F(EngineTest, ActivationWakesOnceAndStartsOnTheNextFrame) {
     EXPECT_EQ(events(), (std::vector<std::string>{"a:update"})) << "start and awake run once";
 }
 
+// Whatever the file order, and also in a copy: the whole load is created, then enabled,
+// then started on the next frame.
+TEST_F(EngineTest, EveryCreationHookOfALoadRunsBeforeAnyEnableHook) {
+    const std::string scene = R"({"objects": [
+      {"name": "A", "components": [{"type": "Probe", "label": "a"}],
+       "children": [{"name": "B", "components": [{"type": "Probe", "label": "b"}]},
+                    {"name": "Off", "active": false, "components": [{"type": "Probe", "label": "off"}]}]},
+      {"name": "Manager", "components": [{"type": "Probe", "label": "m"}, {"type": "Probe", "label": "m2"}]}]})";
+    world.add(scene);
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:awake", "b:awake", "m:awake", "m2:awake", "a:enable",
+                                                  "b:enable", "m:enable", "m2:enable"}));
+    events().clear();
+    world.frames(1);
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:start", "b:start", "m:start", "m2:start", "a:update",
+                                                  "b:update", "m:update", "m2:update"}));
+    events().clear();
+    engine.instantiate(*find("A"), {0, 0}, nullptr);
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:awake", "b:awake", "a:enable", "b:enable"}));
+}
+
 TEST_F(EngineTest, SetParentKeepingWorldPositionAndScale) {
     world.add(R"({"objects": [{"name": "P", "rect": {"pos": [100, 50], "scale": [2, 2]}},
                               {"name": "C", "rect": {"anchor": [0, 0, 0, 0], "pos": [300, 400]}}]})");
