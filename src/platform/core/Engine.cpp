@@ -385,8 +385,14 @@ void Engine::loadScene(int buildIndex) {
 void Engine::loadSceneNow(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(build.scenes.size()))
         throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
+    replaceScene(build.scenes[static_cast<size_t>(buildIndex)], buildIndex);
+}
+
+void Engine::loadSceneFileNow(const std::string& file) { replaceScene(file, -1); }
+
+void Engine::replaceScene(const std::string& file, int buildIndex) {
     // Read before anything goes, so a bad file leaves the running scene as it was.
-    auto loaded = SceneLoader::load(content, build.scenes[static_cast<size_t>(buildIndex)]);
+    auto loaded = SceneLoader::load(content, file);
     std::vector<std::unique_ptr<Object>> keep;
     for (auto& r : rootObjects) {
         if (r->survives && !r->dying)

@@ -142,6 +142,9 @@ public:
     const BuildList& buildList() const { return build; }
     void loadScene(int buildIndex); // at the end of the frame
     void loadSceneNow(int buildIndex);
+    // A scene that is not in the build list (a test's), loaded now as a load does; the
+    // active build index reads -1 then.
+    void loadSceneFileNow(const std::string& file);
     int activeBuildIndex() const { return activeIndex; }
 
     // ---- the frame
@@ -193,6 +196,7 @@ private:
     friend class Component;
     void logFailure(Component& c, const char* what, const OperationFailed& e);
     void answerWith(ChannelHost* h); // installs h and tells it which engine it answers to
+    void replaceScene(const std::string& file, int buildIndex);
     void activateSubtree(Object& o);
     void activateSubtrees(std::span<Object* const> tops);
     void awaken(Component& c);

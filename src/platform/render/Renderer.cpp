@@ -379,12 +379,14 @@ int Renderer::fittedSize(TextKey key, SDL_FRect where) {
 
 void Renderer::drawText(const Text& text, SDL_FRect where) {
     SDL_Color color = toSdl(text.color);
-    if (text.text.empty() || color.a == 0) return;
+    if ((text.text.empty() && text.caret < 0) || color.a == 0) return;
     int column = int(text.alignment) % 3, row = int(text.alignment) / 3;
     TextKey key{text.text, std::max(1, int(std::lround(text.fontSize * view.scale))),
                 text.wrap ? int(where.w) : 0, column, text.bold};
     if (text.wrap && key.wrap < 1) return;
     if (text.bestFit) key.px = fittedSize(key, where);
+    if (text.caret >= 0) drawCaret(key, row, size_t(text.caret), where, color);
+    if (text.text.empty()) return;
     const auto* e = textTexture(key);
     if (!e) return;
     SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f)),
@@ -392,6 +394,18 @@ void Renderer::drawText(const Text& text, SDL_FRect where) {
     SDL_SetTextureColorMod(e->texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(e->texture, color.a);
     SDL_RenderCopy(sdl, e->texture, nullptr, &dst);
+}
+
+// A bar one line high after the first `caret` bytes of a one-line text, placed as the text is.
+void Renderer::drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color) {
+    useFont(key.px, key.bold);
+    int whole = 0, before = 0, h = TTF_FontHeight(font);
+    std::string head = key.text.substr(0, std::min(caret, key.text.size()));
+    TTF_SizeUTF8(font, key.text.c_str(), &whole, nullptr);
+    TTF_SizeUTF8(font, head.c_str(), &before, nullptr);
+    float x = std::round(where.x + (where.w - whole) * key.align / 2.f + before);
+    float w = std::max(1.f, std::round(key.px / 14.f));
+    drawSolid({x, std::round(where.y + (where.h - h) * row / 2.f), w, float(h)}, color, 0);
 }
 
 } // namespace cr

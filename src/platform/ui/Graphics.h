@@ -45,6 +45,10 @@ public:
     bool wrap = true;
     bool bestFit = false;
     bool raycastTarget = false;
+
+    // Where the input field that edits this label shows its caret: a byte offset into a
+    // one-line text, or -1 for none.
+    int32_t caret = -1;
 };
 
 // Marks a root whose subtree is drawn as one layer; higher orders are drawn later (on top).
