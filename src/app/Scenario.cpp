@@ -209,15 +209,14 @@ std::string Scenario::press(const std::string& typeOp, const std::optional<std::
     return "";
 }
 
-// As the window sends it: Escape is the back key too, which a focused field takes.
+// As the window sends it: Escape is the back key, which a focused field takes.
 std::string Scenario::sendKey(const std::string& name) {
-    static const std::pair<const char*, Key> keys[] = {
-        {"Enter", Key::Enter}, {"Backspace", Key::Backspace}, {"Escape", Key::Escape}, {"Tab", Key::Tab}};
+    static const std::pair<const char*, Key> keys[] = {{"Enter", Key::Enter}, {"Backspace", Key::Backspace}, {"Tab", Key::Tab}};
     Input& in = engine.input();
     auto it = std::find_if(std::begin(keys), std::end(keys), [&](auto& k) { return name == k.first; });
-    if (it == std::end(keys)) return "key expects Enter, Backspace, Escape or Tab, got \"" + name + "\"";
-    in.keys.push_back({it->second, {}});
-    if (it->second == Key::Escape) in.backDown = true;
+    if (name == "Escape") in.backDown = true;
+    else if (it != std::end(keys)) in.keys.push_back({it->second, {}});
+    else return "key expects Enter, Backspace, Escape or Tab, got \"" + name + "\"";
     frames(1);
     return "";
 }

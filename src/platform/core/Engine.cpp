@@ -239,8 +239,8 @@ void Engine::activateSubtrees(std::span<Object* const> tops) {
     waking.resize(from);
 }
 
+// `o` has just gone out of the active hierarchy; its children that were off already are.
 void Engine::deactivateSubtree(Object& o) {
-    if (!o.active && o.parentObject && o.parentObject->activeInHierarchy()) return;
     for (auto& c : o.comps)
         if (c->enableCalled) {
             c->enableCalled = false;

@@ -8,8 +8,8 @@
 namespace cr {
 
 // The keys a text field edits with. Text is typed text: a key's character, what an input
-// method composed, or what Ctrl+V pasted.
-enum class Key { Text, Enter, Backspace, Delete, Left, Right, Home, End, Escape, Tab };
+// method composed, or what Ctrl+V pasted. Escape is the back key (backDown).
+enum class Key { Text, Enter, Backspace, Delete, Left, Right, Home, End, Tab };
 
 struct KeyPress {
     Key key = Key::Text;
@@ -25,7 +25,7 @@ struct Input {
     float wheel = 0;          // scroll steps this frame, positive away from the player
     bool backDown = false;    // the back key went down this frame (repeats do not count)
     // Typing and editing keys this frame, in the order they came, repeats included. A focused
-    // text field takes them all, and the back key with them.
+    // text field takes them all, and the back key with them, which makes it leave.
     std::vector<KeyPress> keys;
     // Where the focused text field is, while one has focus: the window takes text input
     // (and places an input method's window) only then. Kept across frames.

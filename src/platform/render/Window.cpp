@@ -49,10 +49,7 @@ Vec2 Window::fromWindow(int x, int y) const {
 }
 
 void Window::keyDown(const SDL_KeyboardEvent& k, Input& in) {
-    if (k.keysym.sym == SDLK_ESCAPE) {
-        if (k.repeat) return;
-        in.backDown = true;
-    }
+    if (k.keysym.sym == SDLK_ESCAPE && !k.repeat) in.backDown = true;
     if (k.keysym.sym == SDLK_v && (k.keysym.mod & KMOD_CTRL)) {
         std::unique_ptr<char, decltype(&SDL_free)> clip(SDL_GetClipboardText(), SDL_free);
         if (clip && *clip) in.keys.push_back({Key::Text, clip.get()});
@@ -61,8 +58,7 @@ void Window::keyDown(const SDL_KeyboardEvent& k, Input& in) {
     static constexpr std::pair<SDL_Keycode, Key> keys[] = {
         {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_BACKSPACE, Key::Backspace},
         {SDLK_DELETE, Key::Delete}, {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},
-        {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},       {SDLK_ESCAPE, Key::Escape},
-        {SDLK_TAB, Key::Tab}};
+        {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},       {SDLK_TAB, Key::Tab}};
     for (auto [sym, key] : keys)
         if (k.keysym.sym == sym) in.keys.push_back({key, {}});
 }

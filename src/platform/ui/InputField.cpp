@@ -126,7 +126,6 @@ void InputField::press(const KeyPress& k) {
     case Key::Home: moveCaret(0); break;
     case Key::End: moveCaret(text.size()); break;
     case Key::Tab: focusNext(); break;
-    case Key::Escape: leave(); break;
     case Key::Enter:
         leave();
         runClickBindings(engine(), onSubmit);

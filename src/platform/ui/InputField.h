@@ -14,8 +14,8 @@ namespace cr {
 // it has focus it takes every typed text (also what an input method composed, and a paste)
 // and editing key of the frame, and the back key with them: Backspace and Delete remove a
 // character, Left, Right, Home and End move the caret, Enter leaves the field and runs
-// `onSubmit` (bindings like a button's), Escape leaves it, Tab moves to the next field in tree
-// order. Its label `textComponent` shows the text, with a blinking caret while it has focus;
+// `onSubmit` (bindings like a button's), the back key (Escape) leaves it, Tab moves to the
+// next field in tree order. Its label `textComponent` shows the text, with a blinking caret while it has focus;
 // `placeholder` shows while the text is empty. One field of an engine has focus at a time.
 class InputField : public Component {
 public:

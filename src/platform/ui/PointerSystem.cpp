@@ -133,12 +133,13 @@ void PointerSystem::step() {
 
 void PointerSystem::typeIntoFocus(Input& in) {
     if (InputField::focused(engine)) {
-        // The field takes the frame's keys, the back key among them: none reaches the game.
-        // A key that moves or ends the focus hands the rest to the field that has it then.
-        in.backDown = false;
+        // The field takes the frame's keys and the back key: none reaches the game. A key
+        // that moves or ends the focus hands the rest to the field that has it then.
         for (const KeyPress& k : in.keys)
             if (InputField* f = InputField::focused(engine)) f->press(k);
+        if (InputField* f = InputField::focused(engine); f && in.backDown) f->leave();
         in.keys.clear();
+        in.backDown = false;
     }
     InputField* f = InputField::focused(engine);
     in.textArea = f ? std::optional<RectF>(f->object().worldRect()) : std::nullopt;

@@ -63,7 +63,7 @@ SDL_Event typed(const char* text) {
 }
 // The frame's keys in a few words: "Enter", text as it came in quotes.
 std::string keysOf(const Input& in) {
-    static const char* names[] = {"", "Enter", "Backspace", "Delete", "Left", "Right", "Home", "End", "Escape", "Tab"};
+    static const char* names[] = {"", "Enter", "Backspace", "Delete", "Left", "Right", "Home", "End", "Tab"};
     std::string out;
     for (auto& k : in.keys)
         out += (out.empty() ? "" : " ") + (k.key == Key::Text ? "'" + k.text + "'" : std::string(names[int(k.key)]));
@@ -137,7 +137,7 @@ TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
         {"wheel counts per frame", {{wheel(1, false)}, {}}, [](const Input& in) { EXPECT_FLOAT_EQ(in.wheel, 0); }},
         {"escape", {{key(SDLK_ESCAPE, false)}}, [](const Input& in) {
              EXPECT_TRUE(in.backDown);
-             EXPECT_EQ(keysOf(in), "Escape");
+             EXPECT_EQ(keysOf(in), "");
          }},
         {"escape repeating", {{key(SDLK_ESCAPE, false)}, {key(SDLK_ESCAPE, true)}},
          [](const Input& in) {
