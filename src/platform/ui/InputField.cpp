@@ -152,7 +152,7 @@ void InputField::show() {
         bool lit = hasFocus() && std::fmod(engine().time().unscaledTime - blinkFrom, 2.0 * blinkSeconds) < blinkSeconds;
         label->caret = lit ? int32_t(caret) : -1;
     }
-    if (Text* hint = placeholder.get()) hint->setEnabled(text.empty());
+    if (Object* hint = placeholder.get()) hint->setActive(text.empty());
 }
 
 void InputField::start() {

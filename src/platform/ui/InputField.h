@@ -24,7 +24,7 @@ public:
 
     std::string text;
     Ref<Text> textComponent;
-    Ref<Text> placeholder;
+    Ref<Object> placeholder;
     int32_t characterLimit = 0; // characters at most; 0: no limit
     bool digitsOnly = false;    // only 0 to 9 go in
     bool interactable = true;

@@ -24,7 +24,7 @@ std::string fieldsScene(const std::string& firstFields) {
         std::string at = "@Canvas/" + name;
         return R"({"name": ")" + name + R"(", "rect": {"pos": [0, )" + std::to_string(y) +
                R"(], "size": [600, 100]}, "components": [{"type": "Image"}, {"type": "InputField",
-                 "textComponent": ")" + at + R"(/Text#Text", "placeholder": ")" + at + R"(/Hint#Text")" +
+                 "textComponent": ")" + at + R"(/Text#Text", "placeholder": ")" + at + R"(/Hint")" +
                (fields.empty() ? "" : ", " + fields) + R"(}],
                "children": [{"name": "Text", "components": [{"type": "Text", "alignment": "Left"}]},
                             {"name": "Hint", "components": [{"type": "Text", "text": "Steam ID"}]}]})";
@@ -175,13 +175,13 @@ TEST(InputFieldFocus, AHiddenOrLockedFieldHasNoFocus) {
 TEST(InputFieldLook, TheHintShowsWhileEmptyAndTheCaretBlinksWhileFocused) {
     FieldWorld w;
     Text& label = *w.at("First/Text").getComponent<Text>();
-    Text& hint = *w.at("First/Hint").getComponent<Text>();
-    EXPECT_TRUE(hint.enabled());
+    Object& hint = w.at("First/Hint");
+    EXPECT_TRUE(hint.activeSelf());
     EXPECT_EQ(label.caret, -1);
     w.click("First");
     EXPECT_EQ(label.caret, 0);
     w.send({typed("ab")});
-    EXPECT_FALSE(hint.enabled());
+    EXPECT_FALSE(hint.activeSelf());
     EXPECT_EQ(label.caret, 2);
     // Shown for blinkSeconds from the last key, then hidden as long, then shown again.
     int frames = int(InputField::blinkSeconds * 60);
@@ -193,7 +193,7 @@ TEST(InputFieldLook, TheHintShowsWhileEmptyAndTheCaretBlinksWhileFocused) {
     w.send({left});
     EXPECT_EQ(label.caret, 1) << "a key shows the caret at once";
     w.send({del, backspace});
-    EXPECT_TRUE(hint.enabled());
+    EXPECT_TRUE(hint.activeSelf());
     w.click("Elsewhere");
     EXPECT_EQ(label.caret, -1);
 }
