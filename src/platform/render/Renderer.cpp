@@ -17,6 +17,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/PointerSystem.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollView.h"
@@ -193,8 +194,8 @@ void Renderer::drawObject(Object& o) {
         else if (auto* text = dynamic_cast<Text*>(c.get()))
             drawText(*text, where);
     }
-    // Enabled or not, a scroll view or a mask clips, as it does for the pointer.
-    if (!o.getComponent<ScrollView>() && !o.getComponent<Mask>()) {
+    // Enabled or not, a scroll view, a mask or an input field clips, as it does for the pointer.
+    if (!o.getComponent<ScrollView>() && !o.getComponent<Mask>() && !o.getComponent<InputField>()) {
         for (auto& k : o.children()) drawObject(*k);
         return;
     }
@@ -385,11 +386,11 @@ void Renderer::drawText(const Text& text, SDL_FRect where) {
                 text.wrap ? int(where.w) : 0, column, text.bold};
     if (text.wrap && key.wrap < 1) return;
     if (text.bestFit) key.px = fittedSize(key, where);
-    if (text.caret >= 0) drawCaret(key, row, size_t(text.caret), where, color);
+    float shift = text.caret >= 0 ? drawCaret(key, row, size_t(text.caret), where, color) : 0;
     if (text.text.empty()) return;
     const auto* e = textTexture(key);
     if (!e) return;
-    SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f)),
+    SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f - shift)),
                  int(std::round(where.y + (where.h - e->h) * row / 2.f)), e->w, e->h};
     SDL_SetTextureColorMod(e->texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(e->texture, color.a);
@@ -397,7 +398,8 @@ void Renderer::drawText(const Text& text, SDL_FRect where) {
 }
 
 // A bar one line high after the first `caret` bytes of a one-line text, placed as the text is.
-void Renderer::drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color) {
+// Past the right edge, text and caret shift left until the caret shows: returns by how much.
+float Renderer::drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color) {
     useFont(key.px, key.bold);
     int whole = 0, before = 0, h = TTF_FontHeight(font);
     std::string head = key.text.substr(0, std::min(caret, key.text.size()));
@@ -405,7 +407,9 @@ void Renderer::drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect wh
     TTF_SizeUTF8(font, head.c_str(), &before, nullptr);
     float x = std::round(where.x + (where.w - whole) * key.align / 2.f + before);
     float w = std::max(1.f, std::round(key.px / 14.f));
-    drawSolid({x, std::round(where.y + (where.h - h) * row / 2.f), w, float(h)}, color, 0);
+    float shift = std::max(0.f, x + w - (where.x + where.w));
+    drawSolid({x - shift, std::round(where.y + (where.h - h) * row / 2.f), w, float(h)}, color, 0);
+    return shift;
 }
 
 } // namespace cr

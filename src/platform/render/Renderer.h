@@ -78,7 +78,7 @@ private:
     void drawSprite(const Image& image, SDL_FRect where, float fill, SDL_Color color);
     void drawSolid(SDL_FRect where, SDL_Color color, float radius);
     void drawText(const Text& text, SDL_FRect where);
-    void drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color);
+    float drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color);
     const TextureCache<TextKey, TextHash>::Entry* textTexture(const TextKey& key);
     SDL_Surface* renderText(const TextKey& key);
     int fittedSize(TextKey key, SDL_FRect where);

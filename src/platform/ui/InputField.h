@@ -16,7 +16,9 @@ namespace cr {
 // character, Left, Right, Home and End move the caret, Enter leaves the field and runs
 // `onSubmit` (bindings like a button's), the back key (Escape) leaves it, Tab moves to the
 // next field in tree order. Its label `textComponent` shows the text, with a blinking caret while it has focus;
-// `placeholder` shows while the text is empty. One field of an engine has focus at a time.
+// `placeholder` shows while the text is empty. The field clips what its children draw, so
+// a long text scrolls inside it to keep the caret in view. One field of an engine has focus
+// at a time.
 class InputField : public Component {
 public:
     static constexpr const char* typeName = "InputField";

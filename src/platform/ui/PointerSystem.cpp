@@ -40,7 +40,9 @@ T* nearest(Object* o) {
     return nullptr;
 }
 
-bool clips(const Object& o) { return o.getComponent<ScrollView>() || o.getComponent<Mask>(); }
+bool clips(const Object& o) {
+    return o.getComponent<ScrollView>() || o.getComponent<Mask>() || o.getComponent<InputField>();
+}
 
 // Tree order is drawing order, so the last object hit is the topmost. Placements are passed
 // down, so each object costs one step instead of a walk up to its root.
