@@ -182,6 +182,20 @@ TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
+TEST(WindowTest, TakesTextInputOnlyWhileAFieldHasFocus) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Engine engine;
+    Window window(engine.log(), 540, 960);
+    window.pumpEvents(engine);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    engine.input().textArea = RectF{100, 200, 600, 100};
+    window.pumpEvents(engine);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    engine.input().textArea.reset();
+    window.pumpEvents(engine);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
 // Both ways of keeping a frame: the window's read back from its renderer, and the offscreen one.
 TEST(WindowTest, SavedFrameHoldsWhatWasDrawn) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
