@@ -211,7 +211,8 @@ std::string Scenario::press(const std::string& typeOp, const std::optional<std::
 
 // As the window sends it: Escape is the back key, which a focused field takes.
 std::string Scenario::sendKey(const std::string& name) {
-    static const std::pair<const char*, Key> keys[] = {{"Enter", Key::Enter}, {"Backspace", Key::Backspace}, {"Tab", Key::Tab}};
+    static const std::pair<const char*, Key> keys[] = {
+        {"Enter", Key::Enter}, {"Backspace", Key::Backspace}, {"Tab", Key::Tab}};
     Input& in = engine.input();
     auto it = std::find_if(std::begin(keys), std::end(keys), [&](auto& k) { return name == k.first; });
     if (name == "Escape") in.backDown = true;

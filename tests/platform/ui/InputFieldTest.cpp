@@ -40,7 +40,8 @@ struct FieldWorld {
     test::TestWorld world;
     Engine& engine = world.engine;
 
-    explicit FieldWorld(const std::string& firstFields = R"("onSubmit": [{"target": "@Canvas/Done#Panel", "op": "show"}])") {
+    explicit FieldWorld(
+        const std::string& firstFields = R"("onSubmit": [{"target": "@Canvas/Done#Panel", "op": "show"}])") {
         world.add(fieldsScene(firstFields));
         world.frames(1);
     }
