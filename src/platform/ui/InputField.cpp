@@ -106,6 +106,10 @@ void InputField::moveCaret(size_t to) {
 
 void InputField::press(const KeyPress& k) {
     if (!hasFocus()) return;
+    if (!interactable) { // locked while it had focus
+        leave();
+        return;
+    }
     size_t before = caret, after = caret;
     if (before > 0)
         for (--before; before > 0 && continuation(text[before]);) --before;

@@ -171,6 +171,12 @@ TEST(InputFieldFocus, AHiddenOrLockedFieldHasNoFocus) {
     w.field("Second").interactable = false;
     w.click("Second");
     EXPECT_EQ(InputField::focused(w.engine), nullptr);
+    w.at("First").setActive(true);
+    w.click("First");
+    w.field().interactable = false;
+    w.send({typed("x")});
+    EXPECT_EQ(InputField::focused(w.engine), nullptr) << "locked while it had focus";
+    EXPECT_EQ(w.field().text, "");
 }
 
 TEST(InputFieldLook, TheHintShowsWhileEmptyAndTheCaretBlinksWhileFocused) {
