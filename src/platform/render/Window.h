@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
+#include "platform/render/NullPainter.h"
 #include "platform/render/Renderer.h"
 
 namespace cr {
@@ -31,6 +32,12 @@ public:
     // text area.
     // Also tells the engine the output's pixel size.
     void pumpEvents(Engine& engine);
+    // Returns when an event is pending or after `seconds`, whichever comes first.
+    void waitEvents(float seconds);
+    // Draws the engine's frame when its draw items differ from the frame shown last, when
+    // the window lost or resized what it showed, or when forced. Returns whether it drew:
+    // only then is there anything to present.
+    bool drawIfChanged(Engine& engine, bool force = false);
     void present();
     // What was drawn since the last present; call it before present.
     void savePng(const std::string& file) const; // throws std::runtime_error
@@ -51,6 +58,9 @@ private:
     std::unique_ptr<Renderer> painter;
     std::optional<SDL_FingerID> finger; // the one finger that drives the pointer
     std::optional<RectF> textArea;      // where text input was last placed; none: off
+    bool redraw = true;   // the window lost or resized what it showed
+    NullPainter frame;    // drawn first, then compared with
+    NullPainter shown;    // the frame on screen
 };
 
 } // namespace cr

@@ -15,6 +15,7 @@ void InputField::describe(Describe<InputField>& d) {
     d.field("digitsOnly", &InputField::digitsOnly);
     d.field("interactable", &InputField::interactable);
     d.field("onSubmit", &InputField::onSubmit);
+    d.op("blink", &InputField::blink);
 }
 CASEROLL_COMPONENT(InputField);
 
@@ -102,6 +103,20 @@ void InputField::moveCaret(size_t to) {
     caret = std::min(to, text.size());
     blinkFrom = engine().time().unscaledTime;
     show();
+    if (hasFocus() && !blinkDue) {
+        blinkDue = true;
+        engine().invoke(*this, "blink", blinkSeconds, true);
+    }
+}
+
+// A delayed call at each change of the caret, so that an idle window wakes for it.
+void InputField::blink() {
+    blinkDue = false;
+    if (!hasFocus()) return;
+    show();
+    double phase = std::fmod(engine().time().unscaledTime - blinkFrom, double(blinkSeconds));
+    blinkDue = true;
+    engine().invoke(*this, "blink", float(blinkSeconds - phase), true);
 }
 
 void InputField::press(const KeyPress& k) {
@@ -161,11 +176,6 @@ void InputField::show() {
 
 void InputField::start() {
     setText(std::string(text));
-}
-
-// The caret blinks.
-void InputField::update() {
-    if (hasFocus()) show();
 }
 
 void InputField::onDisable() { leave(); }

@@ -15,10 +15,10 @@ namespace cr {
 // and editing key of the frame, and the back key with them: Backspace and Delete remove a
 // character, Left, Right, Home and End move the caret, Enter leaves the field and runs
 // `onSubmit` (bindings like a button's), the back key (Escape) leaves it, Tab moves to the
-// next field in tree order. Its label `textComponent` shows the text, with a blinking caret while it has focus;
-// `placeholder` shows while the text is empty. The field clips what its children draw, so
-// a long text scrolls inside it to keep the caret in view. One field of an engine has focus
-// at a time.
+// next field in tree order. Its label `textComponent` shows the text, with a blinking caret
+// while it has focus; `placeholder` shows while the text is empty. The field clips what its
+// children draw, so a long text scrolls inside it to keep the caret in view. One field of an
+// engine has focus at a time.
 class InputField : public Component {
 public:
     static constexpr const char* typeName = "InputField";
@@ -45,9 +45,12 @@ public:
     void setText(std::string_view t);
     size_t caretPosition() const { return caret; } // in bytes of `text`, at a character's start
 
+    // The caret's next change; the field calls it later by itself.
+    void blink();
+
     void start() override;
-    void update() override;
     void onDisable() override;
+    bool clipsChildren() const override { return true; }
 
 private:
     void insert(std::string_view typed);
@@ -56,6 +59,7 @@ private:
     void show();
     size_t caret = 0;
     double blinkFrom = 0; // unscaled time of the last edit or caret move: the caret shows from it
+    bool blinkDue = false; // a call of blink() is waiting
 };
 
 } // namespace cr

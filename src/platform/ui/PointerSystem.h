@@ -12,9 +12,6 @@ class Button;
 class ScrollView;
 struct Input;
 
-// Roots in drawing order: by their Canvas sort order, ties in tree order.
-std::vector<Object*> drawOrderRoots(Engine& e);
-
 // Turns the pointer state into enter/exit hooks, clicks, scroll drags and wheel steps.
 // A press that moves further than dragThreshold before its release is a drag, not a click.
 // Presses also move the focus between input fields; the focused one gets the frame's keys.

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <variant>
+
+#include "platform/render/NullPainter.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Panel.h"
 #include "support/TestWorld.h"
@@ -190,11 +195,16 @@ TEST(InputFieldLook, TheHintShowsWhileEmptyAndTheCaretBlinksWhileFocused) {
     w.send({typed("ab")});
     EXPECT_FALSE(hint.activeSelf());
     EXPECT_EQ(label.caret, 2);
-    // Shown for blinkSeconds from the last key, then hidden as long, then shown again.
+    // Shown for blinkSeconds from the last key, then hidden as long, then shown again (a
+    // frame of slack for the step).
     int frames = int(InputField::blinkSeconds * 60);
-    w.world.frames(frames);
+    w.world.frames(frames - 2);
+    EXPECT_EQ(label.caret, 2);
+    w.world.frames(3);
     EXPECT_EQ(label.caret, -1);
-    w.world.frames(frames);
+    w.world.frames(frames - 3);
+    EXPECT_EQ(label.caret, -1);
+    w.world.frames(3);
     EXPECT_EQ(label.caret, 2);
     w.world.frames(frames);
     w.send({left});
@@ -203,6 +213,37 @@ TEST(InputFieldLook, TheHintShowsWhileEmptyAndTheCaretBlinksWhileFocused) {
     EXPECT_TRUE(hint.activeSelf());
     w.click("Elsewhere");
     EXPECT_EQ(label.caret, -1);
+}
+
+// What the field's label sends to the painter: its run with the caret while lit, inside the
+// field's clip; the blink alone gives a frame different from the last one, so the window
+// shows it.
+TEST(InputFieldLook, TheCaretIsPartOfTheLabelsRunInsideTheFieldsClip) {
+    FieldWorld w;
+    auto runsOf = [&](NullPainter& p) {
+        drawTree(w.engine, p);
+        std::vector<std::pair<std::string, int32_t>> runs;
+        size_t clips = 0;
+        for (auto& item : p.items) {
+            if (std::holds_alternative<ClipPush>(item)) ++clips;
+            if (auto* t = std::get_if<TextRun>(&item); t && clips > 0) runs.emplace_back(t->text, t->caret);
+        }
+        return runs;
+    };
+    NullPainter before, lit, dark;
+    using Runs = std::vector<std::pair<std::string, int32_t>>;
+    EXPECT_EQ(runsOf(before), (Runs{{"Steam ID", -1}, {"Steam ID", -1}})) << "the two hints, each in its field";
+    w.click("First");
+    w.send({typed("76")});
+    EXPECT_EQ(runsOf(lit), (Runs{{"76", 2}, {"Steam ID", -1}}));
+    w.world.frames(int(InputField::blinkSeconds * 60) + 1);
+    EXPECT_EQ(runsOf(dark), (Runs{{"76", -1}, {"Steam ID", -1}}));
+    EXPECT_FALSE(dark.sameFrame(lit));
+    // Each change is a delayed call, which an idle window wakes for; none once the field is left.
+    EXPECT_LE(w.engine.nextDelayedCallIn(), InputField::blinkSeconds);
+    w.click("Elsewhere");
+    w.world.frames(int(InputField::blinkSeconds * 60) + 1);
+    EXPECT_EQ(w.engine.nextDelayedCallIn(), std::numeric_limits<float>::infinity());
 }
 
 } // namespace
