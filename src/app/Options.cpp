@@ -12,6 +12,7 @@ namespace cr {
 std::string usageText() {
     return "usage: caseroll [options]\n"
            "       caseroll odds [--case N] [--openings N] [--seed N] [--jobs N]\n"
+           "       caseroll extract-texts [--out FILE]   rows for the texts the phrase table lacks\n"
            "  --help                 show this text\n"
            "  --version              print the version\n"
            "  --data-dir DIR         where the settings live (default " + defaultDataDir() + ")\n"
