@@ -1,18 +1,19 @@
-// The ad manager makes itself before any other component of its scene is enabled, even
-// when the scene lists it last.
+// The process-wide managers make themselves before any other component of their scene is
+// enabled, even when the scene lists them last.
 #include "ChannelTest.h"
+#include "localisation/LanguageManager.h"
 
 namespace cr::test {
 namespace {
 
-// Notes what it finds of the ad manager when it is enabled.
+// Notes what it finds of the managers when it is enabled.
 class ManagerProbe : public Component {
 public:
     static constexpr const char* typeName = "ManagerProbe";
     static void describe(Describe<ManagerProbe>&) {}
     void onEnable() override {
         ADManager* ad = ADManager::shared(engine())._instance.get();
-        found = ad != nullptr;
+        found = ad != nullptr && LanguageManager::shared(engine())._instance;
         adMode = ad ? ad->ggtype : -1;
     }
     bool found = false;
@@ -22,15 +23,16 @@ CASEROLL_COMPONENT(ManagerProbe);
 
 struct CreationOrder : ChannelTest {};
 
-TEST_F(CreationOrder, AManagerListedLastExistsWhenTheFirstObjectIsEnabled) {
+TEST_F(CreationOrder, ManagersListedLastExistWhenTheFirstObjectIsEnabled) {
     std::string scene = managerScene(R"("Locale_area": "CN")");
     scene.insert(scene.find('[') + 1,
                  R"({"name": "Early", "components": [{"type": "ManagerProbe"}],
-                     "children": [{"name": "Deeper", "components": [{"type": "ManagerProbe"}]}]},)");
+                     "children": [{"name": "Deeper", "components": [{"type": "ManagerProbe"}]}]},
+                   {"name": "Language", "components": [{"type": "LanguageManager"}]},)");
     host.adMode = 2;
     engine.addRoots(SceneLoader::loadText(engine.resources(), "test.json", scene));
 
-    ASSERT_EQ(engine.roots().back()->name, "ADManager") << "the manager is the last object of the file";
+    ASSERT_EQ(engine.roots().back()->name, "ADManager") << "the managers are the last objects of the file";
     for (const char* name : {"Early", "Deeper"}) {
         Object* o = engine.findByName(name);
         ASSERT_NE(o, nullptr) << name;
