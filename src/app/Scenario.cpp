@@ -1,5 +1,6 @@
 #include "app/Scenario.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/PointerSystem.h"
 #include "platform/ui/ScrollView.h"
 
@@ -243,6 +245,19 @@ std::string Scenario::press(const std::string& typeOp, const std::optional<std::
     return "";
 }
 
+// As the window sends it: Escape is the back key, which a focused field takes.
+std::string Scenario::sendKey(const std::string& name) {
+    static const std::pair<const char*, Key> keys[] = {
+        {"Enter", Key::Enter}, {"Backspace", Key::Backspace}, {"Tab", Key::Tab}};
+    Input& in = engine.input();
+    auto it = std::find_if(std::begin(keys), std::end(keys), [&](auto& k) { return name == k.first; });
+    if (name == "Escape") in.backDown = true;
+    else if (it != std::end(keys)) in.keys.push_back({it->second, {}});
+    else return "key expects Enter, Backspace, Escape or Tab, got \"" + name + "\"";
+    frames(1);
+    return "";
+}
+
 std::string Scenario::run(const std::string& raw) {
     std::string line = trim(substitute(raw));
     if (line.empty() || line[0] == '#') return "";
@@ -308,11 +323,17 @@ std::string Scenario::run(const std::string& raw) {
         if (!x || !y || !afterWord(1).empty()) return "tap expects X Y, two canvas coordinates" + got(rest);
         clickAt({static_cast<float>(*x), static_cast<float>(*y)});
     } else if (cmd == "back") {
-        engine.input().backDown = true;
-        frames(1);
+        return sendKey("Escape");
     } else if (cmd == "type") {
-        engine.input().typed = rest;
+        if (!InputField::focused(engine)) return "no input field has focus (click one first)";
+        engine.input().keys.push_back({Key::Text, rest});
         frames(1);
+    } else if (cmd == "key") {
+        return sendKey(rest);
+    } else if (cmd == "scene") {
+        if (rest.empty()) return "scene expects a scene file";
+        engine.loadSceneFileNow((scriptFolder / rest).string());
+        frames(1); // it starts
     } else if (cmd == "host") {
         if (!hostSend) return "host: the channel host is not available yet";
         hostSend(word(0), afterWord(0));
@@ -417,6 +438,7 @@ std::string Scenario::run(const std::string& raw) {
 }
 
 bool Scenario::runScript(std::istream& in, const std::string& name) {
+    scriptFolder = std::filesystem::absolute(name).parent_path();
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

@@ -324,19 +324,36 @@ int Renderer::fittedSize(TextKey key, SDL_FRect where) {
 
 void Renderer::text(const TextRun& t) {
     SDL_Color color = toSdl(t.color);
-    if (t.text.empty() || color.a == 0 || clippedAway()) return;
+    if ((t.text.empty() && t.caret < 0) || color.a == 0 || clippedAway()) return;
     SDL_FRect where = toPixels(t.rect);
     int column = int(t.alignment) % 3, row = int(t.alignment) / 3;
     TextKey key{t.text, std::max(1, int(std::lround(t.size * view.scale))), t.wrap ? int(where.w) : 0, column, t.bold};
     if (t.wrap && key.wrap < 1) return;
     if (t.bestFit) key.px = fittedSize(key, where);
+    float shift = t.caret >= 0 ? drawCaret(key, row, size_t(t.caret), where, color) : 0;
+    if (t.text.empty()) return;
     const auto* e = textTexture(key);
     if (!e) return;
-    SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f)),
+    SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f - shift)),
                  int(std::round(where.y + (where.h - e->h) * row / 2.f)), e->w, e->h};
     SDL_SetTextureColorMod(e->texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(e->texture, color.a);
     SDL_RenderCopy(sdl, e->texture, nullptr, &dst);
+}
+
+// A bar one line high after the first `caret` bytes of a one-line text, placed as the text is.
+// Past the right edge, text and caret shift left until the caret shows: returns by how much.
+float Renderer::drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color) {
+    useFont(key.px, key.bold);
+    int whole = 0, before = 0, h = TTF_FontHeight(font);
+    std::string head = key.text.substr(0, std::min(caret, key.text.size()));
+    TTF_SizeUTF8(font, key.text.c_str(), &whole, nullptr);
+    TTF_SizeUTF8(font, head.c_str(), &before, nullptr);
+    float x = std::round(where.x + (where.w - whole) * key.align / 2.f + before);
+    float w = std::max(1.f, std::round(key.px / 14.f));
+    float shift = std::max(0.f, x + w - (where.x + where.w));
+    drawSolid({x - shift, std::round(where.y + (where.h - h) * row / 2.f), w, float(h)}, color, 0);
+    return shift;
 }
 
 } // namespace cr

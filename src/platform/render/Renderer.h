@@ -77,6 +77,7 @@ private:
     bool clippedAway() const { return clip.w <= 0 || clip.h <= 0; }
     void drawPicture(const Quad& q, SDL_FRect where, SDL_Color color);
     void drawSolid(SDL_FRect where, SDL_Color color, float radius);
+    float drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color);
     const TextureCache<TextKey, TextHash>::Entry* textTexture(const TextKey& key);
     SDL_Surface* renderText(const TextKey& key);
     int fittedSize(TextKey key, SDL_FRect where);

@@ -34,6 +34,13 @@ void FieldCodec<ClickBinding>::copy(const ClickBinding& s, ClickBinding& d, Copy
     d.arg = s.arg;
 }
 
+void runClickBindings(Engine& e, const std::vector<ClickBinding>& bindings) {
+    // Bindings may reload the scene or destroy their owner; both wait for the frame's end,
+    // so the list stays intact while it runs.
+    for (auto& b : bindings)
+        if (Component* t = b.target.get()) e.runGuarded(*t, b.op->name.c_str(), [&] { callOp(*t, *b.op, b.arg); });
+}
+
 void Button::describe(Describe<Button>& d) {
     d.field("onClick", &Button::onClick);
     d.field("interactable", &Button::interactable);
@@ -52,10 +59,7 @@ void Button::addListener(Component& owner, std::function<void()> fn) {
 void Button::click() {
     if (!interactable) return;
     Engine& e = engine();
-    // Bindings may reload the scene or destroy this button; both wait for the frame's end,
-    // so the lists stay intact while they run.
-    for (auto& b : onClick)
-        if (Component* t = b.target.get()) e.runGuarded(*t, b.op->name.c_str(), [&] { callOp(*t, *b.op, b.arg); });
+    runClickBindings(e, onClick);
     for (auto& l : listeners)
         if (Component* o = l.owner.get()) e.runGuarded(*o, "click listener", l.fn);
 }

@@ -27,6 +27,9 @@ struct FieldCodec<ClickBinding> {
     static void copy(const ClickBinding& s, ClickBinding& d, CopyContext& c);
 };
 
+// Runs each binding whose target is still there, in order.
+void runClickBindings(Engine& e, const std::vector<ClickBinding>& bindings);
+
 // Clickable: a press and release over it, without a drag in between, runs its bindings in
 // order, then the listeners added by code. Tints its target image, and the images inside it,
 // by state: the state shows when the button is enabled and whenever it changes through the

@@ -40,8 +40,8 @@ void Text::describe(Describe<Text>& d) {
 CASEROLL_COMPONENT(Text);
 
 void Text::draw(Painter& p, const RectF& rect) const {
-    if (text.empty() || color.a <= 0) return;
-    p.text({rect, text, float(fontSize), color, alignment, bold, wrap, bestFit});
+    if ((text.empty() && caret < 0) || color.a <= 0) return;
+    p.text({rect, text, float(fontSize), color, alignment, bold, wrap, bestFit, caret});
 }
 
 void Canvas::describe(Describe<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }

@@ -48,6 +48,10 @@ public:
     bool bestFit = false;
     bool raycastTarget = false;
 
+    // Where the input field that edits this label shows its caret: a byte offset into a
+    // one-line text, or -1 for none.
+    int32_t caret = -1;
+
     void draw(Painter& p, const RectF& rect) const override;
     bool takesPointer() const override { return raycastTarget; }
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawPass.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/ScrollView.h"
 
 namespace cr {
@@ -315,6 +316,49 @@ TEST_F(RenderTest, TextDrawsInsideItsRectAlignedByItsAnchor) {
         EXPECT_TRUE(placed(ink.x, x1, lo.x, hi.x, c.column)) << "ink x " << ink.x << ".." << x1;
         EXPECT_TRUE(placed(ink.y, y1, lo.y, hi.y, c.row)) << "ink y " << ink.y << ".." << y1;
     }
+}
+
+// An input field's label with its caret: a bar a line high after the text before it, and a
+// text too long for the field scrolled so that the caret shows, clipped to the field.
+TEST_F(RenderTest, CaretStandsAfterTheTextBeforeItAndStaysInTheField) {
+    const RectF area{240, 800, 600, 100};
+    // Lit pixels per output column.
+    auto columns = [&](const std::string& text, int32_t caret) {
+        engine.roots().clear();
+        Object* field = box(area);
+        field->addComponent<InputField>();
+        Object* label = box({0, 0, area.w, area.h}, field);
+        auto* t = label->addComponent<Text>();
+        t->text = text;
+        t->caret = caret;
+        t->alignment = TextAnchor::Left;
+        t->wrap = false;
+        t->fontSize = 60;
+        draw();
+        std::vector<int> lit(size_t(target->width()));
+        for (int y = 0; y < target->height(); ++y)
+            for (int x = 0; x < target->width(); ++x) lit[size_t(x)] += RenderTest::lit(pixel(x, y));
+        return lit;
+    };
+    auto any = [](int n) { return n > 0; };
+    auto first = [&](const std::vector<int>& c) { return int(std::find_if(c.begin(), c.end(), any) - c.begin()); };
+    auto last = [&](const std::vector<int>& c) { return int(c.rend() - std::find_if(c.rbegin(), c.rend(), any)) - 1; };
+    SDL_Point lo = expectedPixel({area.x, area.yMax()}), hi = expectedPixel({area.xMax(), area.y});
+
+    auto bare = columns("ab", -1), atEnd = columns("ab", 2), atStart = columns("ab", 0);
+    EXPECT_GT(last(atEnd), last(bare)) << "the caret follows the text";
+    EXPECT_EQ(first(atEnd), first(bare));
+    EXPECT_EQ(first(atStart), lo.x) << "the caret stands at the field's left edge";
+    // A line high: taller than any glyph of the text.
+    int glyphs = *std::max_element(bare.begin(), bare.end());
+    EXPECT_GT(atStart[size_t(lo.x)], glyphs);
+    EXPECT_EQ(last(columns("", -1)), -1) << "an empty label without a caret draws nothing";
+    EXPECT_EQ(first(columns("", 0)), lo.x);
+
+    auto scrolled = columns("a text far too long to fit inside the field it is typed into", 60);
+    EXPECT_GE(first(scrolled), lo.x);
+    EXPECT_LT(last(scrolled), hi.x);
+    EXPECT_GT(scrolled[size_t(last(scrolled))], glyphs) << "the caret shows at the right edge";
 }
 
 TEST_F(RenderTest, ChineseTextDrawsRealGlyphs) {
