@@ -308,6 +308,7 @@ void Engine::deliverMessages() {
             logLine("message " + m.method + " for \"" + m.object + "\" has no receiver" +
                     (target ? "" : ": no active object of that name"));
     }
+    httpClient.deliver();
 }
 
 void Engine::destroyNow(Object& o) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
 
 namespace cr {
 
@@ -97,6 +98,8 @@ public:
     // Thread-safe: delivered on the loop to the first active object named `objectName`,
     // whose components' operation `method` receives `text` (or nothing, if it takes none).
     void postMessage(std::string objectName, std::string method, std::string text);
+    // Background fetches; their completions are delivered with the messages.
+    HttpClient& http() { return httpClient; }
 
     void quit() { quitting = true; }
     bool quitRequested() const { return quitting; }
@@ -165,6 +168,7 @@ private:
     };
     std::mutex messageLock;
     std::vector<Message> messages;
+    HttpClient httpClient;
 
     std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<Component>> starting; // the ones runStarts is going through
