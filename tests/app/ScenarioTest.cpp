@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "app/Scenario.h"
 #include "platform/host/RecordingHost.h"
+#include "support/FetchOwner.h"
+#include "support/LoopbackServer.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -80,6 +84,36 @@ TEST_F(ScenarioTest, AScriptStopsAtItsFirstFailureAndLinesAfterTheEndFail) {
     world.engine.quit();
     std::istringstream afterEnd("frames 1\nexpect-setting key0 3\n");
     EXPECT_FALSE(script.runScript(afterEnd, "after-end.txt"));
+}
+
+// The script waits in real time for transfers, and names the ones still running when it
+// gives up, their secrets masked.
+TEST_F(ScenarioTest, WaitFetchesWaitsForTransfersAndNamesTheOnesStillRunning) {
+    test::LoopbackServer server;
+    server.http.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        res.set_content("done", "text/plain");
+    });
+    server.http.Get("/stall", [&server](const httplib::Request&, httplib::Response&) { server.stall(); });
+    server.start();
+    auto* owner = world.engine.createObject("Fetcher")->addComponent<test::FetchOwner>();
+    HttpClient& http = world.engine.http();
+    FetchLimits limits;
+    limits.connectTimeout = std::chrono::milliseconds(1000);
+
+    EXPECT_EQ(script.run("wait-fetches 1"), ""); // nothing in flight
+    std::string body;
+    http.fetch(*owner, server.url("/slow"), limits, [&body](const FetchResult& r) { body = r.body; });
+    EXPECT_EQ(script.run("wait-fetches 5"), "");
+    EXPECT_EQ(body, "done");
+
+    http.fetch(*owner, server.url("/stall?token=hunter2"), limits, [](const FetchResult&) {});
+    EXPECT_EQ(script.run("wait-fetches 0.2"),
+              "fetches still running after 0.2 s: " + server.url("/stall?token=***"));
+    EXPECT_EQ(script.run("wait-fetches soon"), "wait-fetches expects SECONDS");
+    world.engine.destroy(owner->object()); // abandons the stalled one before the server goes
+    world.frames(1);
+    EXPECT_TRUE(http.inFlight().empty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "support/FetchOwner.h"
 #include "support/LoopbackServer.h"
 #include "support/TestWorld.h"
 
@@ -13,11 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FetchOwner : public Component {
-public:
-    static constexpr const char* typeName = "TestFetchOwner";
-    static void describe(Describe<FetchOwner>&) {}
-};
+using test::FetchOwner;
 
 FetchLimits shortLimits(std::chrono::milliseconds transfer = 5000ms) {
     FetchLimits l;
