@@ -10,8 +10,15 @@ AssetRef<Tag> AssetRef<Tag>::fromPath(const std::string& path) {
     AssetRef r;
     if (path.empty()) return r;
     auto& slot = interned[path];
-    if (!slot) slot = std::make_shared<AssetRecord>(AssetRecord{path, nullptr});
+    if (!slot) slot = std::make_shared<AssetRecord>(AssetRecord{path, nullptr, nullptr, {}});
     r.rec = slot;
+    return r;
+}
+
+template <class Tag>
+AssetRef<Tag> AssetRef<Tag>::fromRecord(std::shared_ptr<const AssetRecord> record) {
+    AssetRef r;
+    r.rec = std::move(record);
     return r;
 }
 

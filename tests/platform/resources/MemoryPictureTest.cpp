@@ -1,0 +1,100 @@
+#include "platform/resources/MemoryPicture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+
+namespace cr {
+namespace {
+
+// A 4 x 3 picture whose every pixel is unique: red counts columns from the left, green rows
+// from the top, as SDL stores them.
+std::shared_ptr<SDL_Surface> numbered() {
+    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = SDL_MapRGBA(s->format, Uint8(x * 60), Uint8(y * 100), 7, 255);
+    return s;
+}
+
+std::string encoded(bool png) {
+    std::string bytes(1 << 16, '\0');
+    SDL_RWops* rw = SDL_RWFromMem(bytes.data(), int(bytes.size()));
+    auto s = numbered();
+    EXPECT_EQ(png ? IMG_SavePNG_RW(s.get(), rw, 0) : IMG_SaveJPG_RW(s.get(), rw, 0, 95), 0) << IMG_GetError();
+    bytes.resize(size_t(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    return bytes;
+}
+
+// Red and green of the pixel at (x, y) counted from the sprite's bottom-left corner.
+std::pair<int, int> at(const Sprite& sprite, int x, int y) {
+    SDL_Surface* s = sprite.record()->pixels.get();
+    Uint32 v = static_cast<Uint32*>(s->pixels)[(s->h - 1 - y) * s->pitch / 4 + x];
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+    return {r, g};
+}
+
+TEST(MemoryPicture, AFetchedPngOrJpegBecomesSpritesCutFromTheBottomLeft) {
+    MemoryPicture png = MemoryPicture::decode(encoded(true), "avatar");
+    EXPECT_EQ(png.width(), 4);
+    EXPECT_EQ(png.height(), 3);
+
+    Sprite whole = png.whole();
+    EXPECT_EQ(whole.path(), "avatar");
+    EXPECT_EQ(whole.record()->pixels->w, 4);
+    EXPECT_EQ(whole.record()->pixels->h, 3);
+    EXPECT_EQ(whole.record()->pivot, (Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(at(whole, 0, 0), std::make_pair(0, 200)); // the bottom row is SDL's last
+
+    Sprite corner = png.cut({1, 0, 2, 2}, {0, 0});
+    EXPECT_EQ(corner.record()->pixels->w, 2);
+    EXPECT_EQ(corner.record()->pixels->h, 2);
+    EXPECT_EQ(corner.record()->pivot, (Vec2{0, 0}));
+    EXPECT_EQ(at(corner, 0, 0), std::make_pair(60, 200));
+    EXPECT_EQ(at(corner, 1, 1), std::make_pair(120, 100));
+    EXPECT_FALSE(corner == png.cut({1, 0, 2, 2}, {0, 0})); // each cut is a picture of its own
+
+    MemoryPicture jpeg = MemoryPicture::decode(encoded(false), "photo");
+    EXPECT_EQ(jpeg.width(), 4);
+    EXPECT_EQ(jpeg.height(), 3);
+}
+
+TEST(MemoryPicture, ABodyThatIsNoPictureOrARegionOutsideItIsAnError) {
+    std::string png = encoded(true);
+    struct Row {
+        std::string bytes;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"<html><body>Service Unavailable</body></html>", "not a PNG or JPEG picture"},
+        {"", "not a PNG or JPEG picture"},
+        {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>", "not a PNG or JPEG picture"},
+        {"BM" + std::string(60, '\0'), "not a PNG or JPEG picture"},
+        {png.substr(0, png.size() / 2), "cannot decode the picture"},
+    };
+    for (const Row& r : rows) {
+        try {
+            MemoryPicture::decode(r.bytes, "https://cdn.example/a.png");
+            ADD_FAILURE() << "decoded: " << r.error;
+        } catch (const OperationFailed& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("https://cdn.example/a.png: ") + r.error), std::string::npos)
+                << e.what();
+        }
+    }
+    MemoryPicture picture = MemoryPicture::decode(png, "avatar");
+    for (PixelRect outside : {PixelRect{0, 0, 140, 140}, PixelRect{3, 0, 2, 1}, PixelRect{0, -1, 1, 1}, PixelRect{0, 0, 0, 3}}) {
+        try {
+            picture.cut(outside, {0, 0});
+            ADD_FAILURE() << "cut " << outside.x << "," << outside.y << " " << outside.w << "x" << outside.h;
+        } catch (const OperationFailed& e) {
+            EXPECT_NE(std::string(e.what()).find("is not inside the 4x3 picture"), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace cr
