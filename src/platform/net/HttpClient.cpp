@@ -1,5 +1,6 @@
 #include "platform/net/HttpClient.h"
 
+#include <SDL_image.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@ struct HttpClient::Request {
     FetchTicket ticket;
     std::string url;
     FetchLimits limits;
+    bool decode;
 };
 
 namespace {
@@ -23,6 +25,8 @@ namespace {
 struct Transfer {
     FetchTicket ticket = 0;
     std::size_t maxBytes = 0;
+    bool decode = false;
+    std::string shownUrl; // names a picture that does not decode
     CURL* easy = nullptr;
     std::string body;
     bool tooLarge = false;
@@ -59,6 +63,13 @@ FetchResult resultOf(Transfer& t, CURLcode code) {
         // curl counts any complete reply as a success, a 404 or a 500 too.
         if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
     }
+    if (t.decode && r.ok()) {
+        try {
+            r.picture = MemoryPicture::decode(r.body, t.shownUrl);
+        } catch (const OperationFailed& e) {
+            r.error = e.what();
+        }
+    }
     return r;
 }
 
@@ -81,7 +92,11 @@ std::string HttpClient::userAgent() { return std::string("caseroll/") + CASEROLL
 
 void HttpClient::startWorker() {
     static std::once_flag global;
-    std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    // The decoders too, here on the loop rather than lazily on the worker.
+    std::call_once(global, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    });
     multi = curl_multi_init();
     if (!multi) throw std::runtime_error("cannot start HTTP transfers: curl_multi_init failed");
     // A screen that asks for many pictures at once opens no more connections to one server
@@ -94,6 +109,15 @@ void HttpClient::wake() { curl_multi_wakeup(multi); }
 
 FetchTicket HttpClient::fetch(Component& owner, const std::string& url, const FetchLimits& limits, Completion done,
                               const std::string& key) {
+    return start(owner, url, limits, false, std::move(done), key);
+}
+
+FetchTicket HttpClient::fetchPicture(Component& owner, const std::string& url, Completion done, const std::string& key) {
+    return start(owner, url, FetchLimits::picture(), true, std::move(done), key);
+}
+
+FetchTicket HttpClient::start(Component& owner, const std::string& url, const FetchLimits& limits, bool decode,
+                              Completion done, const std::string& key) {
     if (!worker.joinable()) startWorker();
     if (!key.empty()) {
         Ref<Component> self(&owner);
@@ -106,7 +130,7 @@ FetchTicket HttpClient::fetch(Component& owner, const std::string& url, const Fe
     pending.emplace(ticket, Pending{Ref<Component>(&owner), key, maskedUrl(url), std::move(done)});
     {
         std::lock_guard hold(lock);
-        submitted.push_back({ticket, url, limits});
+        submitted.push_back({ticket, url, limits, decode});
     }
     wake();
     return ticket;
@@ -181,6 +205,8 @@ void HttpClient::work() {
             auto t = std::make_unique<Transfer>();
             t->ticket = r.ticket;
             t->maxBytes = r.limits.maxBytes;
+            t->decode = r.decode;
+            t->shownUrl = maskedUrl(r.url);
             t->easy = curl_easy_init();
             CURL* e = t->easy;
             curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());

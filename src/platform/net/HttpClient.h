@@ -10,11 +10,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Handle.h"
+#include "platform/resources/MemoryPicture.h"
 
 namespace cr {
 
@@ -37,6 +39,7 @@ struct FetchResult {
     long status = 0;    // the HTTP status of the last reply; 0 when none came
     std::string body;   // the reply's body; empty when the transfer itself failed
     std::string error;  // empty on a 2xx reply; otherwise what went wrong, e.g. "HTTP 404"
+    std::optional<MemoryPicture> picture; // fetchPicture: the body decoded; absent on any error
     bool ok() const { return error.empty(); }
 };
 
@@ -61,6 +64,10 @@ public:
     // Frame loop only.
     FetchTicket fetch(Component& owner, const std::string& url, const FetchLimits& limits, Completion done,
                       const std::string& key = {});
+    // A fetch with the picture limits whose body is decoded as a PNG or JPEG in the
+    // background, so a large picture holds up no frame either. A body that is not such a
+    // picture completes with an error and no picture.
+    FetchTicket fetchPicture(Component& owner, const std::string& url, Completion done, const std::string& key = {});
     void cancel(FetchTicket ticket);
 
     // On the frame loop: abandons the fetches whose owner went away, then runs the completions
@@ -79,6 +86,8 @@ private:
         Completion done;
     };
 
+    FetchTicket start(Component& owner, const std::string& url, const FetchLimits& limits, bool decode,
+                      Completion done, const std::string& key);
     void startWorker();
     void work();
     void wake();

@@ -7,6 +7,7 @@
 
 #include "support/FetchOwner.h"
 #include "support/LoopbackServer.h"
+#include "support/Pictures.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -77,6 +78,9 @@ struct HttpClientTest : ::testing::Test {
             if (left == 0) res.set_content("arrived", "text/plain");
             else res.set_redirect("/hop/" + std::to_string(left - 1));
         });
+        http.Get("/avatar.png", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(test::numberedPictureFile(true), "image/png");
+        });
         server.start();
         owner = addOwner("Fetcher");
     }
@@ -140,6 +144,30 @@ TEST_F(HttpClientTest, TheLimitsHoldWhileTheReplyArrives) {
         else EXPECT_NE(got[i]->error.find(row.error), std::string::npos) << got[i]->error;
         EXPECT_EQ(got[i]->body.size(), row.bodySize);
         if (row.body) EXPECT_EQ(got[i]->body, row.body);
+    }
+}
+
+TEST_F(HttpClientTest, AFetchedPictureArrivesDecodedAndAnythingElseAsAnError) {
+    struct Row {
+        const char* path;
+        int width; // 0: no picture
+        const char* error;
+    };
+    const Row rows[] = {
+        {"/avatar.png", 4, ""},
+        {"/hello", 0, "/hello: not a PNG or JPEG picture"},
+        {"/fail", 0, "HTTP 500"},
+    };
+    std::vector<FetchResult> got(std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i)
+        client.fetchPicture(*owner, server.url(rows[i].path), [&got, i](const FetchResult& r) { got[i] = r; });
+    settle();
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].path);
+        EXPECT_EQ(got[i].picture.has_value(), rows[i].width > 0);
+        if (got[i].picture) EXPECT_EQ(got[i].picture->width(), rows[i].width);
+        if (*rows[i].error) EXPECT_NE(got[i].error.find(rows[i].error), std::string::npos) << got[i].error;
+        else EXPECT_EQ(got[i].error, "");
     }
 }
 

@@ -1,33 +1,15 @@
 #include "platform/resources/MemoryPicture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "support/Pictures.h"
 
 namespace cr {
 namespace {
 
-// A 4 x 3 picture whose every pixel is unique: red counts columns from the left, green rows
-// from the top, as SDL stores them.
-std::shared_ptr<SDL_Surface> numbered() {
-    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x)
-            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = SDL_MapRGBA(s->format, Uint8(x * 60), Uint8(y * 100), 7, 255);
-    return s;
-}
-
-std::string encoded(bool png) {
-    std::string bytes(1 << 16, '\0');
-    SDL_RWops* rw = SDL_RWFromMem(bytes.data(), int(bytes.size()));
-    auto s = numbered();
-    EXPECT_EQ(png ? IMG_SavePNG_RW(s.get(), rw, 0) : IMG_SaveJPG_RW(s.get(), rw, 0, 95), 0) << IMG_GetError();
-    bytes.resize(size_t(SDL_RWtell(rw)));
-    SDL_RWclose(rw);
-    return bytes;
-}
+std::string encoded(bool png) { return test::numberedPictureFile(png); }
 
 // Red and green of the pixel at (x, y) counted from the sprite's bottom-left corner.
 std::pair<int, int> at(const Sprite& sprite, int x, int y) {
