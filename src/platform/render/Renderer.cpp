@@ -38,8 +38,15 @@ void report(Picture& p, const std::string& why) {
     p.broken = true;
 }
 
-std::shared_ptr<Picture> loadPicture(const std::string& path) {
+std::shared_ptr<Picture> loadPicture(const AssetRecord& record) {
     auto p = std::make_shared<Picture>();
+    if (record.pixels) { // made at run time, already decoded
+        p->file = record.path;
+        p->raster = record.pixels;
+        p->w = record.pixels->w, p->h = record.pixels->h;
+        return p;
+    }
+    const std::string& path = record.path;
     p->file = Resources::resolve(path).string();
     std::ifstream in(p->file, std::ios::binary);
     if (!in) {
@@ -85,7 +92,7 @@ size_t mix(size_t seed, size_t v) { return seed ^ (v + 0x9e3779b97f4a7c15ull + (
 } // namespace
 
 size_t Renderer::PictureHash::operator()(const PictureKey& k) const {
-    return mix(mix(std::hash<const void*>{}(k.record), size_t(k.w)), size_t(k.h));
+    return mix(mix(std::hash<const void*>{}(k.picture.record()), size_t(k.w)), size_t(k.h));
 }
 
 size_t Renderer::TextHash::operator()(const TextKey& k) const {
@@ -223,7 +230,7 @@ void Renderer::drawImage(const Image& image, SDL_FRect where) {
 
 void Renderer::drawSprite(const Image& image, SDL_FRect where, float fill, SDL_Color color) {
     const AssetRecord* record = image.sprite.record();
-    if (!record->cache) record->cache = loadPicture(record->path);
+    if (!record->cache) record->cache = loadPicture(*record);
     auto& pic = *static_cast<Picture*>(record->cache.get());
     if (pic.broken) return;
 
@@ -235,7 +242,7 @@ void Renderer::drawSprite(const Image& image, SDL_FRect where, float fill, SDL_C
     if (where.w < 1 || where.h < 1) return;
 
     bool vector = !pic.svg.empty();
-    PictureKey key{record, vector ? int(where.w) : 0, vector ? int(where.h) : 0};
+    PictureKey key{image.sprite, vector ? int(where.w) : 0, vector ? int(where.h) : 0};
     const auto* entry = pictures.find(key);
     if (!entry) {
         SDL_Surface* s = vector ? rasterise(pic, key.w, key.h) : pic.raster.get();
