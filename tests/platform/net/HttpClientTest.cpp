@@ -171,6 +171,27 @@ TEST_F(HttpClientTest, AFetchedPictureArrivesDecodedAndAnythingElseAsAnError) {
     }
 }
 
+TEST_F(HttpClientTest, AServerWhoseCertificateNobodyVouchesForIsRefused) {
+    test::SelfSignedCertificate certificate;
+    test::LoopbackServer tls(certificate);
+    tls.http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+    tls.start();
+    // The server itself answers a client that skips the check.
+    httplib::Client careless(tls.url(""));
+    careless.enable_server_certificate_verification(false);
+    auto reply = careless.Get("/hello");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->body, "hello");
+
+    std::optional<FetchResult> got;
+    client.fetch(*owner, tls.url("/hello"), shortLimits(), [&got](const FetchResult& r) { got = r; });
+    settle();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->status, 0);
+    EXPECT_EQ(got->body, "");
+    EXPECT_NE(got->error.find("certificate"), std::string::npos) << got->error;
+}
+
 TEST_F(HttpClientTest, AStalledFetchHoldsUpNoFrameAndIsAbandonedWithItsOwner) {
     bool ran = false;
     client.fetch(*owner, server.url("/stall?key=hunter2&id=7"), shortLimits(), [&](const FetchResult&) { ran = true; });
