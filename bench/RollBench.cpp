@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchWorld.h"
-#include "platform/core/Random.h"
 
 namespace cr::bench {
 namespace {
@@ -18,7 +17,7 @@ struct MidRoll {
     float speed = 0;
 
     MidRoll() {
-        Random::seed(42);
+        world.engine.random().seed(42);
         world.openScene(0);
         cs = &world.cases();
         cs->caseOpenButton(0);
@@ -26,14 +25,14 @@ struct MidRoll {
         strip = cs->rollPanel.get();
         roll = strip->getComponent<Roll>();
         stripAt = strip->rect.position;
-        speed = CasesSort::rollSpeed;
+        speed = CasesSort::shared(world.engine).rollSpeed;
     }
     void rewind() {
         strip->rect.position = stripAt;
-        CasesSort::rollSpeed = speed;
+        CasesSort::shared(world.engine).rollSpeed = speed;
     }
-    bool stillRolling() const {
-        return cs->caseOpen && strip->childCount() == 50 && CasesSort::rollSpeed != 0 &&
+    bool stillRolling() {
+        return cs->caseOpen && strip->childCount() == 50 && CasesSort::shared(world.engine).rollSpeed != 0 &&
                !cs->dropedWeaponPanel->activeSelf();
     }
 };

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <memory>
 
+#include "app/AssetsPath.h"
 #include "app/Scenario.h"
 #include "channel/ADManager.h"
 #include "platform/audio/SdlMixerAudio.h"
@@ -15,12 +17,10 @@
 #include "platform/host/RecordingHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/resources/Resources.h"
-#include "platform/storage/Settings.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/PointerSystem.h"
@@ -29,11 +29,6 @@ namespace cr {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path findAssets() {
-    if (const char* env = std::getenv("CASEROLL_ASSETS"); env && *env) return env;
-    return CASEROLL_SOURCE_ASSETS;
-}
 
 // Headless: draws into an offscreen surface only when a picture is asked for.
 class Offscreen {
@@ -47,7 +42,7 @@ public:
         e.ensureLayout();
         renderer->draw(e);
         target->savePng(file);
-        logLine("screenshot: " + file);
+        e.log().line("screenshot: " + file);
     }
 
 private:
@@ -61,7 +56,7 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
     if (!o.script.empty()) {
         std::ifstream in(o.script);
         if (!in) {
-            logLine("caseroll: cannot open the script " + o.script);
+            engine.log().line("caseroll: cannot open the script " + o.script);
             return 1;
         }
         Scenario s(engine);
@@ -82,17 +77,17 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
 }
 
 int runWindow(Engine& engine, const Options& o) {
-    Window window(o.width ? o.width : 540, o.height ? o.height : 960);
+    Window window(engine.log(), o.width ? o.width : 540, o.height ? o.height : 960);
     Renderer& renderer = window.renderer();
     auto last = std::chrono::steady_clock::now();
     bool shot = o.screenshot.empty();
     while (!engine.quitRequested()) {
         window.pumpEvents(engine);
         auto now = std::chrono::steady_clock::now();
-        // A long stall (a dragged window, a breakpoint) counts as one short frame.
-        float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        // The real time, also after a stall: timers keep their pace, and the roll clamps its
+        // own step (Time::steadyDeltaTime).
+        engine.frame(std::chrono::duration<float>(now - last).count());
         last = now;
-        engine.frame(dt);
         renderer.draw(engine);
         if (!shot && engine.time().unscaledTime >= 1.0) {
             window.savePng(o.screenshot);
@@ -106,54 +101,49 @@ int runWindow(Engine& engine, const Options& o) {
 } // namespace
 
 int runGame(const Options& o) {
-    Resources::setRoot(findAssets());
-    if (!Resources::exists("scenes/build.json"))
-        throw std::runtime_error("no game content at " + Resources::root().string() +
+    Resources content(findAssets());
+    if (!content.exists("scenes/build.json"))
+        throw std::runtime_error("no game content at " + content.root().string() +
                                  " (set CASEROLL_ASSETS to the assets folder)");
-    if (o.seed) Random::seed(*o.seed);
 
-    auto store = SqliteSettingsStore::open(fs::path(o.dataDir) / "settings.sqlite3");
-    setSettings(store.get());
-    struct Uninstall {
-        ~Uninstall() { setSettings(nullptr); }
-    } uninstall;
+    // The backends are made before the engine and go after it; they are installed for as
+    // long as the engine runs. The store and the mixer report to the engine's log.
+    std::unique_ptr<SqliteSettingsStore> store;
+    std::unique_ptr<SdlMixerAudio> mixer;
+    RecordingHost recorder;
+    std::unique_ptr<DevelopmentHost> dev;
+
+    Engine engine(content);
+    if (o.seed) engine.random().seed(*o.seed);
+    store = SqliteSettingsStore::open(fs::path(o.dataDir) / "settings.sqlite3", engine.log());
+    auto storeIn = engine.install(*store);
 
     // Headless runs make no sound and open no device.
-    std::unique_ptr<SdlMixerAudio> mixer;
+    std::optional<Engine::Installed> audioIn;
     if (!o.headless) {
-        mixer = std::make_unique<SdlMixerAudio>();
-        setAudio(mixer.get());
+        mixer = std::make_unique<SdlMixerAudio>(engine.resources(), engine.log());
+        audioIn.emplace(engine.install(*mixer));
     } else {
-        logLine("audio is off: headless run");
+        engine.log().line("audio is off: headless run");
     }
 
-    Engine engine;
-    engine.setBuildList(BuildList::load("scenes/build.json"));
+    engine.setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
     PointerSystem pointer(engine);
     engine.pointerSystem = [&] { pointer.step(); };
     engine.layoutSystem = [&] { layoutTree(engine); };
-    if (o.market == "CN") ADManager::marketOverride = ADManager::gnhw::CN;
-    if (o.market == "EN") ADManager::marketOverride = ADManager::gnhw::EN;
+    auto& market = ADManager::shared(engine).marketOverride;
+    if (o.market == "CN") market = ADManager::gnhw::CN;
+    if (o.market == "EN") market = ADManager::gnhw::EN;
 
     // A script drives the host itself; any other run gets the development host's overlay.
-    RecordingHost recorder;
     recorder.adMode = o.adMode;
-    std::unique_ptr<DevelopmentHost> dev;
     if (o.script.empty() || o.devHost) {
         DevelopmentHostConfig cfg;
         cfg.adMode = o.adMode;
         cfg.video = *videoOutcomeFromName(o.video);
-        dev = std::make_unique<DevelopmentHost>(cfg);
-        setHost(dev.get());
-    } else {
-        setHost(&recorder);
+        dev = std::make_unique<DevelopmentHost>(engine, cfg);
     }
-    struct Unplug {
-        ~Unplug() {
-            setHost(nullptr);
-            setAudio(nullptr);
-        }
-    } unplug;
+    auto hostIn = engine.install(dev ? static_cast<ChannelHost&>(*dev) : recorder);
 
     int w = o.width ? o.width : (o.headless ? 1080 : 540);
     int h = o.height ? o.height : (o.headless ? 1920 : 960);

@@ -1,12 +1,21 @@
 #include "app/Odds.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "app/AssetsPath.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "platform/core/Engine.h"
@@ -15,7 +24,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/storage/MemorySettingsStore.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/Layout.h"
 
 namespace cr {
@@ -36,99 +45,195 @@ bool number(const char* text, long& out) {
     return *text && !*end;
 }
 
-} // namespace
+std::string format(const char* pattern, auto... values) {
+    std::string line(static_cast<size_t>(std::snprintf(nullptr, 0, pattern, values...)), '\0');
+    std::snprintf(line.data(), line.size() + 1, pattern, values...);
+    return line;
+}
 
-int runOdds(int argc, char** argv) {
-    long caseIndex = 0, openings = 10000, seed = -1;
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        long* target = a == "--case" ? &caseIndex : a == "--openings" ? &openings : a == "--seed" ? &seed : nullptr;
-        if (!target || i + 1 >= argc || !number(argv[++i], *target) || *target < 0) {
-            std::fprintf(stderr, "usage: caseroll odds [--case N] [--openings N] [--seed N]\n");
-            return 2;
-        }
-    }
-    if (const char* env = std::getenv("CASEROLL_ASSETS"); env && *env) Resources::setRoot(env);
-    else Resources::setRoot(CASEROLL_SOURCE_ASSETS);
-    if (seed >= 0) Random::seed(static_cast<uint64_t>(seed));
-    else Random::seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-
-    MemorySettingsStore store;
-    setSettings(&store);
-    Log::setEcho(false);
-    Engine engine;
-    engine.layoutSystem = [&] { layoutTree(engine); };
-
-    // One pristine screen, kept asleep; every opening runs on a fresh copy of it, as every
-    // opening in the game runs on a freshly loaded screen.
-    Object* holder = engine.createObject("Pristine");
-    holder->setActive(false);
-    auto loaded = SceneLoader::load("scenes/odds.json");
-    Object* pristine = loaded[0].get();
-    engine.addRoots(std::move(loaded));
-    pristine->setParent(holder, false);
-    const CasesSort& catalogue = *pristine->getComponent<CasesSort>();
-    if (caseIndex >= static_cast<long>(catalogue.casesList.size())) {
-        std::fprintf(stderr, "caseroll odds: no case %ld (the catalogue has %zu)\n", caseIndex, catalogue.casesList.size());
-        return 2;
-    }
-
-    const float step = 1.f / 60;
+struct Tally {
     std::map<std::string, long> byItem;
     long byLevel[5] = {};
-    double totalSeconds = 0;
-    auto lastReport = std::chrono::steady_clock::now();
-    for (long n = 0; n < openings; ++n) {
+    long frames = 0;
+
+    void add(const Tally& o) {
+        for (const auto& [id, n] : o.byItem) byItem[id] += n;
+        for (int l = 0; l < 5; ++l) byLevel[l] += o.byLevel[l];
+        frames += o.frames;
+    }
+};
+
+constexpr float step = 1.f / 60;
+
+// One engine with its own store and a pristine screen, kept asleep; every opening runs on a
+// fresh copy of it, as every opening in the game runs on a freshly loaded screen. An engine
+// lives on one thread: each worker makes its own.
+class Opener {
+public:
+    explicit Opener(const OddsRun& r) : run(r), engine(Resources(r.assets)), storeIn(engine.install(store)) {
+        engine.log().setEcho(false);
+        engine.layoutSystem = [this] { layoutTree(engine); };
+        Object* holder = engine.createObject("Pristine");
+        holder->setActive(false);
+        auto loaded = SceneLoader::load(engine.resources(), "scenes/odds.json");
+        pristine = loaded[0].get();
+        engine.addRoots(std::move(loaded));
+        pristine->setParent(holder, false);
+    }
+
+    const CasesSort& catalogue() const { return *pristine->getComponent<CasesSort>(); }
+
+    // Throws std::runtime_error when the roll does not stop.
+    void open(long n, Tally& into) {
+        engine.random().seed(Random::streamSeed(run.seed, static_cast<uint64_t>(n)));
         Object* screen = engine.instantiate(*pristine, pristine->worldPosition(), nullptr);
-        store.setInt(numberedKey("key", static_cast<int32_t>(caseIndex)), 1);
+        store.setInt(numberedKey("key", static_cast<int32_t>(run.caseIndex)), 1);
         engine.frame(step); // the screen's start-up
         CasesSort& cs = *screen->getComponent<CasesSort>();
-        cs.caseOpenButton(static_cast<int32_t>(caseIndex));
+        cs.caseOpenButton(static_cast<int32_t>(run.caseIndex));
         long frames = 0;
         while (!cs.dropedWeaponPanel->activeSelf()) {
             engine.frame(step);
-            if (++frames > 60L * 120) {
-                std::fprintf(stderr, "caseroll odds: opening %ld did not stop within 120 s\n", n);
-                return 1;
+            if (++frames > 60L * 120) throw std::runtime_error(format("opening %ld did not stop within 120 s", n));
+        }
+        into.frames += frames;
+        std::string id = cs.checkSprite->object().name;
+        ++into.byItem[id];
+        if (auto p = parseItemId(id); p && p->level >= 0 && p->level < 5) ++into.byLevel[p->level];
+        engine.destroy(*screen);
+        engine.log().clear();
+    }
+
+private:
+    const OddsRun& run;
+    MemorySettingsStore store;
+    Engine engine;
+    Engine::Installed storeIn;
+    Object* pristine = nullptr;
+};
+
+// The openings go out in batches to whichever worker is free; every opening has its own
+// stream, so who runs it does not matter.
+class Workers {
+public:
+    explicit Workers(const OddsRun& r) : run(r) {}
+
+    Tally runAll(const std::function<void(long)>& progress) {
+        unsigned jobs = std::clamp<long>(run.openings, 1, std::max(1u, run.jobs));
+        std::vector<std::thread> threads;
+        for (unsigned j = 0; j < jobs; ++j) threads.emplace_back([this] { work(); });
+        {
+            std::unique_lock hold(lock);
+            while (finished < jobs) {
+                changed.wait_for(hold, std::chrono::milliseconds(500));
+                if (progress) progress(done.load());
             }
         }
-        totalSeconds += static_cast<double>(frames) * step;
-        std::string id = cs.checkSprite->object().name;
-        ++byItem[id];
-        if (auto p = parseItemId(id); p && p->level >= 0 && p->level < 5) ++byLevel[p->level];
-        engine.destroy(*screen);
-        Log::clear();
+        for (auto& t : threads) t.join();
+        if (failure) throw std::runtime_error(*failure);
+        return total;
+    }
 
-        auto now = std::chrono::steady_clock::now();
-        if (now - lastReport > std::chrono::milliseconds(500) || n + 1 == openings) {
-            std::fprintf(stderr, "\rodds: %ld / %ld openings", n + 1, openings);
-            lastReport = now;
+private:
+    static constexpr long batch = 64;
+
+    void work() {
+        Tally mine;
+        std::optional<std::string> failed;
+        try {
+            Opener opener(run);
+            for (long first; !stop && (first = next.fetch_add(batch)) < run.openings;) {
+                long last = std::min(run.openings, first + batch);
+                for (long n = first; n < last; ++n) opener.open(n, mine);
+                done += last - first;
+            }
+        } catch (const std::exception& e) {
+            failed = e.what();
+            stop = true;
         }
+        std::lock_guard hold(lock);
+        total.add(mine);
+        if (failed && !failure) failure = failed;
+        ++finished;
+        changed.notify_all();
     }
-    std::fprintf(stderr, "\n");
 
+    const OddsRun& run;
+    std::atomic<long> next{0};
+    std::atomic<long> done{0};
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::condition_variable changed;
+    unsigned finished = 0;
+    Tally total;
+    std::optional<std::string> failure;
+};
+
+} // namespace
+
+std::string oddsTable(const OddsRun& run, const std::function<void(long)>& progress) {
+    // The catalogue's names, read once here; the workers check nothing but their openings.
+    Opener names(run);
+    const CasesSort& catalogue = names.catalogue();
+    if (run.caseIndex >= static_cast<long>(catalogue.casesList.size()))
+        throw std::invalid_argument(format("no case %ld (the catalogue has %zu)", run.caseIndex, catalogue.casesList.size()));
+    Tally t = Workers(run).runAll(progress);
+
+    const long openings = run.openings;
+    const double per = 1.0 / static_cast<double>(std::max(1L, openings));
     const char* levels[5] = {"blue", "purple", "pink", "red", "gold"};
-    const auto& c = catalogue.casesList[static_cast<size_t>(caseIndex)];
-    std::printf("case %ld \"%s\": %ld openings, mean roll %.2f s\n\n", caseIndex, c.caseName.c_str(), openings,
-                openings ? totalSeconds / static_cast<double>(openings) : 0.0);
-    std::printf("%-8s %8s %8s   %s\n", "level", "drops", "share", "95% interval");
+    const auto& c = catalogue.casesList[static_cast<size_t>(run.caseIndex)];
+    std::string out = format("case %ld \"%s\": %ld openings, mean roll %.2f s\n\n", run.caseIndex, c.caseName.c_str(),
+                             openings, openings ? static_cast<double>(t.frames) * step * per : 0.0);
+    out += format("%-8s %8s %8s   %s\n", "level", "drops", "share", "95% interval");
     for (int l = 0; l < 5; ++l) {
-        auto [lo, hi] = interval95(byLevel[l], openings);
-        std::printf("%-8s %8ld %7.3f%%   %.3f%% - %.3f%%\n", levels[l], byLevel[l],
-                    100.0 * static_cast<double>(byLevel[l]) / static_cast<double>(std::max(1L, openings)), 100 * lo, 100 * hi);
+        auto [lo, hi] = interval95(t.byLevel[l], openings);
+        out += format("%-8s %8ld %7.3f%%   %.3f%% - %.3f%%\n", levels[l], t.byLevel[l], 100.0 * static_cast<double>(t.byLevel[l]) * per,
+                      100 * lo, 100 * hi);
     }
-    std::printf("\n%-10s %-34s %8s %8s   %s\n", "item", "weapon", "drops", "share", "95% interval");
+    out += format("\n%-10s %-34s %8s %8s   %s\n", "item", "weapon", "drops", "share", "95% interval");
     for (int l = 0; l < 5; ++l) {
         const auto& list = *c.level(l);
         for (size_t w = 0; w < list.size(); ++w) {
-            std::string id = fillItemId(static_cast<int32_t>(caseIndex), l, static_cast<int32_t>(w));
-            long hits = byItem.count(id) ? byItem[id] : 0;
+            std::string id = fillItemId(static_cast<int32_t>(run.caseIndex), l, static_cast<int32_t>(w));
+            long hits = t.byItem.count(id) ? t.byItem[id] : 0;
             auto [lo, hi] = interval95(hits, openings);
-            std::printf("%-10s %-34s %8ld %7.3f%%   %.3f%% - %.3f%%\n", id.c_str(), list[w].itemName.c_str(), hits,
-                        100.0 * static_cast<double>(hits) / static_cast<double>(std::max(1L, openings)), 100 * lo, 100 * hi);
+            out += format("%-10s %-34s %8ld %7.3f%%   %.3f%% - %.3f%%\n", id.c_str(), list[w].itemName.c_str(), hits,
+                          100.0 * static_cast<double>(hits) * per, 100 * lo, 100 * hi);
         }
     }
-    setSettings(nullptr);
+    return out;
+}
+
+int runOdds(int argc, char** argv) {
+    long caseIndex = 0, openings = 10000, seed = -1, jobs = std::max(1u, std::thread::hardware_concurrency());
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        long* target = a == "--case" ? &caseIndex : a == "--openings" ? &openings : a == "--seed" ? &seed
+                     : a == "--jobs" ? &jobs : nullptr;
+        if (!target || i + 1 >= argc || !number(argv[++i], *target) || *target < 0 || (target == &jobs && jobs == 0)) {
+            std::fprintf(stderr, "usage: caseroll odds [--case N] [--openings N] [--seed N] [--jobs N]\n");
+            return 2;
+        }
+    }
+    OddsRun run;
+    run.assets = findAssets();
+    run.caseIndex = caseIndex;
+    run.openings = openings;
+    run.seed = seed >= 0 ? static_cast<uint64_t>(seed)
+                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    run.jobs = static_cast<unsigned>(jobs);
+    try {
+        std::string table = oddsTable(run, [&](long done) { std::fprintf(stderr, "\rodds: %ld / %ld openings", done, openings); });
+        std::fprintf(stderr, "\rodds: %ld / %ld openings\n", openings, openings);
+        std::fputs(table.c_str(), stdout);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "caseroll odds: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "\ncaseroll odds: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }
 

@@ -9,7 +9,7 @@ namespace cr {
 
 std::string usageText() {
     return "usage: caseroll [options]\n"
-           "       caseroll odds [--case N] [--openings N] [--seed N]\n"
+           "       caseroll odds [--case N] [--openings N] [--seed N] [--jobs N]\n"
            "  --help                 show this text\n"
            "  --version              print the version\n"
            "  --data-dir DIR         where the settings live (default " + defaultDataDir() + ")\n"

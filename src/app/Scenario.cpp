@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/PointerSystem.h"
@@ -88,11 +88,11 @@ std::string Scenario::substitute(const std::string& line) const {
             size_t close = line.find('}', i);
             if (close != std::string::npos) {
                 std::string key = line.substr(i + 2, close - i - 2);
-                auto kind = settings().kindOf(key);
+                auto kind = engine.settings().kindOf(key);
                 if (auto v = remembered.find(key); v != remembered.end()) out += v->second;
-                else if (kind == SettingKind::Int) out += std::to_string(settings().getInt(key));
-                else if (kind == SettingKind::Float) out += std::to_string(settings().getFloat(key));
-                else out += settings().getString(key);
+                else if (kind == SettingKind::Int) out += std::to_string(engine.settings().getInt(key));
+                else if (kind == SettingKind::Float) out += std::to_string(engine.settings().getFloat(key));
+                else out += engine.settings().getString(key);
                 i = close;
                 continue;
             }
@@ -266,9 +266,9 @@ std::string Scenario::run(const std::string& raw) {
     } else if (cmd == "setting") {
         std::string key = word(0), kind = word(1), value = afterWord(1);
         double v = 0;
-        if (kind == "int" && parseFloat(value, v)) settings().setInt(key, static_cast<int32_t>(v));
-        else if (kind == "float" && parseFloat(value, v)) settings().setFloat(key, static_cast<float>(v));
-        else if (kind == "string") settings().setString(key, value);
+        if (kind == "int" && parseFloat(value, v)) engine.settings().setInt(key, static_cast<int32_t>(v));
+        else if (kind == "float" && parseFloat(value, v)) engine.settings().setFloat(key, static_cast<float>(v));
+        else if (kind == "string") engine.settings().setString(key, value);
         else return "setting expects KEY int|float|string VALUE";
     } else if (cmd == "reload") {
         engine.loadScene(std::stoi(word(0)));
@@ -278,20 +278,20 @@ std::string Scenario::run(const std::string& raw) {
         screenshot(rest);
     } else if (cmd == "expect-setting") {
         std::string key = word(0), want = afterWord(0);
-        auto kind = settings().kindOf(key);
+        auto kind = engine.settings().kindOf(key);
         if (!kind) return key + " is absent";
         double w = 0;
         if (*kind == SettingKind::Int) {
-            if (!parseFloat(want, w) || settings().getInt(key) != static_cast<int32_t>(w))
-                return key + " is " + std::to_string(settings().getInt(key));
+            if (!parseFloat(want, w) || engine.settings().getInt(key) != static_cast<int32_t>(w))
+                return key + " is " + std::to_string(engine.settings().getInt(key));
         } else if (*kind == SettingKind::Float) {
-            if (!parseFloat(want, w) || std::fabs(settings().getFloat(key) - w) > 0.001)
-                return key + " is " + std::to_string(settings().getFloat(key));
-        } else if (settings().getString(key) != want) {
-            return key + " is \"" + settings().getString(key) + "\"";
+            if (!parseFloat(want, w) || std::fabs(engine.settings().getFloat(key) - w) > 0.001)
+                return key + " is " + std::to_string(engine.settings().getFloat(key));
+        } else if (engine.settings().getString(key) != want) {
+            return key + " is \"" + engine.settings().getString(key) + "\"";
         }
     } else if (cmd == "expect-absent") {
-        if (settings().hasKey(rest)) return rest + " is present";
+        if (engine.settings().hasKey(rest)) return rest + " is present";
     } else if (cmd == "expect-visible" || cmd == "expect-hidden") {
         Object* o = resolve(rest);
         if (!o) return "no object at " + rest;
@@ -344,7 +344,7 @@ std::string Scenario::run(const std::string& raw) {
         else if (what == "text") remembered[var] = textOf(*o);
         else return "remember expects VAR name|text PATH";
     } else if (cmd == "expect-log") {
-        if (!Log::contains(rest)) return "no log line contains \"" + rest + "\"";
+        if (!engine.log().contains(rest)) return "no log line contains \"" + rest + "\"";
     } else if (cmd == "expect-host" || cmd == "expect-no-host") {
         if (!hostCount) return cmd + ": the channel host is not available yet";
         int n = hostCount(word(0));

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/App.h"
+#include "app/AssetsPath.h"
 #include "app/Odds.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("caseroll %s\n", CASEROLL_VERSION);
+        std::printf("caseroll %s\ncontent: %s\n", CASEROLL_VERSION, cr::findAssets().c_str());
         return 0;
     }
     try {

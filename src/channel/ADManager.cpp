@@ -7,16 +7,6 @@
 
 namespace cr {
 
-bool ADManager::islandscape = true;
-Ref<ADManager> ADManager::_instance;
-std::optional<ADManager::gnhw> ADManager::marketOverride;
-
-CASEROLL_RESET([] {
-    ADManager::islandscape = true;
-    ADManager::_instance = nullptr;
-    ADManager::marketOverride.reset();
-});
-
 void ADManager::describe(Describe<ADManager>& d) {
     d.field("calssl", &ADManager::calssl);
     d.field("hasMore", &ADManager::hasMore);
@@ -54,26 +44,27 @@ CASEROLL_COMPONENT(ADManager);
 // ---- creation, first run, frames ---------------------------------------------------------
 
 void ADManager::awake() {
-    Engine& e = Engine::current();
+    Engine& e = engine();
+    Shared& run = shared(e);
     // A copy from a later scene goes, but still asks the host below, as the first one did.
-    if (!_instance)
-        _instance = this;
+    if (!run._instance)
+        run._instance = this;
     else
         e.destroy(object());
     e.surviveLoads(object());
-    if (marketOverride) Locale_area = *marketOverride;
+    if (run.marketOverride) Locale_area = *run.marketOverride;
     isGuoNei = Locale_area != gnhw::EN;
     try {
         getGGType();
     } catch (const OperationFailed& err) {
-        logLine(std::string("ADManager: the ad mode query failed, adverts stay off: ") + err.what());
+        engine().log().line(std::string("ADManager: the ad mode query failed, adverts stay off: ") + err.what());
     }
 }
 
 int32_t ADManager::getGGType() {
-    ggtype = host().queryActivity("getGGtype");
+    ggtype = engine().host().queryActivity("getGGtype");
     if (!isGuoNei) ggtype = 3;
-    logLine("==ggtype==" + std::to_string(ggtype));
+    engine().log().line("==ggtype==" + std::to_string(ggtype));
     return ggtype;
 }
 
@@ -94,15 +85,15 @@ void ADManager::start() {
     videoobj = self.find("Canvas_AD/ADTest/videoTest");
     fullScreenVideo = self.find("Canvas_AD/ADTest/InsertVideo");
     entergameCenter = self.find("Canvas_AD/ADTest/gameCenterDialog");
-    if (!logoimg) logLine("ADManager: no splash logo at ADManager/Canvas_AD/Image");
-    if (!banerobj) logLine("ADManager: no banner placeholder at ADManager/Canvas_AD/ADTest/bannerTest");
+    if (!logoimg) engine().log().line("ADManager: no splash logo at ADManager/Canvas_AD/Image");
+    if (!banerobj) engine().log().line("ADManager: no banner placeholder at ADManager/Canvas_AD/ADTest/bannerTest");
 
     if (Object* banner = banerobj.get()) banner->rect.position.y = banner->size().y / 2;
 
     if (!isApplication) {
         if (isGuoNei) {
             if (Object* l = logoimg.get()) l->setActive(true);
-            Engine::current().invoke(*this, "logo", 2.5f, true);
+            engine().invoke(*this, "logo", 2.5f, true);
         } else if (Object* l = logoimg.get()) {
             l->setActive(false);
         }
@@ -112,7 +103,7 @@ void ADManager::start() {
 }
 
 void ADManager::update() {
-    float dt = Engine::current().time().unscaledDeltaTime;
+    float dt = engine().time().unscaledDeltaTime;
 
     if (insertTimeCount > 0) insertTimeCount -= dt;
 
@@ -127,7 +118,7 @@ void ADManager::update() {
         if (insertcount >= static_cast<float>(hasInsert_Seconds_time)) {
             insertcount = 0;
             showInsert();
-            logLine("====自动差评====");
+            engine().log().line("====自动差评====");
         }
     }
 
@@ -145,7 +136,7 @@ void ADManager::update() {
         try {
             a();
         } catch (const OperationFailed& err) {
-            logLine(std::string("ADManager: a delayed action failed: ") + err.what());
+            engine().log().line(std::string("ADManager: a delayed action failed: ") + err.what());
         }
         if (auto done = find(a); done != times.end()) times.erase(done);
     }
@@ -167,7 +158,7 @@ void ADManager::setTimeOut(Action acb, float time) {
     times.push_back({std::move(acb), time});
 }
 
-void ADManager::ShowInsertDelay(float time) { Engine::current().invoke(*this, "showInsert", time, true); }
+void ADManager::ShowInsertDelay(float time) { engine().invoke(*this, "showInsert", time, true); }
 
 void ADManager::logo() {
     if (Object* l = logoimg.get()) l->setActive(false);
@@ -175,7 +166,7 @@ void ADManager::logo() {
     if (hasMore) nativeAutoShow();
 }
 
-void ADManager::nativeAutoShow() { showNative(0, 40, islandscape ? 15 : 30); }
+void ADManager::nativeAutoShow() { showNative(0, 40, shared(engine()).islandscape ? 15 : 30); }
 
 void ADManager::androidToast(std::string str) { callHost("androidToast", {std::move(str)}); }
 
@@ -187,25 +178,25 @@ void ADManager::exitGame() {
 }
 
 void ADManager::morvaExitGame() {
-    logLine("morvaExitGame");
+    engine().log().line("morvaExitGame");
     if (exitcb) exitcb();
 }
 
 // ---- requests ----------------------------------------------------------------------------
 
 void ADManager::callHost(const std::string& method, std::vector<HostArg> args) {
-    host().callStatic(calssl, method, args);
+    engine().host().callStatic(calssl, method, args);
 }
 
 bool ADManager::advertsOn(const char* refusal) {
     if (ggtype != 0) return true;
-    logLine(refusal);
+    engine().log().line(refusal);
     return false;
 }
 
 bool ADManager::insertIntervalOver() {
     if (insertTimeCount > 0) {
-        logLine("==插屏间隔未到==" + decimalText(insertTimeCount));
+        engine().log().line("==插屏间隔未到==" + decimalText(insertTimeCount));
         return false;
     }
     insertTimeCount = static_cast<float>(insertTimeLimit);
@@ -214,36 +205,36 @@ bool ADManager::insertIntervalOver() {
 
 void ADManager::showBanner() {
     if (!advertsOn("==ggtype=0=")) return;
-    logLine("==showBanner==");
+    engine().log().line("==showBanner==");
     callHost("showBanner");
 }
 
 void ADManager::showInsert() {
     if (!advertsOn("==ggtype == 0==") || !insertIntervalOver()) return;
-    logLine("==showInsert==");
+    engine().log().line("==showInsert==");
     callHost("showInsert");
 }
 
 void ADManager::showInsertCloseSize(int32_t size) {
     if (!advertsOn("==ggtype == 0==") || !insertIntervalOver()) return;
-    logLine("==showInsertCloseSize==" + std::to_string(size));
+    engine().log().line("==showInsertCloseSize==" + std::to_string(size));
     callHost("showInsertSzie", {size});
 }
 
 void ADManager::showFullScreenVideo() {
     if (!advertsOn("==ggtype == 0==")) return;
-    logLine("==showFullScreenVideo==");
+    engine().log().line("==showFullScreenVideo==");
     callHost("FullScreenVideo");
 }
 
 void ADManager::showNative(int32_t x, int32_t y, int32_t size) {
     if (!advertsOn("==ggtype == 0==")) return;
-    logLine("==showNative==");
+    engine().log().line("==showNative==");
     callHost("showNative", {x, y, size});
 }
 
 void ADManager::hideNative() {
-    logLine("==hideNative==");
+    engine().log().line("==hideNative==");
     callHost("hideNative");
 }
 
@@ -253,18 +244,18 @@ void ADManager::showNativeImage(TextAction rcb) {
         snircb(std::nullopt);
         return;
     }
-    logLine("==showNativeImage==");
+    engine().log().line("==showNativeImage==");
     callHost("showNativeImage_self");
 }
 
 void ADManager::nativeImageBtnClicked() {
-    logLine("==nativeImageBtnClicked==");
+    engine().log().line("==nativeImageBtnClicked==");
     callHost("nativeImageBtnClicked_self");
 }
 
 void ADManager::showVideo(ADCallback& adc, int32_t index) {
     action = {};
-    logLine("==showVideo==" + std::to_string(index));
+    engine().log().line("==showVideo==" + std::to_string(index));
     ADIndex = index;
     adcallback = &adc;
     if (!advertsOn("==ggtype=0=")) {
@@ -281,19 +272,19 @@ void ADManager::showVideo(Action action1, Action falsecb) {
         onVideoComplete();
         return;
     }
-    logLine("==showVideo==");
+    engine().log().line("==showVideo==");
     callHost("showVideo");
 }
 
 void ADManager::onEvent(std::string str) { callHost("onEvent", {std::move(str)}); }
 
 void ADManager::yizc() {
-    logLine("==yszc==");
+    engine().log().line("==yszc==");
     callHost("yszc");
 }
 
 void ADManager::more() {
-    logLine("==more==");
+    engine().log().line("==more==");
     callHost("more");
 }
 
@@ -301,7 +292,7 @@ void ADManager::showslts(int32_t age, std::string content) { callHost("slts", {a
 
 void ADManager::enterNaltoGameCenter(Action succcb) {
     evgcsuccb = std::move(succcb);
-    logLine("==enterNaltoGameCenter==");
+    engine().log().line("==enterNaltoGameCenter==");
     callHost("enterNaltoGameCenter");
 }
 
@@ -310,11 +301,11 @@ void ADManager::enterNaltoGameCenter(Action succcb) {
 void ADManager::toast(const char* domestic, const char* other) { androidToast(isGuoNei ? domestic : other); }
 
 void ADManager::onVideoComplete() {
-    if (!Engine::current().findByName("ADManager")) {
-        logLine("ADManager");
+    if (!engine().findByName("ADManager")) {
+        engine().log().line("ADManager");
         return;
     }
-    logLine("==onVideoComplete==");
+    engine().log().line("==onVideoComplete==");
     if (action)
         action();
     else if (ADCallback* l = adcallback.get())
@@ -323,27 +314,27 @@ void ADManager::onVideoComplete() {
 }
 
 void ADManager::onVideoFailed() {
-    logLine("==onVideoFailed==");
+    engine().log().line("==onVideoFailed==");
     if (ADCallback* l = adcallback.get()) l->onVideoFailed(ADIndex);
     if (falsecb) falsecb();
     toast("暂时无广告", "No advertising for the time being");
 }
 
 void ADManager::onVideoClose() {
-    logLine("==onVideoClose==");
+    engine().log().line("==onVideoClose==");
     if (ADCallback* l = adcallback.get()) l->onVideoClose(ADIndex);
     if (falsecb) falsecb();
     toast("未观看完整视频无法获得奖励", "No reward for not watching full video");
 }
 
 void ADManager::onVideoShow() {
-    logLine("==onVideoShow==");
+    engine().log().line("==onVideoShow==");
     if (ADCallback* l = adcallback.get()) l->onVideoShow(ADIndex);
     toast("观看完整视频可获得奖励", "Watch the full video for a reward");
 }
 
 void ADManager::onRetrurnBtnStr(std::string str) {
-    logLine("==onRetrurnBtnStr==" + str);
+    engine().log().line("==onRetrurnBtnStr==" + str);
     if (snircb) snircb(std::move(str));
 }
 

@@ -36,7 +36,6 @@ public:
         float remaining;
     };
 
-    static bool islandscape;
     std::vector<Pending> times;
     std::string calssl = "com.game.common.MorvaMainActivity";
     bool hasMore = false;
@@ -47,7 +46,6 @@ public:
     int32_t startAdtime = 0;
     gnhw Locale_area = gnhw::EN;
     bool isGuoNei = false;
-    static Ref<ADManager> _instance;
     Action action;
     Action falsecb;
     float insertTimeCount = 0;
@@ -80,9 +78,15 @@ public:
     float timet = 0;
     int32_t lianxfailedtime = 0;
 
-    // The market of this run when set (the command line's --market), replacing the scene's
+    // One per run, kept by the engine: the manager that came first, the orientation, and
+    // the market of this run when set (the command line's --market), replacing the scene's
     // Locale_area at creation.
-    static std::optional<gnhw> marketOverride;
+    struct Shared {
+        Ref<ADManager> _instance;
+        bool islandscape = true;
+        std::optional<gnhw> marketOverride;
+    };
+    static Shared& shared(Engine& e) { return e.shared<Shared>(); }
 
     void awake() override;
     void start() override;

@@ -2,19 +2,18 @@
 
 #include "channel/ADManager.h"
 #include "channel/DecimalText.h"
-#include "platform/core/Log.h"
 
 namespace cr {
 
-void delayedInterstitial(float seconds) {
-    ADManager* ad = ADManager::_instance.get();
+void delayedInterstitial(Engine& e, float seconds) {
+    ADManager* ad = ADManager::shared(e)._instance.get();
     if (!ad) {
-        logLine("====这里会有插屏====");
+        e.log().line("====这里会有插屏====");
         return;
     }
     ad->adDelay = seconds;
     ad->ShowInsertDelay(ad->adDelay);
-    logLine("===========延时: " + decimalText(ad->adDelay) + " 秒===========");
+    e.log().line("===========延时: " + decimalText(ad->adDelay) + " 秒===========");
 }
 
 } // namespace cr

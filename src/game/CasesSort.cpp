@@ -9,16 +9,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace cr {
-
-float CasesSort::rollSpeed = 0;
-int32_t CasesSort::iNum = 0;
-CASEROLL_RESET([] {
-    CasesSort::rollSpeed = 0;
-    CasesSort::iNum = 0;
-});
 
 void CasesSort::Item::describe(Describe<Item>& d) {
     d.field("itemName", &Item::itemName);
@@ -93,7 +86,7 @@ void ButtonId::GetId() {
     if (cs) cs->caseOpenButton(idbutton);
 }
 
-void Roll::update() { object().rect.position.x += CasesSort::rollSpeed * Engine::current().time().deltaTime; }
+void Roll::update() { object().rect.position.x += CasesSort::shared(engine()).rollSpeed * engine().time().steadyDeltaTime(); }
 
 const CasesSort::Item* CasesSort::weapon(int32_t c, int32_t level, int32_t w) const {
     if (c < 0 || c >= static_cast<int32_t>(casesList.size())) return nullptr;
@@ -103,10 +96,10 @@ const CasesSort::Item* CasesSort::weapon(int32_t c, int32_t level, int32_t w) co
 }
 
 void CasesSort::start() {
-    SettingsStore& s = settings();
+    SettingsStore& s = engine().settings();
     if (!s.hasKey("inv_count")) s.setInt("inv_count", 0);
     caseOpen = false;
-    rollSpeed = -590;
+    shared(engine()).rollSpeed = -590;
     rollPower = 15;
     if (caseViewPanel) caseViewPanel->setActive(true);
     for (Object* p : {caseRandomPanel.get(), KeyMessagePanel.get(), dropedWeaponPanel.get(), sellPanel.get()})
@@ -127,13 +120,13 @@ void CasesSort::start() {
 }
 
 void CasesSort::CreateCases() {
-    Engine& e = Engine::current();
+    Engine& e = engine();
     for (size_t i = 0; i < casesList.size(); ++i) {
         const Case& c = casesList[i];
         if (caseName) caseName->text = c.caseName + " 宝箱";
         if (caseImg) caseImg->sprite = c.caseImage;
         if (caseKeyImg) caseKeyImg->sprite = c.caseKeyImage;
-        if (caseKeyCount) caseKeyCount->text = std::to_string(settings().getInt(numberedKey("key", static_cast<int32_t>(i))));
+        if (caseKeyCount) caseKeyCount->text = std::to_string(engine().settings().getInt(numberedKey("key", static_cast<int32_t>(i))));
         if (OpenButton) OpenButton->name = std::to_string(i);
         if (!caseTemplate || !caseContent) continue;
         Object* entry = e.instantiate(*caseTemplate.get(), {0, 0}, caseContent.get());
@@ -146,10 +139,10 @@ void CasesSort::CreateCases() {
 namespace cr {
 
 void CasesSort::caseOpenButton(int32_t currentCase) {
-    SettingsStore& s = settings();
+    SettingsStore& s = engine().settings();
     std::string key = numberedKey("key", currentCase);
     if (s.getInt(key) < 1) {
-        AudiosManager::play("Info");
+        AudiosManager::play(engine(), "Info");
         if (KeyMessagePanel) KeyMessagePanel->setActive(true);
         if (caseViewPanel) caseViewPanel->setActive(false);
         return;
@@ -157,7 +150,7 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
     if (caseRandomPanel) caseRandomPanel->setActive(true);
     if (caseViewPanel) caseViewPanel->setActive(false);
     caseOpen = !caseOpen;
-    rollPower = static_cast<float>(Random::range(60, 150));
+    rollPower = static_cast<float>(engine().random().range(60, 150));
     s.setInt(key, s.getInt(key) - 1);
     s.setInt("achievement0", s.getInt("achievement0") + 1);
     s.setInt("achievement4", s.getInt("achievement4") + 1);
@@ -166,23 +159,23 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
 
 void CasesSort::CasesRandom(int32_t caseID) {
     if (caseID < 0 || caseID >= static_cast<int32_t>(casesList.size()) || !rollPanel) {
-        logLine("CasesRandom: no case " + std::to_string(caseID) + " in the catalogue");
+        engine().log().line("CasesRandom: no case " + std::to_string(caseID) + " in the catalogue");
         return;
     }
     const Case& chosen = casesList[static_cast<size_t>(caseID)];
-    Engine& e = Engine::current();
+    Engine& e = engine();
     for (int i = 0; i < 50; ++i) {
-        int32_t c = Random::range(0, 1000);
+        int32_t c = e.random().range(0, 1000);
         int32_t level = c <= 500 ? 0 : c <= 720 ? -1 : c <= 830 ? 1 : c <= 950 ? 2 : c <= 990 ? 3 : 4;
         // Draws of 501 to 720 make no new choice: the tile repeats the one before it.
         if (level >= 0) {
             const auto& list = *chosen.level(level);
             if (list.empty()) {
-                logLine("CasesRandom: case " + std::to_string(caseID) + " has no weapon of level " + std::to_string(level));
+                engine().log().line("CasesRandom: case " + std::to_string(caseID) + " has no weapon of level " + std::to_string(level));
                 continue;
             }
             weaponIndex = level;
-            dropId = Random::range(0, static_cast<int32_t>(list.size()));
+            dropId = e.random().range(0, static_cast<int32_t>(list.size()));
             if (static_cast<size_t>(level) < weaponImages.size() && weaponImages[static_cast<size_t>(level)])
                 weaponImages[static_cast<size_t>(level)]->sprite = list[static_cast<size_t>(dropId)].itemSprite;
         }
@@ -198,8 +191,9 @@ void CasesSort::CasesRandom(int32_t caseID) {
 
 void CasesSort::update() {
     if (!caseOpen) return;
-    Engine& e = Engine::current();
-    float step = rollPower * e.time().deltaTime;
+    Engine& e = engine();
+    float& rollSpeed = shared(e).rollSpeed;
+    float step = rollPower * e.time().steadyDeltaTime();
     // 1. Decelerate toward 0 without passing it.
     if (std::fabs(rollSpeed) <= step) rollSpeed = 0;
     else rollSpeed += rollSpeed < 0 ? step : -step;
@@ -207,7 +201,7 @@ void CasesSort::update() {
     // 2. The tile under the marker: the first hit shape straight up from it.
     Object* tile = nullptr;
     if (lineChecker) {
-        RayHit hit = raycast(lineChecker->worldPosition(), {0, 1});
+        RayHit hit = raycast(e, lineChecker->worldPosition(), {0, 1});
         checkSprite = hit.box;
         if (hit) tile = &hit.box->object();
     }
@@ -215,7 +209,7 @@ void CasesSort::update() {
     // 3. Exactly one branch.
     if (tile && rollSpeed != 0) {
         if (!soundCheck) {
-            AudiosManager::play("Roll");
+            AudiosManager::play(e, "Roll");
             indexCheck = tile->name;
             soundCheck = true;
         }
@@ -234,7 +228,7 @@ void CasesSort::update() {
 }
 
 void CasesSort::resolveDrop(Object& tile) {
-    SettingsStore& s = settings();
+    SettingsStore& s = engine().settings();
     if (dropedWeaponImage)
         if (auto* shown = tile.getComponent<Image>()) dropedWeaponImage->sprite = shown->sprite;
     std::vector<std::string> pieces = splitItemId(tile.name);
@@ -246,9 +240,9 @@ void CasesSort::resolveDrop(Object& tile) {
         const char* counter = level == 0 ? "achievement2" : level == 3 ? "achievement3" : level == 4 ? "achievement1" : nullptr;
         if (counter) s.setInt(counter, s.getInt(counter) + 1);
     }
-    AudiosManager::play("OpenCase");
+    AudiosManager::play(engine(), "OpenCase");
     if (dropedWeaponPanel) dropedWeaponPanel->setActive(true);
-    delayedInterstitial(0.8f);
+    delayedInterstitial(engine(), 0.8f);
 }
 
 void CasesSort::ApplyButton() {
@@ -256,17 +250,17 @@ void CasesSort::ApplyButton() {
     // The keep button lives on the drop panel, so a tile has been recorded; without one
     // there is nothing to store and the entry would be unreadable.
     if (!kept) return;
-    SettingsStore& s = settings();
+    SettingsStore& s = engine().settings();
     int32_t n = s.getInt("inv_count");
     s.setString(numberedKey("InvId", n), kept->object().name);
     s.setInt("inv_count", n + 1);
     caseOpen = !caseOpen;
-    Engine::current().loadScene(0);
+    engine().loadScene(0);
 }
 
 void CasesSort::CanselButton() {
     caseOpen = !caseOpen;
-    Engine::current().loadScene(0);
+    engine().loadScene(0);
 }
 
 void CasesSort::BuyMoreKeys() {
@@ -280,18 +274,18 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
         nprice = item->itemPrice;
     }
     if (priceSell) priceSell->text = moneyText(nprice);
-    iNum = n;
+    shared(engine()).iNum = n;
     if (sellPanel) sellPanel->setActive(true);
 }
 
 void CasesSort::SellThisItem() {
-    SettingsStore& s = settings();
-    std::string key = numberedKey("InvId", iNum);
+    SettingsStore& s = engine().settings();
+    std::string key = numberedKey("InvId", shared(engine()).iNum);
     if (s.getString(key) != sName) return;
     s.setString(key, soldMarker);
     s.setFloat("Balance", s.getFloat("Balance") + nprice);
     if (sellPanel) sellPanel->setActive(false);
-    Engine::current().loadScene(1);
+    engine().loadScene(1);
 }
 
 } // namespace cr

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/ui/Graphics.h"
@@ -60,7 +60,7 @@ public:
     Ref<HitBox> checkSprite;
     int32_t weaponIndex = 0;
     int32_t dropId = 0;
-    static float rollSpeed;
+    // The strip speed and the sold entry are one per run; they live in the engine's Shared.
     Ref<Object> dropedWeaponPanel;
     Ref<Image> dropedWeaponImage;
     Ref<Text> droppedWeaponPrice;
@@ -70,9 +70,14 @@ public:
     Ref<Text> priceSell;
     float nprice = 0;
     std::string sName;
-    static int32_t iNum;
     bool soundCheck = false;
     std::string indexCheck;
+
+    struct Shared {
+        float rollSpeed = 0;
+        int32_t iNum = 0;
+    };
+    static Shared& shared(Engine& e) { return e.shared<Shared>(); }
 
     void start() override;
     void update() override; // the roll step

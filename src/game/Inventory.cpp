@@ -5,7 +5,7 @@
 #include "game/SavedState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 
@@ -40,8 +40,8 @@ int32_t Inventory::slotCountFor(int32_t invCount) {
 }
 
 void Inventory::start() {
-    inventorySlotCount = slotCountFor(settings().getInt("inv_count"));
-    Engine& e = Engine::current();
+    inventorySlotCount = slotCountFor(engine().settings().getInt("inv_count"));
+    Engine& e = engine();
     if (slotTemplate && inventorySlots)
         for (int32_t i = 0; i < inventorySlotCount; ++i) {
             Object* slot = e.instantiate(*slotTemplate, {0, 0}, inventorySlots.get());
@@ -52,9 +52,9 @@ void Inventory::start() {
 }
 
 void Inventory::ReloadItems() {
-    int32_t count = settings().getInt("inv_count");
+    int32_t count = engine().settings().getInt("inv_count");
     for (int32_t n = 0; n < count; ++n) {
-        std::string id = settings().getString(numberedKey("InvId", n));
+        std::string id = engine().settings().getString(numberedKey("InvId", n));
         idInventory.push_back(id);
         SetItem(id, n);
     }
@@ -78,7 +78,7 @@ void Inventory::SetItem(const std::string& id, int32_t nn) {
             if (auto* img = itemTemplate->getComponent<Image>()) img->sprite = w->itemSprite;
 
     // The copy waits beside the template, out of sight, until a slot takes it.
-    Engine& e = Engine::current();
+    Engine& e = engine();
     Object* view = e.instantiate(*itemTemplate, {0, 0}, itemTemplate->parent());
 
     // Every slot is visited, from the last to the first; the last one that fits wins: the
@@ -113,7 +113,7 @@ void Inventory::SortItems(int32_t itemLevel) {
 }
 
 void Inventory::SelectedItemGrabbed(bool on) {
-    for (Object* o : Engine::current().findWithTag("Item"))
+    for (Object* o : engine().findWithTag("Item"))
         if (auto* img = o->getComponent<Image>()) img->raycastTarget = on;
 }
 
@@ -123,7 +123,7 @@ void Inventory::ToggleArrange() {
 }
 
 void Inventory::update() {
-    Input& in = Engine::current().input();
+    Input& in = engine().input();
     Object* item = selectedItem.get();
     if (in.pointerDown && item) {
         canGrab = true;
@@ -157,7 +157,7 @@ void Inventory::update() {
 }
 
 void Slot::start() {
-    if (Object* c = Engine::current().findByName("Canvas")) inventoryController = c->getComponent<Inventory>();
+    if (Object* c = engine().findByName("Canvas")) inventoryController = c->getComponent<Inventory>();
 }
 
 void Slot::onPointerEnter() {
@@ -172,9 +172,9 @@ void Item::start() {
     // Placed relative to the view: as a screen position it would put every view's count
     // on one spot of the screen, away from the grid.
     if (object().childCount() > 0) object().child(0)->rect.position = {3, -52.6f};
-    if (Object* c = Engine::current().findByName("Canvas")) caseSort = c->getComponent<CasesSort>();
+    if (Object* c = engine().findByName("Canvas")) caseSort = c->getComponent<CasesSort>();
     if (object().name == soldMarker) {
-        Engine::current().destroy(object());
+        engine().destroy(object());
         return;
     }
     auto* button = object().getComponent<Button>();
@@ -187,18 +187,18 @@ void Item::update() {
 }
 
 void Item::OnClick() {
-    delayedInterstitial(0.8f);
+    delayedInterstitial(engine(), 0.8f);
     if (caseSort) caseSort->SellItem(_case, _lvl, _id, _number);
 }
 
 void Item::onPointerEnter() {
-    Object* c = Engine::current().findByName("Canvas");
+    Object* c = engine().findByName("Canvas");
     auto* inv = c ? c->getComponent<Inventory>() : nullptr;
     if (inv && inv->arranging && !inv->canGrab) inv->selectedItem = &object();
 }
 
 void Item::onPointerExit() {
-    Object* c = Engine::current().findByName("Canvas");
+    Object* c = engine().findByName("Canvas");
     auto* inv = c ? c->getComponent<Inventory>() : nullptr;
     if (inv && !inv->canGrab && inv->selectedItem.get() == &object()) inv->selectedItem = nullptr;
 }

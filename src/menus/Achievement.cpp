@@ -3,7 +3,7 @@
 #include "game/SavedState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace cr {
 
@@ -30,7 +30,7 @@ CASEROLL_COMPONENT(Achievement);
 
 namespace {
 
-int32_t counter(size_t i) { return settings().getInt(numberedKey("achievement", static_cast<int32_t>(i))); }
+int32_t counter(const SettingsStore& s, size_t i) { return s.getInt(numberedKey("achievement", static_cast<int32_t>(i))); }
 
 std::string progress(int32_t c, int32_t t) { return std::to_string(c) + " / " + std::to_string(t); }
 
@@ -43,15 +43,15 @@ void Achievement::showRecord(const achiev& r) {
 }
 
 void Achievement::start() {
-    SettingsStore& s = settings();
+    SettingsStore& s = engine().settings();
     for (size_t i = 0; i < achievement.size(); ++i) {
         std::string key = numberedKey("achievement", static_cast<int32_t>(i));
         if (!s.hasKey(key)) s.setInt(key, 0);
     }
-    Engine& e = Engine::current();
+    Engine& e = engine();
     for (size_t i = 0; i < achievement.size(); ++i) {
         const achiev& r = achievement[i];
-        int32_t c = counter(i), t = r.forCompleteCount;
+        int32_t c = counter(s, i), t = r.forCompleteCount;
         showRecord(r);
         bool done = c >= t;
         if (achievementCompleted) achievementCompleted->setEnabled(done);
@@ -64,9 +64,10 @@ void Achievement::start() {
 }
 
 void Achievement::SetUpdateAchievement() {
+    const SettingsStore& s = engine().settings();
     for (size_t i = 0; i < achievement.size(); ++i) {
         const achiev& r = achievement[i];
-        int32_t c = counter(i), t = r.forCompleteCount;
+        int32_t c = counter(s, i), t = r.forCompleteCount;
         showRecord(r);
         if (achievementCompleted) achievementCompleted->setEnabled(c >= t);
         if (progressText) progressText->text = progress(c, t);

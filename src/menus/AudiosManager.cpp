@@ -5,9 +5,6 @@
 
 namespace cr {
 
-Ref<AudiosManager> AudiosManager::instance;
-CASEROLL_RESET([] { AudiosManager::instance = nullptr; });
-
 void AudiosManager::SoundGroup::describe(Describe<SoundGroup>& d) {
     d.field("soundName", &SoundGroup::soundName);
     d.field("audioClip", &SoundGroup::audioClip);
@@ -22,11 +19,11 @@ void AudiosManager::describe(Describe<AudiosManager>& d) {
 CASEROLL_COMPONENT(AudiosManager);
 
 void AudiosManager::start() {
-    Engine& e = Engine::current();
+    Engine& e = engine();
     int h = e.screenHeight(), w = e.screenWidth();
     // (H + 300) x H / W in whole numbers: the height enters twice.
     if (w > 0) e.camera().orthographicSize = static_cast<float>((h + 300) * h / w) * 0.5f;
-    instance = this;
+    shared(e).instance = this;
 }
 
 int32_t AudiosManager::FindSound(const std::string& _soundName) const {
@@ -40,11 +37,11 @@ void AudiosManager::PlayingSound(std::string _soundName) {
     if (iMute) return;
     size_t i = static_cast<size_t>(FindSound(_soundName));
     if (i >= musicClips.size()) return; // no such sound: nothing to play
-    audio().playOneShot(musicClips[i].audioClip, musicClips[i].volume);
+    engine().audio().playOneShot(musicClips[i].audioClip, musicClips[i].volume);
 }
 
-void AudiosManager::play(const std::string& soundName) {
-    if (AudiosManager* a = instance.get()) a->PlayingSound(soundName);
+void AudiosManager::play(Engine& e, const std::string& soundName) {
+    if (AudiosManager* a = shared(e).instance.get()) a->PlayingSound(soundName);
 }
 
 } // namespace cr

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/reflect/TypeInfo.h"
 
 namespace cr {
@@ -24,14 +24,18 @@ public:
 
     bool iMute = false;
     std::vector<SoundGroup> musicClips;
-    // The player that started last; empty before that and once it is gone.
-    static Ref<AudiosManager> instance;
+    // One per run, kept by the engine: the player that started last; empty before that and
+    // once it is gone.
+    struct Shared {
+        Ref<AudiosManager> instance;
+    };
+    static Shared& shared(Engine& e) { return e.shared<Shared>(); }
 
     void start() override;
     void PlayingSound(std::string _soundName);
 
-    // Plays through the shared instance; without one, does nothing.
-    static void play(const std::string& soundName);
+    // Plays through that engine's instance; without one, does nothing.
+    static void play(Engine& e, const std::string& soundName);
 
 private:
     int32_t FindSound(const std::string& _soundName) const;

@@ -3,12 +3,9 @@
 #include "channel/ADManager.h"
 #include "menus/AudiosManager.h"
 #include "platform/core/Object.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace cr {
-
-bool IAP_Rewarded::checkBalance = false;
-CASEROLL_RESET([] { IAP_Rewarded::checkBalance = false; });
 
 void IAP_Rewarded::describe(Describe<IAP_Rewarded>& d) {
     d.field("AdPanel", &IAP_Rewarded::AdPanel);
@@ -19,12 +16,12 @@ void IAP_Rewarded::describe(Describe<IAP_Rewarded>& d) {
 CASEROLL_COMPONENT(IAP_Rewarded);
 
 void IAP_Rewarded::start() {
-    checkBalance = false;
+    shared(engine()).checkBalance = false;
     if (AdPanel) AdPanel->setActive(false);
 }
 
 void IAP_Rewarded::GetMoney() {
-    AudiosManager::play("Info");
+    AudiosManager::play(engine(), "Info");
     if (AdPanel) AdPanel->setActive(true);
 }
 
@@ -34,12 +31,14 @@ void IAP_Rewarded::CancelAd() {
 
 void IAP_Rewarded::ShowRewardedAd() {
     if (AdPanel) AdPanel->setActive(false);
-    if (ADManager* ad = ADManager::_instance.get()) ad->showVideo(Action(&IAP_Rewarded::addReward), Action());
+    Engine& e = engine();
+    if (ADManager* ad = ADManager::shared(e)._instance.get()) ad->showVideo(Action([&e] { addReward(e); }), Action());
 }
 
-void IAP_Rewarded::addReward() {
-    settings().setFloat("Balance", settings().getFloat("Balance") + reward);
-    checkBalance = true;
+void IAP_Rewarded::addReward(Engine& e) {
+    SettingsStore& s = e.settings();
+    s.setFloat("Balance", s.getFloat("Balance") + reward);
+    shared(e).checkBalance = true;
 }
 
 } // namespace cr

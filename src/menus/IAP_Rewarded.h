@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/reflect/TypeInfo.h"
 
 namespace cr {
@@ -13,8 +13,12 @@ public:
 
     static constexpr float reward = 5.0f;
 
-    // Set once a reward is in "Balance"; the panel navigation refreshes the label and clears it.
-    static bool checkBalance;
+    // One per run, kept by the engine. checkBalance is set once a reward is in "Balance"; the
+    // panel navigation refreshes the label and clears it.
+    struct Shared {
+        bool checkBalance = false;
+    };
+    static Shared& shared(Engine& e) { return e.shared<Shared>(); }
     Ref<Object> AdPanel;
 
     void start() override;
@@ -24,7 +28,7 @@ public:
     void ShowRewardedAd();
 
     // Touches only the stored settings and checkBalance, so it may run after a reload.
-    static void addReward();
+    static void addReward(Engine& e);
 };
 
 } // namespace cr

@@ -7,7 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace cr {
 
@@ -66,22 +66,24 @@ void Navigation::start() {
                                  &enterSteamPanel, &profileStartsPanel, &clearSavesPanel})
         setVisible(*p, false);
     isExit = false;
-    panelNumber = Engine::current().activeBuildIndex() == 0 ? 1 : 3;
+    panelNumber = engine().activeBuildIndex() == 0 ? 1 : 3;
     curNumber = 1;
-    if (!settings().hasKey("Balance")) settings().setFloat("Balance", 1.0f);
+    if (!engine().settings().hasKey("Balance")) engine().settings().setFloat("Balance", 1.0f);
     showBalance();
 }
 
 void Navigation::update() {
-    if (IAP_Rewarded::checkBalance) {
-        logLine("CHECK BALANCE");
+    Engine& e = engine();
+    bool& checkBalance = IAP_Rewarded::shared(e).checkBalance;
+    if (checkBalance) {
+        e.log().line("CHECK BALANCE");
         showBalance();
-        IAP_Rewarded::checkBalance = false;
+        checkBalance = false;
     }
-    if (Engine::current().input().backDown && !isExit) {
-        AudiosManager::play("ButtonSound");
+    if (e.input().backDown && !isExit) {
+        AudiosManager::play(e, "ButtonSound");
         panelNumber = 4;
-        AudiosManager::play("Info");
+        AudiosManager::play(e, "Info");
         slide = false;
         isExit = true;
     }
@@ -123,32 +125,32 @@ void Navigation::requestPanel(int32_t number) {
 }
 
 void Navigation::showBalance() {
-    if (balanceText) balanceText->text = moneyText(settings().getFloat("Balance"));
+    if (balanceText) balanceText->text = moneyText(engine().settings().getFloat("Balance"));
 }
 
 void Navigation::MainPanel() {
-    delayedInterstitial(panelAdDelay);
+    delayedInterstitial(engine(), panelAdDelay);
     requestPanel(1);
 }
 
 void Navigation::StorePanel() {
-    delayedInterstitial(panelAdDelay);
+    delayedInterstitial(engine(), panelAdDelay);
     requestPanel(2);
 }
 
 void Navigation::InventoryPanel() {
-    delayedInterstitial(panelAdDelay);
+    delayedInterstitial(engine(), panelAdDelay);
     requestPanel(3);
 }
 
 void Navigation::ProfilePanel() {
-    delayedInterstitial(panelAdDelay);
+    delayedInterstitial(engine(), panelAdDelay);
     requestPanel(5);
     // The profile lookup follows the panel request.
 }
 
 void Navigation::Quit_Yes() {
-    Engine::current().quit();
+    engine().quit();
     isExit = false;
 }
 
@@ -158,15 +160,15 @@ void Navigation::Quit_No() {
 }
 
 void Navigation::ClearSaves() {
-    settings().deleteAll();
+    engine().settings().deleteAll();
     setVisible(clearSavesPanel, false);
-    Engine::current().loadScene(0);
+    engine().loadScene(0);
 }
 
 void Navigation::SetPrice(float price) { keyPrice = price; }
 
 void Navigation::BuyKeyButton(int32_t idKey) {
-    SettingsStore& s = settings();
+    SettingsStore& s = engine().settings();
     float balance = s.getFloat("Balance");
     // Formed and compared in float on purpose: 0.99 buys at 1.00, 0.98 does not.
     float least = keyPrice + -0.01f;
@@ -175,10 +177,10 @@ void Navigation::BuyKeyButton(int32_t idKey) {
         std::string key = numberedKey("key", idKey);
         s.setInt(key, s.getInt(key) + 1);
         showBalance();
-        Engine::current().loadScene(0);
+        engine().loadScene(0);
     } else {
         setVisible(NoCoinsPanel, true);
-        delayedInterstitial(panelAdDelay);
+        delayedInterstitial(engine(), panelAdDelay);
     }
 }
 

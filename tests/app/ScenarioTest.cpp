@@ -18,16 +18,15 @@ namespace {
 struct ScenarioTest : ::testing::Test {
     test::TestWorld world;
     RecordingHost host;
+    Engine::Installed hostIn = world.engine.install(host);
     Scenario script{world.engine};
     ScenarioTest() {
-        setHost(&host);
         script.hostSend = [this](const std::string& m, const std::string& t) { host.send(m, t); };
         script.hostCount = [this](const std::string& m) { return host.count(m); };
         world.useShippedScenes();
         world.engine.loadSceneNow(0);
         world.frames(2);
     }
-    ~ScenarioTest() override { setHost(nullptr); }
 };
 
 TEST_F(ScenarioTest, ExpectationsHoldOrSayWhatTheySaw) {

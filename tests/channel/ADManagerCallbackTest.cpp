@@ -189,9 +189,9 @@ TEST_F(AdCallbacks, GameCentreSuccessRunsTheStoredActionForEachReport) {
 TEST_F(AdCallbacks, AFailedHostCallEndsTheRequestAndKeepsItsTargets) {
     ADManager& ad = manager(2);
     bool rewarded = false;
-    setHost(nullptr);
+    hostIn.reset();
     EXPECT_THROW(ad.showVideo(Action([&] { rewarded = true; }), Action()), HostCallFailed);
-    setHost(&host);
+    hostIn.emplace(engine.install(host));
     answer("onVideoComplete");
     EXPECT_TRUE(rewarded);
 }

@@ -99,10 +99,27 @@ TEST_F(ChannelTest, Mode3IntervalIsOneSecond) {
     ad.showInsert();
     run(0.5f);
     ad.showInsert();
-    EXPECT_TRUE(Log::contains("==插屏间隔未到=="));
+    EXPECT_TRUE(engine.log().contains("==插屏间隔未到=="));
     run(0.55f);
     ad.showInsert();
     EXPECT_EQ(host.count("showInsert"), 2);
+}
+
+// A stall reaches the engine as one long frame of real time: the banner and delayed-call
+// timers count all of it, so the next banner comes at 30 s, not 30 s after the stall.
+TEST_F(ChannelTest, TimersCountTheWholeOfAStall) {
+    ADManager& ad = manager(2);
+    bool delayedRan = false;
+    ad.setTimeOut(Action([&] { delayedRan = true; }), 15.f);
+    run(10);
+    EXPECT_EQ(host.count("showBanner"), 1);
+    engine.frame(20);
+    EXPECT_EQ(host.count("showBanner"), 2);
+    EXPECT_TRUE(delayedRan);
+    run(29.9f);
+    EXPECT_EQ(host.count("showBanner"), 2);
+    run(0.2f);
+    EXPECT_EQ(host.count("showBanner"), 3);
 }
 
 TEST_F(ChannelTest, DelayedActionsDueInOneFrameBothRun) {
@@ -143,7 +160,7 @@ TEST_F(ChannelTest, AFailingDelayedActionIsDroppedNotRepeated) {
     run(0.5f);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(ad.times.empty());
-    EXPECT_TRUE(Log::contains("refused"));
+    EXPECT_TRUE(engine.log().contains("refused"));
 }
 
 struct DelayCase {
@@ -167,7 +184,7 @@ TEST_P(DelayedInterstitialRequest, ReachesTheHostAfterTheDelay) {
     const DelayCase& c = GetParam();
     ADManager* ad = c.withManager ? &manager(2) : nullptr;
     host.clear();
-    delayedInterstitial(c.seconds);
+    delayedInterstitial(engine, c.seconds);
     EXPECT_EQ(logCount(c.log), 1);
     if (ad) {
         EXPECT_EQ(ad->adDelay, c.seconds);
@@ -209,14 +226,14 @@ TEST_F(ChannelTest, FailedAdModeQueryLeavesAdvertsOffEvenWhenNotDomestic) {
     ADManager& ad = manager(2, R"("Locale_area": "EN")");
     EXPECT_EQ(ad.ggtype, 0);
     EXPECT_EQ(ad.insertTimeLimit, 0);
-    EXPECT_TRUE(Log::contains("the ad mode query failed"));
-    EXPECT_FALSE(Log::contains("==ggtype==3"));
+    EXPECT_TRUE(engine.log().contains("the ad mode query failed"));
+    EXPECT_FALSE(engine.log().contains("==ggtype==3"));
     EXPECT_EQ(host.count("showBanner"), 0);
     EXPECT_EQ(logCount("==ggtype=0="), 1);
 }
 
 TEST_F(ChannelTest, MarketOverrideDecidesTheBuild) {
-    ADManager::marketOverride = ADManager::gnhw::EN;
+    ADManager::shared(engine).marketOverride = ADManager::gnhw::EN;
     ADManager& ad = manager(2, R"("Locale_area": "CN")");
     EXPECT_EQ(ad.Locale_area, ADManager::gnhw::EN);
     EXPECT_FALSE(ad.isGuoNei);
@@ -250,7 +267,7 @@ class AdFirstRun : public ChannelTest, public ::testing::WithParamInterface<Spla
 
 TEST_P(AdFirstRun, SplashBannerAndNative) {
     const SplashCase& c = GetParam();
-    ADManager::islandscape = c.landscape;
+    ADManager::shared(engine).islandscape = c.landscape;
     std::string fields = std::string(R"("Locale_area": ")") + c.market + R"(", "isApplication": )" +
                          (c.isApplication ? "true" : "false") + R"(, "hasMore": )" + (c.hasMore ? "true" : "false");
     ADManager& ad = manager(2, fields, "ADManager", c.logoInScene);
@@ -280,27 +297,24 @@ TEST_F(ChannelTest, DomesticNativeAutoShowRepeats) {
 // A scene written to a folder of its own, loaded by build index as the game loads it.
 class AdSceneReload : public ChannelTest {
 protected:
-    AdSceneReload() : previousRoot(Resources::root()) {
+    AdSceneReload() {
         dir = std::filesystem::temp_directory_path() /
               ("caseroll-channel-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes/one.json") << managerScene(R"("Locale_area": "CN")");
-        Resources::setRoot(dir);
+        engine.resources().setRoot(dir);
         engine.setBuildList(BuildList{{"scenes/one.json"}});
     }
-    ~AdSceneReload() override {
-        Resources::setRoot(previousRoot);
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path previousRoot, dir;
+    ~AdSceneReload() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
 };
 
 TEST_F(AdSceneReload, SecondManagerRemovesItselfAndTheFirstKeepsItsTimers) {
     host.adMode = 2;
     engine.loadSceneNow(0);
     run(20);
-    ADManager* first = ADManager::_instance.get();
+    ADManager* first = ADManager::shared(engine)._instance.get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(host.count("showInsert"), 0);
 
@@ -311,7 +325,7 @@ TEST_F(AdSceneReload, SecondManagerRemovesItselfAndTheFirstKeepsItsTimers) {
     int managers = 0;
     for (auto& r : engine.roots()) managers += r->getComponent<ADManager>() != nullptr;
     EXPECT_EQ(managers, 1);
-    EXPECT_EQ(ADManager::_instance.get(), first);
+    EXPECT_EQ(ADManager::shared(engine)._instance.get(), first);
     EXPECT_EQ(host.count("showBanner"), 1); // the copy never ran its first step
 
     run(10); // the first manager's automatic timer goes on from 20 s

@@ -9,18 +9,14 @@ namespace {
 
 class AdManagerFragment : public ChannelTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    AdManagerFragment() : previousRoot(Resources::root()) { Resources::setRoot(CASEROLL_SOURCE_ASSETS); }
-    ~AdManagerFragment() override { Resources::setRoot(previousRoot); }
-
     ADManager& load(const std::string& market) {
-        ADManager::marketOverride = market == "CN" ? ADManager::gnhw::CN : ADManager::gnhw::EN;
+        ADManager::shared(engine).marketOverride = market == "CN" ? ADManager::gnhw::CN : ADManager::gnhw::EN;
         host.adMode = 2;
         Object* root =
             addScene(engine, "scenes/test.json", R"({"objects": [{"$include": "admanager.json"}]})").front();
         engine.frame(0);
         return *root->getComponent<ADManager>();
     }
-    std::filesystem::path previousRoot;
 };
 
 TEST_P(AdManagerFragment, FirstRunFindsEverythingItLooksUp) {

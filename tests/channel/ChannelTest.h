@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,14 @@
 
 namespace cr::test {
 
-// Puts the roots of a scene text into the running engine and wakes them.
+// Puts the roots of a scene text into the engine and wakes them, one root after another.
 inline std::vector<Object*> addScene(Engine& e, const std::string& file, const std::string& json) {
     std::vector<Object*> out;
-    for (auto& root : SceneLoader::loadText(file, json)) {
-        bool on = root->activeSelf();
-        root->setActive(false);
-        Object* raw = root.get();
-        e.roots().push_back(std::move(root));
-        raw->setActive(on);
-        out.push_back(raw);
+    for (auto& root : SceneLoader::loadText(e.resources(), file, json)) {
+        out.push_back(root.get());
+        std::vector<std::unique_ptr<Object>> one;
+        one.push_back(std::move(root));
+        e.addRoots(std::move(one));
     }
     return out;
 }
@@ -43,14 +42,8 @@ inline std::string managerScene(const std::string& fields, const std::string& ob
 class ChannelTest : public ::testing::Test {
 protected:
     ChannelTest() {
-        Registry::resetStatics();
-        Log::setEcho(false);
-        Log::clear();
-        setHost(&host);
-    }
-    ~ChannelTest() override {
-        setHost(nullptr);
-        Registry::resetStatics();
+        engine.log().setEcho(false);
+        hostIn.emplace(engine.install(host));
     }
 
     // A manager that has been created and has had its first run, with no time gone by.
@@ -79,14 +72,15 @@ protected:
         return out;
     }
 
-    static long logCount(const std::string& line) {
+    long logCount(const std::string& line) const {
         long n = 0;
-        for (auto& l : Log::lines()) n += l == line;
+        for (auto& l : engine.log().lines()) n += l == line;
         return n;
     }
 
-    Engine engine;
     RecordingHost host;
+    Engine engine{Resources(CASEROLL_SOURCE_ASSETS)};
+    std::optional<Engine::Installed> hostIn;
 };
 
 } // namespace cr::test

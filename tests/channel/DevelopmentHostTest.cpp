@@ -47,13 +47,10 @@ const std::string gameClass = "com.game.common.MorvaMainActivity";
 class DevHost : public ::testing::Test {
 protected:
     DevHost() {
-        Registry::resetStatics();
-        Log::setEcho(false);
-        Log::clear();
+        engine.log().setEcho(false);
         engine.pointerSystem = [this] { pointer.step(); };
         probe = engine.createObject("ADManager")->addComponent<HostProbe>();
     }
-    ~DevHost() override { Registry::resetStatics(); }
 
     void call(const std::string& method, std::vector<HostArg> args = {}) { dev.callStatic(gameClass, method, args); }
     void run(float seconds) {
@@ -78,7 +75,7 @@ protected:
     Engine engine;
     PointerSystem pointer{engine};
     HostProbe* probe = nullptr;
-    DevelopmentHost dev;
+    DevelopmentHost dev{engine};
 };
 
 struct VideoCase {
@@ -185,7 +182,7 @@ TEST_F(DevHost, PagesNoticeNativeAndExit) {
     EXPECT_EQ(text("Notice/Card/Title"), "Age rating: 16+");
     EXPECT_EQ(text("Notice/Card/Body"), "Fictional weapons only.");
     call("onEvent", {"menu"});
-    EXPECT_TRUE(Log::contains("menu"));
+    EXPECT_TRUE(engine.log().contains("menu"));
     call("showNativeImage_self");
     engine.frame(0);
     EXPECT_EQ(probe->got, std::vector<std::string>{"onRetrurnBtnStr:"});
@@ -239,14 +236,13 @@ TEST(VideoOutcomeNames, ParseTheCommandLineWords) {
 
 // The whole road on the desktop: the manager asks, the layer plays, the answer rewards.
 TEST(DevHostWithManager, WatchedVideoRewardsAndToasts) {
-    Registry::resetStatics();
-    Log::setEcho(false);
-    Engine engine;
-    DevelopmentHost dev;
-    setHost(&dev);
+    Engine engine{Resources(CASEROLL_SOURCE_ASSETS)};
+    engine.log().setEcho(false);
+    DevelopmentHost dev(engine);
+    auto hostIn = engine.install(dev);
     addScene(engine, "test.json", managerScene(R"("Locale_area": "EN")"));
     engine.frame(0);
-    ADManager* ad = ADManager::_instance.get();
+    ADManager* ad = ADManager::shared(engine)._instance.get();
     ASSERT_NE(ad, nullptr);
     EXPECT_EQ(ad->ggtype, 3);
     EXPECT_TRUE(dev.layer()->find("Banner")->activeSelf());
@@ -259,8 +255,6 @@ TEST(DevHostWithManager, WatchedVideoRewardsAndToasts) {
 
     ad->calssl = "com.example.Other";
     EXPECT_THROW(ad->showBanner(), HostCallFailed);
-    setHost(nullptr);
-    Registry::resetStatics();
 }
 
 } // namespace

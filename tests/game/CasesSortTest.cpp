@@ -40,7 +40,7 @@ TEST_F(CaseScreen, FirstStartWritesTheFirstValuesAndListsEveryCase) {
     for (Object* p : {cs.caseRandomPanel.get(), cs.KeyMessagePanel.get(), cs.dropedWeaponPanel.get(), cs.sellPanel.get()})
         EXPECT_FALSE(p->activeSelf()) << p->name;
     EXPECT_FALSE(cs.caseOpen);
-    EXPECT_EQ(CasesSort::rollSpeed, -590);
+    EXPECT_EQ(CasesSort::shared(world.engine).rollSpeed, -590);
     EXPECT_EQ(cs.rollPower, 15);
 }
 

@@ -90,7 +90,7 @@ TEST_F(InventoryTest, PressingAWeaponOpensTheSellPanelForItsOwnEntry) {
     Object& second = *slot(0).child(1);
     second.getComponent<Item>()->OnClick();
     EXPECT_TRUE(cs().sellPanel->activeSelf());
-    EXPECT_EQ(CasesSort::iNum, 1);
+    EXPECT_EQ(CasesSort::shared(world.engine).iNum, 1);
     EXPECT_EQ(cs().sName, "0-1-2");
     float price = cs().casesList[0].caseWeaponPurple[2].itemPrice;
     EXPECT_EQ(cs().priceSell->text, moneyText(price));

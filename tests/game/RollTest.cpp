@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <set>
 
@@ -19,13 +20,13 @@ namespace {
 struct RollTest : ::testing::Test {
     test::TestWorld world;
     RecordingAudio sound;
+    Engine::Installed soundIn = world.engine.install(sound);
     std::deque<int32_t> rarity, weapon;
     int32_t power = 60;
 
     RollTest() {
-        setAudio(&sound);
         world.useShippedScenes();
-        Random::script([this](int32_t lo, int32_t hi) {
+        world.engine.random().script([this](int32_t lo, int32_t hi) {
             std::deque<int32_t>& q = hi == 1000 ? rarity : weapon;
             if (lo == 60 && hi == 150) return power;
             if (q.empty()) return lo;
@@ -44,7 +45,6 @@ struct RollTest : ::testing::Test {
             {"soundName": "Info", "audioClip": "sounds/Info.wav"}]}]}]})");
         world.frames(1);
     }
-    ~RollTest() override { setAudio(nullptr); }
 
     CasesSort& cs() { return *world.engine.findComponent<CasesSort>(); }
     Object& strip() { return *cs().rollPanel; }
@@ -126,6 +126,23 @@ TEST_F(RollTest, OpeningWithoutAKeyOnlyShowsTheKeyMessage) {
     EXPECT_EQ(plays("Info"), 1);
 }
 
+// A stall (a dragged window, a breakpoint) reaches the engine as one long frame: the roll
+// moves and slows as over a tenth of a second, then goes on as if nothing happened.
+TEST_F(RollTest, AStallStepsTheRollByATenthOfASecondAtMost) {
+    cs().caseOpenButton(0);
+    world.frames(30);
+    float speed = CasesSort::shared(world.engine).rollSpeed;
+    float x = strip().rect.position.x;
+    ASSERT_NE(speed, 0);
+    world.engine.frame(20);
+    world.engine.input().beginFrame();
+    float after = CasesSort::shared(world.engine).rollSpeed;
+    EXPECT_NEAR(after, speed - std::copysign(power * Time::maxStep, speed), 0.01f);
+    EXPECT_NEAR(strip().rect.position.x, x + after * Time::maxStep, 0.5f);
+    EXPECT_FALSE(cs().dropedWeaponPanel->activeSelf());
+    EXPECT_GT(rollToDrop(), 0);
+}
+
 TEST_F(RollTest, StopTimesFollowTheDeceleration) {
     for (auto [p, seconds] : {std::pair{60, 590.0 / 60}, std::pair{149, 590.0 / 149}}) {
         SCOPED_TRACE(p);
@@ -136,7 +153,7 @@ TEST_F(RollTest, StopTimesFollowTheDeceleration) {
         // The gap nudge may add a short creep at the end.
         EXPECT_NEAR(t, seconds, 0.6);
         EXPECT_GE(t, seconds - 0.05);
-        EXPECT_EQ(CasesSort::rollSpeed, 0);
+        EXPECT_EQ(CasesSort::shared(world.engine).rollSpeed, 0);
     }
 }
 
@@ -157,7 +174,7 @@ TEST_F(RollTest, TheDropIsTheTileUnderTheMarkerLineAndShowsOnce) {
     EXPECT_EQ(plays("OpenCase"), 1);
     EXPECT_EQ(world.store.getInt("CasesAll"), 1);
     EXPECT_EQ(world.store.getInt("achievement3"), 1);
-    EXPECT_TRUE(Log::contains("===========延时: 0.8 秒===========") || Log::contains("====这里会有插屏===="));
+    EXPECT_TRUE(world.log().contains("===========延时: 0.8 秒===========") || world.log().contains("====这里会有插屏===="));
 
     cs().ApplyButton();
     EXPECT_EQ(world.store.getString("InvId0"), tile.name);
@@ -192,9 +209,9 @@ TEST_F(RollTest, StoppingInAGapCreepsOnToATile) {
     float gapMiddle = t5->worldRect().xMax() + 6;
     float marker = cs().lineChecker->worldPosition().x;
     strip().rect.position.x += marker - gapMiddle;
-    CasesSort::rollSpeed = 0;
+    CasesSort::shared(world.engine).rollSpeed = 0;
     world.frames(1);
-    EXPECT_NEAR(CasesSort::rollSpeed, -10 + 60.f / 60, 1e-4) << "the nudge sets the creep speed";
+    EXPECT_NEAR(CasesSort::shared(world.engine).rollSpeed, -10 + 60.f / 60, 1e-4) << "the nudge sets the creep speed";
     ASSERT_GT(rollToDrop(), 0);
     EXPECT_EQ(&cs().checkSprite->object(), strip().child(6));
     EXPECT_TRUE(cs().dropedWeaponImage->sprite);
@@ -251,7 +268,7 @@ TEST_F(RollTest, LeavingWhileRollingStoresNothing) {
     EXPECT_EQ(world.store.getInt("inv_count"), 0);
     EXPECT_FALSE(world.store.hasKey("InvId0"));
     EXPECT_EQ(strip().childCount(), 0u) << "a fresh screen";
-    EXPECT_EQ(CasesSort::rollSpeed, -590);
+    EXPECT_EQ(CasesSort::shared(world.engine).rollSpeed, -590);
 }
 
 } // namespace

@@ -12,34 +12,23 @@ namespace {
 
 class AudiosManagerTest : public ::testing::Test {
 protected:
-    AudiosManagerTest() : previousRoot(Resources::root()) {
-        Registry::resetStatics();
-        Resources::setRoot(CASEROLL_SOURCE_ASSETS);
-        setAudio(&out);
-    }
-    ~AudiosManagerTest() override {
-        setAudio(nullptr);
-        Resources::setRoot(previousRoot);
-        Registry::resetStatics();
-    }
-
     // Loads the objects, wakes them and lets them run their first step.
     AudiosManager* load(const std::string& json) {
         AudiosManager* found = nullptr;
-        for (auto& root : SceneLoader::loadText("scenes/test.json", json)) {
-            root->setActive(false);
+        for (auto& root : SceneLoader::loadText(engine.resources(), "scenes/test.json", json)) {
             Object* raw = root.get();
-            engine.roots().push_back(std::move(root));
-            raw->setActive(true);
+            std::vector<std::unique_ptr<Object>> one;
+            one.push_back(std::move(root));
+            engine.addRoots(std::move(one));
             if (!found) found = raw->getComponentInChildren<AudiosManager>();
         }
         engine.frame(0);
         return found;
     }
 
-    std::filesystem::path previousRoot;
-    Engine engine;
     RecordingAudio out;
+    Engine engine{Resources(CASEROLL_SOURCE_ASSETS)};
+    Engine::Installed outIn = engine.install(out);
 };
 
 const char* threeSounds = R"({"objects": [{"name": "Audio", "components": [{"type": "AudiosManager", "musicClips": [
@@ -71,7 +60,7 @@ TEST_P(AudiosManagerPlays, ThroughTheSharedInstance) {
     const PlayCase& c = GetParam();
     AudiosManager* a = load(threeSounds);
     a->iMute = c.mute;
-    for (auto& name : c.requests) AudiosManager::play(name);
+    for (auto& name : c.requests) AudiosManager::play(engine, name);
     std::vector<std::pair<std::string, float>> heard;
     for (auto& p : out.plays) heard.emplace_back(p.clip, p.volume);
     EXPECT_EQ(heard, c.heard);
@@ -87,13 +76,13 @@ TEST_F(AudiosManagerTest, DuplicateNamePlaysTheFirstRecord) {
 }
 
 TEST_F(AudiosManagerTest, NoSharedPlayerBeforeTheFirstRunOrAfterItIsGone) {
-    AudiosManager::play("Info");
+    AudiosManager::play(engine, "Info");
     AudiosManager* first = load(threeSounds);
     AudiosManager* second = load(threeSounds);
-    EXPECT_EQ(AudiosManager::instance.get(), second);
+    EXPECT_EQ(AudiosManager::shared(engine).instance.get(), second);
     engine.destroy(second->object());
     engine.frame(0);
-    AudiosManager::play("Info");
+    AudiosManager::play(engine, "Info");
     EXPECT_TRUE(out.plays.empty());
     EXPECT_NE(first, nullptr);
 }
@@ -102,7 +91,7 @@ TEST_F(AudiosManagerTest, ShippedFragmentHasEverySoundTheGamePlays) {
     AudiosManager* a = load(R"({"objects": [{"$include": "audio.json"}]})");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->object().name, "Audio");
-    for (const char* name : {"ButtonSound", "Info", "Roll", "OpenCase"}) AudiosManager::play(name);
+    for (const char* name : {"ButtonSound", "Info", "Roll", "OpenCase"}) AudiosManager::play(engine, name);
     ASSERT_EQ(out.plays.size(), 4u);
     for (auto& p : out.plays) EXPECT_EQ(p.volume, 0.75f);
     EXPECT_EQ(out.plays[0].clip, "sounds/ButtonSound.wav");

@@ -27,16 +27,12 @@ struct CoinsForAVideo : ::testing::Test {
     test::TestWorld world;
     RecordingHost host;
     RecordingAudio sounds;
+    Engine::Installed hostIn = world.engine.install(host);
+    Engine::Installed soundsIn = world.engine.install(sounds);
     IAP_Rewarded* coins = nullptr;
 
-    ~CoinsForAVideo() override {
-        setHost(nullptr);
-        setAudio(nullptr);
-    }
     void open(int32_t adMode) {
         host.adMode = adMode;
-        setHost(&host);
-        setAudio(&sounds);
         world.add(videoScene);
         world.frames(1);
         coins = world.engine.findComponent<IAP_Rewarded>();
@@ -48,8 +44,8 @@ struct CoinsForAVideo : ::testing::Test {
             if (r->name == "Offer") return *r;
         throw std::logic_error("no offer panel");
     }
-    static long refreshes() {
-        return std::count(Log::lines().begin(), Log::lines().end(), std::string("CHECK BALANCE"));
+    long refreshes() {
+        return std::count(world.log().lines().begin(), world.log().lines().end(), std::string("CHECK BALANCE"));
     }
 };
 
@@ -57,7 +53,7 @@ TEST_F(CoinsForAVideo, WithAdvertsOffTheRewardComesAtOnce) {
     open(0);
     coins->ShowRewardedAd();
     EXPECT_EQ(balance(), 6.f);
-    EXPECT_TRUE(IAP_Rewarded::checkBalance);
+    EXPECT_TRUE(IAP_Rewarded::shared(world.engine).checkBalance);
     EXPECT_EQ(host.count("showVideo"), 0);
 }
 

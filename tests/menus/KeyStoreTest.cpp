@@ -63,9 +63,9 @@ TEST_F(KeyStore, APurchaseAddsToTheKeysHeldAndReloadsSceneZero) {
     EXPECT_EQ(world.store.getInt("key2"), 5);
     EXPECT_EQ(world.store.getFloat("Balance"), 1.75f);
     nav->SetPrice(5.f);
-    Log::clear();
+    world.log().clear();
     nav->BuyKeyButton(2);
-    EXPECT_TRUE(Log::contains("====这里会有插屏====")) << "the no-coins path requests an interstitial";
+    EXPECT_TRUE(world.log().contains("====这里会有插屏====")) << "the no-coins path requests an interstitial";
     world.frames(1);
     EXPECT_EQ(world.engine.activeBuildIndex(), 0);
 }

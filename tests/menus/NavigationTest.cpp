@@ -26,17 +26,16 @@ constexpr const char* panelsScene = R"({"objects": [
 struct PanelSwitching : ::testing::Test {
     test::TestWorld world;
     RecordingAudio sounds;
+    Engine::Installed soundsIn = world.engine.install(sounds);
     Navigation* nav = nullptr;
 
     PanelSwitching() {
-        setAudio(&sounds);
         world.add(panelsScene);
         world.frames(1);
         nav = world.engine.findComponent<Navigation>();
         nav->StorePanel();
         world.frames(1);
     }
-    ~PanelSwitching() override { setAudio(nullptr); }
 
     // findByName skips hidden objects; the panels are roots.
     Object& root(const std::string& name) {
@@ -60,8 +59,8 @@ struct PanelSwitching : ::testing::Test {
         for (auto& p : sounds.plays) out.push_back(p.clip);
         return out;
     }
-    static long linesWith(const std::string& text) {
-        return std::count_if(Log::lines().begin(), Log::lines().end(),
+    long linesWith(const std::string& text) {
+        return std::count_if(world.log().lines().begin(), world.log().lines().end(),
                              [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
 };
@@ -110,7 +109,7 @@ TEST_F(PanelSwitching, PanelButtonsRequestTheirPanelAndAnInterstitial) {
     const Case cases[] = {{"MainPanel", 1}, {"StorePanel", 2}, {"InventoryPanel", 3}, {"ProfilePanel", 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);
-        Log::clear();
+        world.log().clear();
         nav->slide = true;
         callOp(*nav, *nav->type().findOp(c.op), OpArg{});
         EXPECT_EQ(nav->panelNumber, c.request);
@@ -166,10 +165,10 @@ TEST_F(PanelSwitching, QuitYesEndsTheProgram) {
 
 TEST_F(PanelSwitching, ARewardRefreshesTheBalanceOnce) {
     world.store.setFloat("Balance", 11.5f);
-    IAP_Rewarded::checkBalance = true;
+    IAP_Rewarded::shared(world.engine).checkBalance = true;
     world.frames(2);
     EXPECT_EQ(world.engine.findByName("Balance")->getComponent<Text>()->text, "11.50 $");
-    EXPECT_FALSE(IAP_Rewarded::checkBalance);
+    EXPECT_FALSE(IAP_Rewarded::shared(world.engine).checkBalance);
     EXPECT_EQ(linesWith("CHECK BALANCE"), 1);
 }
 

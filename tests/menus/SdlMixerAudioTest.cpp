@@ -12,50 +12,47 @@
 namespace cr {
 namespace {
 
-long linesWith(const std::string& fragment) {
-    long n = 0;
-    for (auto& l : Log::lines()) n += l.find(fragment) != std::string::npos;
-    return n;
-}
-
 class MixerAudio : public ::testing::Test {
 protected:
-    MixerAudio() : previousRoot(Resources::root()) {
+    MixerAudio() {
         const char* d = std::getenv("SDL_AUDIODRIVER");
         previousDriver = d ? d : "";
-        Resources::setRoot(CASEROLL_SOURCE_ASSETS);
-        Log::setEcho(false);
-        Log::clear();
+        log.setEcho(false);
     }
     ~MixerAudio() override {
         if (previousDriver.empty())
             unsetenv("SDL_AUDIODRIVER");
         else
             setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
-        Resources::setRoot(previousRoot);
     }
-    std::filesystem::path previousRoot;
+    long linesWith(const std::string& fragment) const {
+        long n = 0;
+        for (auto& l : log.lines()) n += l.find(fragment) != std::string::npos;
+        return n;
+    }
+    Resources content{CASEROLL_SOURCE_ASSETS};
+    Log log;
     std::string previousDriver;
 };
 
 TEST_F(MixerAudio, WithoutADeviceItSaysSoOnceAndStaysSilent) {
     setenv("SDL_AUDIODRIVER", "caseroll-no-such-driver", 1);
-    SdlMixerAudio audio;
+    SdlMixerAudio audio(content, log);
     EXPECT_FALSE(audio.isOpen());
     audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 1);
     audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 1);
     EXPECT_EQ(linesWith("audio is off"), 1);
-    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(MixerAudio, OpensEnoughChannelsAndReportsABadClipOnce) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SdlMixerAudio audio;
+    SdlMixerAudio audio(content, log);
     ASSERT_TRUE(audio.isOpen());
     EXPECT_EQ(Mix_AllocateChannels(-1), SdlMixerAudio::channels);
     audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 0.75f);
     audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 0.75f);
-    EXPECT_TRUE(Log::lines().empty());
+    EXPECT_TRUE(log.lines().empty());
     audio.playOneShot(SoundClip::fromPath("sounds/missing.wav"), 1);
     audio.playOneShot(SoundClip::fromPath("sounds/missing.wav"), 1);
     EXPECT_EQ(linesWith("sounds/missing.wav"), 1);

@@ -1,16 +1,12 @@
 #pragma once
 // A running engine for tests: the shipped content folder, an in-memory settings store, the
-// layout and pointer systems, and clean process-wide state.
+// layout and pointer systems. Each world is its own engine, so nothing carries over.
 #include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/reflect/TypeInfo.h"
-#include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/storage/MemorySettingsStore.h"
-#include "platform/storage/Settings.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/PointerSystem.h"
 
@@ -18,23 +14,20 @@ namespace cr::test {
 
 struct TestWorld {
     MemorySettingsStore store;
-    Engine engine;
+    Engine engine{Resources(CASEROLL_SOURCE_ASSETS)};
+    Engine::Installed storeIn = engine.install(store);
     PointerSystem pointer{engine};
 
     TestWorld() {
-        Registry::resetStatics();
-        Log::setEcho(false);
-        Log::clear();
-        Resources::setRoot(CASEROLL_SOURCE_ASSETS);
-        setSettings(&store);
+        engine.log().setEcho(false);
         engine.pointerSystem = [this] { pointer.step(); };
         engine.layoutSystem = [this] { layoutTree(engine); };
     }
-    ~TestWorld() { setSettings(nullptr); }
 
+    Log& log() { return engine.log(); }
     // Adds the roots of an inline scene to the tree and wakes them, as a scene load does.
-    void add(const std::string& json) { engine.addRoots(SceneLoader::loadText("inline.json", json)); }
-    void useShippedScenes() { engine.setBuildList(BuildList::load("scenes/build.json")); }
+    void add(const std::string& json) { engine.addRoots(SceneLoader::loadText(engine.resources(), "inline.json", json)); }
+    void useShippedScenes() { engine.setBuildList(BuildList::load(engine.resources(), "scenes/build.json")); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             engine.frame(1.f / 60);

@@ -6,15 +6,11 @@ class SilentAudio final : public AudioOut {
 public:
     void playOneShot(const SoundClip&, float) override {}
 };
-
-AudioOut* installed = nullptr;
 } // namespace
 
-AudioOut& audio() {
-    static SilentAudio silent;
-    return installed ? *installed : silent;
+AudioOut& AudioOut::silent() {
+    static SilentAudio none; // holds nothing, so engines may share it
+    return none;
 }
-
-void setAudio(AudioOut* out) { installed = out; }
 
 } // namespace cr

@@ -9,11 +9,8 @@ public:
     virtual ~AudioOut() = default;
     // volume from 0 to 1
     virtual void playOneShot(const SoundClip& clip, float volume) = 0;
+    // Plays nothing: an engine's output while none is installed.
+    static AudioOut& silent();
 };
-
-// The installed output; a silent one while none is installed.
-AudioOut& audio();
-// Does not take ownership; nullptr uninstalls.
-void setAudio(AudioOut* out);
 
 } // namespace cr

@@ -11,13 +11,13 @@
 
 namespace cr {
 
-SdlMixerAudio::SdlMixerAudio() {
+SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logLine(std::string("audio is off: SDL could not start its audio system: ") + SDL_GetError());
+        log.line(std::string("audio is off: SDL could not start its audio system: ") + SDL_GetError());
         return;
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        logLine(std::string("audio is off: no audio device could be opened: ") + Mix_GetError());
+        log.line(std::string("audio is off: no audio device could be opened: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -37,9 +37,9 @@ SdlMixerAudio::~SdlMixerAudio() {
 Mix_Chunk* SdlMixerAudio::chunkFor(const SoundClip& clip) {
     auto [it, fresh] = chunks.try_emplace(clip.record(), nullptr);
     if (fresh) {
-        std::string file = Resources::resolve(clip.path()).string();
+        std::string file = content.resolve(clip.path()).string();
         it->second = Mix_LoadWAV(file.c_str());
-        if (!it->second) logLine("cannot load the sound " + file + ": " + Mix_GetError());
+        if (!it->second) log.line("cannot load the sound " + file + ": " + Mix_GetError());
     }
     return it->second;
 }

@@ -5,14 +5,18 @@
 
 namespace cr {
 
+Engine& Component::engine() const { return owner->engine(); }
+
 bool Component::isActiveAndEnabled() const { return enabledSelf && owner && owner->activeInHierarchy(); }
 
 void Component::setEnabled(bool on) {
     if (on == enabledSelf) return;
     enabledSelf = on;
-    Engine::current().markTreeChanged();
-    if (!owner || !owner->activeInHierarchy()) return;
-    Engine::current().runGuarded(*this, on ? "onEnable" : "onDisable", [&] {
+    Engine* e = owner ? owner->engineOrNull() : nullptr;
+    if (!e) return; // detached: woken with its object
+    e->markTreeChanged();
+    if (!owner->activeInHierarchy()) return;
+    e->runGuarded(*this, on ? "onEnable" : "onDisable", [&] {
         if (on) {
             enableCalled = true;
             onEnable();

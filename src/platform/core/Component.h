@@ -3,6 +3,7 @@
 
 namespace cr {
 
+class Engine;
 class Object;
 struct TypeInfo;
 
@@ -24,6 +25,9 @@ public:
     virtual void onPointerExit() {}
 
     Object& object() const { return *owner; }
+    // The engine of the owner's tree: its services (settings, host, audio, random source,
+    // log, resources) and its frame.
+    Engine& engine() const;
     const TypeInfo& type() const { return *typeInfo; }
 
     bool enabled() const { return enabledSelf; }

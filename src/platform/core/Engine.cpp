@@ -2,26 +2,20 @@
 
 #include <algorithm>
 
-#include "platform/core/Log.h"
+#include "platform/audio/AudioOut.h"
+#include "platform/host/ChannelHost.h"
 #include "platform/reflect/TypeInfo.h"
-#include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/storage/SettingsStore.h"
 
 namespace cr {
 
-namespace {
-Engine*& currentEngine() {
-    static Engine* e = nullptr;
-    return e;
-}
-} // namespace
-
-BuildList BuildList::load(const std::string& file) {
+BuildList BuildList::load(const Resources& content, const std::string& file) {
     ReadContext ctx;
     ctx.file = file;
     Json j;
     try {
-        j = Json::parse(Resources::readText(file), nullptr, true, true);
+        j = Json::parse(content.readText(file), nullptr, true, true);
     } catch (const std::exception& e) {
         ctx.fail("", e.what());
     }
@@ -32,35 +26,55 @@ BuildList BuildList::load(const std::string& file) {
         const Json& s = j["scenes"][i];
         std::string path = "/scenes/" + std::to_string(i);
         if (!s.is_string()) ctx.fail(path, "expected a scene file below assets/");
-        if (!Resources::exists(s.get<std::string>())) ctx.fail(path, "no such scene file: " + s.get<std::string>());
+        if (!content.exists(s.get<std::string>())) ctx.fail(path, "no such scene file: " + s.get<std::string>());
         out.scenes.push_back(s.get<std::string>());
     }
     return out;
 }
 
-Engine::Engine() {
-    if (currentEngine()) throw std::logic_error("only one engine may run at a time");
-    currentEngine() = this;
-}
+Engine::Engine(Resources c) : content(std::move(c)) {}
 
 Engine::~Engine() {
     // Components still see a valid engine while they go.
     for (auto& r : rootObjects) destroyNow(*r);
     rootObjects.clear();
-    currentEngine() = nullptr;
+    answerWith(nullptr);
 }
 
-Engine& Engine::current() {
-    if (!currentEngine()) throw std::logic_error("no engine is running");
-    return *currentEngine();
+SettingsStore& Engine::settings() const {
+    if (!settingsStore)
+        throw std::logic_error("the engine's settings were asked for before a settings store was installed");
+    return *settingsStore;
 }
 
-bool Engine::exists() { return currentEngine() != nullptr; }
+Engine::Installed Engine::install(SettingsStore& store) {
+    return Installed([this, before = std::exchange(settingsStore, &store)] { settingsStore = before; });
+}
+
+Engine::Installed Engine::install(AudioOut& out) {
+    return Installed([this, before = std::exchange(audioOut, &out)] { audioOut = before; });
+}
+
+Engine::Installed Engine::install(ChannelHost& h) {
+    ChannelHost* before = channelHost;
+    answerWith(&h);
+    return Installed([this, before] { answerWith(before); });
+}
+
+void Engine::answerWith(ChannelHost* h) {
+    if (channelHost) channelHost->installedIn = nullptr;
+    channelHost = h;
+    if (h) h->installedIn = this;
+}
+
+ChannelHost& Engine::host() const { return channelHost ? *channelHost : ChannelHost::none(); }
+AudioOut& Engine::audio() const { return audioOut ? *audioOut : AudioOut::silent(); }
 
 Object* Engine::createObject(std::string name, Object* parent) {
     auto o = std::make_unique<Object>(std::move(name));
     Object* raw = o.get();
     o->parentObject = parent;
+    if (!parent) o->tree = this;
     (parent ? parent->kids : rootObjects).push_back(std::move(o));
     markTreeChanged();
     return raw;
@@ -104,6 +118,7 @@ Object* Engine::instantiate(const Object& original, Vec2 worldPosition, Object* 
     copyMaps = std::move(ctx);
     // Placed as a root first: that is the space `worldPosition` is given in.
     Object* raw = copy.get();
+    raw->tree = this;
     raw->setWorldPosition(worldPosition);
     if (parent) {
         // Attached before any hook runs, so an inactive parent keeps the copy asleep.
@@ -171,7 +186,7 @@ void Engine::forEachObject(const std::function<void(Object&)>& fn, bool includeI
 }
 
 void Engine::logFailure(Component& c, const char* what, const OperationFailed& e) {
-    logLine(c.type().name + "." + what + " failed: " + e.what());
+    logBook.line(c.type().name + "." + what + " failed: " + e.what());
 }
 
 void Engine::activateComponent(Component& c) {
@@ -305,7 +320,7 @@ void Engine::deliverMessages() {
             }
         }
         if (!delivered)
-            logLine("message " + m.method + " for \"" + m.object + "\" has no receiver" +
+            logBook.line("message " + m.method + " for \"" + m.object + "\" has no receiver" +
                     (target ? "" : ": no active object of that name"));
     }
     httpClient.deliver();
@@ -351,7 +366,7 @@ void Engine::loadSceneNow(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(build.scenes.size()))
         throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
     // Read before anything goes, so a bad file leaves the running scene as it was.
-    auto loaded = SceneLoader::load(build.scenes[static_cast<size_t>(buildIndex)]);
+    auto loaded = SceneLoader::load(content, build.scenes[static_cast<size_t>(buildIndex)]);
     std::vector<std::unique_ptr<Object>> keep;
     for (auto& r : rootObjects) {
         if (r->survives && !r->dying)
@@ -368,6 +383,7 @@ void Engine::loadSceneNow(int buildIndex) {
 void Engine::addRoots(std::vector<std::unique_ptr<Object>> loaded) {
     std::vector<Object*> fresh;
     for (auto& o : loaded) {
+        o->tree = this;
         fresh.push_back(o.get());
         rootObjects.push_back(std::move(o));
     }

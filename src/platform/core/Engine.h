@@ -1,18 +1,28 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/net/HttpClient.h"
+#include "platform/resources/Resources.h"
 
 namespace cr {
 
+class AudioOut;
+class ChannelHost;
+class HitBox;
+class SettingsStore;
 struct TypeInfo;
 struct OpInfo;
 struct CopyContext;
@@ -30,6 +40,11 @@ struct Time {
     double time = 0;              // scaled seconds since start
     double unscaledTime = 0;
     long frameCount = 0;
+
+    // Motion that must not jump after a stall (a dragged window, a breakpoint) steps by
+    // steadyDeltaTime: deltaTime, but at most maxStep of real time. Timers take deltaTime.
+    static constexpr float maxStep = 0.1f;
+    float steadyDeltaTime() const { return std::min(unscaledDeltaTime, maxStep) * timeScale; }
 };
 
 struct Camera {
@@ -40,20 +55,69 @@ struct Camera {
 // Build index -> scene file below assets/, read from assets/scenes/build.json.
 struct BuildList {
     std::vector<std::string> scenes;
-    static BuildList load(const std::string& file); // throws SceneError
+    static BuildList load(const Resources& content, const std::string& file); // throws SceneError
 };
 
-// The frame loop and the object tree. One engine runs at a time; components reach it
-// through Engine::current().
+namespace detail {
+inline std::atomic<size_t> sharedSlots{0};
+template <class T>
+size_t sharedSlot() {
+    static const size_t slot = sharedSlots++;
+    return slot;
+}
+} // namespace detail
+
+// The frame loop, the object tree and the services of one game. Engines are values: two
+// may run side by side, also on two threads, and share nothing. An object reaches its
+// engine through its tree (Object::engine(), Component::engine()). An engine and its
+// objects stay on the thread that made them: handles resolve through that thread's table.
 class Engine {
 public:
-    Engine();
+    // The canvas every layout is computed in, in reference units.
+    static constexpr Vec2 referenceCanvas{1080, 1920};
+
+    explicit Engine(Resources content = Resources());
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& current();
-    static bool exists();
+    // ---- services. The engine owns its log, random source, content folder and ray-cast
+    // boxes. The settings store, channel host and audio output belong to whoever installs
+    // them: install() puts one in for the life of the returned Installed, which puts back
+    // the one before it as it goes. It must not outlive the engine.
+    class [[nodiscard]] Installed {
+    public:
+        Installed(Installed&& o) noexcept : undo(std::exchange(o.undo, {})) {}
+        Installed& operator=(Installed&&) = delete;
+        ~Installed() {
+            if (undo) undo();
+        }
+
+    private:
+        friend class Engine;
+        explicit Installed(std::function<void()> u) : undo(std::move(u)) {}
+        std::function<void()> undo;
+    };
+    Installed install(SettingsStore& store);
+    Installed install(ChannelHost& host);
+    Installed install(AudioOut& out);
+
+    Log& log() { return logBook; }
+    const Log& log() const { return logBook; }
+    Random& random() { return randomSource; }
+    Resources& resources() { return content; }
+    // Throws std::logic_error while no store is installed.
+    SettingsStore& settings() const;
+    // While none is installed, every call fails.
+    ChannelHost& host() const;
+    // A silent output while none is installed.
+    AudioOut& audio() const;
+    // The boxes a ray cast can hit, in the order they became active.
+    std::vector<HitBox*>& hitBoxes() { return liveBoxes; }
+    // One T for this engine, made on first use: state the game keeps for a whole run
+    // (manager instances, flags) and that another engine must not see.
+    template <class T>
+    T& shared();
 
     // ---- the tree
     std::vector<std::unique_ptr<Object>>& roots() { return rootObjects; }
@@ -86,7 +150,7 @@ public:
     Input& input() { return inputState; }
     Time& time() { return clock; }
     Camera& camera() { return mainCamera; }
-    Vec2 canvasSize() const { return canvas; }
+    Vec2 canvasSize() const { return referenceCanvas; }
     void setScreenSize(int w, int h) { screenW = w, screenH = h; }
     int screenWidth() const { return screenW; }
     int screenHeight() const { return screenH; }
@@ -129,6 +193,7 @@ private:
     friend class Object;
     friend class Component;
     void logFailure(Component& c, const char* what, const OperationFailed& e);
+    void answerWith(ChannelHost* h); // installs h and tells it which engine it answers to
     void activateSubtree(Object& o);
     void deactivateSubtree(Object& o);
     void activateComponent(Component& c);
@@ -141,6 +206,15 @@ private:
     void collectActive(Object& o, std::vector<Component*>& out) const;
     std::unique_ptr<Object> cloneTree(const Object& o, Object* parent, CopyContext& ctx);
 
+    Log logBook;
+    Random randomSource;
+    Resources content;
+    SettingsStore* settingsStore = nullptr;
+    ChannelHost* channelHost = nullptr;
+    AudioOut* audioOut = nullptr;
+    std::vector<HitBox*> liveBoxes;
+    std::vector<std::shared_ptr<void>> sharedState; // by detail::sharedSlot
+
     std::vector<std::unique_ptr<Object>> rootObjects;
     std::vector<Ref<Object>> pendingDestroy;
     BuildList build;
@@ -149,7 +223,6 @@ private:
     Input inputState;
     Time clock;
     Camera mainCamera;
-    Vec2 canvas{1080, 1920};
     int screenW = 1080, screenH = 1920;
     bool quitting = false;
     bool layoutDirty = true;
@@ -168,7 +241,7 @@ private:
     };
     std::mutex messageLock;
     std::vector<Message> messages;
-    HttpClient httpClient;
+    HttpClient httpClient{logBook};
 
     std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<Component>> starting; // the ones runStarts is going through
@@ -176,6 +249,14 @@ private:
     std::vector<Object*> waking; // children still to wake, for activateSubtree
     CopyContext copyMaps;        // for instantiate
 };
+
+template <class T>
+T& Engine::shared() {
+    size_t slot = detail::sharedSlot<T>();
+    if (slot >= sharedState.size()) sharedState.resize(slot + 1);
+    if (!sharedState[slot]) sharedState[slot] = std::make_shared<T>();
+    return *static_cast<T*>(sharedState[slot].get());
+}
 
 template <class T>
 T* Engine::findComponent() const {

@@ -12,6 +12,8 @@ namespace cr {
 class Object;
 class Component;
 
+// One table per thread: an engine and its objects live on one thread, so engines on two
+// threads never share a slot and need no lock.
 class HandleTable {
 public:
     struct Id {
@@ -22,9 +24,9 @@ public:
     static Id acquire(void* target);
     static void release(Id id);
     static void* lookup(Id id) {
-        auto& s = slots();
-        if (id.index == 0 || id.index >= s.size()) return nullptr;
-        const Slot& slot = s[id.index];
+        const View v = view;
+        if (id.index == 0 || id.index >= v.size) return nullptr;
+        const Slot& slot = v.slots[id.index];
         return slot.generation == id.generation ? slot.target : nullptr;
     }
 
@@ -34,23 +36,18 @@ private:
         uint32_t generation = 1;
     };
     // Here rather than in the .cpp so that a handle read compiles to a few loads: walks over
-    // large grids read one per object.
-    static std::vector<Slot>& slots() {
-        static std::vector<Slot> s(1); // slot 0 stays unused so a zeroed Id means "none"
-        return s;
-    }
-    // One bit per slot, set while it is free. The lowest free slot is handed out first, so
-    // objects made together get neighbouring slots even after a whole scene was freed, and a
-    // walk over them reads the table in order instead of all over it.
-    struct FreeSlots {
-        std::vector<uint64_t> words;
-        std::size_t lowest = 0; // no word below this one has a free bit
+    // large grids read one per object. A plain pointer and size, so reading it needs no
+    // per-thread set-up; the storage behind it lives in the .cpp.
+    struct View {
+        const Slot* slots = nullptr;
+        std::size_t size = 0;
     };
-    static FreeSlots& freeSlots() {
-        static FreeSlots f;
-        return f;
-    }
+    static thread_local View view;
+    struct Storage;
+    static Storage& storage();
 };
+
+inline thread_local HandleTable::View HandleTable::view;
 
 // Base of everything a handle can point at: holds the slot for its lifetime.
 class Tracked {

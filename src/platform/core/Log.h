@@ -1,5 +1,5 @@
 #pragma once
-// The platform log: plain lines, written to stderr and kept in memory so that tests and
+// An engine's log: plain lines, written to stderr and kept in memory so that tests and
 // scenario scripts can look for a line after the fact.
 #include <string>
 #include <string_view>
@@ -9,15 +9,17 @@ namespace cr {
 
 class Log {
 public:
-    static void line(std::string text);
-    // Every line since start-up or the last clear().
-    static const std::vector<std::string>& lines();
-    static bool contains(std::string_view fragment);
-    static void clear();
+    void line(std::string text);
+    // Every line since the log was made or last cleared.
+    const std::vector<std::string>& lines() const { return kept; }
+    bool contains(std::string_view fragment) const;
+    void clear() { kept.clear(); }
     // Lines still reach lines(); echo only controls stderr.
-    static void setEcho(bool echo);
-};
+    void setEcho(bool on) { echo = on; }
 
-inline void logLine(std::string text) { Log::line(std::move(text)); }
+private:
+    std::vector<std::string> kept;
+    bool echo = true;
+};
 
 } // namespace cr

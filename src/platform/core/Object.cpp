@@ -10,8 +10,20 @@ namespace cr {
 Object::Object(std::string n) : Tracked(static_cast<Object*>(this)), name(std::move(n)) {}
 Object::~Object() = default;
 
+Engine* Object::engineOrNull() const {
+    const Object* o = this;
+    while (o->parentObject) o = o->parentObject;
+    return o->tree;
+}
+
+Engine& Object::engine() const {
+    Engine* e = engineOrNull();
+    if (!e) throw std::logic_error("object " + name + " is not in an engine's tree");
+    return *e;
+}
+
 size_t Object::siblingIndex() const {
-    const auto& list = parentObject ? parentObject->kids : Engine::current().roots();
+    const auto& list = parentObject ? parentObject->kids : engine().roots();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == this) return i;
     return 0;
@@ -33,12 +45,14 @@ void Object::setActive(bool on) {
 void Object::propagateActive(bool wasActive) {
     bool now = activeInHierarchy();
     if (now == wasActive) return;
-    Engine& e = Engine::current();
-    e.markTreeChanged();
+    // A detached object only keeps its flag: the engine wakes it when it takes it.
+    Engine* e = engineOrNull();
+    if (!e) return;
+    e->markTreeChanged();
     if (now)
-        e.activateSubtree(*this);
+        e->activateSubtree(*this);
     else
-        e.deactivateSubtree(*this);
+        e->deactivateSubtree(*this);
 }
 
 Object* Object::find(std::string_view path) const {
@@ -65,7 +79,7 @@ Component* Object::addComponent(const TypeInfo& type) {
     c->typeInfo = &type;
     Component* raw = c.get();
     comps.push_back(std::move(c));
-    if (activeInHierarchy()) Engine::current().activateComponent(*raw);
+    if (Engine* e = engineOrNull(); e && activeInHierarchy()) e->activateComponent(*raw);
     return raw;
 }
 
@@ -113,7 +127,7 @@ Placement place(const Object& o) {
         if (n == 64) throw std::logic_error("objects nest deeper than 64 levels at " + o.name);
         chain[n++] = p;
     }
-    Placement at{Engine::current().canvasSize(), {0, 0}, {1, 1}};
+    Placement at{Engine::referenceCanvas, {0, 0}, {1, 1}};
     Vec2 parentPivot{0, 0};
     for (int i = n - 1; i >= 0; --i) {
         at = step(chain[i]->rect, at, parentPivot);
@@ -133,12 +147,13 @@ void Object::setParent(Object* newParent, bool keepWorld) {
     Vec2 wp = here.pivot, ws = here.scale;
     bool was = activeInHierarchy();
 
-    Engine& e = Engine::current();
+    Engine& e = engine();
     auto& from = parentObject ? parentObject->kids : e.roots();
     auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
     std::unique_ptr<Object> self = std::move(*it);
     from.erase(it);
     parentObject = newParent;
+    if (!newParent) tree = &e;
     (newParent ? newParent->kids : e.roots()).push_back(std::move(self));
 
     if (keepWorld) {
@@ -170,7 +185,7 @@ RectF Object::rectOf(const Placement& at) const {
 }
 
 Vec2 Object::parentSize() const {
-    return parentObject ? place(*parentObject).size : Engine::current().canvasSize();
+    return parentObject ? place(*parentObject).size : Engine::referenceCanvas;
 }
 
 Vec2 Object::size() const { return place(*this).size; }
@@ -178,7 +193,7 @@ Vec2 Object::size() const { return place(*this).size; }
 void Object::setSize(Vec2 s) {
     Vec2 ps = parentSize();
     rect.sizeDelta = s - (rect.anchorMax - rect.anchorMin) * ps;
-    Engine::current().markLayoutDirty();
+    if (Engine* e = engineOrNull()) e->markLayoutDirty();
 }
 
 Vec2 Object::worldScale() const { return place(*this).scale; }
@@ -186,7 +201,7 @@ Vec2 Object::worldPosition() const { return place(*this).pivot; }
 
 void Object::setWorldPosition(Vec2 p) {
     if (parentObject) placeUnder(p, place(*parentObject));
-    else rect.position = p - anchorReference(rect, Engine::current().canvasSize(), {0, 0});
+    else rect.position = p - anchorReference(rect, Engine::referenceCanvas, {0, 0});
 }
 
 void Object::keepWorld(Vec2 worldPivot, Vec2 worldScale, const Placement& parentAt) {

@@ -22,6 +22,7 @@ struct RectTransform {
 };
 
 struct TypeInfo;
+class Engine;
 
 class Object : public Tracked {
 public:
@@ -31,6 +32,10 @@ public:
     std::string name;
     std::string tag;
     RectTransform rect;
+
+    // The engine whose tree this object is in; throws std::logic_error for an object not
+    // (yet) in one, such as a freshly loaded scene before the engine takes it.
+    Engine& engine() const;
 
     Object* parent() const { return parentObject; }
     size_t childCount() const { return kids.size(); }
@@ -93,6 +98,8 @@ private:
     friend class Engine;
     friend class Component;
     friend class SceneLoader;
+    // The engine of the tree, or nullptr for a detached object.
+    Engine* engineOrNull() const;
     void propagateActive(bool wasActive);
     Vec2 parentSize() const;
     // setWorldPosition for an object with a parent, whose placement the caller already has.
@@ -101,6 +108,7 @@ private:
     void keepWorld(Vec2 worldPivot, Vec2 worldScale, const Placement& parentAt);
 
     Object* parentObject = nullptr;
+    Engine* tree = nullptr; // read at roots only: set as the object becomes one of an engine
     std::vector<std::unique_ptr<Object>> kids;
     std::vector<std::unique_ptr<Component>> comps;
     bool active = true;

@@ -1,30 +1,25 @@
 #include "platform/core/Random.h"
 
-#include <random>
-
-#include "platform/reflect/TypeInfo.h"
-
 namespace cr {
+
 namespace {
-std::mt19937_64& generator() {
-    static std::mt19937_64 g{std::random_device{}()};
-    return g;
-}
-std::function<int32_t(int32_t, int32_t)>& scripted() {
-    static std::function<int32_t(int32_t, int32_t)> f;
-    return f;
+// A bijective mix of 64 bits (the finaliser of the splitmix generator).
+uint64_t mix(uint64_t z) {
+    z += 0x9E3779B97F4A7C15;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EB;
+    return z ^ (z >> 31);
 }
 } // namespace
 
+uint64_t Random::streamSeed(uint64_t seed, uint64_t index) { return mix(mix(seed) + index); }
+
+Random::Random() : generator{std::random_device{}()} {}
+
 int32_t Random::range(int32_t minInclusive, int32_t maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    if (scripted()) return scripted()(minInclusive, maxExclusive);
-    return std::uniform_int_distribution<int32_t>(minInclusive, maxExclusive - 1)(generator());
+    if (scripted) return scripted(minInclusive, maxExclusive);
+    return std::uniform_int_distribution<int32_t>(minInclusive, maxExclusive - 1)(generator);
 }
-
-void Random::seed(uint64_t s) { generator().seed(s); }
-void Random::script(std::function<int32_t(int32_t, int32_t)> draw) { scripted() = std::move(draw); }
-
-CASEROLL_RESET([] { Random::script({}); });
 
 } // namespace cr

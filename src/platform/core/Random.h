@@ -1,17 +1,26 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <random>
 
 namespace cr {
 
-// The one random source of the game. Seeded, it repeats; tests may script the draws.
+// An engine's random source. Seeded, it repeats; tests may script the draws.
 class Random {
 public:
+    Random(); // seeded from the system
     // A uniform whole number from minInclusive to maxExclusive - 1.
-    static int32_t range(int32_t minInclusive, int32_t maxExclusive);
-    static void seed(uint64_t s);
+    int32_t range(int32_t minInclusive, int32_t maxExclusive);
+    void seed(uint64_t s) { generator.seed(s); }
+    // The seed of stream `index` of a run seeded with `seed`: every index gets its own seed,
+    // and neighbouring indices get unrelated ones.
+    static uint64_t streamSeed(uint64_t seed, uint64_t index);
     // Replaces the draws (tests); an empty function restores the generator.
-    static void script(std::function<int32_t(int32_t, int32_t)> draw);
+    void script(std::function<int32_t(int32_t, int32_t)> draw) { scripted = std::move(draw); }
+
+private:
+    std::mt19937_64 generator;
+    std::function<int32_t(int32_t, int32_t)> scripted;
 };
 
 } // namespace cr

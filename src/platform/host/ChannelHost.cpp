@@ -12,12 +12,20 @@ public:
         throw HostCallFailed("no channel host, so no current activity to answer " + method);
     }
 };
-
-ChannelHost* installed = nullptr;
 } // namespace
 
-void ChannelHost::deliver(const std::string& method, const std::string& text) {
-    Engine::current().postMessage(receiver, method, text);
+ChannelHost& ChannelHost::none() {
+    static NoHost host; // holds nothing, so engines may share it
+    return host;
+}
+
+Engine& ChannelHost::engine() const {
+    if (!installedIn) throw std::logic_error("the channel host is not installed in an engine");
+    return *installedIn;
+}
+
+void ChannelHost::deliver(const std::string& method, const std::string& text) const {
+    engine().postMessage(receiver, method, text);
 }
 
 std::string describeCall(const std::string& method, const std::vector<HostArg>& args) {
@@ -31,12 +39,5 @@ std::string describeCall(const std::string& method, const std::vector<HostArg>& 
     }
     return out + ")";
 }
-
-ChannelHost& host() {
-    static NoHost none;
-    return installed ? *installed : none;
-}
-
-void setHost(ChannelHost* h) { installed = h; }
 
 } // namespace cr

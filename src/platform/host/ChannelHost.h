@@ -32,18 +32,23 @@ public:
     virtual int32_t queryActivity(const std::string& method) = 0;
 
     static constexpr const char* receiver = "ADManager";
+    // Takes no call: an engine's host while none is installed.
+    static ChannelHost& none();
 
 protected:
-    // Queues a callback for the receiver; it arrives at the start of the next frame.
-    static void deliver(const std::string& method, const std::string& text);
+    // Queues a callback for the receiver of the engine this host is installed in; it
+    // arrives at the start of that engine's next frame.
+    void deliver(const std::string& method, const std::string& text) const;
+    // The engine this host answers to; throws std::logic_error while it is in none.
+    Engine& engine() const;
+    void answerTo(Engine* e) { installedIn = e; }
+
+private:
+    friend class Engine;
+    Engine* installedIn = nullptr;
 };
 
 // Text of a call for log lines and messages: showNative(0, 40, 15).
 std::string describeCall(const std::string& method, const std::vector<HostArg>& args);
-
-// The installed host; while none is installed, every call fails.
-ChannelHost& host();
-// Does not take ownership; nullptr uninstalls.
-void setHost(ChannelHost* h);
 
 } // namespace cr

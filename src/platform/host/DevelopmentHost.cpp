@@ -44,7 +44,7 @@ struct Place {
 const Place fullScreen{{0, 0}, {1, 1}, {0, 0}};
 
 Object* add(Object* parent, const char* name, const Place& at) {
-    Object* o = Engine::current().createObject(name, parent);
+    Object* o = parent->engine().createObject(name, parent);
     o->rect.anchorMin = at.anchorMin;
     o->rect.anchorMax = at.anchorMax;
     o->rect.sizeDelta = at.size;
@@ -77,7 +77,7 @@ Place centre(Vec2 size, Vec2 pos = {0, 0}) { return {{0.5f, 0.5f}, {0.5f, 0.5f},
 Place top(float fromTop, Vec2 size) { return {{0.5f, 1}, {0.5f, 1}, size, {0, -fromTop}}; }
 Place bottom(float fromBottom, Vec2 size, float x = 0) { return {{0.5f, 0}, {0.5f, 0}, size, {x, fromBottom}}; }
 
-void answer(const char* method) { Engine::current().postMessage(ChannelHost::receiver, method, ""); }
+void answer(Engine& e, const char* method) { e.postMessage(ChannelHost::receiver, method, ""); }
 
 } // namespace
 
@@ -193,7 +193,7 @@ void DevelopmentLayer::build() {
     label(gc, "Body", "Enter the game centre to claim today's reward.", 38, muted, centre({760, 200}, {0, 10}));
     button(gc, "Enter", "Enter", accent, bottom(130, {340, 120}, -190), [this] {
         gameCentre->setActive(false);
-        answer("enterNaltoGameCenterSucccess");
+        answer(engine(), "enterNaltoGameCenterSucccess");
     });
     button(gc, "Cancel", "Cancel", neutral, bottom(130, {340, 120}, 190), [this] { gameCentre->setActive(false); });
 
@@ -218,7 +218,7 @@ void DevelopmentLayer::showInterstitial(const std::string& kind) {
 void DevelopmentLayer::playVideo(VideoOutcome outcome) {
     // One video at a time; a second request finds none to show.
     if (outcome == VideoOutcome::Fail || videoPlaying) {
-        answer("onVideoFailed");
+        answer(engine(), "onVideoFailed");
         return;
     }
     videoPlaying = true;
@@ -227,14 +227,14 @@ void DevelopmentLayer::playVideo(VideoOutcome outcome) {
     countdown->text = "Reward in " + std::to_string(static_cast<int>(DevelopmentHost::videoSeconds)) + " s";
     progress->fillAmount = 0;
     video->setActive(true);
-    answer("onVideoShow");
+    answer(engine(), "onVideoShow");
 }
 
 void DevelopmentLayer::endVideo(const char* callback) {
     if (!videoPlaying) return;
     videoPlaying = false;
     video->setActive(false);
-    answer(callback);
+    answer(engine(), callback);
 }
 
 void DevelopmentLayer::toast(const std::string& text) {
@@ -265,7 +265,7 @@ void DevelopmentLayer::showNotice(int32_t age, const std::string& content) {
 }
 
 void DevelopmentLayer::update() {
-    float dt = Engine::current().time().unscaledDeltaTime;
+    float dt = engine().time().unscaledDeltaTime;
 
     if (videoPlaying) {
         videoElapsed += dt;
@@ -293,15 +293,18 @@ void DevelopmentLayer::update() {
     }
 }
 
-DevelopmentHost::DevelopmentHost(DevelopmentHostConfig c) : config(std::move(c)) { ensureLayer(); }
+DevelopmentHost::DevelopmentHost(Engine& e, DevelopmentHostConfig c) : config(std::move(c)) {
+    answerTo(&e);
+    ensureLayer();
+}
 
 DevelopmentHost::~DevelopmentHost() {
-    if (DevelopmentLayer* l = view.get()) Engine::current().destroy(l->object());
+    if (DevelopmentLayer* l = view.get()) l->engine().destroy(l->object());
 }
 
 DevelopmentLayer& DevelopmentHost::ensureLayer() {
     if (DevelopmentLayer* l = view.get()) return *l;
-    Engine& e = Engine::current();
+    Engine& e = engine();
     Object* root = e.createObject("DevelopmentHost");
     root->rect.anchorMin = {0, 0};
     root->rect.anchorMax = {1, 1};
@@ -379,12 +382,12 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
     } else if (method == "slts") {
         l.showNotice(number(0), text(1));
     } else if (method == "exitGame") {
-        Engine::current().quit();
+        engine().quit();
     } else if (method == "onEvent") {
-        logLine("development host: event " + text(0));
+        engine().log().line("development host: event " + text(0));
     } else {
         // The native advert calls: this host draws no native adverts.
-        logLine("development host: " + describeCall(method, args));
+        engine().log().line("development host: " + describeCall(method, args));
         if (method == "showNativeImage_self") deliver("onRetrurnBtnStr", "");
     }
 }

@@ -24,10 +24,10 @@ class DevelopmentLayer;
 
 class DevelopmentHost final : public ChannelHost {
 public:
-    // Builds its layer in the running engine: a root object "DevelopmentHost" that survives
-    // scene loads, with a Canvas above every other one. The engine draws and updates it like
-    // any root; nothing else needs to drive it.
-    explicit DevelopmentHost(DevelopmentHostConfig config = {});
+    // Builds its layer in `engine`: a root object "DevelopmentHost" that survives scene
+    // loads, with a Canvas above every other one. The engine draws and updates it like any
+    // root; nothing else needs to drive it. Install it with engine.install().
+    explicit DevelopmentHost(Engine& engine, DevelopmentHostConfig config = {});
     ~DevelopmentHost() override;
     DevelopmentHost(const DevelopmentHost&) = delete;
     DevelopmentHost& operator=(const DevelopmentHost&) = delete;

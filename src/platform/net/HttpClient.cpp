@@ -75,7 +75,7 @@ FetchResult resultOf(Transfer& t, CURLcode code) {
 
 } // namespace
 
-HttpClient::HttpClient() = default;
+HttpClient::HttpClient(Log& l) : log(l) {}
 
 HttpClient::~HttpClient() {
     if (!worker.joinable()) return;
@@ -167,13 +167,13 @@ void HttpClient::deliver() {
         // owner of a later one in this batch.
         Pending p = std::move(it->second);
         pending.erase(it);
-        if (!result.ok()) logLine("fetch " + p.shownUrl + ": " + result.error);
+        if (!result.ok()) log.line("fetch " + p.shownUrl + ": " + result.error);
         if (ownerLeft(p)) continue;
         Component& c = *p.owner;
         try {
             p.done(result);
         } catch (const OperationFailed& e) {
-            logLine(c.type().name + " fetch completion failed: " + e.what());
+            log.line(c.type().name + " fetch completion failed: " + e.what());
         }
     }
 }

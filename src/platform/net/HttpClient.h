@@ -20,6 +20,8 @@
 
 namespace cr {
 
+class Log;
+
 // Enforced while the reply arrives, not after it: a server that sends no Content-Length, or
 // never stops, is cut off at the cap or the deadline.
 struct FetchLimits {
@@ -49,7 +51,8 @@ class HttpClient {
 public:
     using Completion = std::function<void(const FetchResult&)>;
 
-    HttpClient();
+    // Failures go to `log`, which must outlive the client (the engine's own).
+    explicit HttpClient(Log& log);
     ~HttpClient(); // abandons whatever is still running
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -92,6 +95,8 @@ private:
     void work();
     void wake();
     bool ownerLeft(const Pending& p) const;
+
+    Log& log;
 
     // Frame loop only.
     std::map<FetchTicket, Pending> pending;

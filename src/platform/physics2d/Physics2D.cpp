@@ -10,18 +10,10 @@ namespace cr {
 void HitBox::describe(Describe<HitBox>& d) { d.field("inset", &HitBox::inset); }
 CASEROLL_COMPONENT(HitBox);
 
-namespace {
-// The boxes that can be hit, in the order they became active.
-std::vector<HitBox*>& liveBoxes() {
-    static std::vector<HitBox*> boxes;
-    return boxes;
-}
-} // namespace
-
-void HitBox::onEnable() { liveBoxes().push_back(this); }
+void HitBox::onEnable() { engine().hitBoxes().push_back(this); }
 
 void HitBox::onDisable() {
-    auto& b = liveBoxes();
+    auto& b = engine().hitBoxes();
     b.erase(std::remove(b.begin(), b.end(), this), b.end());
 }
 
@@ -49,16 +41,16 @@ float entry(const RectF& b, Vec2 o, Vec2 d, float maxDistance) {
 }
 } // namespace
 
-RayHit raycast(Vec2 origin, Vec2 direction, float maxDistance) {
+RayHit raycast(Engine& engine, Vec2 origin, Vec2 direction, float maxDistance) {
     float len = std::hypot(direction.x, direction.y);
     if (len == 0) return {};
     Vec2 d = direction * (1 / len);
-    Engine::current().ensureLayout();
+    engine.ensureLayout();
     RayHit best;
     // Boxes usually come as siblings (the tiles of a strip): place their parent once.
     const Object* parent = nullptr;
     Object::Placement parentAt{};
-    for (HitBox* box : liveBoxes()) {
+    for (HitBox* box : engine.hitBoxes()) {
         Object& o = box->object();
         if (o.destroyRequested()) continue;
         if (o.parent() && o.parent() != parent) {

@@ -7,6 +7,8 @@
 
 namespace cr {
 
+class Engine;
+
 // A box hit shape covering the object's rectangle, grown or shrunk by `inset`.
 class HitBox : public Component {
 public:
@@ -27,10 +29,10 @@ struct RayHit {
     explicit operator bool() const { return box != nullptr; }
 };
 
-// The first box along the ray from `origin` in `direction`; a box that contains the origin
-// is hit at distance 0. Only enabled boxes on active objects count; ties go to the box that
-// became active first.
-RayHit raycast(Vec2 origin, Vec2 direction,
+// The first box of that engine along the ray from `origin` in `direction`; a box that
+// contains the origin is hit at distance 0. Only enabled boxes on active objects count; ties
+// go to the box that became active first.
+RayHit raycast(Engine& engine, Vec2 origin, Vec2 direction,
                float maxDistance = std::numeric_limits<float>::infinity());
 
 } // namespace cr

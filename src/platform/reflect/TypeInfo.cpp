@@ -59,7 +59,7 @@ void FieldCodec<AssetRef<Tag>>::read(const Json& j, AssetRef<Tag>& out, ReadCont
     }
     if (!j.is_string()) c.fail(p, "expected a path below assets/, got " + describeJson(j));
     std::string path = j.get<std::string>();
-    if (!Resources::exists(path)) c.fail(p, "no such file below assets/: " + path);
+    if (!c.resources->exists(path)) c.fail(p, "no such file below assets/: " + path);
     out = AssetRef<Tag>::fromPath(path);
 }
 template struct FieldCodec<Sprite>;
@@ -171,22 +171,6 @@ std::unordered_map<std::string, const TypeInfo& (*)()>& Registry::components() {
 const TypeInfo* Registry::find(std::string_view name) {
     auto it = components().find(std::string(name));
     return it == components().end() ? nullptr : &it->second();
-}
-
-namespace {
-std::vector<std::function<void()>>& resets() {
-    static std::vector<std::function<void()>> r;
-    return r;
-}
-} // namespace
-
-bool Registry::addReset(std::function<void()> reset) {
-    resets().push_back(std::move(reset));
-    return true;
-}
-
-void Registry::resetStatics() {
-    for (auto& r : resets()) r();
 }
 
 } // namespace cr

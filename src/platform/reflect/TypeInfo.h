@@ -24,6 +24,7 @@ namespace cr {
 using Json = nlohmann::json;
 class Component;
 class Object;
+class Resources;
 
 // Content errors carry the file and the JSON path of the offending value.
 struct SceneError : std::runtime_error {
@@ -34,6 +35,7 @@ struct SceneError : std::runtime_error {
 class ReadContext {
 public:
     std::string file;
+    const Resources* resources = nullptr; // where asset fields must name a file
     [[noreturn]] void fail(const std::string& path, const std::string& what) const;
 
     struct Fixup {
@@ -367,11 +369,6 @@ public:
     }
     static const TypeInfo* find(std::string_view name);
 
-    // Process-wide state of a class (singletons, flags) registers how to reset itself, so
-    // tests can start from a clean process.
-    static bool addReset(std::function<void()> reset);
-    static void resetStatics();
-
 private:
     static std::unordered_map<std::string, const TypeInfo& (*)()>& components();
 };
@@ -381,8 +378,5 @@ private:
 // Registers a component type for scene files; place it in the type's .cpp file.
 #define CASEROLL_COMPONENT(T) \
     static const bool CASEROLL_CONCAT(registered_, __LINE__) = ::cr::Registry::add<T>()
-// Registers a reset of process-wide state; place it in the owner's .cpp file.
-#define CASEROLL_RESET(fn) \
-    static const bool CASEROLL_CONCAT(reset_, __LINE__) = ::cr::Registry::addReset(fn)
 
 } // namespace cr

@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -24,7 +25,8 @@ namespace cr {
 
 namespace {
 
-// What is known of a picture file, kept in its asset record so that every renderer shares it.
+// What is known of a picture file, kept in the engine's picture cache so that every renderer
+// of that engine shares it.
 struct Picture {
     std::string file;
     std::string svg;                     // the document, rasterised at each size it is drawn at
@@ -33,24 +35,23 @@ struct Picture {
     bool broken = false;                 // reported once, then never drawn
 };
 
-void report(Picture& p, const std::string& why) {
-    logLine("picture " + p.file + " is not drawn: " + why);
+// An engine's pictures, by asset.
+struct PictureCache {
+    std::unordered_map<const AssetRecord*, std::shared_ptr<Picture>> byAsset;
+};
+
+void report(Log& log, Picture& p, const std::string& why) {
+    log.line("picture " + p.file + " is not drawn: " + why);
     p.broken = true;
 }
 
-std::shared_ptr<Picture> loadPicture(const AssetRecord& record) {
+std::shared_ptr<Picture> loadPicture(Engine& engine, const std::string& path) {
+    Log& log = engine.log();
     auto p = std::make_shared<Picture>();
-    if (record.pixels) { // made at run time, already decoded
-        p->file = record.path;
-        p->raster = record.pixels;
-        p->w = record.pixels->w, p->h = record.pixels->h;
-        return p;
-    }
-    const std::string& path = record.path;
-    p->file = Resources::resolve(path).string();
+    p->file = engine.resources().resolve(path).string();
     std::ifstream in(p->file, std::ios::binary);
     if (!in) {
-        report(*p, "cannot open the file");
+        report(log, *p, "cannot open the file");
         return p;
     }
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -66,7 +67,7 @@ std::shared_ptr<Picture> loadPicture(const AssetRecord& record) {
         p->raster.reset(s, SDL_FreeSurface);
     }
     SDL_RWclose(rw);
-    if (p->w <= 0 || p->h <= 0) report(*p, std::string("cannot decode it: ") + IMG_GetError());
+    if (p->w <= 0 || p->h <= 0) report(log, *p, std::string("cannot decode it: ") + IMG_GetError());
     return p;
 }
 
@@ -157,6 +158,7 @@ void Renderer::setClip(const SDL_Rect& r) {
 }
 
 void Renderer::draw(Engine& engine) {
+    drawing = &engine;
     engine.ensureLayout();
     canvas = engine.canvasSize();
     view = fit();
@@ -230,8 +232,17 @@ void Renderer::drawImage(const Image& image, SDL_FRect where) {
 
 void Renderer::drawSprite(const Image& image, SDL_FRect where, float fill, SDL_Color color) {
     const AssetRecord* record = image.sprite.record();
-    if (!record->cache) record->cache = loadPicture(*record);
-    auto& pic = *static_cast<Picture*>(record->cache.get());
+    std::shared_ptr<Picture> held;
+    if (record->pixels) {
+        // Made at run time and already decoded: it lives with its sprites, not in the
+        // engine's cache, where its record's address could later name another.
+        held = std::make_shared<Picture>(Picture{record->path, {}, record->pixels, record->pixels->w, record->pixels->h});
+    } else {
+        auto& cached = drawing->shared<PictureCache>().byAsset[record];
+        if (!cached) cached = loadPicture(*drawing, record->path);
+        held = cached;
+    }
+    Picture& pic = *held;
     if (pic.broken) return;
 
     if (image.preserveAspect) {
@@ -250,7 +261,7 @@ void Renderer::drawSprite(const Image& image, SDL_FRect where, float fill, SDL_C
         int w = s ? s->w : 0, h = s ? s->h : 0;
         if (vector && s) SDL_FreeSurface(s);
         if (!t) {
-            report(pic, SDL_GetError());
+            report(drawing->log(), pic, SDL_GetError());
             return;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -348,7 +359,7 @@ const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry* Renderer::text
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     } else {
         // Kept as an empty entry, so the failure is reported once.
-        logLine("text \"" + key.text + "\" is not drawn: " + SDL_GetError());
+        drawing->log().line("text \"" + key.text + "\" is not drawn: " + SDL_GetError());
     }
     const auto& e = texts.insert(key, t, w, h);
     return t ? &e : nullptr;

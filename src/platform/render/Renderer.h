@@ -87,6 +87,7 @@ private:
     void useFont(int px, bool bold);
 
     SDL_Renderer* sdl;
+    Engine* drawing = nullptr; // the engine of the frame being drawn: its content and log
     TTF_Font* font = nullptr;
     int fontPx = 0;
     bool fontBold = false;

@@ -17,13 +17,13 @@ Window::Video::Video() {
 
 Window::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
-Window::Window(int width, int height) {
+Window::Window(Log& log, int width, int height) {
     window.reset(SDL_CreateWindow("caseroll", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     if (!sdl) {
-        logLine(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+        log.line(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
         sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!sdl) throw std::runtime_error(std::string("cannot make a renderer for the window: ") + SDL_GetError());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/render/Renderer.h"
 
@@ -15,7 +16,8 @@ class Engine;
 // The resizable desktop window, its renderer, and the player's input from it.
 class Window {
 public:
-    explicit Window(int width = 540, int height = 960); // throws std::runtime_error
+    // `log` takes the line that says the window draws in software.
+    Window(Log& log, int width = 540, int height = 960); // throws std::runtime_error
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

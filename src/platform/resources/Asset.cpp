@@ -1,16 +1,20 @@
 #include "platform/resources/Asset.h"
 
+#include <mutex>
 #include <unordered_map>
 
 namespace cr {
 
 template <class Tag>
 AssetRef<Tag> AssetRef<Tag>::fromPath(const std::string& path) {
+    // Shared by every engine in the process, so engines on other threads intern here too.
+    static std::mutex lock;
     static std::unordered_map<std::string, std::shared_ptr<const AssetRecord>> interned;
     AssetRef r;
     if (path.empty()) return r;
+    std::lock_guard hold(lock);
     auto& slot = interned[path];
-    if (!slot) slot = std::make_shared<AssetRecord>(AssetRecord{path, nullptr, nullptr, {}});
+    if (!slot) slot = std::make_shared<AssetRecord>(AssetRecord{path, nullptr, {}});
     r.rec = slot;
     return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures, sound clips and fonts are referred to by their path below assets/. A handle is
-// interned: equal paths share one record, so copying and comparing handles is cheap.
+// interned: equal paths share one record, so copying and comparing handles is cheap. What a
+// file holds is cached by its user (the engine's picture cache, the mixer), not here.
 #include <memory>
 #include <string>
 
@@ -12,7 +13,6 @@ namespace cr {
 
 struct AssetRecord {
     std::string path; // relative to the assets folder; a picture made at run time: its name
-    mutable std::shared_ptr<void> cache; // owned by whoever loads it (renderer, mixer)
     // Set for a picture made at run time rather than read from a file (MemoryPicture): the
     // pixels it shows, and its pivot (0..1 from their bottom-left corner).
     std::shared_ptr<SDL_Surface> pixels;

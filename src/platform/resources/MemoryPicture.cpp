@@ -50,7 +50,7 @@ Sprite MemoryPicture::cut(PixelRect r, Vec2 pivot) const {
         SDL_BlitSurface(pixels.get(), &from, part, nullptr);
         shown.reset(part, SDL_FreeSurface);
     }
-    return Sprite::fromRecord(std::make_shared<const AssetRecord>(AssetRecord{name, nullptr, std::move(shown), pivot}));
+    return Sprite::fromRecord(std::make_shared<const AssetRecord>(AssetRecord{name, std::move(shown), pivot}));
 }
 
 Sprite MemoryPicture::whole() const { return cut({0, 0, width(), height()}, {0.5f, 0.5f}); }

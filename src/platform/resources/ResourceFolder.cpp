@@ -19,10 +19,10 @@ bool isPicture(const fs::path& file) {
 }
 } // namespace
 
-std::vector<FolderPicture> ResourceFolder::pictures(const fs::path& assetsRoot, const std::string& folder) {
+std::vector<FolderPicture> ResourceFolder::pictures(const Resources& content, const std::string& folder) {
     std::string prefix = folder;
     while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
-    fs::path dir = assetsRoot / prefix;
+    fs::path dir = content.resolve(prefix);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir.string() + ": no such folder of pictures");
 

@@ -1,11 +1,11 @@
 #pragma once
 // Every picture of one folder of the assets, by name: for content that is chosen by file
 // rather than listed in a scene (the textures of a language, for example).
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/resources/Asset.h"
+#include "platform/resources/Resources.h"
 
 namespace cr {
 
@@ -17,11 +17,11 @@ struct FolderPicture {
 class ResourceFolder {
 public:
     // The pictures (.png, .jpg, .jpeg, .svg, .bmp, .webp, any case) directly in `folder`,
-    // a path below `assetsRoot` whose names may contain spaces. Subfolders are not included:
+    // a path below the content folder whose names may contain spaces. Subfolders are not included:
     // each is a folder of its own. Sorted by name, comparing bytes, so the order is the same
     // on every machine. Throws std::runtime_error when the folder is missing or two pictures
     // in it share a name.
-    static std::vector<FolderPicture> pictures(const std::filesystem::path& assetsRoot, const std::string& folder);
+    static std::vector<FolderPicture> pictures(const Resources& content, const std::string& folder);
 };
 
 } // namespace cr

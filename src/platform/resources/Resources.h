@@ -4,14 +4,18 @@
 
 namespace cr {
 
-// Where the content lives. Everything the game reads from disk is below this folder.
+// Where an engine's content lives. Everything the game reads from disk is below this folder.
 class Resources {
 public:
-    static void setRoot(std::filesystem::path root);
-    static const std::filesystem::path& root();
-    static std::filesystem::path resolve(const std::string& relative);
-    static bool exists(const std::string& relative);
-    static std::string readText(const std::string& relative); // throws std::runtime_error
+    explicit Resources(std::filesystem::path root = "assets") : rootPath(std::move(root)) {}
+    void setRoot(std::filesystem::path root) { rootPath = std::move(root); }
+    const std::filesystem::path& root() const { return rootPath; }
+    std::filesystem::path resolve(const std::string& relative) const { return rootPath / relative; }
+    bool exists(const std::string& relative) const;
+    std::string readText(const std::string& relative) const; // throws std::runtime_error
+
+private:
+    std::filesystem::path rootPath;
 };
 
 } // namespace cr

@@ -20,21 +20,22 @@ Json parse(const std::string& file, const std::string& text) {
 using IncludeSites = std::vector<std::pair<std::string, std::string>>;
 
 // {"$include": "other.json"} stands for the content of that file, relative to the includer.
-void expandIncludes(Json& j, const std::string& file, const std::string& path, IncludeSites& sites, int depth) {
+void expandIncludes(const Resources& content, Json& j, const std::string& file, const std::string& path,
+                    IncludeSites& sites, int depth) {
     if (j.is_object() && j.size() == 1 && j.contains("$include")) {
         if (depth > 8) throw SceneError(file + ": includes nest too deep");
         if (!j["$include"].is_string()) throw SceneError(file + ": $include expects a file name");
         std::string inc = (std::filesystem::path(file).parent_path() / j["$include"].get<std::string>()).generic_string();
-        if (!Resources::exists(inc)) throw SceneError(file + ": included file not found: " + inc);
-        j = parse(inc, Resources::readText(inc));
+        if (!content.exists(inc)) throw SceneError(file + ": included file not found: " + inc);
+        j = parse(inc, content.readText(inc));
         sites.emplace_back(path, inc);
-        expandIncludes(j, inc, path, sites, depth + 1);
+        expandIncludes(content, j, inc, path, sites, depth + 1);
         return;
     }
     if (j.is_object())
-        for (auto& [key, v] : j.items()) expandIncludes(v, file, path + "/" + key, sites, depth);
+        for (auto& [key, v] : j.items()) expandIncludes(content, v, file, path + "/" + key, sites, depth);
     else if (j.is_array())
-        for (size_t i = 0; i < j.size(); ++i) expandIncludes(j[i], file, path + "/" + std::to_string(i), sites, depth);
+        for (size_t i = 0; i < j.size(); ++i) expandIncludes(content, j[i], file, path + "/" + std::to_string(i), sites, depth);
 }
 
 // "main.json: /objects/1/x: what" becomes "... (in ui/templates.json at /x)" when the value
@@ -184,22 +185,24 @@ Component& SceneLoader::addComponentRaw(Object& o, const TypeInfo& type) {
     return raw;
 }
 
-std::vector<std::unique_ptr<Object>> SceneLoader::load(const std::string& file) {
+std::vector<std::unique_ptr<Object>> SceneLoader::load(const Resources& content, const std::string& file) {
     std::string text;
     try {
-        text = Resources::readText(file);
+        text = content.readText(file);
     } catch (const std::exception& e) {
         throw SceneError(e.what());
     }
-    return loadText(file, text);
+    return loadText(content, file, text);
 }
 
-std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const std::string& file, const std::string& text) {
+std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const Resources& content, const std::string& file,
+                                                           const std::string& text) {
     Json j = parse(file, text);
     IncludeSites sites;
-    expandIncludes(j, file, "", sites, 0);
+    expandIncludes(content, j, file, "", sites, 0);
     SceneReader reader;
     reader.ctx.file = std::filesystem::path(file).filename().string();
+    reader.ctx.resources = &content;
     try {
         if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
             reader.ctx.fail("", "expected {\"objects\": [...]}");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/resources/Resources.h"
 
 namespace cr {
 
@@ -13,9 +14,11 @@ namespace cr {
 // JSON path and what was expected.
 class SceneLoader {
 public:
-    static std::vector<std::unique_ptr<Object>> load(const std::string& file);
+    // `file` and every asset a field names are below the content folder `content`.
+    static std::vector<std::unique_ptr<Object>> load(const Resources& content, const std::string& file);
     // `file` names the text in messages and anchors "$include" paths.
-    static std::vector<std::unique_ptr<Object>> loadText(const std::string& file, const std::string& text);
+    static std::vector<std::unique_ptr<Object>> loadText(const Resources& content, const std::string& file,
+                                                         const std::string& text);
 
 private:
     friend struct SceneReader;

@@ -143,7 +143,7 @@ std::optional<std::string> execute(sqlite3* db, sqlite3_stmt* statement) {
 
 } // namespace
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file) {
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file, Log& log) {
     if (const fs::path dir = file.parent_path(); !dir.empty()) {
         std::error_code error;
         fs::create_directories(dir, error);
@@ -152,16 +152,16 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& f
                                      dir.string() + ": " + error.message());
     }
     try {
-        return connect(file);
+        return connect(file, log);
     } catch (const InvalidFile& invalid) {
         const fs::path aside = moveAside(file, invalid.what());
-        logLine(std::string(invalid.what()) + "; moved it to " + aside.string() +
+        log.line(std::string(invalid.what()) + "; moved it to " + aside.string() +
                 " and started with empty settings");
     }
-    return connect(file);
+    return connect(file, log);
 }
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path& file) {
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path& file, Log& log) {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -196,11 +196,11 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
     }
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return std::unique_ptr<SqliteSettingsStore>(
-        new SqliteSettingsStore(file, std::move(db), std::move(values)));
+        new SqliteSettingsStore(file, log, std::move(db), std::move(values)));
 }
 
-SqliteSettingsStore::SqliteSettingsStore(fs::path file, Database db, Values values)
-    : SettingsStore(std::move(values)), file(std::move(file)), db(std::move(db)),
+SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log, Database db, Values values)
+    : SettingsStore(std::move(values)), file(std::move(file)), log(log), db(std::move(db)),
       upsertRow(prepare(this->db.get(),
                         "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)",
                         this->file)),
@@ -223,18 +223,18 @@ void SqliteSettingsStore::persistSet(const std::string& key, const Value& value)
                           SQLITE_STATIC);
     }
     if (const auto error = execute(db.get(), statement))
-        logLine("settings: could not save \"" + key + "\" to " + file.string() + ": " + *error);
+        log.line("settings: could not save \"" + key + "\" to " + file.string() + ": " + *error);
 }
 
 void SqliteSettingsStore::persistDelete(const std::string& key) {
     sqlite3_bind_text(deleteRow.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const auto error = execute(db.get(), deleteRow.get()))
-        logLine("settings: could not delete \"" + key + "\" from " + file.string() + ": " + *error);
+        log.line("settings: could not delete \"" + key + "\" from " + file.string() + ": " + *error);
 }
 
 void SqliteSettingsStore::persistDeleteAll() {
     if (const auto error = execute(db.get(), deleteRows.get()))
-        logLine("settings: could not delete all settings from " + file.string() + ": " + *error);
+        log.line("settings: could not delete all settings from " + file.string() + ": " + *error);
 }
 
 } // namespace cr

@@ -11,6 +11,8 @@ struct sqlite3_stmt;
 
 namespace cr {
 
+class Log;
+
 struct SqliteDeleter {
     void operator()(sqlite3* db) const;
     void operator()(sqlite3_stmt* statement) const;
@@ -21,7 +23,8 @@ public:
     // Creates the file and its missing parent directories. A file that is not a valid
     // settings database is renamed to <file>.corrupt-<local time>, with one log line, and the
     // store starts empty. Throws std::runtime_error when the file cannot be opened at all.
-    static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& file);
+    // `log` takes that line and every failed write; it must outlive the store.
+    static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& file, Log& log);
     ~SqliteSettingsStore() override;
 
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
@@ -37,10 +40,11 @@ private:
     using Database = std::unique_ptr<sqlite3, SqliteDeleter>;
     using Statement = std::unique_ptr<sqlite3_stmt, SqliteDeleter>;
 
-    static std::unique_ptr<SqliteSettingsStore> connect(const std::filesystem::path& file);
-    SqliteSettingsStore(std::filesystem::path file, Database db, Values values);
+    static std::unique_ptr<SqliteSettingsStore> connect(const std::filesystem::path& file, Log& log);
+    SqliteSettingsStore(std::filesystem::path file, Log& log, Database db, Values values);
 
     std::filesystem::path file;
+    Log& log;
     // Declared before the statements so that they are finalised before it closes.
     Database db;
     Statement upsertRow;

@@ -51,7 +51,7 @@ void Button::addListener(Component& owner, std::function<void()> fn) {
 
 void Button::click() {
     if (!interactable) return;
-    Engine& e = Engine::current();
+    Engine& e = engine();
     // Bindings may reload the scene or destroy this button; both wait for the frame's end,
     // so the lists stay intact while they run.
     for (auto& b : onClick)

@@ -27,7 +27,7 @@ void ScrollView::dragBy(Vec2 delta) {
 
 void ScrollView::endDrag() {
     dragging = false;
-    float dt = std::max(Engine::current().time().unscaledDeltaTime, 1.f / 240);
+    float dt = std::max(engine().time().unscaledDeltaTime, 1.f / 240);
     velocity = lastDelta * (1.f / dt);
     lastDelta = {};
 }
@@ -43,7 +43,7 @@ void ScrollView::scrollWheel(float steps) {
 
 void ScrollView::update() {
     if (!content) return;
-    float dt = Engine::current().time().unscaledDeltaTime;
+    float dt = engine().time().unscaledDeltaTime;
     if (!dragging && std::fabs(velocity.x) + std::fabs(velocity.y) > 1) {
         content->rect.position = content->rect.position + velocity * dt;
         velocity = velocity * std::exp(-5.f * dt);

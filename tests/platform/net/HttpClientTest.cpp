@@ -27,7 +27,7 @@ FetchLimits shortLimits(std::chrono::milliseconds transfer = 5000ms) {
 struct HttpClientTest : ::testing::Test {
     test::TestWorld world;
     test::LoopbackServer server;
-    HttpClient client; // after the server: its transfers end before the server goes
+    HttpClient client{world.log()}; // after the server: its transfers end before the server goes
     FetchOwner* owner = nullptr;
 
     HttpClientTest() {
@@ -249,9 +249,9 @@ TEST_F(HttpClientTest, AFailureIsLoggedWithTheSecretsMasked) {
     client.fetch(*owner, server.url("/fail?api_key=hunter2&steamids=7&access_token=abc%20def"), shortLimits(),
                  [](const FetchResult&) {});
     settle();
-    EXPECT_TRUE(Log::contains("fetch " + server.url("/fail?api_key=***&steamids=7&access_token=***") + ": HTTP 500"));
-    EXPECT_FALSE(Log::contains("hunter2"));
-    EXPECT_FALSE(Log::contains("abc"));
+    EXPECT_TRUE(world.log().contains("fetch " + server.url("/fail?api_key=***&steamids=7&access_token=***") + ": HTTP 500"));
+    EXPECT_FALSE(world.log().contains("hunter2"));
+    EXPECT_FALSE(world.log().contains("abc"));
 }
 
 } // namespace

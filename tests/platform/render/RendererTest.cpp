@@ -25,12 +25,7 @@ const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1,
 
 class RenderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        oldRoot = Resources::root();
-        Resources::setRoot(assets.path);
-        std::filesystem::create_directories(assets.path / "sprites");
-    }
-    void TearDown() override { Resources::setRoot(oldRoot); }
+    void SetUp() override { std::filesystem::create_directories(assets.path / "sprites"); }
 
     void resize(int w, int h) {
         renderer.reset();
@@ -76,8 +71,7 @@ protected:
     static bool lit(SDL_Color c) { return std::max({c.r, c.g, c.b}) > 24; }
 
     test::TempDir assets;
-    std::filesystem::path oldRoot;
-    Engine engine;
+    Engine engine{Resources(assets.path)};
     std::unique_ptr<HeadlessTarget> target = std::make_unique<HeadlessTarget>(540, 960);
     std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>(target->sdlRenderer());
 };
@@ -410,14 +404,14 @@ TEST_F(RenderTest, UnusablePictureIsReportedOnceAndSkipped) {
     for (const char* path : {"sprites/nowhere-to-be-found.svg", "sprites/not-a-picture.svg"}) {
         SCOPED_TRACE(path);
         engine.roots().clear();
-        Log::clear();
+        engine.log().clear();
         paint(box({100, 100, 400, 400}), red)->sprite = Sprite::fromPath(path);
         paint(box({600, 100, 400, 400}), green);
         draw();
         draw();
         EXPECT_TRUE(isColor(at({300, 300}), {0, 0, 0, 1}));
         EXPECT_TRUE(isColor(at({800, 300}), green));
-        long reports = std::count_if(Log::lines().begin(), Log::lines().end(),
+        long reports = std::count_if(engine.log().lines().begin(), engine.log().lines().end(),
                                      [&](const std::string& l) { return l.find(path) != std::string::npos; });
         EXPECT_EQ(reports, 1);
     }

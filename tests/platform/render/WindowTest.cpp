@@ -70,7 +70,7 @@ SDL_Event ofType(Uint32 type) {
 TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     Engine engine;
-    Window window(540, 960); // half the canvas: one window point is two canvas units
+    Window window(engine.log(), 540, 960); // half the canvas: one window point is two canvas units
     struct Case {
         const char* name;
         std::vector<std::vector<SDL_Event>> frames;
@@ -165,7 +165,7 @@ TEST(WindowTest, SavedFrameHoldsWhatWasDrawn) {
     o->rect.sizeDelta = {0, 0};
     o->addComponent<Image>()->color = {1, 0, 0, 1};
 
-    Window window(270, 480);
+    Window window(engine.log(), 270, 480);
     HeadlessTarget offscreen(270, 480);
     Renderer offscreenRenderer(offscreen.sdlRenderer());
     struct Case {

@@ -21,7 +21,7 @@ struct ResourceFolderTest : ::testing::Test {
     }
     std::vector<std::string> listed(const std::string& folder) {
         std::vector<std::string> out;
-        for (const FolderPicture& p : ResourceFolder::pictures(assets.path, folder))
+        for (const FolderPicture& p : ResourceFolder::pictures(Resources(assets.path), folder))
             out.push_back(p.name + " = " + p.sprite.path());
         return out;
     }

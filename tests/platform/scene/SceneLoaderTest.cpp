@@ -14,7 +14,7 @@ struct SceneLoaderTest : ::testing::Test {
 
 TEST_F(SceneLoaderTest, ReferencesResolveAfterEveryObjectExists) {
     // The button refers forward to objects defined after it, and its click names an operation.
-    auto roots = SceneLoader::loadText("inline.json", R"({"objects": [
+    auto roots = SceneLoader::loadText(world.engine.resources(), "inline.json", R"({"objects": [
       {"name": "A", "components": [{"type": "Button", "targetGraphic": "@B/Pic",
          "onClick": [{"target": "@B#Panel", "op": "hide"}]}]},
       {"name": "B", "components": [{"type": "Panel"}],
@@ -41,7 +41,7 @@ protected:
 
 TEST_P(BadSceneTest, NamesFilePathAndWhatWasExpected) {
     try {
-        SceneLoader::loadText("inline.json", GetParam().json);
+        SceneLoader::loadText(world.engine.resources(), "inline.json", GetParam().json);
         FAIL() << "loaded a bad scene";
     } catch (const SceneError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneLoaderTest, AnErrorInsideAnIncludedFileNamesThatFile) {
     // Case records are no objects: the first one lacks an object's "name".
     try {
-        SceneLoader::loadText("scenes/inline.json",
+        SceneLoader::loadText(world.engine.resources(), "scenes/inline.json",
                               R"({"objects": [{"name": "A", "children": {"$include": "catalogue.json"}}]})");
         FAIL() << "loaded a bad scene";
     } catch (const SceneError& e) {

@@ -1,5 +1,7 @@
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/storage/MemorySettingsStore.h"
-#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/storage/TempDir.h"
 
@@ -84,6 +86,7 @@ enum class Backend { Memory, Sqlite, SqliteReopened };
 
 class SettingsKindRules : public testing::TestWithParam<std::tuple<Backend, KindCase>> {
 protected:
+    Log log;
     test::TempDir dir;
 };
 
@@ -94,11 +97,11 @@ TEST_P(SettingsKindRules, ReadsMatchTheLastWrite) {
     if (backend == Backend::Memory)
         store = std::make_unique<MemorySettingsStore>();
     else
-        store = SqliteSettingsStore::open(file);
+        store = SqliteSettingsStore::open(file, log);
     c.write(*store);
     if (backend == Backend::SqliteReopened) {
         store.reset();
-        store = SqliteSettingsStore::open(file);
+        store = SqliteSettingsStore::open(file, log);
     }
 
     EXPECT_EQ(store->hasKey("k"), c.kind.has_value());
@@ -120,15 +123,24 @@ INSTANTIATE_TEST_SUITE_P(Backends, SettingsKindRules,
                                           testing::ValuesIn(kindCases)),
                          caseName);
 
-TEST(SettingsAccessor, FailsUntilAStoreIsInstalled) {
-    setSettings(nullptr);
-    EXPECT_THROW(settings(), std::logic_error);
+TEST(SettingsAccessor, FailsUntilAStoreIsInstalledAndAfterItIsTakenOut) {
+    Engine engine;
+    EXPECT_THROW(engine.settings(), std::logic_error);
 
-    MemorySettingsStore store;
-    setSettings(&store);
-    settings().setInt("k", 1);
-    EXPECT_EQ(store.getInt("k"), 1);
-    setSettings(nullptr);
+    MemorySettingsStore outer, inner;
+    {
+        auto outerIn = engine.install(outer);
+        engine.settings().setInt("k", 1);
+        {
+            auto innerIn = engine.install(inner);
+            engine.settings().setInt("k", 2);
+        }
+        engine.settings().setInt("j", 3);
+    }
+    EXPECT_THROW(engine.settings(), std::logic_error);
+    EXPECT_EQ(outer.getInt("k"), 1);
+    EXPECT_EQ(outer.getInt("j"), 3);
+    EXPECT_EQ(inner.getInt("k"), 2);
 }
 
 } // namespace

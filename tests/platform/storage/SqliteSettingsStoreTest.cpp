@@ -42,7 +42,8 @@ void execRaw(const fs::path& file, const char* sql, bool leaveLog = false) {
 }
 
 void writeManyKeys(const fs::path& file) {
-    auto store = SqliteSettingsStore::open(file);
+    Log quiet;
+    auto store = SqliteSettingsStore::open(file, quiet);
     for (int i = 0; i < 300; ++i)
         store->setString(std::string("k").append(std::to_string(i)), std::string(200, 'v'));
 }
@@ -53,8 +54,6 @@ bool contains(const std::string& text, const std::string& fragment) {
 
 class SqliteSettingsStoreTest : public testing::Test {
 protected:
-    void SetUp() override { Log::clear(); }
-
     // Moved-aside databases, without their -wal and -shm files.
     std::vector<fs::path> setAside() const {
         std::vector<fs::path> found;
@@ -67,6 +66,7 @@ protected:
         return found;
     }
 
+    Log log; // where the store reports
     test::TempDir dir;
     // The directory does not exist yet: opening must create it.
     const fs::path file = dir.path / "data" / "settings.sqlite3";
@@ -85,33 +85,33 @@ TEST_F(SqliteSettingsStoreTest, ValuesSurviveReopenExactly) {
                                                            {"s.withNul", std::string("a\0b", 3)},
                                                            {"s.long", std::string(100000, 'x')}};
     {
-        auto store = SqliteSettingsStore::open(file);
+        auto store = SqliteSettingsStore::open(file, log);
         for (const auto& [key, value] : ints) store->setInt(key, value);
         for (const auto& [key, value] : floats) store->setFloat(key, value);
         for (const auto& [key, value] : strings) store->setString(key, value);
     }
-    const auto store = SqliteSettingsStore::open(file);
+    const auto store = SqliteSettingsStore::open(file, log);
     for (const auto& [key, value] : ints) EXPECT_EQ(store->getInt(key), value) << key;
     for (const auto& [key, value] : floats)
         EXPECT_EQ(std::bit_cast<uint32_t>(store->getFloat(key)), std::bit_cast<uint32_t>(value))
             << key;
     for (const auto& [key, value] : strings) EXPECT_EQ(store->getString(key), value) << key;
-    EXPECT_TRUE(Log::lines().empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(SqliteSettingsStoreTest, KeysAndValuesNeverBecomeSql) {
     const std::string key = "it's \"quoted\"'); DROP TABLE settings; --";
     const std::string value = "x'); DELETE FROM settings; --";
     {
-        auto store = SqliteSettingsStore::open(file);
+        auto store = SqliteSettingsStore::open(file, log);
         store->setString(key, value);
         store->setInt("other", 1);
         store->deleteKey("' OR '1'='1");
     }
-    const auto store = SqliteSettingsStore::open(file);
+    const auto store = SqliteSettingsStore::open(file, log);
     EXPECT_EQ(store->getString(key), value);
     EXPECT_EQ(store->getInt("other"), 1);
-    EXPECT_TRUE(Log::lines().empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 struct BadFile {
@@ -183,7 +183,8 @@ const BadFile badFiles[] = {
      "coins"},
     {"ValueOfAnotherKind",
      [](const fs::path& file) {
-         SqliteSettingsStore::open(file)->setInt("coins", 5);
+         Log quiet;
+         SqliteSettingsStore::open(file, quiet)->setInt("coins", 5);
          execRaw(file, "UPDATE settings SET value = 'lots' WHERE key = 'coins'");
      },
      "coins"},
@@ -195,12 +196,11 @@ class SqliteBadFile : public SqliteSettingsStoreTest,
 TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
     fs::create_directories(file.parent_path());
     GetParam().make(file);
-    const fs::path log = file.string() + "-wal";
-    const std::string bytes = readBytes(file), logBytes = readBytes(log);
-    const bool hadLog = fs::exists(log);
-    Log::clear();
+    const fs::path wal = file.string() + "-wal";
+    const std::string bytes = readBytes(file), logBytes = readBytes(wal);
+    const bool hadLog = fs::exists(wal);
 
-    auto store = SqliteSettingsStore::open(file);
+    auto store = SqliteSettingsStore::open(file, log);
     EXPECT_FALSE(store->hasKey(GetParam().lostKey));
 
     const auto aside = setAside();
@@ -212,8 +212,8 @@ TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
     if (hadLog) {
         EXPECT_EQ(readBytes(aside[0].string() + "-wal"), logBytes);
     }
-    ASSERT_EQ(Log::lines().size(), 1u);
-    const std::string& line = Log::lines()[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines()[0];
     EXPECT_FALSE(contains(line, "\n")) << line;
     EXPECT_TRUE(contains(line, file.string() + " is not a valid settings database (")) << line;
     EXPECT_TRUE(
@@ -222,9 +222,9 @@ TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
 
     store->setInt("after", 5);
     store.reset();
-    store = SqliteSettingsStore::open(file);
+    store = SqliteSettingsStore::open(file, log);
     EXPECT_EQ(store->getInt("after"), 5);
-    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(setAside().size(), 1u);
 }
 
@@ -235,9 +235,9 @@ TEST_F(SqliteSettingsStoreTest, SecondBadFileDoesNotReplaceTheFirstSetAside) {
     fs::create_directories(file.parent_path());
     const std::string first(4096, 'a'), second(4096, 'b');
     writeBytes(file, first);
-    SqliteSettingsStore::open(file).reset();
+    SqliteSettingsStore::open(file, log).reset();
     writeBytes(file, second);
-    SqliteSettingsStore::open(file).reset();
+    SqliteSettingsStore::open(file, log).reset();
 
     std::multiset<std::string> kept;
     for (const auto& aside : setAside()) kept.insert(readBytes(aside));
@@ -265,7 +265,7 @@ class SqliteFailedWrite : public SqliteSettingsStoreTest,
                           public testing::WithParamInterface<LockedWrite> {};
 
 TEST_P(SqliteFailedWrite, IsLoggedAndTheMirrorKeepsTheChange) {
-    auto store = SqliteSettingsStore::open(file);
+    auto store = SqliteSettingsStore::open(file, log);
     store->setInt("coins", 1);
 
     sqlite3* holder = nullptr;
@@ -275,8 +275,8 @@ TEST_P(SqliteFailedWrite, IsLoggedAndTheMirrorKeepsTheChange) {
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
 
-    ASSERT_EQ(Log::lines().size(), 1u);
-    const std::string& line = Log::lines()[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines()[0];
     EXPECT_TRUE(
         contains(line, std::string(GetParam().logged) + file.string() + ": database is locked"))
         << line;
@@ -287,8 +287,8 @@ TEST_P(SqliteFailedWrite, IsLoggedAndTheMirrorKeepsTheChange) {
     // Once the lock is gone writes reach the file again.
     store->setInt("coins", 3);
     store.reset();
-    EXPECT_EQ(SqliteSettingsStore::open(file)->getInt("coins"), 3);
-    EXPECT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(SqliteSettingsStore::open(file, log)->getInt("coins"), 3);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteFailedWrite, testing::ValuesIn(lockedWrites),
@@ -302,7 +302,7 @@ TEST_F(SqliteSettingsStoreTest, FileThatCannotBeOpenedThrowsAndIsLeftAlone) {
 
     for (const fs::path& path : {blocker / "settings.sqlite3", directory}) {
         try {
-            SqliteSettingsStore::open(path);
+            SqliteSettingsStore::open(path, log);
             ADD_FAILURE() << "opened " << path;
         } catch (const std::runtime_error& error) {
             EXPECT_TRUE(contains(error.what(), "settings: cannot open " + path.string() + ": "))
@@ -311,23 +311,23 @@ TEST_F(SqliteSettingsStoreTest, FileThatCannotBeOpenedThrowsAndIsLeftAlone) {
     }
     EXPECT_EQ(readBytes(blocker), "not a directory");
     EXPECT_TRUE(fs::is_directory(directory));
-    EXPECT_TRUE(Log::lines().empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(SqliteSettingsStoreTest, LockedFileIsNotTakenForABadOne) {
-    SqliteSettingsStore::open(file)->setInt("coins", 4);
+    SqliteSettingsStore::open(file, log)->setInt("coins", 4);
 
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
-    EXPECT_THROW(SqliteSettingsStore::open(file), std::runtime_error);
+    EXPECT_THROW(SqliteSettingsStore::open(file, log), std::runtime_error);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
 
     EXPECT_TRUE(setAside().empty());
-    EXPECT_EQ(SqliteSettingsStore::open(file)->getInt("coins"), 4);
+    EXPECT_EQ(SqliteSettingsStore::open(file, log)->getInt("coins"), 4);
 }
 
 } // namespace
