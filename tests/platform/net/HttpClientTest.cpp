@@ -65,6 +65,13 @@ struct HttpClientTest : ::testing::Test {
             else
                 res.set_content_provider("application/octet-stream", chunks);
         });
+        // Never silent for long, never done: only a bound on the whole transfer ends it.
+        http.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(20ms);
+                return sink.write("z", 1);
+            });
+        });
         // Announces 1000 bytes and hangs up after 500.
         http.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(1000, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
@@ -117,6 +124,7 @@ TEST_F(HttpClientTest, TheLimitsHoldWhileTheReplyArrives) {
         {server.url("/fail"), shortLimits(), 500, "HTTP 500", 6, "broken"},
         {server.url("/nowhere"), shortLimits(), 404, "HTTP 404", 0, nullptr},
         {server.url("/stall"), shortLimits(300ms), 0, "timed out", 0, ""},
+        {server.url("/trickle"), shortLimits(300ms), 200, "timed out", 0, ""},
         {server.url("/unsized/" + std::to_string(10 * MiB)), shortLimits(), 200, "larger than 1048576 bytes", 0, ""},
         {server.url("/unsized/" + std::to_string(10 * MiB)), picture, 200, "larger than 8388608 bytes", 0, ""},
         {server.url("/chunked/" + std::to_string(2 * MiB)), shortLimits(), 200, "larger than 1048576 bytes", 0, ""},
