@@ -19,16 +19,23 @@ inline std::shared_ptr<SDL_Surface> numberedPicture() {
     return s;
 }
 
-// That picture as the bytes of a PNG or a JPEG file.
-inline std::string numberedPictureFile(bool png) {
-    std::string bytes(1 << 16, '\0');
+// A picture as the bytes of a PNG or a JPEG file.
+inline std::string pictureFile(SDL_Surface* s, bool png) {
+    std::string bytes(size_t(s->w) * size_t(s->h) * 4 + (1 << 16), '\0');
     SDL_RWops* rw = SDL_RWFromMem(bytes.data(), int(bytes.size()));
-    auto s = numberedPicture();
-    int failed = png ? IMG_SavePNG_RW(s.get(), rw, 0) : IMG_SaveJPG_RW(s.get(), rw, 0, 95);
+    int failed = png ? IMG_SavePNG_RW(s, rw, 0) : IMG_SaveJPG_RW(s, rw, 0, 95);
     bytes.resize(size_t(SDL_RWtell(rw)));
     SDL_RWclose(rw);
     if (failed) throw std::runtime_error(std::string("cannot encode the test picture: ") + IMG_GetError());
     return bytes;
+}
+
+inline std::string numberedPictureFile(bool png) { return pictureFile(numberedPicture().get(), png); }
+
+// A black picture of that size.
+inline std::string blankPictureFile(int w, int h, bool png) {
+    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    return pictureFile(s.get(), png);
 }
 
 } // namespace cr::test

@@ -22,9 +22,13 @@ struct PixelRect {
 
 class MemoryPicture {
 public:
+    // No side of a decoded picture is longer (64 MiB of pixels at most).
+    static constexpr long maxSide = 4096;
+
     // PNG or JPEG bytes, as a fetch returns them; `name` names the picture in errors and is
     // the name of its sprites. Anything else (an error page, a truncated download, another
-    // format) throws OperationFailed, so no picture is made of it.
+    // format, a picture wider or higher than maxSide) throws OperationFailed, so no picture is
+    // made of it.
     static MemoryPicture decode(std::string_view bytes, std::string name);
 
     int width() const;

@@ -43,10 +43,19 @@ TEST(MemoryPicture, AFetchedPngOrJpegBecomesSpritesCutFromTheBottomLeft) {
     MemoryPicture jpeg = MemoryPicture::decode(encoded(false), "photo");
     EXPECT_EQ(jpeg.width(), 4);
     EXPECT_EQ(jpeg.height(), 3);
+    // The largest sides still decode, read from either header.
+    EXPECT_EQ(MemoryPicture::decode(test::blankPictureFile(4096, 1, true), "wide").width(), 4096);
+    EXPECT_EQ(MemoryPicture::decode(test::blankPictureFile(1, 4096, false), "tall").height(), 4096);
 }
 
 TEST(MemoryPicture, ABodyThatIsNoPictureOrARegionOutsideItIsAnError) {
     std::string png = encoded(true);
+    // A real file whose header says it is enormous: refused before a pixel is allocated.
+    std::string hugeHeader = png;
+    for (int i = 0; i < 4; ++i) {
+        hugeHeader[size_t(16 + i)] = char((100000 >> (8 * (3 - i))) & 0xFF);
+        hugeHeader[size_t(20 + i)] = char((70000 >> (8 * (3 - i))) & 0xFF);
+    }
     struct Row {
         std::string bytes;
         const char* error;
@@ -57,6 +66,9 @@ TEST(MemoryPicture, ABodyThatIsNoPictureOrARegionOutsideItIsAnError) {
         {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>", "not a PNG or JPEG picture"},
         {"BM" + std::string(60, '\0'), "not a PNG or JPEG picture"},
         {png.substr(0, png.size() / 2), "cannot decode the picture"},
+        {hugeHeader, "the picture is 100000x70000 pixels, more than 4096 on a side"},
+        {test::blankPictureFile(4097, 1, true), "the picture is 4097x1 pixels"},
+        {test::blankPictureFile(2, 4097, false), "the picture is 2x4097 pixels"},
     };
     for (const Row& r : rows) {
         try {
