@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/resources/Picture.h"
 #include "support/Pictures.h"
 
 namespace cr {
@@ -39,6 +40,9 @@ TEST(MemoryPicture, AFetchedPngOrJpegBecomesSpritesCutFromTheBottomLeft) {
     EXPECT_EQ(at(corner, 0, 0), std::make_pair(60, 200));
     EXPECT_EQ(at(corner, 1, 1), std::make_pair(120, 100));
     EXPECT_FALSE(corner == png.cut({1, 0, 2, 2}, {0, 0})); // each cut is a picture of its own
+    Engine engine;
+    EXPECT_EQ(spriteSize(engine, corner), (PixelSize{2, 2}));
+    EXPECT_EQ(spriteSize(engine, whole), (PixelSize{4, 3}));
 
     MemoryPicture jpeg = MemoryPicture::decode(encoded(false), "photo");
     EXPECT_EQ(jpeg.width(), 4);

@@ -1,0 +1,167 @@
+// The fuzz targets: each takes any bytes and says which of its rules they broke.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "game/CasesSort.h"
+#include "game/SavedState.h"
+#include "harness/Fuzz.h"
+#include "harness/GameSession.h"
+#include "platform/reflect/TypeInfo.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace cr {
+namespace {
+
+// A scene file is read whole or refused with an error that names it.
+std::string sceneTarget(const FuzzInput& in) {
+    static const Resources content = GameSession::content();
+    const std::string file = "scenes/" + in.origin;
+    const std::string name = std::filesystem::path(file).filename().string();
+    try {
+        SceneLoader::loadText(content, file, in.bytes);
+    } catch (const SceneError& e) {
+        if (std::string(e.what()).find(name) == std::string::npos) return "a scene error that does not name the file: " + std::string(e.what());
+    } catch (const std::exception& e) {
+        return "an error that is not a scene error: " + std::string(e.what());
+    }
+    return "";
+}
+
+const CasesSort& shippedCatalogue() {
+    static std::vector<std::unique_ptr<Object>> roots = SceneLoader::load(GameSession::content(), "scenes/odds.json");
+    static const CasesSort* screen = roots.at(0)->getComponentInChildren<CasesSort>();
+    if (!screen) throw std::runtime_error("scenes/odds.json has no CasesSort");
+    return *screen;
+}
+
+// Item ids come from the settings file, which anyone can edit: any text splits, parses and
+// looks up without harm, and what the game writes reads back as it was.
+std::string itemIdTarget(const FuzzInput& in) {
+    const std::string& text = in.bytes;
+    auto pieces = splitItemId(text);
+    std::string joined, dashless;
+    for (const auto& p : pieces) {
+        if (p.empty() || p.find('-') != std::string::npos) return "splitItemId gave the piece \"" + p + "\"";
+        joined += p;
+    }
+    for (char c : text)
+        if (c != '-') dashless += c;
+    if (joined != dashless) return "splitItemId lost or added characters";
+
+    auto id = parseItemId(text);
+    if (id.has_value() != (pieces.size() >= 3)) return "parseItemId disagrees with the pieces it has";
+    for (const auto& p : pieces) {
+        int32_t v = parsePiece(p);
+        if (parsePiece(std::to_string(v)) != v) return "parsePiece does not read back " + std::to_string(v);
+    }
+    if (!id) return "";
+    if (id->caseIndex != parsePiece(pieces[0]) || id->level != parsePiece(pieces[1]) || id->weapon != parsePiece(pieces[2]))
+        return "parseItemId does not take the first three pieces";
+    auto again = parseItemId(fillItemId(id->caseIndex, id->level, id->weapon));
+    if (!again || again->caseIndex != id->caseIndex || again->level != id->level || again->weapon != id->weapon)
+        return "fillItemId does not read back: " + fillItemId(id->caseIndex, id->level, id->weapon);
+
+    const CasesSort& screen = shippedCatalogue();
+    const auto* w = screen.weapon(id->caseIndex, id->level, id->weapon);
+    bool inside = id->caseIndex >= 0 && id->caseIndex < static_cast<int32_t>(screen.casesList.size()) && id->level >= 0 &&
+                  id->level < 5 &&
+                  id->weapon >= 0 &&
+                  id->weapon < static_cast<int32_t>(screen.casesList[static_cast<size_t>(id->caseIndex)].level(id->level)->size());
+    if ((w != nullptr) != inside) return "the catalogue lookup of " + fillItemId(id->caseIndex, id->level, id->weapon) + " is wrong";
+    return "";
+}
+
+// Every finite amount shows as digits, a point, two decimals and " $", within half a cent.
+std::string moneyTarget(const FuzzInput& in) {
+    std::vector<float> amounts;
+    std::string text = in.bytes; // a terminated copy for strtof
+    amounts.push_back(std::strtof(text.c_str(), nullptr));
+    if (in.bytes.size() >= 4) {
+        float bits = 0;
+        std::memcpy(&bits, in.bytes.data(), 4);
+        amounts.push_back(bits);
+    }
+    static const std::regex shape("-?[0-9]+\\.[0-9]{2} \\$");
+    for (float f : amounts) {
+        std::string s = moneyText(f);
+        if (!std::isfinite(f)) continue;
+        if (!std::regex_match(s, shape)) return "moneyText(" + std::to_string(f) + ") is \"" + s + "\"";
+        if (std::fabs(std::strtod(s.c_str(), nullptr) - static_cast<double>(f)) > 0.005000001)
+            return "moneyText(" + std::to_string(f) + ") is \"" + s + "\", more than half a cent off";
+    }
+    return "";
+}
+
+// The game the scenario lines run on: kept across inputs, a fresh one now and then, and gone
+// before the engine's statics are.
+std::unique_ptr<GameSession> game;
+const std::filesystem::path data = std::filesystem::temp_directory_path() / ("caseroll-fuzz-scenario-" + std::to_string(getpid()));
+
+// Scenario lines run on the real game; a line may fail, but with a message that says what
+// was wrong, not a library's bare word.
+
+std::string scenarioTarget(const FuzzInput& in) {
+    static int uses = 0;
+    if (!game || ++uses > 20 || game->engine().quitRequested()) {
+        game.reset();
+        std::filesystem::remove_all(data);
+        game = std::make_unique<GameSession>(data, 0, 1);
+        uses = 0;
+    }
+    std::istringstream lines(in.bytes);
+    std::string line;
+    for (int number = 1; std::getline(lines, line) && !game->engine().quitRequested(); ++number) {
+        try {
+            game->scenario().run(line);
+        } catch (const std::exception& e) {
+            std::string what = e.what();
+            if (what.find(' ') == std::string::npos)
+                return "line " + std::to_string(number) + " \"" + line.substr(0, 80) + "\" failed with the bare message \"" + what + "\"";
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+const std::vector<FuzzTarget>& fuzzTargets() {
+    static const std::vector<FuzzTarget> targets = {
+        {"scene", "scene files: loaded whole or refused with an error naming the file",
+         {"assets/scenes", "tools/harness/corpus/scene"},
+         {"[", "]", "{", "}", "\"$include\": ", "{\"$include\": \"catalogue.json\"}", "\"@Canvas#Navigation\"", "\"objects\": ",
+          "\"components\": ", "\"children\": ", "\"type\": ", "\"name\": ", "\"#ff00ff80\"", "null", "true", "1e999", "//", "/*", "\\u0000"},
+         10,
+         sceneTarget,
+         {}},
+        {"itemid", "item ids: split, parsed, filled and looked up",
+         {"tools/harness/corpus/itemid"},
+         {"-", "e-e-e", "0-0-0", "2147483647", "-2147483648", "99999999999", "+", " ", "\xef\xbc\x91"},
+         5,
+         itemIdTarget,
+         {}},
+        {"money", "money texts of any amount",
+         {"tools/harness/corpus/money"},
+         {"e38", "e-45", ".", "-", "nan", "inf", "0x1p", "999999"},
+         5,
+         moneyTarget,
+         {}},
+        {"scenario", "scenario lines on the running game",
+         {"tests/e2e", "tools/harness/corpus/scenario"},
+         {"frames ", "wait ", "click ", "press ", "tap ", "back\n", "type ", "host ", "setting ", "reload ", "expect-setting ",
+          "expect-text ", "wait-visible ", "remember ", "key Enter\n", "date ", "**/", "../", "@CasesSort.caseContent/",
+          "${inv_count}", "${", " int ", " float ", " string ", "inv_count", "InvId0", "key0", "Balance", "\n"},
+         30,
+         scenarioTarget,
+         [] {
+             game.reset();
+             std::filesystem::remove_all(data);
+         }},
+    };
+    return targets;
+}
+
+} // namespace cr
