@@ -114,6 +114,13 @@ void Renderer::begin(Engine& engine) {
     drawing = &engine;
     canvas = engine.canvasSize();
     view = fit();
+    // What one frame shows fits a few screens of pixels; beyond that the cache would only
+    // keep pictures of screens the player has left.
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(sdl, &pw, &ph);
+    const size_t screen = size_t(std::max(pw, 1)) * size_t(std::max(ph, 1)) * 4;
+    pictures.setBudget(std::clamp(screen * 6, size_t{16} << 20, size_t{128} << 20));
+    texts.setBudget(std::clamp(screen * 2, size_t{4} << 20, size_t{32} << 20));
     outerClips.clear();
 
     SDL_RenderSetClipRect(sdl, nullptr);

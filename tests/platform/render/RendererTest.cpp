@@ -418,5 +418,27 @@ TEST_F(RenderTest, UnusablePictureIsReportedOnceAndSkipped) {
     }
 }
 
+// A picture is made (and so reported, when it cannot be) only once it reaches into view.
+TEST_F(RenderTest, PictureOutsideTheClipIsNotMadeUntilItShows) {
+    writeAsset("sprites/scrolled-away.svg", "this is not a picture");
+    Object* view = box({200, 400, 400, 400});
+    view->addComponent<ScrollView>();
+    Object* content = box({0, 0, 400, 400}, view);
+    Object* far = box({0, 900, 400, 400}, content); // above the view
+    paint(far, red)->sprite = Sprite::fromPath("sprites/scrolled-away.svg");
+    paint(box({0, 0, 400, 400}, content), green);
+    engine.log().clear();
+    draw();
+    EXPECT_TRUE(isColor(at({400, 600}), green));
+    EXPECT_TRUE(engine.log().lines().empty()) << engine.log().lines().front();
+
+    content->rect.position = {0, -700}; // scrolled: the far box now reaches into view
+    engine.markTreeChanged();
+    draw();
+    EXPECT_EQ(std::count_if(engine.log().lines().begin(), engine.log().lines().end(),
+                            [](const std::string& l) { return l.find("scrolled-away.svg") != std::string::npos; }),
+              1);
+}
+
 } // namespace
 } // namespace cr
