@@ -1,11 +1,13 @@
 #include "app/Scenario.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -411,6 +413,24 @@ std::string Scenario::run(const std::string& raw) {
             frames(1);
         }
         return path + " did not show within " + word(1) + " s";
+    } else if (cmd == "wait-fetches") {
+        auto limit = decimalNumber(rest, 0, maxSeconds);
+        if (!limit)
+            return "wait-fetches expects SECONDS from 0 to " + std::to_string(static_cast<int>(maxSeconds)) + got(rest);
+        // Transfers run on the wall clock, so frames are paced at their step in real time
+        // rather than run as fast as they can.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*limit);
+        for (;;) {
+            std::vector<std::string> running = engine.http().inFlight();
+            if (running.empty()) return "";
+            if (std::chrono::steady_clock::now() >= deadline) {
+                std::string list;
+                for (const auto& url : running) list += (list.empty() ? "" : ", ") + url;
+                return "fetches still running after " + rest + " s: " + list;
+            }
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::duration<float>(step));
+        }
     } else if (cmd == "remember") {
         std::string var = word(0), what = word(1), path = afterWord(1);
         Object* o = resolve(path);

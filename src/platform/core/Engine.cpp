@@ -359,6 +359,7 @@ void Engine::deliverMessages() {
             logBook.line("message " + m.method + " for \"" + m.object + "\" has no receiver" +
                     (target ? "" : ": no active object of that name"));
     }
+    httpClient.deliver();
 }
 
 void Engine::destroyNow(Object& o) {

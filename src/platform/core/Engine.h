@@ -15,6 +15,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
 #include "platform/resources/Resources.h"
 
 namespace cr {
@@ -168,6 +169,8 @@ public:
     // Thread-safe: delivered on the loop to the first active object named `objectName`,
     // whose components' operation `method` receives `text` (or nothing, if it takes none).
     void postMessage(std::string objectName, std::string method, std::string text);
+    // Background fetches; their completions are delivered with the messages.
+    HttpClient& http() { return httpClient; }
 
     void quit() { quitting = true; }
     bool quitRequested() const { return quitting; }
@@ -250,6 +253,7 @@ private:
     };
     std::mutex messageLock;
     std::vector<Message> messages;
+    HttpClient httpClient{logBook};
 
     std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<Component>> starting; // the ones runStarts is going through

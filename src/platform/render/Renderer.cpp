@@ -45,7 +45,7 @@ size_t mix(size_t seed, size_t v) { return seed ^ (v + 0x9e3779b97f4a7c15ull + (
 } // namespace
 
 size_t Renderer::PictureHash::operator()(const PictureKey& k) const {
-    return mix(mix(std::hash<const void*>{}(k.record), size_t(k.w)), size_t(k.h));
+    return mix(mix(std::hash<const void*>{}(k.picture.record()), size_t(k.w)), size_t(k.h));
 }
 
 size_t Renderer::TextHash::operator()(const TextKey& k) const {
@@ -176,12 +176,15 @@ void Renderer::quad(const Quad& q) {
 }
 
 void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
-    PictureFile& pic = pictureFile(*drawing, q.picture);
-    if (!pic.problem.empty()) {
-        report(drawing->log(), pic, pic.problem);
+    // A picture made at run time is already decoded and lives with its sprites; it stays out
+    // of the engine's picture cache, where its record's address could later name another.
+    SDL_Surface* made = q.picture.record()->pixels.get();
+    PictureFile* pic = made ? nullptr : &pictureFile(*drawing, q.picture);
+    if (pic && !pic->problem.empty()) {
+        report(drawing->log(), *pic, pic->problem);
         return;
     }
-    const PixelSize size = pic.size;
+    const PixelSize size = pic ? pic->size : PixelSize{made->w, made->h};
     if (q.preserveAspect) {
         float s = std::min(where.w / size.w, where.h / size.h);
         float w = std::round(size.w * s), h = std::round(size.h * s);
@@ -189,15 +192,17 @@ void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
     }
     if (where.w < 1 || where.h < 1) return;
 
-    PictureKey key{q.picture.record(), pic.vector ? int(where.w) : 0, pic.vector ? int(where.h) : 0};
+    bool vector = pic && pic->vector;
+    PictureKey key{q.picture, vector ? int(where.w) : 0, vector ? int(where.h) : 0};
     const auto* entry = pictures.find(key);
     if (!entry) {
-        SDL_Surface* s = rasterise(pic, key.w, key.h);
+        SDL_Surface* s = pic ? rasterise(*pic, key.w, key.h) : made;
         SDL_Texture* t = s ? SDL_CreateTextureFromSurface(sdl, s) : nullptr;
         int w = s ? s->w : 0, h = s ? s->h : 0;
-        SDL_FreeSurface(s);
+        if (pic) SDL_FreeSurface(s);
         if (!t) {
-            report(drawing->log(), pic, std::string("cannot decode it: ") + SDL_GetError());
+            if (pic) report(drawing->log(), *pic, std::string("cannot decode it: ") + SDL_GetError());
+            else drawing->log().line("picture " + q.picture.path() + " is not drawn: " + SDL_GetError());
             return;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);

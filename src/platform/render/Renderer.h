@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Painter.h"
 #include "platform/render/TextureCache.h"
+#include "platform/resources/Asset.h"
 
 namespace cr {
 
@@ -45,8 +46,10 @@ private:
     struct Fit {
         float scale, x, y;
     };
+    // The sprite itself rather than its record's address: a picture made at run time is freed
+    // with its last sprite, and a new one at the same address must not find its texture.
     struct PictureKey {
-        const AssetRecord* record;
+        Sprite picture;
         int w, h;
         friend bool operator==(const PictureKey&, const PictureKey&) = default;
     };

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Renderer.h"
+#include "platform/resources/MemoryPicture.h"
 #include "platform/resources/Resources.h"
 #include "platform/storage/TempDir.h"
 #include "platform/ui/Button.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScrollView.h"
+#include "support/Pictures.h"
 
 namespace cr {
 namespace {
@@ -229,6 +231,37 @@ TEST_F(RenderTest, PictureIsStretchedOrKeepsItsAspect) {
         EXPECT_TRUE(isColor(at({500, 750}), keep ? Color{0, 0, 0, 1} : blue));
         EXPECT_TRUE(isColor(at({500, 250}), keep ? Color{0, 0, 0, 1} : blue));
         EXPECT_TRUE(isColor(at({220, 500}), blue));
+    }
+}
+
+TEST_F(RenderTest, APictureFromMemoryShowsWholeOrCutFromItsBottomLeft) {
+    // Decoded from PNG bytes as a fetch returns them; pixel (x, y) from the top left has red
+    // 60 x and green 100 y.
+    MemoryPicture picture = MemoryPicture::decode(test::numberedPictureFile(true), "numbered");
+    auto shade = [](int column, int rowFromTop) { return Color{column * 60 / 255.f, rowFromTop * 100 / 255.f, 7 / 255.f, 1}; };
+    struct Case {
+        const char* name;
+        Sprite sprite;
+        int columns, rows;
+        int firstColumn, bottomRowFromTop;
+    };
+    std::vector<Case> cases = {
+        {"whole", picture.whole(), 4, 3, 0, 2},
+        {"bottom left 2 x 1", picture.cut({0, 0, 2, 1}, {0, 0}), 2, 1, 0, 2},
+        {"top right 1 x 2", picture.cut({3, 1, 1, 2}, {0, 0}), 1, 2, 3, 1},
+    };
+    // Nearest pixels, each shown as a block of 100 canvas units: the middle of each block
+    // shows that pixel alone.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.roots().clear();
+        Image* image = paint(box({0, 0, 100.f * c.columns, 100.f * c.rows}), white);
+        image->sprite = c.sprite;
+        draw();
+        for (int col = 0; col < c.columns; ++col)
+            for (int row = 0; row < c.rows; ++row)
+                EXPECT_TRUE(isColor(at({100.f * col + 50, 100.f * row + 50}), shade(c.firstColumn + col, c.bottomRowFromTop - row), 12))
+                    << "block " << col << "," << row;
     }
 }
 
