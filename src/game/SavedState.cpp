@@ -50,7 +50,6 @@ void addToCounter(SettingsStore& s, const std::string& key, int32_t delta) {
 
 float storedBalance(const SettingsStore& s) {
     const float stored = s.getFloat("Balance");
-    if (stored == std::numeric_limits<float>::infinity()) return std::numeric_limits<float>::max();
     return std::isfinite(stored) ? stored : 0;
 }
 

@@ -36,10 +36,9 @@ int32_t saturatingAdd(int32_t a, int32_t b);
 // Adds to a stored int counter, saturating.
 void addToCounter(SettingsStore& s, const std::string& key, int32_t delta);
 
-// "Balance" as the game reckons with it. +infinity is where a sum ran out of range: it reads as
-// the largest float, as a counter saturates, so an overflowed balance stays the most money there
-// is. NaN and -infinity hold no amount that play can reach (a purchase needs the price to within
-// a cent), so they read as 0 rather than leave the player locked out for good.
+// "Balance" as the game reckons with it: NaN and the infinities read as 0. The game never writes
+// them (its sums stop at the float limits), so one comes from a damaged file and names no amount;
+// 0 neither invents money nor locks the player out of buying for good, and it shows as money.
 float storedBalance(const SettingsStore& s);
 // Adds to the balance as read above, held at the float limits instead of reaching infinity.
 void addToBalance(SettingsStore& s, float delta);

@@ -71,9 +71,9 @@ TEST(Counters, SaturateAtTheInt32LimitsInsteadOfWrapping) {
     EXPECT_EQ(s.getInt("CasesAll"), max);
 }
 
-// A stored balance the game cannot reckon with reads as an amount it can, and a sum never
-// runs off to infinity (which would then read as something else).
-TEST(Balance, NonFiniteReadsAsZeroOrTheBoundAndSumsHoldAtTheFloatLimits) {
+// A stored balance the game cannot reckon with reads as 0, and a sum never runs off to
+// infinity (which would then read as 0 and lose the money).
+TEST(Balance, NonFiniteReadsAsZeroAndSumsHoldAtTheFloatLimits) {
     constexpr float max = std::numeric_limits<float>::max(), inf = std::numeric_limits<float>::infinity();
     struct Row {
         std::optional<float> stored; // none: absent
@@ -86,8 +86,7 @@ TEST(Balance, NonFiniteReadsAsZeroOrTheBoundAndSumsHoldAtTheFloatLimits) {
         {std::nullopt, 0, 1.f, 1.f},
         {std::numeric_limits<float>::quiet_NaN(), 0, 2.f, 2.f},
         {-inf, 0, 2.f, 2.f},
-        {inf, max, 1.f, max},
-        {inf, max, -1e38f, max - 1e38f},
+        {inf, 0, 1.f, 1.f},
         {max, max, 1e38f, max},
         {-max, -max, -1e38f, -max},
     };

@@ -88,7 +88,7 @@ TEST_F(KeyStore, ADamagedBalanceOrKeyCountBuysAsWhatItReadsAs) {
         float after;
     };
     for (Case c : {Case{std::numeric_limits<float>::quiet_NaN(), 0.5f, false, 0}, Case{-inf, 0.5f, false, 0},
-                   Case{std::numeric_limits<float>::quiet_NaN(), 0.f, true, 0}, Case{inf, 2.f, true, max}}) {
+                   Case{std::numeric_limits<float>::quiet_NaN(), 0.f, true, 0}, Case{inf, 2.f, false, 0}, Case{inf, 0.f, true, 0}, Case{max, 2.f, true, max - 2.f}}) {
         SCOPED_TRACE(testing::Message() << c.balance << " at " << c.price);
         world.store.deleteAll();
         world.store.setFloat("Balance", c.balance);
