@@ -30,13 +30,16 @@ void Text::describe(Describe<Text>& d) {
     d.field("bold", &Text::bold);
     d.field("wrap", &Text::wrap);
     d.field("bestFit", &Text::bestFit);
+    d.field("font", &Text::font);
     d.field("raycastTarget", &Text::raycastTarget);
 }
 CASEROLL_COMPONENT(Text);
 
 void Text::draw(Painter& p, const RectF& rect) const {
     if (text.empty() || color.a <= 0) return;
-    p.text({rect, text, float(fontSize), color, alignment, bold, wrap, bestFit});
+    std::vector<TextSpan> spans = parseMarkup(text, float(fontSize), color);
+    if (spans.empty()) return;
+    p.text({rect, std::move(spans), float(fontSize), alignment, bold, wrap, bestFit, font});
 }
 
 void Canvas::describe(Describe<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }

@@ -31,7 +31,10 @@ public:
     bool takesPointer() const override { return raycastTarget; }
 };
 
-// A text label: UTF-8, wrapped to its rectangle. bestFit shrinks the size until it fits.
+// A text label: UTF-8 with size and colour markup (platform/text/Markup.h), wrapped to its
+// rectangle. bestFit shrinks the size until it fits. `font` is a font file of the content
+// ("fonts/x.ttf") or a fontconfig name ("DejaVu Sans"); empty is the game's font, which also
+// draws the characters another font lacks.
 class Text : public Component {
 public:
     static constexpr const char* typeName = "Text";
@@ -44,6 +47,7 @@ public:
     bool bold = false;
     bool wrap = true;
     bool bestFit = false;
+    std::string font;
     bool raycastTarget = false;
 
     void draw(Painter& p, const RectF& rect) const override;

@@ -58,7 +58,7 @@ TEST_F(DrawPassTest, PanelEmitsItsItemsInTreeOrderWithMasksAsClips) {
     Object* after = box("after", {0, 0, 50, 50}, panel);
     paint(after, red);
 
-    TextRun rowText{{100, 700, 800, 200}, "Row", 40, Color{}, TextAnchor::Center, false, true, false};
+    TextRun rowText{{100, 700, 800, 200}, {{"Row", 40, Color{}}}, 40, TextAnchor::Center, false, true, false};
     std::vector<DrawItem> want{
         quad({0, 0, 1080, 1920}, blue),
         quad({100, 200, 800, 600}, green),
