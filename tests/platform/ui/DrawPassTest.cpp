@@ -44,6 +44,29 @@ protected:
     NullPainter painter;
 };
 
+TEST_F(DrawPassTest, LabelSendsItsMarkupAsSpansWithItsFont) {
+    auto* label = box("label", {0, 0, 600, 300})->addComponent<Text>();
+    label->text = "Won <color=#ffcc00><size=60>12.50 $</size></color>\n<color=red>rare</color> <i>";
+    label->fontSize = 40;
+    label->color = blue;
+    label->font = "DejaVu Sans";
+    label->alignment = TextAnchor::Left;
+    const Color gold{1, 204 / 255.f, 0, 1};
+    TextRun want{{0, 0, 600, 300},
+                 {{"Won ", 40, blue}, {"12.50 $", 60, gold}, {"\n", 40, blue}, {"rare", 40, red}, {" <i>", 40, blue}},
+                 40,
+                 TextAnchor::Left,
+                 false,
+                 true,
+                 false,
+                 "DejaVu Sans"};
+    EXPECT_EQ(draw(), std::vector<DrawItem>{want});
+
+    // Only tags with nothing between them: nothing to draw.
+    label->text = "<size=50><color=red></color></size>";
+    EXPECT_TRUE(draw().empty());
+}
+
 TEST_F(DrawPassTest, PanelEmitsItsItemsInTreeOrderWithMasksAsClips) {
     Object* panel = box("panel", {0, 0, 1080, 1920});
     paint(panel, blue);
