@@ -42,6 +42,10 @@ void Button::describe(Describe<Button>& d) {
     d.field("highlightedColor", &Button::highlightedColor);
     d.field("pressedColor", &Button::pressedColor);
     d.field("disabledColor", &Button::disabledColor);
+    d.field("transition", &Button::transition);
+    d.field("highlightedSprite", &Button::highlightedSprite);
+    d.field("pressedSprite", &Button::pressedSprite);
+    d.field("disabledSprite", &Button::disabledSprite);
 }
 CASEROLL_COMPONENT(Button);
 
@@ -88,17 +92,27 @@ void Button::setInteractable(bool on) {
     showState();
 }
 
+namespace {
+void clearState(Image& image) {
+    image.tint = {};
+    image.swap = {};
+}
+} // namespace
+
 void Button::showState() {
     if (!isActiveAndEnabled()) return;
     Image* g = graphic();
-    if (Image* old = tinted.get(); old && old != g) old->tint = {};
-    if (g) g->tint = tint();
-    tinted = g;
+    if (Image* old = shown.get(); old && old != g) clearState(*old);
+    if (g) {
+        g->tint = transition == Transition::ColorTint ? tint() : Color{};
+        g->swap = transition == Transition::SpriteSwap ? stateSprite() : Sprite{};
+    }
+    shown = g;
 }
 
 void Button::onDisable() {
-    if (Image* g = tinted.get()) g->tint = {};
-    tinted = nullptr;
+    if (Image* g = shown.get()) clearState(*g);
+    shown = nullptr;
 }
 
 Color Button::tint() const {
@@ -106,6 +120,13 @@ Color Button::tint() const {
     if (isPressed) return pressedColor;
     if (isHovered) return highlightedColor;
     return normalColor;
+}
+
+Sprite Button::stateSprite() const {
+    if (!interactable) return disabledSprite;
+    if (isPressed) return pressedSprite;
+    if (isHovered) return highlightedSprite;
+    return {};
 }
 
 } // namespace cr

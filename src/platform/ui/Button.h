@@ -1,6 +1,9 @@
 #pragma once
+#include <array>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -27,9 +30,15 @@ struct FieldCodec<ClickBinding> {
     static void copy(const ClickBinding& s, ClickBinding& d, CopyContext& c);
 };
 
+// How a button shows its state on its image: by tinting it with the state's colour, or by
+// showing the state's picture in place of the image's own (the own one where a state has none).
+enum class Transition { ColorTint, SpriteSwap };
+constexpr std::array<std::string_view, 2> transitionNames{"ColorTint", "SpriteSwap"};
+inline std::span<const std::string_view> enumNames(Transition) { return transitionNames; }
+
 // Clickable: a press and release over it, without a drag in between, runs its bindings in
-// order, then the listeners added by code. Tints its target image by state: the state shows
-// on the image when the button is enabled and whenever it changes through the setters.
+// order, then the listeners added by code. Shows its state on its target image by its
+// transition: when the button is enabled and whenever the state changes through the setters.
 class Button : public Component {
 public:
     static constexpr const char* typeName = "Button";
@@ -42,6 +51,10 @@ public:
     Color highlightedColor{0.92f, 0.92f, 0.92f, 1};
     Color pressedColor{0.75f, 0.75f, 0.75f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
+    Transition transition = Transition::ColorTint;
+    Sprite highlightedSprite;
+    Sprite pressedSprite;
+    Sprite disabledSprite;
 
     // A listener belongs to `owner` and is dropped once the owner is gone.
     void addListener(Component& owner, std::function<void()> fn);
@@ -55,6 +68,7 @@ public:
     bool hovered() const { return isHovered; }
     bool pressed() const { return isPressed; }
     Color tint() const;
+    Sprite stateSprite() const; // empty for the image's own picture
     Image* graphic() const;
 
     void onEnable() override { showState(); }
@@ -64,7 +78,7 @@ private:
     void showState();
     bool isHovered = false;
     bool isPressed = false;
-    Ref<Image> tinted; // the image that shows the state now
+    Ref<Image> shown; // the image that shows the state now
     struct Listener {
         Ref<Component> owner;
         std::function<void()> fn;

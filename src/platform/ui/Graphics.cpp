@@ -19,7 +19,19 @@ void Image::draw(Painter& p, const RectF& rect) const {
     Color c = color * tint;
     float shown = filled ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
     if (c.a <= 0 || shown <= 0) return;
-    p.quad({rect, c, sprite, cornerRadius, shown, preserveAspect});
+    p.quad({rect, c, swap ? swap : sprite, cornerRadius, shown, preserveAspect});
+}
+
+void RawImage::describe(Describe<RawImage>& d) {
+    d.field("texture", &RawImage::texture);
+    d.field("color", &RawImage::color);
+    d.field("raycastTarget", &RawImage::raycastTarget);
+}
+CASEROLL_COMPONENT(RawImage);
+
+void RawImage::draw(Painter& p, const RectF& rect) const {
+    if (color.a <= 0 || !texture) return;
+    p.quad({rect, color, texture});
 }
 
 void Text::describe(Describe<Text>& d) {

@@ -24,8 +24,25 @@ public:
     bool preserveAspect = false;
     bool raycastTarget = true; // takes the pointer
 
-    // Multiplies `color`: set by the button that shows its state on this image.
+    // Set by the button that shows its state on this image: `tint` multiplies `color`, and
+    // `swap`, when set, is drawn in place of `sprite`.
     Color tint;
+    Sprite swap;
+
+    void draw(Painter& p, const RectF& rect) const override;
+    bool takesPointer() const override { return raycastTarget; }
+};
+
+// Shows a whole picture stretched over its rectangle, multiplied by `color`; nothing while it
+// has none (a picture still on its way leaves no placeholder).
+class RawImage : public Component {
+public:
+    static constexpr const char* typeName = "RawImage";
+    static void describe(Describe<RawImage>& d);
+
+    Sprite texture;
+    Color color;
+    bool raycastTarget = true; // takes the pointer
 
     void draw(Painter& p, const RectF& rect) const override;
     bool takesPointer() const override { return raycastTarget; }

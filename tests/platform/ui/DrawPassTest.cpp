@@ -151,6 +151,61 @@ TEST_F(DrawPassTest, ButtonTintsItsOwnImageByState) {
     }
 }
 
+TEST_F(DrawPassTest, SpriteSwapButtonShowsTheStatePictureUntinted) {
+    const Sprite own = Sprite::fromPath("sprites/ui/btn_open.svg"), hover = Sprite::fromPath("sprites/ui/btn_open_hover.svg"),
+                 down = Sprite::fromPath("sprites/ui/btn_open_pressed.svg"),
+                 off = Sprite::fromPath("sprites/ui/btn_open_disabled.svg");
+    struct Case {
+        const char* name;
+        bool hover, press, interactable, withPressedSprite;
+        Sprite shows;
+    } cases[] = {
+        {"normal", false, false, true, true, own},
+        {"hovered", true, false, true, true, hover},
+        {"pressed", true, true, true, true, down},
+        {"not interactable", true, true, false, true, off},
+        {"pressed without a pressed picture", true, true, true, false, own},
+    };
+    const Color base{1, 0.5f, 0.25f, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.roots().clear();
+        Object* o = box("button", {100, 100, 400, 200});
+        auto* button = o->addComponent<Button>();
+        button->transition = Transition::SpriteSwap;
+        button->highlightedSprite = hover;
+        if (c.withPressedSprite) button->pressedSprite = down;
+        button->disabledSprite = off;
+        Image* image = paint(o, base);
+        image->sprite = own;
+        button->setHovered(c.hover);
+        button->setPressed(c.press);
+        button->setInteractable(c.interactable);
+        EXPECT_EQ(draw(), std::vector<DrawItem>{(Quad{{100, 100, 400, 200}, base, c.shows})});
+
+        // A disabled button gives the image back its own picture, and takes it again.
+        button->setEnabled(false);
+        EXPECT_EQ(std::get<Quad>(draw()[0]).picture, own);
+        button->setEnabled(true);
+        EXPECT_EQ(std::get<Quad>(draw()[0]).picture, c.shows);
+        // Back to tinting: the swap goes, the tint comes.
+        button->transition = Transition::ColorTint;
+        button->setHovered(c.hover);
+        EXPECT_EQ(draw(), std::vector<DrawItem>{(Quad{{100, 100, 400, 200}, base * button->tint(), own})});
+    }
+}
+
+TEST_F(DrawPassTest, RawImageShowsItsWholePicture) {
+    Object* o = box("photo", {10, 20, 300, 400});
+    auto* raw = o->addComponent<RawImage>();
+    EXPECT_TRUE(draw().empty()); // no picture yet
+    raw->texture = Sprite::fromPath("sprites/ui/logo.svg");
+    raw->color = {1, 1, 1, 0.5f};
+    EXPECT_EQ(draw(), std::vector<DrawItem>{(Quad{{10, 20, 300, 400}, {1, 1, 1, 0.5f}, raw->texture})});
+    raw->color.a = 0;
+    EXPECT_TRUE(draw().empty());
+}
+
 TEST_F(DrawPassTest, HigherSortOrdersDrawLaterAndThePointerMeetsWhatIsOnTop) {
     Object* front = box("front", {0, 0, 1080, 960});
     front->addComponent<Canvas>()->sortOrder = 2;
