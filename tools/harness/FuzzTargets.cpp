@@ -213,7 +213,7 @@ const std::vector<FuzzTarget>& fuzzTargets() {
          {}},
         {"scenario", "scenario lines on the running game",
          {"tests/e2e", "tools/harness/corpus/scenario"},
-         {"frames ", "wait ", "click ", "press ", "tap ", "back\n", "type ", "host ", "setting ", "reload ", "expect-setting ",
+         {"frames ", "wait ", "click ", "press ", "tap ", "back\n", "type ", "set-text ", "host ", "setting ", "reload ", "expect-setting ",
           "expect-text ", "wait-visible ", "remember ", "key Enter\n", "date ", "**/", "../", "@CasesSort.caseContent/",
           "${inv_count}", "${", " int ", " float ", " string ", "inv_count", "InvId0", "key0", "Balance", "\n"},
          30,
