@@ -305,7 +305,8 @@ SDL_Surface* Renderer::renderText(const TextKey& key) {
     return TTF_RenderUTF8_Blended_Wrapped(base.font, key.text.c_str(), white, Uint32(key.wrap));
 }
 
-// Text of one font, size and colour, up to and including its spaces: lines break after them.
+// Text of one font, size and colour that a line may break after (a word and its spaces, or one
+// character of a script written without spaces), or that runs on into the next piece.
 struct Renderer::Piece {
     std::string text;
     Face* face;
@@ -339,6 +340,12 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
     return cp;
 }
 
+// Chinese, Japanese and Korean script and full-width forms: a line may break after any of them.
+bool breaksAfter(char32_t cp) {
+    return cp == ' ' || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
 // Source over destination, straight alpha, both ARGB8888; `at` may stick out of `to`.
 void blendOnto(SDL_Surface* from, SDL_Surface* to, int atX, int atY) {
     for (int y = std::max(0, -atY); y < from->h && atY + y < to->h; ++y) {
@@ -361,7 +368,7 @@ void blendOnto(SDL_Surface* from, SDL_Surface* to, int atX, int atY) {
 } // namespace
 
 // Pieces by font, size, colour and word; lines at '\n' and, when wrapping, before a word that
-// would cross the wrap width. A word longer than the width gets a line of its own.
+// would cross the wrap width. A word longer than the width gets a line of its own and sticks out.
 std::vector<Renderer::Line> Renderer::layOut(const TextKey& key) {
     Face& primary = face(key.font);
     std::vector<std::vector<Piece>> given(1);
@@ -384,7 +391,7 @@ std::vector<Renderer::Line> Renderer::layOut(const TextKey& key) {
                 (last->endsWord && cp != ' '))
                 last = &line.emplace_back(Piece{"", f, px, color});
             last->text.append(span.text, from, i - from);
-            last->endsWord = cp == ' ';
+            last->endsWord = last->endsWord || breaksAfter(cp);
         }
     }
 

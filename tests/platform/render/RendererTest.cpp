@@ -272,6 +272,13 @@ TEST_F(RenderTest, TextDrawsInsideItsRectAlignedByItsAnchor) {
         {"a label long enough to wrap over several lines", 50, TextAnchor::TopLeft, true, false, 0, 0},
         {"far too big to fit without shrinking", 160, TextAnchor::Center, true, true, 1, 1},
         {"BIG", 400, TextAnchor::Left, false, true, 0, 1},
+        // Marked up: wrapped, fitted and aligned the same way.
+        {"<color=red>a label</color> long enough to <size=70>wrap</size> over several lines", 50, TextAnchor::TopLeft, true,
+         false, 0, 0},
+        {"<size=60>宝箱</size>宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱", 50, TextAnchor::Right, true, false, 2, 1},
+        {"<size=200>far too big</size> to fit without <color=#00ff00>shrinking</color>", 160, TextAnchor::Center, true,
+         true, 1, 1},
+        {"<size=80>first</size> line\nsecond", 50, TextAnchor::BottomRight, false, false, 2, 2},
     };
     const RectF area{240, 800, 600, 300};
     for (auto c : cases) {
