@@ -162,7 +162,7 @@ std::vector<TextSpan> parseMarkup(std::string_view text, float size, Color color
         } else if (t.matched) {
             TextSpan style = styles.back();
             if (t.kind == TagKind::Size) style.size = t.size;
-            else style.color = t.color;
+            else style.color = {t.color.r, t.color.g, t.color.b, t.color.a * color.a};
             styles.push_back(style);
         } else {
             const TextSpan& style = styles.back();

@@ -23,7 +23,8 @@ struct TextSpan {
 };
 
 // The spans of `text` in order, neighbours of the same style joined, none empty. Text outside
-// any tag has `size` and `color`.
+// any tag has `size` and `color`; a colour tag's alpha is multiplied by `color`'s, so that the
+// label fades as a whole.
 std::vector<TextSpan> parseMarkup(std::string_view text, float size, Color color);
 
 struct NamedColor {

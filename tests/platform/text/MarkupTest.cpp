@@ -32,6 +32,12 @@ TEST(MarkupTest, SpansOfSizeAndColour) {
     }
 }
 
+TEST(MarkupTest, TagColoursFadeWithTheLabel) {
+    const Color halfWhite{1, 1, 1, 0.5f};
+    EXPECT_EQ(parseMarkup("a<color=#ff000080>b</color>", 36, halfWhite),
+              (std::vector<TextSpan>{{"a", 36, halfWhite}, {"b", 36, {1, 0, 0, 128 / 255.f * 0.5f}}}));
+}
+
 TEST(MarkupTest, UnknownMalformedAndUnclosedTagsStayAsWritten) {
     struct Case {
         const char* text;
