@@ -33,8 +33,10 @@ std::string sceneTarget(const FuzzInput& in) {
 }
 
 const CasesSort& shippedCatalogue() {
-    static std::vector<std::unique_ptr<Object>> roots = SceneLoader::load(GameSession::content(), "scenes/odds.json");
-    static const CasesSort* screen = roots.at(0)->getComponentInChildren<CasesSort>();
+    // Never destroyed: the handle table its objects release into is thread-local and goes
+    // before the function statics at exit.
+    static const auto* roots = new std::vector<std::unique_ptr<Object>>(SceneLoader::load(GameSession::content(), "scenes/odds.json"));
+    static const CasesSort* screen = roots->at(0)->getComponentInChildren<CasesSort>();
     if (!screen) throw std::runtime_error("scenes/odds.json has no CasesSort");
     return *screen;
 }

@@ -3,6 +3,7 @@
 // units (y up, origin at the canvas's lower left). Backends turn them into pixels; a
 // component never sees which one.
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,8 +34,8 @@ struct Quad {
     friend bool operator==(const Quad&, const Quad&) = default;
 };
 
-// UTF-8 text in a rectangle, as spans of one size and colour each. `size` is the label's own
-// size in canvas units; wrap breaks lines at the rectangle's width (and at '\n'), bestFit
+// UTF-8 text in a rectangle, as spans of one size and colour each. `size` and `color` are the
+// label's own (the caret's colour), in canvas units; wrap breaks lines at the rectangle's width (and at '\n'), bestFit
 // shrinks every span in proportion until the text fits the rectangle. `font` is a font file
 // of the content or a fontconfig name, empty for the game's font; characters it lacks are
 // drawn in the game's font.
@@ -42,10 +43,14 @@ struct TextRun {
     RectF rect;
     std::vector<TextSpan> spans;
     float size = 36;
+    Color color;
     TextAnchor alignment = TextAnchor::Center;
     bool bold = false;
     bool wrap = true;
     bool bestFit = false;
+    // A caret after this many bytes of a one-line text, or -1 for none. A run with a caret
+    // is drawn also when the text is empty, and keeps the caret inside its rectangle.
+    int32_t caret = -1;
     std::string font;
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };

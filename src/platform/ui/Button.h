@@ -30,15 +30,23 @@ struct FieldCodec<ClickBinding> {
     static void copy(const ClickBinding& s, ClickBinding& d, CopyContext& c);
 };
 
-// How a button shows its state on its image: by tinting it with the state's colour, or by
-// showing the state's picture in place of the image's own (the own one where a state has none).
+// Runs each binding whose target is still there, in order.
+void runClickBindings(Engine& e, const std::vector<ClickBinding>& bindings);
+
+// How a button shows its state: by tinting its images with the state's colour, or by showing
+// the state's picture on its target image in place of the image's own (the own one where a
+// state has none).
 enum class Transition { ColorTint, SpriteSwap };
 constexpr std::array<std::string_view, 2> transitionNames{"ColorTint", "SpriteSwap"};
 inline std::span<const std::string_view> enumNames(Transition) { return transitionNames; }
 
 // Clickable: a press and release over it, without a drag in between, runs its bindings in
-// order, then the listeners added by code. Shows its state on its target image by its
-// transition: when the button is enabled and whenever the state changes through the setters.
+// order, then the listeners added by code. Shows its state by its transition, when the button
+// is enabled and whenever the state changes through the setters. A colour tint tints its
+// target image and the images inside it; on top of the tint, hovering lightens them and
+// pressing moves each further from its own lightness (lighter when dark, darker when light),
+// so that every colour shows both states. A sprite swap changes the target image's picture
+// only, untinted.
 class Button : public Component {
 public:
     static constexpr const char* typeName = "Button";
@@ -48,8 +56,8 @@ public:
     bool interactable = true;
     Ref<Image> targetGraphic; // the image on the same object when not set
     Color normalColor{1, 1, 1, 1};
-    Color highlightedColor{0.92f, 0.92f, 0.92f, 1};
-    Color pressedColor{0.75f, 0.75f, 0.75f, 1};
+    Color highlightedColor{1, 1, 1, 1};
+    Color pressedColor{1, 1, 1, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
     Transition transition = Transition::ColorTint;
     Sprite highlightedSprite;
@@ -68,6 +76,8 @@ public:
     bool hovered() const { return isHovered; }
     bool pressed() const { return isPressed; }
     Color tint() const;
+    // How far the state moves an image shown in `c` toward white (above 0) or black.
+    float lift(Color c) const;
     Sprite stateSprite() const; // empty for the image's own picture
     Image* graphic() const;
 
@@ -76,9 +86,12 @@ public:
 
 private:
     void showState();
+    void clearFaces();
     bool isHovered = false;
     bool isPressed = false;
-    Ref<Image> shown; // the image that shows the state now
+    // The images that show the state now: the target image, and with a colour tint the others
+    // inside the button (a price pill, an icon), but none of a button within it.
+    std::vector<Ref<Image>> tinted;
     struct Listener {
         Ref<Component> owner;
         std::function<void()> fn;

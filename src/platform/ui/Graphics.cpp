@@ -1,6 +1,7 @@
 #include "platform/ui/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cr {
 
@@ -17,6 +18,10 @@ CASEROLL_COMPONENT(Image);
 
 void Image::draw(Painter& p, const RectF& rect) const {
     Color c = color * tint;
+    if (lift != 0) {
+        float target = lift > 0 ? 1.f : 0.f, share = std::fabs(lift);
+        for (float* v : {&c.r, &c.g, &c.b}) *v += (target - *v) * share;
+    }
     float shown = filled ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
     if (c.a <= 0 || shown <= 0) return;
     p.quad({rect, c, swap ? swap : sprite, cornerRadius, shown, preserveAspect});
@@ -43,15 +48,19 @@ void Text::describe(Describe<Text>& d) {
     d.field("wrap", &Text::wrap);
     d.field("bestFit", &Text::bestFit);
     d.field("font", &Text::font);
+    d.field("markup", &Text::markup);
     d.field("raycastTarget", &Text::raycastTarget);
 }
 CASEROLL_COMPONENT(Text);
 
 void Text::draw(Painter& p, const RectF& rect) const {
-    if (text.empty() || color.a <= 0) return;
-    std::vector<TextSpan> spans = parseMarkup(text, float(fontSize), color);
-    if (spans.empty()) return;
-    p.text({rect, std::move(spans), float(fontSize), alignment, bold, wrap, bestFit, font});
+    if ((text.empty() && caret < 0) || color.a <= 0) return;
+    // Text being edited shows as written, so that the caret's offset counts in it.
+    std::vector<TextSpan> spans;
+    if (markup && caret < 0) spans = parseMarkup(text, float(fontSize), color);
+    else if (!text.empty()) spans.push_back({text, float(fontSize), color});
+    if (spans.empty() && caret < 0) return;
+    p.text({rect, std::move(spans), float(fontSize), color, alignment, bold, wrap, bestFit, caret, font});
 }
 
 void Canvas::describe(Describe<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }

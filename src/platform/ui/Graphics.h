@@ -24,9 +24,11 @@ public:
     bool preserveAspect = false;
     bool raycastTarget = true; // takes the pointer
 
-    // Set by the button that shows its state on this image: `tint` multiplies `color`, and
+    // Set by the button that shows its state on this image: `tint` multiplies `color`, then
+    // `lift` moves the result that share of the way to white (above 0) or black (below 0);
     // `swap`, when set, is drawn in place of `sprite`.
     Color tint;
+    float lift = 0;
     Sprite swap;
 
     void draw(Painter& p, const RectF& rect) const override;
@@ -65,7 +67,12 @@ public:
     bool wrap = true;
     bool bestFit = false;
     std::string font;
+    bool markup = true; // off: tags show as written (text a player typed)
     bool raycastTarget = false;
+
+    // Where the input field that edits this label shows its caret: a byte offset into a
+    // one-line text, or -1 for none.
+    int32_t caret = -1;
 
     void draw(Painter& p, const RectF& rect) const override;
     bool takesPointer() const override { return raycastTarget; }
