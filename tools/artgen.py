@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes every picture under assets/sprites/ plus assets/scenes/catalogue.json
-and assets/scenes/achievements.json. Output is the same on every run."""
+"""Writes every picture under assets/sprites/, the Chinese versions of the pictures that carry
+words under assets/chinese/, plus assets/scenes/catalogue.json and assets/scenes/achievements.json.
+Output is the same on every run."""
 import json
 import math
 import os
@@ -11,7 +12,8 @@ import zlib
 sys.dont_write_bytecode = True  # keep the tools folder free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from svgkit import Pen, Svg, circle, clip, darken, ellipse, lighten, rect, ribbon, rotate, rrect, star
+import glyphs
+from svgkit import Pen, Svg, circle, clip, darken, ellipse, lighten, num, rect, ribbon, rotate, rrect, star
 from weapons import RARITY, weapon_svg
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -590,15 +592,83 @@ def rank_svg(level):
     return svg.text()
 
 
+# ---------------------------------------------------------------- pictures with words
+# Words are glyph outlines of the CJK font (it has Latin letters too), drawn as paths; a stroke
+# in the fill colour thickens the regular face into a bold one.
+
+TAGLINE = {"en": "OPEN · ROLL · KEEP", "zh": "开箱 · 转动 · 收藏"}
+OPEN_WORD = {"en": "OPEN", "zh": "打开"}
+BUTTON_SIZE = (230, 118)  # the case entry's open button
+# state: (face top, face bottom, word colour, word drop in pixels)
+BUTTON_STATES = {
+    "": ("#ffd36a", "#f0a51e", "#231800", 0),
+    "_hover": ("#ffe28f", "#f7b73a", "#231800", 0),
+    "_pressed": ("#e89a1a", "#c47a0c", "#1a1200", 3),
+    "_disabled": ("#6b7183", "#4a4f5e", "#2a2d36", 0),
+}
+
+
+def words(svg, font, text, cx, baseline, size, fill, bold=0.0, spacing=0.0, **kw):
+    d = glyphs.text_d(font, text, cx, baseline, size, spacing)
+    if bold:
+        svg.add("path", d=d, fill=fill, stroke=fill, stroke_width=num(size * bold), stroke_linejoin="round", **kw)
+    else:
+        svg.add("path", d=d, fill=fill, **kw)
+
+
+def title_svg(font, lang):
+    """The title logo: the product name, a bar of the five rarity colours and the tagline."""
+    svg = Svg(1024, 320)
+    svg.poly(ellipse(512, 150, 500, 150, 64), svg.radial([(0, "#ffd86a", 0.22), (1, "#ffd86a", 0)]))
+    name = "caseroll"
+    # the ink outline first, then the gold face on top, so the outline only shows outside
+    words(svg, font, name, 512, 176, 184, INK, bold=0.16)
+    words(svg, font, name, 512, 176, 184, svg.linear([(0, "#fff0a0"), (0.55, "#f0b429"), (1, "#b8760a")]), bold=0.06)
+    for i, (bright, _, _) in enumerate(RARITY):
+        outlined(svg, rrect(222 + i * 118, 208, 106, 12, 6), bright, 3)
+    words(svg, font, TAGLINE[lang], 512, 290, 54, "#c9d2e3", bold=0.03, spacing=0.08)
+    return svg.text()
+
+
+def button_svg(font, lang, state):
+    top, bottom, ink, drop = BUTTON_STATES[state]
+    w, h = BUTTON_SIZE
+    svg = Svg(w, h)
+    svg.poly(rrect(2, 2, w - 4, h - 4, 28, 8), svg.linear([(0, top), (1, bottom)]), stroke=INK, stroke_width="4")
+    svg.poly(rrect(14, 10 + drop, w - 28, 22, 11, 6), "#ffffff", opacity="0.18")
+    words(svg, font, OPEN_WORD[lang], w / 2, h / 2 + 16 + drop, 46, ink, bold=0.05)
+    return svg.text()
+
+
+def word_pictures():
+    """English pictures under sprites/ui/; their Chinese versions as the language manager finds
+    them: an image's picture under the same name in "chinese/UI 2.0/2.0", a button's swap picture
+    (highlighted, pressed, disabled) under name_width_height in "chinese/UI 2.0"."""
+    font = glyphs.Font(glyphs.CJK_FONT)
+    w, h = BUTTON_SIZE
+    for lang, image_folder, swap_folder in (("en", "sprites/ui", "sprites/ui"),
+                                            ("zh", "chinese/UI 2.0/2.0", "chinese/UI 2.0")):
+        write(f"{image_folder}/title.svg", title_svg(font, lang))
+        for state in BUTTON_STATES:
+            name = "btn_open" + state
+            if lang == "en":
+                write(f"sprites/ui/{name}.svg", button_svg(font, lang, state))
+            elif not state:
+                write(f"{image_folder}/{name}.svg", button_svg(font, lang, state))
+            else:
+                write(f"{swap_folder}/{name}_{w}_{h}.svg", button_svg(font, lang, state))
+
+
 # ---------------------------------------------------------------- main
 
-SPRITE_FOLDERS = ("weapons", "cases", "keys", "ui", "achievements", "ranks")
+SPRITE_FOLDERS = ["sprites/" + f for f in ("weapons", "cases", "keys", "ui", "achievements", "ranks")] + [
+    "chinese/Textures", "chinese/Textures/LevelIcon", "chinese/UI 2.0", "chinese/UI 2.0/2.0"]
 
 
 def main():
     # start from empty folders so a picture dropped from the tables does not linger
     for folder in SPRITE_FOLDERS:
-        path = os.path.join(ASSETS, "sprites", folder)
+        path = os.path.join(ASSETS, folder)
         if os.path.isdir(path):
             for name in os.listdir(path):
                 if name.endswith(".svg"):
@@ -627,6 +697,7 @@ def main():
           "check": icon_check, "logo": logo_svg}
     for name, fn in ui.items():
         write(f"sprites/ui/{name}.svg", fn())
+    word_pictures()
 
     ach_art = [medal_svg(RARITY[1][0], "key"), trophy_svg(RARITY[4][0], "star", False), medal_svg(RARITY[0][0], "gem"),
                medal_svg(RARITY[3][0], "flame"), trophy_svg(RARITY[2][0], "chest", True)]

@@ -1,7 +1,9 @@
 #include "app/App.h"
 
 #include <SDL.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,7 @@
 #include "platform/render/Window.h"
 #include "platform/resources/Resources.h"
 #include "platform/storage/SqliteSettingsStore.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/PointerSystem.h"
 
@@ -29,6 +32,35 @@ namespace cr {
 namespace fs = std::filesystem;
 
 namespace {
+
+fs::path settingsFile(const Options& o) { return fs::path(o.dataDir) / "settings.sqlite3"; }
+
+// A second connection to the settings file that holds its write lock: every save of the game
+// is then refused, as when another program is writing the file.
+class SettingsFileLock {
+public:
+    explicit SettingsFileLock(fs::path file) : file(std::move(file)) {}
+    std::string take() {
+        if (db) return "";
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        db.reset(raw);
+        if (!db || sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::string why = db ? sqlite3_errmsg(db.get()) : "out of memory";
+            db.reset();
+            return "cannot lock " + file.string() + ": " + why;
+        }
+        return "";
+    }
+    std::string release() {
+        db.reset(); // closing ends the transaction unwritten
+        return "";
+    }
+
+private:
+    fs::path file;
+    std::unique_ptr<sqlite3, SqliteDeleter> db;
+};
 
 // Headless: draws into an offscreen surface only when a picture is asked for.
 class Offscreen {
@@ -39,8 +71,7 @@ public:
             target = std::make_unique<HeadlessTarget>(w, h);
             renderer = std::make_unique<Renderer>(target->sdlRenderer());
         }
-        e.ensureLayout();
-        renderer->draw(e);
+        drawTree(e, *renderer);
         target->savePng(file);
         e.log().line("screenshot: " + file);
     }
@@ -54,13 +85,19 @@ private:
 int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& recorder) {
     Offscreen shots(w, h);
     if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        if (!in) {
-            engine.log().line("caseroll: cannot open the script " + o.script);
+        // A folder opens as a stream that reads nothing: the script would pass without a line.
+        std::error_code error;
+        std::ifstream in;
+        if (fs::is_regular_file(o.script, error)) in.open(o.script);
+        if (!in.is_open()) {
+            engine.log().line("caseroll: cannot open the script " + o.script +
+                              (fs::is_directory(o.script, error) ? ": it is a folder" : ""));
             return 1;
         }
         Scenario s(engine);
         s.screenshot = [&](const std::string& f) { shots.save(engine, f); };
+        SettingsFileLock lock(settingsFile(o));
+        s.holdSettingsLock = [&](bool hold) { return hold ? lock.take() : lock.release(); };
         if (!o.devHost) {
             s.hostSend = [&](const std::string& m, const std::string& t) { recorder.send(m, t); };
             s.hostCount = [&](const std::string& m) { return recorder.count(m); };
@@ -76,20 +113,28 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
     return 0;
 }
 
+// How often at least the engine runs while nothing on screen changes: changes that come with
+// time in update() (a countdown, an advert's pacing) show within this; a delayed call runs when
+// it is due, and the frame after a change is drawn at once.
+constexpr float idleStep = 0.05f;
+
 int runWindow(Engine& engine, const Options& o) {
     Window window(engine.log(), o.width ? o.width : 540, o.height ? o.height : 960);
-    Renderer& renderer = window.renderer();
     auto last = std::chrono::steady_clock::now();
     bool shot = o.screenshot.empty();
+    bool idle = false;
     while (!engine.quitRequested()) {
+        if (idle) window.waitEvents(std::min(idleStep, engine.nextDelayedCallIn()));
         window.pumpEvents(engine);
         auto now = std::chrono::steady_clock::now();
         // The real time, also after a stall: timers keep their pace, and the roll clamps its
         // own step (Time::steadyDeltaTime).
         engine.frame(std::chrono::duration<float>(now - last).count());
         last = now;
-        renderer.draw(engine);
-        if (!shot && engine.time().unscaledTime >= 1.0) {
+        bool takeShot = !shot && engine.time().unscaledTime >= 1.0;
+        idle = !window.drawIfChanged(engine, takeShot);
+        if (idle) continue;
+        if (takeShot) {
             window.savePng(o.screenshot);
             shot = true;
         }
@@ -115,7 +160,7 @@ int runGame(const Options& o) {
 
     Engine engine(content);
     if (o.seed) engine.random().seed(*o.seed);
-    store = SqliteSettingsStore::open(fs::path(o.dataDir) / "settings.sqlite3", engine.log());
+    store = SqliteSettingsStore::open(settingsFile(o), engine.log());
     auto storeIn = engine.install(*store);
 
     // Headless runs make no sound and open no device.

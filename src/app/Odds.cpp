@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/AssetsPath.h"
+#include "app/Numbers.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "platform/core/Engine.h"
@@ -37,12 +38,6 @@ std::pair<double, double> interval95(long hits, long n) {
     double centre = (p + z * z / (2 * nn)) / (1 + z * z / nn);
     double half = z * std::sqrt(p * (1 - p) / nn + z * z / (4 * nn * nn)) / (1 + z * z / nn);
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
-}
-
-bool number(const char* text, long& out) {
-    char* end = nullptr;
-    out = std::strtol(text, &end, 10);
-    return *text && !*end;
 }
 
 std::string format(const char* pattern, auto... values) {
@@ -206,22 +201,43 @@ std::string oddsTable(const OddsRun& run, const std::function<void(long)>& progr
 }
 
 int runOdds(int argc, char** argv) {
-    long caseIndex = 0, openings = 10000, seed = -1, jobs = std::max(1u, std::thread::hardware_concurrency());
-    for (int i = 2; i < argc; ++i) {
-        std::string a = argv[i];
-        long* target = a == "--case" ? &caseIndex : a == "--openings" ? &openings : a == "--seed" ? &seed
-                     : a == "--jobs" ? &jobs : nullptr;
-        if (!target || i + 1 >= argc || !number(argv[++i], *target) || *target < 0 || (target == &jobs && jobs == 0)) {
-            std::fprintf(stderr, "usage: caseroll odds [--case N] [--openings N] [--seed N] [--jobs N]\n");
-            return 2;
+    long caseIndex = 0, openings = 10000, jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::optional<uint64_t> seed;
+    const auto refuse = [](const std::string& why) {
+        std::fprintf(stderr, "caseroll odds: %s\nusage: caseroll odds [--case N] [--openings N] [--seed N] [--jobs N]\n",
+                     why.c_str());
+        return 2;
+    };
+    for (int i = 2; i < argc; i += 2) {
+        const std::string a = argv[i];
+        const bool given = i + 1 < argc;
+        const std::string v = given ? argv[i + 1] : "";
+        const std::string got = given ? ", got \"" + v + "\"" : ", got nothing";
+        if (a == "--case") {
+            auto n = wholeNumber<long>(v, 0, 1000000);
+            if (!n) return refuse("--case expects a case number from 0" + got);
+            caseIndex = *n;
+        } else if (a == "--openings") {
+            // A billion openings take hours already; more is a slip of the keyboard.
+            auto n = wholeNumber<long>(v, 1, 1000000000);
+            if (!n) return refuse("--openings expects a whole number from 1 to 1000000000" + got);
+            openings = *n;
+        } else if (a == "--seed") {
+            seed = wholeNumber<uint64_t>(v, 0, UINT64_MAX);
+            if (!seed) return refuse("--seed expects a whole number from 0 to " + std::to_string(UINT64_MAX) + got);
+        } else if (a == "--jobs") {
+            auto n = wholeNumber<long>(v, 1, 1024);
+            if (!n) return refuse("--jobs expects a number of threads from 1 to 1024" + got);
+            jobs = *n;
+        } else {
+            return refuse("unknown option " + a);
         }
     }
     OddsRun run;
     run.assets = findAssets();
     run.caseIndex = caseIndex;
     run.openings = openings;
-    run.seed = seed >= 0 ? static_cast<uint64_t>(seed)
-                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    run.seed = seed ? *seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     run.jobs = static_cast<unsigned>(jobs);
     try {
         std::string table = oddsTable(run, [&](long done) { std::fprintf(stderr, "\rodds: %ld / %ld openings", done, openings); });

@@ -1,15 +1,18 @@
 #include "app/Options.h"
 
 #include <climits>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+#include "app/Numbers.h"
 
 namespace cr {
 
 std::string usageText() {
     return "usage: caseroll [options]\n"
            "       caseroll odds [--case N] [--openings N] [--seed N] [--jobs N]\n"
+           "       caseroll extract-texts [--out FILE]   rows for the texts the phrase table lacks\n"
            "  --help                 show this text\n"
            "  --version              print the version\n"
            "  --data-dir DIR         where the settings live (default " + defaultDataDir() + ")\n"
@@ -49,28 +52,27 @@ std::string parseOptions(int argc, char** argv, Options& o) {
             if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir expects a folder";
         } else if (a == "--seed") {
             if (!value(v)) return "--seed expects a number";
-            char* end = nullptr;
-            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || *end) return "--seed expects a whole number, got " + v;
-            o.seed = n;
+            o.seed = wholeNumber<uint64_t>(v, 0, UINT64_MAX);
+            if (!o.seed) return "--seed expects a whole number from 0 to " + std::to_string(UINT64_MAX) + ", got " + v;
         } else if (a == "--window") {
             if (!value(v)) return "--window expects WxH";
-            int w = 0, h = 0;
-            char x = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
-                w > 8192 || h > 8192)
-                return "--window expects WxH between 64 and 8192, got " + v;
-            o.width = w;
-            o.height = h;
+            const size_t x = v.find_first_of("xX");
+            std::optional<int> w, h;
+            if (x != std::string::npos) {
+                w = wholeNumber<int>(std::string_view(v).substr(0, x), 64, 8192);
+                h = wholeNumber<int>(std::string_view(v).substr(x + 1), 64, 8192);
+            }
+            if (!w || !h) return "--window expects WxH, each from 64 to 8192, got " + v;
+            o.width = *w;
+            o.height = *h;
         } else if (a == "--script") {
             if (!value(o.script)) return "--script expects a file";
             o.headless = true;
         } else if (a == "--ad-mode") {
             if (!value(v)) return "--ad-mode expects a number";
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < INT32_MIN || n > INT32_MAX) return "--ad-mode expects a whole number, got " + v;
-            o.adMode = static_cast<int>(n);
+            auto n = wholeNumber<int>(v, INT32_MIN, INT32_MAX);
+            if (!n) return "--ad-mode expects a whole number, got " + v;
+            o.adMode = *n;
         } else if (a == "--video") {
             if (!value(o.video) || (o.video != "complete" && o.video != "close" && o.video != "fail"))
                 return "--video expects complete, close or fail";

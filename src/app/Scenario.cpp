@@ -1,10 +1,14 @@
 #include "app/Scenario.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
+#include "app/Numbers.h"
 #include "platform/core/Log.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -35,21 +39,41 @@ std::string trim(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-// First match of the remaining segments below `from`, depth first; "**" spans any depth
-// and ".." steps up to the parent.
+// First match of segs[at..] below `from`, depth first; "**" spans any depth and ".." steps up
+// to the parent. Every object reached so far is kept in depth-first order, once: the first of
+// the last step is the first match, each step visits an object at most once, and the stack
+// stays flat however many segments the path has.
 Object* match(Object& from, const std::vector<std::string>& segs, size_t at) {
-    if (at == segs.size()) return &from;
-    if (segs[at] == "..") return from.parent() ? match(*from.parent(), segs, at + 1) : nullptr;
-    if (segs[at] == "**") {
-        if (Object* here = match(from, segs, at + 1)) return here;
-        for (auto& k : from.children())
-            if (Object* deeper = match(*k, segs, at)) return deeper;
-        return nullptr;
+    std::vector<Object*> reached{&from};
+    for (; at < segs.size() && !reached.empty(); ++at) {
+        if (segs[at] == "**" && at > 0 && segs[at - 1] == "**") continue; // "**/**" spans what "**" does
+        std::vector<Object*> next;
+        std::unordered_set<Object*> seen;
+        const auto add = [&](Object* o) {
+            if (seen.insert(o).second) next.push_back(o);
+        };
+        for (Object* o : reached) {
+            if (segs[at] == "**") {
+                // An object seen before came with everything below it.
+                std::vector<Object*> stack{o};
+                while (!stack.empty()) {
+                    Object* top = stack.back();
+                    stack.pop_back();
+                    if (!seen.insert(top).second) continue;
+                    next.push_back(top);
+                    const auto& kids = top->children();
+                    for (auto k = kids.rbegin(); k != kids.rend(); ++k) stack.push_back(k->get());
+                }
+            } else if (segs[at] == "..") {
+                if (o->parent()) add(o->parent());
+            } else {
+                for (auto& k : o->children())
+                    if (k->name == segs[at]) add(k.get());
+            }
+        }
+        reached = std::move(next);
     }
-    for (auto& k : from.children())
-        if (k->name == segs[at])
-            if (Object* f = match(*k, segs, at + 1)) return f;
-    return nullptr;
+    return reached.empty() ? nullptr : reached.front();
 }
 
 std::string textOf(Object& o) {
@@ -59,23 +83,35 @@ std::string textOf(Object& o) {
 }
 
 // '#' stands for one digit, '*' for any run of characters; everything else for itself.
-bool matchesPattern(const std::string& text, const std::string& pattern, size_t t = 0, size_t p = 0) {
-    if (p == pattern.size()) return t == text.size();
-    if (pattern[p] == '*') {
-        for (size_t k = t; k <= text.size(); ++k)
-            if (matchesPattern(text, pattern, k, p + 1)) return true;
-        return false;
+// Greedy with a step back to the last '*': at most text times pattern steps, no recursion.
+bool matchesPattern(const std::string& text, const std::string& pattern) {
+    const auto one = [](char p, char t) { return p == '#' ? std::isdigit(static_cast<unsigned char>(t)) != 0 : p == t; };
+    size_t t = 0, p = 0, star = std::string::npos, resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (p < pattern.size() && one(pattern[p], text[t])) {
+            ++p;
+            ++t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
     }
-    if (t == text.size()) return false;
-    bool ok = pattern[p] == '#' ? std::isdigit(static_cast<unsigned char>(text[t])) != 0 : pattern[p] == text[t];
-    return ok && matchesPattern(text, pattern, t + 1, p + 1);
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
 }
 
-bool parseFloat(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
-}
+// Upper bounds of a script's waits: ten minutes of game time is longer than any journey.
+constexpr int32_t maxFrames = 60 * 60 * 10;
+constexpr double maxSeconds = 600;
+// Canvas coordinates far outside any window still make sense to tap; beyond this they do not.
+constexpr double maxCoordinate = 1e6;
+
+std::string got(const std::string& text) { return ", got \"" + text + "\""; }
 
 } // namespace
 
@@ -233,11 +269,13 @@ std::string Scenario::run(const std::string& raw) {
     };
 
     if (cmd == "frames") {
-        frames(std::stoi(word(0)));
+        auto n = wholeNumber<int32_t>(rest, 0, maxFrames);
+        if (!n) return "frames expects a whole number of frames from 0 to " + std::to_string(maxFrames) + got(rest);
+        frames(*n);
     } else if (cmd == "wait") {
-        double s = 0;
-        if (!parseFloat(word(0), s)) return "wait expects seconds";
-        frames(static_cast<int>(std::ceil(s / step - 1e-6)));
+        auto s = decimalNumber(rest, 0, maxSeconds);
+        if (!s) return "wait expects seconds from 0 to " + std::to_string(static_cast<int>(maxSeconds)) + got(rest);
+        frames(static_cast<int>(std::ceil(*s / step - 1e-6)));
     } else if (cmd == "click") {
         Object* o = resolve(rest);
         if (!o) return "no object at " + rest;
@@ -249,9 +287,10 @@ std::string Scenario::run(const std::string& raw) {
         std::string arg = afterWord(0);
         return press(word(0), arg.empty() ? std::nullopt : std::optional<std::string>(arg));
     } else if (cmd == "tap") {
-        double x, y;
-        if (!parseFloat(word(0), x) || !parseFloat(word(1), y)) return "tap expects X Y";
-        clickAt({static_cast<float>(x), static_cast<float>(y)});
+        auto x = decimalNumber(word(0), -maxCoordinate, maxCoordinate);
+        auto y = decimalNumber(word(1), -maxCoordinate, maxCoordinate);
+        if (!x || !y || !afterWord(1).empty()) return "tap expects X Y, two canvas coordinates" + got(rest);
+        clickAt({static_cast<float>(*x), static_cast<float>(*y)});
     } else if (cmd == "back") {
         engine.input().backDown = true;
         frames(1);
@@ -263,14 +302,28 @@ std::string Scenario::run(const std::string& raw) {
         hostSend(word(0), afterWord(0));
     } else if (cmd == "setting") {
         std::string key = word(0), kind = word(1), value = afterWord(1);
-        double v = 0;
-        if (kind == "int" && parseFloat(value, v)) engine.settings().setInt(key, static_cast<int32_t>(v));
-        else if (kind == "float" && parseFloat(value, v)) engine.settings().setFloat(key, static_cast<float>(v));
-        else if (kind == "string") engine.settings().setString(key, value);
-        else return "setting expects KEY int|float|string VALUE";
+        if (key.empty() || (kind != "int" && kind != "float" && kind != "string"))
+            return "setting expects KEY int|float|string VALUE" + got(rest);
+        if (kind == "int") {
+            auto v = wholeNumber<int32_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+            if (!v) return "setting " + key + " int expects a whole number from -2147483648 to 2147483647" + got(value);
+            engine.settings().setInt(key, *v);
+        } else if (kind == "float") {
+            auto v = decimalNumber(value, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+            if (!v) return "setting " + key + " float expects a finite number" + got(value);
+            engine.settings().setFloat(key, static_cast<float>(*v));
+        } else {
+            engine.settings().setString(key, value);
+        }
     } else if (cmd == "reload") {
-        engine.loadScene(std::stoi(word(0)));
+        auto index = wholeNumber<int>(rest, 0, std::numeric_limits<int>::max());
+        if (!index) return "reload expects a scene's build index" + got(rest);
+        engine.loadScene(*index);
         frames(2); // loads at the end of the first, starts in the second
+    } else if (cmd == "settings-lock") {
+        if (!holdSettingsLock) return "settings-lock: the settings file is not available";
+        if (rest != "on" && rest != "off") return "settings-lock expects on or off";
+        return holdSettingsLock(rest == "on");
     } else if (cmd == "screenshot") {
         if (!screenshot) return "screenshot: no renderer";
         screenshot(rest);
@@ -278,12 +331,14 @@ std::string Scenario::run(const std::string& raw) {
         std::string key = word(0), want = afterWord(0);
         auto kind = engine.settings().kindOf(key);
         if (!kind) return key + " is absent";
-        double w = 0;
         if (*kind == SettingKind::Int) {
-            if (!parseFloat(want, w) || engine.settings().getInt(key) != static_cast<int32_t>(w))
-                return key + " is " + std::to_string(engine.settings().getInt(key));
+            auto w = wholeNumber<int32_t>(want, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+            if (!w) return "expect-setting " + key + " holds an int: expected a whole number" + got(want);
+            if (engine.settings().getInt(key) != *w) return key + " is " + std::to_string(engine.settings().getInt(key));
         } else if (*kind == SettingKind::Float) {
-            if (!parseFloat(want, w) || std::fabs(engine.settings().getFloat(key) - w) > 0.001)
+            auto w = decimalNumber(want, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+            if (!w) return "expect-setting " + key + " holds a float: expected a finite number" + got(want);
+            if (std::fabs(engine.settings().getFloat(key) - *w) > 0.001)
                 return key + " is " + std::to_string(engine.settings().getFloat(key));
         } else if (engine.settings().getString(key) != want) {
             return key + " is \"" + engine.settings().getString(key) + "\"";
@@ -309,9 +364,11 @@ std::string Scenario::run(const std::string& raw) {
         if (Object* o = resolve(rest)) return rest + " exists (" + o->name + ")";
     } else if (cmd == "wait-visible") {
         std::string path = word(0);
-        double limit = 0;
-        if (!parseFloat(word(1), limit)) return "wait-visible expects PATH SECONDS";
-        for (int i = 0; i <= static_cast<int>(limit / step); ++i) {
+        auto limit = decimalNumber(afterWord(0), 0, maxSeconds);
+        if (!limit)
+            return "wait-visible expects PATH SECONDS, seconds from 0 to " + std::to_string(static_cast<int>(maxSeconds)) +
+                   got(afterWord(0));
+        for (int i = 0; i <= static_cast<int>(*limit / step); ++i) {
             Object* o = resolve(path);
             if (o && o->activeInHierarchy()) return "";
             frames(1);
@@ -330,9 +387,12 @@ std::string Scenario::run(const std::string& raw) {
         if (!hostCount) return cmd + ": the channel host is not available yet";
         int n = hostCount(word(0));
         std::string exact = word(1);
+        std::optional<int> times = wholeNumber<int>(exact, 0, std::numeric_limits<int>::max());
+        if (!exact.empty() && (!times || cmd == "expect-no-host"))
+            return cmd + " expects METHOD" + (cmd == "expect-host" ? " [N], N a whole number of calls" : "") + got(rest);
         if (cmd == "expect-no-host" && n != 0) return word(0) + " was called " + std::to_string(n) + " times";
         if (cmd == "expect-host" && exact.empty() && n == 0) return word(0) + " was never called";
-        if (cmd == "expect-host" && !exact.empty() && n != std::stoi(exact))
+        if (cmd == "expect-host" && times && n != *times)
             return word(0) + " was called " + std::to_string(n) + " times";
     } else {
         return "unknown command " + cmd;

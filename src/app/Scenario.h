@@ -21,6 +21,9 @@ public:
     std::function<void(const std::string& method, const std::string& text)> hostSend;
     std::function<int(const std::string& method)> hostCount;
     std::function<void(const std::string& file)> screenshot;
+    // Takes (true) or lets go of (false) the settings file's write lock from outside the game,
+    // as a second program writing it would; returns what went wrong, or an empty string.
+    std::function<std::string(bool hold)> holdSettingsLock;
 
     // Runs one command; returns an empty string when it held, otherwise what went wrong.
     std::string run(const std::string& line);

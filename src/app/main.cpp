@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/AssetsPath.h"
+#include "app/ExtractTexts.h"
 #include "app/Odds.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,14 @@ int main(int argc, char** argv) {
             return cr::runOdds(argc, argv);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "caseroll odds: %s\n", e.what());
+            return 1;
+        }
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "extract-texts") {
+        try {
+            return cr::runExtractTexts(argc, argv);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "caseroll extract-texts: %s\n", e.what());
             return 1;
         }
     }

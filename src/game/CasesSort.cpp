@@ -1,6 +1,7 @@
 #include "game/CasesSort.h"
 
 #include <cmath>
+#include <limits>
 
 #include "channel/DelayedInterstitial.h"
 #include "game/SavedState.h"
@@ -66,6 +67,7 @@ void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("nameSell", &CasesSort::nameSell);
     d.field("spriteSell", &CasesSort::spriteSell);
     d.field("priceSell", &CasesSort::priceSell);
+    d.field("sellButton", &CasesSort::sellButton);
     d.op("caseOpenButton", &CasesSort::caseOpenButton);
     d.op("ApplyButton", &CasesSort::ApplyButton);
     d.op("CanselButton", &CasesSort::CanselButton);
@@ -151,9 +153,9 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
     if (caseViewPanel) caseViewPanel->setActive(false);
     caseOpen = !caseOpen;
     rollPower = static_cast<float>(engine().random().range(60, 150));
-    s.setInt(key, s.getInt(key) - 1);
-    s.setInt("achievement0", s.getInt("achievement0") + 1);
-    s.setInt("achievement4", s.getInt("achievement4") + 1);
+    addToCounter(s, key, -1);
+    addToCounter(s, "achievement0", 1);
+    addToCounter(s, "achievement4", 1);
     CasesRandom(currentCase);
 }
 
@@ -232,13 +234,13 @@ void CasesSort::resolveDrop(Object& tile) {
     if (dropedWeaponImage)
         if (auto* shown = tile.getComponent<Image>()) dropedWeaponImage->sprite = shown->sprite;
     std::vector<std::string> pieces = splitItemId(tile.name);
-    s.setInt("CasesAll", s.getInt("CasesAll") + 1);
+    addToCounter(s, "CasesAll", 1);
     if (pieces.size() >= 3) {
         int32_t c = parsePiece(pieces[0]), level = parsePiece(pieces[1]), w = parsePiece(pieces[2]);
         const Item* won = weapon(c, level, w);
         if (won && droppedWeaponPrice) droppedWeaponPrice->text = moneyText(won->itemPrice);
         const char* counter = level == 0 ? "achievement2" : level == 3 ? "achievement3" : level == 4 ? "achievement1" : nullptr;
-        if (counter) s.setInt(counter, s.getInt(counter) + 1);
+        if (counter) addToCounter(s, counter, 1);
     }
     AudiosManager::play(engine(), "OpenCase");
     if (dropedWeaponPanel) dropedWeaponPanel->setActive(true);
@@ -251,9 +253,15 @@ void CasesSort::ApplyButton() {
     // there is nothing to store and the entry would be unreadable.
     if (!kept) return;
     SettingsStore& s = engine().settings();
-    int32_t n = s.getInt("inv_count");
-    s.setString(numberedKey("InvId", n), kept->object().name);
-    s.setInt("inv_count", n + 1);
+    // After the highest entry stored, whatever the count says: a keep never overwrites one.
+    const std::vector<int32_t> entries = inventoryEntries(s);
+    const int32_t n = entries.empty() ? 0 : saturatingAdd(entries.back(), 1);
+    if (n < std::numeric_limits<int32_t>::max()) {
+        s.setString(numberedKey("InvId", n), kept->object().name);
+        s.setInt("inv_count", n + 1);
+    } else {
+        engine().log().line("ApplyButton: the inventory has no entry number left; the drop is not kept");
+    }
     caseOpen = !caseOpen;
     engine().loadScene(0);
 }
@@ -269,11 +277,15 @@ void CasesSort::BuyMoreKeys() {
 
 void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
     sName = fillItemId(c, l, w);
-    if (const Item* item = weapon(c, l, w)) {
-        if (spriteSell) spriteSell->sprite = item->itemSprite;
-        nprice = item->itemPrice;
+    const Item* item = weapon(c, l, w);
+    if (item) nprice = item->itemPrice;
+    if (spriteSell) {
+        // No picture at all rather than the one of the weapon viewed before.
+        spriteSell->sprite = item ? item->itemSprite : Sprite();
+        spriteSell->object().setActive(item != nullptr);
     }
-    if (priceSell) priceSell->text = moneyText(nprice);
+    if (priceSell) priceSell->text = item ? moneyText(nprice) : unknownItemText;
+    if (sellButton) sellButton->interactable = item != nullptr;
     shared(engine()).iNum = n;
     if (sellPanel) sellPanel->setActive(true);
 }
@@ -282,6 +294,9 @@ void CasesSort::SellThisItem() {
     SettingsStore& s = engine().settings();
     std::string key = numberedKey("InvId", shared(engine()).iNum);
     if (s.getString(key) != sName) return;
+    // An entry that names no catalogue weapon has no price: the panel's would be another's.
+    auto id = parseItemId(sName);
+    if (!id || !weapon(id->caseIndex, id->level, id->weapon)) return;
     s.setString(key, soldMarker);
     s.setFloat("Balance", s.getFloat("Balance") + nprice);
     if (sellPanel) sellPanel->setActive(false);

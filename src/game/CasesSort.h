@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/reflect/TypeInfo.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 
 namespace cr {
@@ -68,6 +69,7 @@ public:
     Ref<Text> nameSell;
     Ref<Image> spriteSell;
     Ref<Text> priceSell;
+    Ref<Button> sellButton; // greyed out for an entry that cannot be sold
     float nprice = 0;
     std::string sName;
     bool soundCheck = false;
@@ -90,7 +92,8 @@ public:
     void BuyMoreKeys();
     // The roll.
     void CasesRandom(int32_t caseID);
-    // Selling.
+    // Selling. An entry that names no catalogue weapon shows this and cannot be sold.
+    static constexpr const char* unknownItemText = "Unknown item";
     void SellItem(int32_t c, int32_t l, int32_t w, int32_t n);
     void SellThisItem();
 

@@ -40,7 +40,7 @@ int32_t Inventory::slotCountFor(int32_t invCount) {
 }
 
 void Inventory::start() {
-    inventorySlotCount = slotCountFor(engine().settings().getInt("inv_count"));
+    inventorySlotCount = slotCountFor(inventoryCount(engine().settings(), inventoryEntries(engine().settings())));
     Engine& e = engine();
     if (slotTemplate && inventorySlots)
         for (int32_t i = 0; i < inventorySlotCount; ++i) {
@@ -51,10 +51,15 @@ void Inventory::start() {
     ReloadItems();
 }
 
+// Absent entries would read as the empty text, which places nothing: only the stored ones
+// are visited, so the walk is as long as the entries, not as the count.
 void Inventory::ReloadItems() {
-    int32_t count = engine().settings().getInt("inv_count");
-    for (int32_t n = 0; n < count; ++n) {
-        std::string id = engine().settings().getString(numberedKey("InvId", n));
+    const SettingsStore& s = engine().settings();
+    const std::vector<int32_t> entries = inventoryEntries(s);
+    const int32_t count = inventoryCount(s, entries);
+    for (int32_t n : entries) {
+        if (n >= count) break;
+        std::string id = s.getString(numberedKey("InvId", n));
         idInventory.push_back(id);
         SetItem(id, n);
     }

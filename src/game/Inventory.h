@@ -35,7 +35,7 @@ public:
     int32_t weaponId = 0;
     std::vector<Ref<Object>> slots;
     Ref<CasesSort> casesSort;
-    std::vector<std::string> idInventory;
+    std::vector<std::string> idInventory; // the stored entries read at start-up, in entry order
     bool arranging = false;
 
     void start() override;

@@ -1,6 +1,9 @@
 #include "game/SavedState.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
+#include <string_view>
 #include <cstdio>
 
 namespace cr {
@@ -31,6 +34,34 @@ std::optional<ItemId> parseItemId(const std::string& text) {
     auto p = splitItemId(text);
     if (p.size() < 3) return std::nullopt;
     return ItemId{parsePiece(p[0]), parsePiece(p[1]), parsePiece(p[2])};
+}
+
+int32_t saturatingAdd(int32_t a, int32_t b) {
+    int32_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+}
+
+void addToCounter(SettingsStore& s, const std::string& key, int32_t delta) {
+    s.setInt(key, saturatingAdd(s.getInt(key), delta));
+}
+
+std::vector<int32_t> inventoryEntries(const SettingsStore& s) {
+    constexpr std::string_view prefix = "InvId";
+    std::vector<int32_t> entries;
+    for (const std::string& key : s.keys()) {
+        if (!key.starts_with(prefix)) continue;
+        const std::string digits = key.substr(prefix.size());
+        const int32_t n = parsePiece(digits);
+        if (n >= 0 && std::to_string(n) == digits) entries.push_back(n);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+int32_t inventoryCount(const SettingsStore& s, const std::vector<int32_t>& entries) {
+    const int64_t bearable = entries.empty() ? 0 : int64_t{entries.back()} + 1;
+    return static_cast<int32_t>(std::clamp<int64_t>(s.getInt("inv_count"), 0, bearable));
 }
 
 std::string moneyText(float amount) {

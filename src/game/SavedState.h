@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/SettingsStore.h"
+
 namespace cr {
 
 inline constexpr const char* soldMarker = "e-e-e";
@@ -27,6 +29,19 @@ std::optional<ItemId> parseItemId(const std::string& text);
 
 // Two decimals, always a point, no thousands separator, then " $": 1 -> "1.00 $".
 std::string moneyText(float amount);
+
+// a + b, held at the int32 limits instead of wrapping.
+int32_t saturatingAdd(int32_t a, int32_t b);
+// Adds to a stored int counter, saturating.
+void addToCounter(SettingsStore& s, const std::string& key, int32_t delta);
+
+// The numbers n of the stored "InvId" + n entries, ascending; only keys in the form the game
+// writes them count ("InvId7", not "InvId07" or "InvId-5").
+std::vector<int32_t> inventoryEntries(const SettingsStore& s);
+// "inv_count" as far as the stored entries bear it out: below 0 it reads as 0, beyond the
+// highest stored entry as that entry's number plus one. A damaged count can then neither
+// hide an entry from the next keep nor make a reader walk billions of absent entries.
+int32_t inventoryCount(const SettingsStore& s, const std::vector<int32_t>& entries);
 
 // Stored keys that take a number: "key3", "InvId12", "achievement0".
 inline std::string numberedKey(const char* prefix, int32_t n) { return prefix + std::to_string(n); }

@@ -175,7 +175,7 @@ void Navigation::BuyKeyButton(int32_t idKey) {
     if (balance >= least) {
         s.setFloat("Balance", balance - keyPrice);
         std::string key = numberedKey("key", idKey);
-        s.setInt(key, s.getInt(key) + 1);
+        addToCounter(s, key, 1);
         showBalance();
         engine().loadScene(0);
     } else {

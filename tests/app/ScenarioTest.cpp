@@ -4,6 +4,7 @@
 
 #include "app/Scenario.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/ui/Graphics.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -79,6 +80,74 @@ TEST_F(ScenarioTest, AScriptStopsAtItsFirstFailureAndLinesAfterTheEndFail) {
     world.engine.quit();
     std::istringstream afterEnd("frames 1\nexpect-setting key0 3\n");
     EXPECT_FALSE(script.runScript(afterEnd, "after-end.txt"));
+}
+
+// Every number on a line is the whole word, finite and in range, or the line fails and says
+// what it expected; nothing runs for hours or casts a NaN.
+TEST_F(ScenarioTest, NumbersThatDoNotParseOrAreOutOfRangeAreRefusedWithWhatWasExpected) {
+    struct Row {
+        const char* line;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"frames x", "frames expects a whole number of frames from 0 to 36000, got \"x\""},
+        {"frames 2000000000", "frames expects a whole number of frames from 0 to 36000"},
+        {"frames -1", "frames expects"},
+        {"frames 3x", "frames expects"},
+        {"wait 1e7", "wait expects seconds from 0 to 600, got \"1e7\""},
+        {"wait nan", "wait expects seconds"},
+        {"wait inf", "wait expects seconds"},
+        {"wait-visible @CasesSort.sellPanel nan", "wait-visible expects PATH SECONDS"},
+        {"tap nan 100", "tap expects X Y"},
+        {"tap 1e300 100", "tap expects X Y"},
+        {"setting key0 int 1e300", "setting key0 int expects a whole number from -2147483648 to 2147483647, got \"1e300\""},
+        {"setting key0 int 2147483648", "setting key0 int expects a whole number"},
+        {"setting key0 int 1.5", "setting key0 int expects a whole number"},
+        {"setting Balance float nan", "setting Balance float expects a finite number"},
+        {"setting Balance float 1e300", "setting Balance float expects a finite number"},
+        {"expect-setting key0 nan", "expect-setting key0 holds an int: expected a whole number, got \"nan\""},
+        {"expect-setting Balance inf", "expect-setting Balance holds a float: expected a finite number"},
+        {"reload x", "reload expects a scene's build index, got \"x\""},
+        {"expect-host getGGtype many", "expect-host expects METHOD [N]"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        std::string err = script.run(r.line);
+        EXPECT_NE(err.find(r.error), std::string::npos) << err;
+    }
+    EXPECT_EQ(world.store.getInt("key0"), 3) << "a refused setting line writes nothing";
+    EXPECT_EQ(script.run("setting key0 int -2147483648"), "");
+    EXPECT_EQ(script.run("expect-setting key0 -2147483648"), "");
+}
+
+TEST_F(ScenarioTest, AScriptErrorNamesTheFileAndLine) {
+    std::istringstream bad("frames 1\nframes lots\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(script.runScript(bad, "bad.txt"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("bad.txt:2: frames lots\n  frames expects a whole number"), std::string::npos) << said;
+}
+
+// A path of very many "**" (or of ".." back and forth) neither overflows the stack nor takes
+// exponential time, and still finds the first match depth first.
+TEST_F(ScenarioTest, LongPathsResolveWithoutDeepRecursion) {
+    std::string stars, zigzag = "Canvas";
+    for (int i = 0; i < 200000; ++i) stars += "**/";
+    for (int i = 0; i < 50000; ++i) zigzag += "/TopBar/..";
+    EXPECT_EQ(script.resolve(stars + "TopBar"), world.engine.findByName("Canvas")->find("TopBar"));
+    EXPECT_EQ(script.resolve(zigzag + "/TopBar/Title"), world.engine.findByName("Canvas")->find("TopBar/Title"));
+    EXPECT_EQ(script.resolve("**/Keys/Count"), script.resolve("@CasesSort.caseContent/**/0/../Keys/Count"));
+    EXPECT_EQ(script.resolve(stars + "Nowhere"), nullptr);
+
+    // Backtracking over thirty stars would take ages on forty letters and a missing end.
+    const std::string path = "@CasesSort.caseContent/**/0/../Name";
+    script.resolve(path)->getComponent<Text>()->text = std::string(40, 'a') + "7";
+    std::string stars30;
+    for (int i = 0; i < 30; ++i) stars30 += "*a";
+    EXPECT_NE(script.run("expect-text-pattern " + path + " " + stars30 + "b"), "");
+    EXPECT_EQ(script.run("expect-text-pattern " + path + " " + stars30 + "#"), "");
+    EXPECT_EQ(script.run("expect-text-pattern " + path + " a*a#"), "");
+    EXPECT_NE(script.run("expect-text-pattern " + path + " a*a##"), "");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/host/DevelopmentHost.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/PointerSystem.h"
 

@@ -158,5 +158,42 @@ TEST_F(InventoryTest, ArrangingDragsAViewToAnotherSlot) {
     EXPECT_TRUE(a.getComponent<Image>()->raycastTarget);
 }
 
+// "0-4-999" parses but names no catalogue weapon: after viewing a real one, the panel must not
+// offer the price of that one, and the confirm must pay nothing.
+TEST_F(InventoryTest, AnEntryNamingNoCatalogueWeaponCannotBeSold) {
+    for (const char* unknown : {"0-4-999", "99-0-0"}) {
+        SCOPED_TRACE(unknown);
+        world.store.setFloat("Balance", 1);
+        load({"0-4-0", unknown});
+        slot(0).child(0)->getComponent<Item>()->OnClick();
+        ASSERT_EQ(cs().priceSell->text, moneyText(cs().weapon(0, 4, 0)->itemPrice));
+        ASSERT_TRUE(cs().sellButton->interactable);
+        cs().sellPanel->setActive(false);
+
+        slot(1).child(0)->getComponent<Item>()->OnClick();
+        EXPECT_TRUE(cs().sellPanel->activeSelf());
+        EXPECT_EQ(cs().priceSell->text, CasesSort::unknownItemText);
+        EXPECT_FALSE(cs().spriteSell->sprite) << "no picture of another weapon";
+        EXPECT_FALSE(cs().spriteSell->object().activeSelf());
+        EXPECT_FALSE(cs().sellButton->interactable) << "the panel offers no sale";
+        cs().SellThisItem();
+        world.frames(2);
+        EXPECT_EQ(world.store.getString("InvId1"), unknown);
+        EXPECT_FLOAT_EQ(world.store.getFloat("Balance"), 1);
+    }
+}
+
+TEST_F(InventoryTest, AHugeCountStartsAtOnceAndShowsTheStoredEntries) {
+    world.store.setString("InvId0", "0-0-0");
+    world.store.setString("InvId1", "1-0-0");
+    world.store.setInt("inv_count", 2147483647);
+    world.engine.loadSceneNow(1);
+    world.engine.findByName("Canvas")->find("Panels/InventoryPanel")->setActive(true);
+    world.frames(2);
+    EXPECT_EQ(inv().slots.size(), 80u);
+    EXPECT_EQ(inv().idInventory, (std::vector<std::string>{"0-0-0", "1-0-0"}));
+    EXPECT_EQ(slot(1).child(0)->name, "1-0-0");
+}
+
 } // namespace
 } // namespace cr

@@ -271,5 +271,41 @@ TEST_F(RollTest, LeavingWhileRollingStoresNothing) {
     EXPECT_EQ(CasesSort::shared(world.engine).rollSpeed, -590);
 }
 
+// A damaged count can neither make a keep overwrite an owned weapon nor write "InvId-5".
+TEST_F(RollTest, AKeepAppendsAfterTheHighestStoredEntryWhateverTheCount) {
+    struct Row {
+        std::vector<int32_t> owned;
+        int32_t count, lands;
+    };
+    const Row rows[] = {{{}, 0, 0}, {{}, -5, 0}, {{0, 1, 2}, 1, 3}, {{0, 1, 2}, -5, 3}, {{0, 7}, 3, 8}, {{0}, 40, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.lands);
+        world.store.deleteAll();
+        for (int32_t n : r.owned) world.store.setString(numberedKey("InvId", n), "1-1-1");
+        freshScreen();
+        world.store.setInt("inv_count", r.count);
+        rarity.assign(50, 100);
+        cs().caseOpenButton(0);
+        ASSERT_GT(rollToDrop(), 0);
+        const std::string drop = cs().checkSprite->object().name;
+        cs().ApplyButton();
+        world.frames(1); // the scene load it asks for
+        EXPECT_EQ(world.store.getString(numberedKey("InvId", r.lands)), drop);
+        EXPECT_EQ(world.store.getInt("inv_count"), r.lands + 1);
+        for (int32_t n : r.owned) EXPECT_EQ(world.store.getString(numberedKey("InvId", n)), "1-1-1") << n;
+        EXPECT_FALSE(world.store.hasKey("InvId-5"));
+    }
+}
+
+TEST_F(RollTest, CountersAtTheLimitStayThere) {
+    constexpr int32_t max = 2147483647;
+    for (const char* k : {"key0", "CasesAll", "achievement0", "achievement4", "achievement2"}) world.store.setInt(k, max);
+    rarity.assign(50, 100); // blue: achievement2
+    cs().caseOpenButton(0);
+    ASSERT_GT(rollToDrop(), 0);
+    EXPECT_EQ(world.store.getInt("key0"), max - 1);
+    for (const char* k : {"CasesAll", "achievement0", "achievement4", "achievement2"}) EXPECT_EQ(world.store.getInt(k), max) << k;
+}
+
 } // namespace
 } // namespace cr

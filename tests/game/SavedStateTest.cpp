@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
+
 #include "game/SavedState.h"
+#include "platform/storage/MemorySettingsStore.h"
 
 namespace cr {
 namespace {
@@ -49,6 +53,42 @@ TEST(MoneyText, TwoDecimalsAPointAndNoThousandsSeparator) {
         {1000, "1000.00 $"}, {123456.78f, "123456.78 $"}, {-0.01f, "-0.01 $"},
     };
     for (auto [amount, text] : table) EXPECT_EQ(moneyText(amount), text) << amount;
+}
+
+TEST(Counters, SaturateAtTheInt32LimitsInsteadOfWrapping) {
+    constexpr int32_t max = std::numeric_limits<int32_t>::max(), min = std::numeric_limits<int32_t>::min();
+    const std::tuple<int32_t, int32_t, int32_t> table[] = {
+        {max, 1, max}, {max - 1, 1, max}, {max, -1, max - 1}, {min, -1, min}, {min + 1, -5, min}, {2, -3, -1},
+    };
+    for (auto [a, b, sum] : table) EXPECT_EQ(saturatingAdd(a, b), sum) << a << " + " << b;
+
+    MemorySettingsStore s;
+    s.setInt("CasesAll", max);
+    addToCounter(s, "CasesAll", 1);
+    EXPECT_EQ(s.getInt("CasesAll"), max);
+}
+
+// The count as far as the stored entries bear it out.
+TEST(InventoryCount, IsHeldBetweenZeroAndTheHighestStoredEntryPlusOne) {
+    struct Row {
+        std::vector<std::string> keys;
+        int32_t stored, reads;
+    };
+    const Row rows[] = {
+        {{"InvId0", "InvId1"}, 2, 2},
+        {{"InvId0", "InvId1"}, 1, 1},                       // below the entries: as it stands
+        {{"InvId0", "InvId1"}, -5, 0},
+        {{"InvId0", "InvId4"}, 2147483647, 5},
+        {{}, 10000000, 0},
+        {{"InvId0", "InvId07", "InvId-5", "InvIdx"}, 100, 1}, // only keys as the game writes them
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored);
+        MemorySettingsStore s;
+        s.setInt("inv_count", r.stored);
+        for (const auto& k : r.keys) s.setString(k, "0-0-0");
+        EXPECT_EQ(inventoryCount(s, inventoryEntries(s)), r.reads);
+    }
 }
 
 } // namespace

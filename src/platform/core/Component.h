@@ -5,6 +5,8 @@ namespace cr {
 
 class Engine;
 class Object;
+class Painter;
+struct RectF;
 struct TypeInfo;
 
 // Base of every behaviour attached to an object. Hooks run on the frame loop in the order
@@ -23,6 +25,15 @@ public:
     virtual void onDestroy() {}
     virtual void onPointerEnter() {}
     virtual void onPointerExit() {}
+
+    // The draw pass: what this component shows over its object's rectangle (world, canvas
+    // units), called in tree order while it is enabled on an active object.
+    virtual void draw(Painter&, const RectF&) const {}
+    // Its object's children are clipped to the object's rectangle, for the painter and the
+    // pointer alike, enabled or not.
+    virtual bool clipsChildren() const { return false; }
+    // The pointer stops at its object (enabled components only).
+    virtual bool takesPointer() const { return false; }
 
     Object& object() const { return *owner; }
     // The engine of the owner's tree: its services (settings, host, audio, random source,

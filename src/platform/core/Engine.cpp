@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/audio/AudioOut.h"
 #include "platform/host/ChannelHost.h"
@@ -38,7 +39,12 @@ Engine::~Engine() {
     // Components still see a valid engine while they go.
     for (auto& r : rootObjects) destroyNow(*r);
     rootObjects.clear();
+    commitSettings();
     answerWith(nullptr);
+}
+
+void Engine::commitSettings() {
+    if (settingsStore) settingsStore->commit();
 }
 
 SettingsStore& Engine::settings() const {
@@ -274,6 +280,15 @@ void Engine::invoke(Component& owner, std::string_view op, float seconds, bool u
     delayed.push_back({Ref<Component>(&owner), info, seconds, unscaled});
 }
 
+float Engine::nextDelayedCallIn() const {
+    float next = std::numeric_limits<float>::infinity();
+    for (const Delayed& d : delayed) {
+        float rate = d.unscaled ? 1 : clock.timeScale;
+        if (rate > 0) next = std::min(next, std::max(0.f, d.remaining) / rate);
+    }
+    return next;
+}
+
 void Engine::runDelayed() {
     size_t n = delayed.size();
     std::vector<Delayed> due;
@@ -348,6 +363,9 @@ void Engine::finishFrame() {
         if (it != list.end()) list.erase(it);
         markTreeChanged();
     }
+    // The frame's writes are one player action: they reach the file together, before a scene
+    // load adds writes of its own.
+    commitSettings();
     if (pendingLoad >= 0) {
         int index = pendingLoad;
         pendingLoad = -1;
@@ -364,6 +382,7 @@ void Engine::loadScene(int buildIndex) {
 void Engine::loadSceneNow(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(build.scenes.size()))
         throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
+    commitSettings();
     // Read before anything goes, so a bad file leaves the running scene as it was.
     auto loaded = SceneLoader::load(content, build.scenes[static_cast<size_t>(buildIndex)]);
     std::vector<std::unique_ptr<Object>> keep;

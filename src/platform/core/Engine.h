@@ -158,6 +158,8 @@ public:
     // Runs the named operation of `owner` after `seconds` (scaled time unless `unscaled`);
     // dropped if the owner is gone by then.
     void invoke(Component& owner, std::string_view op, float seconds, bool unscaled = false);
+    // Real seconds until the next delayed call comes due; infinity when none will by time alone.
+    float nextDelayedCallIn() const;
     // Thread-safe: delivered on the loop to the first active object named `objectName`,
     // whose components' operation `method` receives `text` (or nothing, if it takes none).
     void postMessage(std::string objectName, std::string method, std::string text);
@@ -190,6 +192,8 @@ private:
     friend class Object;
     friend class Component;
     void logFailure(Component& c, const char* what, const OperationFailed& e);
+    // The frame's settings writes, as one transaction; nothing while no store is installed.
+    void commitSettings();
     void answerWith(ChannelHost* h); // installs h and tells it which engine it answers to
     void activateSubtree(Object& o);
     void deactivateSubtree(Object& o);

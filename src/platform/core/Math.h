@@ -26,6 +26,7 @@ struct RectF {
         float nx2 = std::min(xMax(), o.xMax()), ny2 = std::min(yMax(), o.yMax());
         return {nx, ny, std::max(0.f, nx2 - nx), std::max(0.f, ny2 - ny)};
     }
+    friend bool operator==(const RectF&, const RectF&) = default;
 };
 
 struct Color {

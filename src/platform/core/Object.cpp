@@ -72,6 +72,17 @@ Object* Object::find(std::string_view path) const {
     return const_cast<Object*>(at);
 }
 
+std::vector<Object*> Object::branch() {
+    std::vector<Object*> out, stack{this};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        out.push_back(o);
+        for (auto k = o->kids.rbegin(); k != o->kids.rend(); ++k) stack.push_back(k->get());
+    }
+    return out;
+}
+
 Component* Object::addComponent(const TypeInfo& type) {
     if (!type.create) throw std::logic_error("component type " + type.name + " cannot be created");
     auto c = type.create();

@@ -54,6 +54,8 @@ public:
 
     // Finds a descendant by a path of names joined by '/', e.g. "Canvas_AD/ADTest/native".
     Object* find(std::string_view path) const;
+    // This object and all its descendants, hidden ones included, depth first from here.
+    std::vector<Object*> branch();
 
     Component* addComponent(const TypeInfo& type);
     template <class T>

@@ -4,79 +4,31 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <numbers>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/FontLocator.h"
-#include "platform/resources/Resources.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Graphics.h"
-#include "platform/ui/PointerSystem.h"
-#include "platform/ui/Panel.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/resources/Picture.h"
 
 namespace cr {
 
 namespace {
 
-// What is known of a picture file, kept in the engine's picture cache so that every renderer
-// of that engine shares it.
-struct Picture {
-    std::string file;
-    std::string svg;                     // the document, rasterised at each size it is drawn at
-    std::shared_ptr<SDL_Surface> raster; // any other format, decoded once
-    int w = 0, h = 0;                    // natural size
-    bool broken = false;                 // reported once, then never drawn
-};
-
-// An engine's pictures, by asset.
-struct PictureCache {
-    std::unordered_map<const AssetRecord*, std::shared_ptr<Picture>> byAsset;
-};
-
-void report(Log& log, Picture& p, const std::string& why) {
-    log.line("picture " + p.file + " is not drawn: " + why);
-    p.broken = true;
-}
-
-std::shared_ptr<Picture> loadPicture(Engine& engine, const std::string& path) {
-    Log& log = engine.log();
-    auto p = std::make_shared<Picture>();
-    p->file = engine.resources().resolve(path).string();
-    std::ifstream in(p->file, std::ios::binary);
-    if (!in) {
-        report(log, *p, "cannot open the file");
-        return p;
-    }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (IMG_isSVG(rw)) {
-        if (SDL_Surface* s = IMG_LoadSVG_RW(rw)) {
-            p->w = s->w, p->h = s->h;
-            p->svg = std::move(bytes);
-            SDL_FreeSurface(s);
-        }
-    } else if (SDL_Surface* s = IMG_Load_RW(rw, 0)) {
-        p->w = s->w, p->h = s->h;
-        p->raster.reset(s, SDL_FreeSurface);
-    }
-    SDL_RWclose(rw);
-    if (p->w <= 0 || p->h <= 0) report(log, *p, std::string("cannot decode it: ") + IMG_GetError());
-    return p;
+void report(Log& log, PictureFile& p, const std::string& why) {
+    if (p.problem.empty()) p.problem = why;
+    if (!p.reported) log.line("picture " + p.file + " is not drawn: " + p.problem);
+    p.reported = true;
 }
 
 // At the drawn size, so that vector art stays sharp; the renderer stretches what the
-// rasteriser's kept aspect leaves over.
-SDL_Surface* rasterise(const Picture& p, int w, int h) {
-    float s = std::max(float(w) / p.w, float(h) / p.h);
-    SDL_RWops* rw = SDL_RWFromConstMem(p.svg.data(), int(p.svg.size()));
-    SDL_Surface* out = IMG_LoadSizedSVG_RW(rw, int(std::ceil(p.w * s)), int(std::ceil(p.h * s)));
+// rasteriser's kept aspect leaves over. Other pictures are decoded at their own size.
+SDL_Surface* rasterise(const PictureFile& p, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(p.bytes.data(), int(p.bytes.size()));
+    if (!p.vector) return IMG_Load_RW(rw, 1);
+    float s = std::max(float(w) / p.size.w, float(h) / p.size.h);
+    SDL_Surface* out = IMG_LoadSizedSVG_RW(rw, int(std::ceil(p.size.w * s)), int(std::ceil(p.size.h * s)));
     SDL_RWclose(rw);
     return out;
 }
@@ -154,14 +106,15 @@ SDL_FRect Renderer::toPixels(const RectF& r) const {
 
 void Renderer::setClip(const SDL_Rect& r) {
     clip = r;
-    SDL_RenderSetClipRect(sdl, &clip);
+    // SDL reads an empty rectangle as no clip at all; nothing is drawn then instead.
+    if (!clippedAway()) SDL_RenderSetClipRect(sdl, &clip);
 }
 
-void Renderer::draw(Engine& engine) {
+void Renderer::begin(Engine& engine) {
     drawing = &engine;
-    engine.ensureLayout();
     canvas = engine.canvasSize();
     view = fit();
+    outerClips.clear();
 
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_SetRenderDrawColor(sdl, barColor.r, barColor.g, barColor.b, barColor.a);
@@ -170,54 +123,39 @@ void Renderer::draw(Engine& engine) {
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl, canvasColor.r, canvasColor.g, canvasColor.b, canvasColor.a);
     SDL_RenderFillRectF(sdl, &area);
-
-    tints.clear();
-    engine.forEachObject([&](Object& o) {
-        if (auto* b = o.getComponent<Button>(); b && b->enabled())
-            if (Image* g = b->graphic()) tints[g] = b->tint();
-    });
-
     setClip(toRect(area));
-    for (Object* root : drawOrderRoots(engine)) drawObject(*root);
+}
+
+void Renderer::end() {
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderFlush(sdl);
 }
 
-void Renderer::drawObject(Object& o) {
-    if (!o.activeSelf() || o.destroyRequested()) return;
-    SDL_FRect where = toPixels(o.worldRect());
-    for (auto& c : o.components()) {
-        if (!c->enabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c.get()))
-            drawImage(*image, where);
-        else if (auto* text = dynamic_cast<Text*>(c.get()))
-            drawText(*text, where);
-    }
-    // Enabled or not, a scroll view or a mask clips, as it does for the pointer.
-    if (!o.getComponent<ScrollView>() && !o.getComponent<Mask>()) {
-        for (auto& k : o.children()) drawObject(*k);
-        return;
-    }
-    SDL_Rect outer = clip, own = toRect(where), inner;
-    if (!SDL_IntersectRect(&outer, &own, &inner)) return;
+void Renderer::pushClip(const RectF& r) {
+    outerClips.push_back(clip);
+    SDL_Rect own = toRect(toPixels(r)), inner{};
+    if (!SDL_IntersectRect(&clip, &own, &inner)) inner = {};
     setClip(inner);
-    for (auto& k : o.children()) drawObject(*k);
-    setClip(outer);
 }
 
-void Renderer::drawImage(const Image& image, SDL_FRect where) {
-    Color c = image.color;
-    if (auto it = tints.find(&image); it != tints.end()) c = c * it->second;
-    SDL_Color color = toSdl(c);
-    float fill = image.filled ? std::clamp(image.fillAmount, 0.f, 1.f) : 1.f;
-    SDL_FRect visible{float(clip.x), float(clip.y), float(clip.w), float(clip.h)};
-    if (color.a == 0 || fill <= 0 || !SDL_HasIntersectionF(&where, &visible)) return;
+void Renderer::popClip() {
+    if (outerClips.empty()) return;
+    setClip(outerClips.back());
+    outerClips.pop_back();
+}
 
-    if (image.sprite) {
-        drawSprite(image, where, fill, color);
+void Renderer::quad(const Quad& q) {
+    SDL_FRect where = toPixels(q.rect);
+    SDL_Color color = toSdl(q.color);
+    float fill = std::clamp(q.fill, 0.f, 1.f);
+    SDL_FRect visible{float(clip.x), float(clip.y), float(clip.w), float(clip.h)};
+    if (color.a == 0 || fill <= 0 || clippedAway() || !SDL_HasIntersectionF(&where, &visible)) return;
+
+    if (q.picture) {
+        drawPicture(q, where, color);
         return;
     }
-    float radius = image.cornerRadius * view.scale;
+    float radius = q.cornerRadius * view.scale;
     if (fill >= 1) {
         drawSolid(where, color, radius);
         return;
@@ -230,36 +168,36 @@ void Renderer::drawImage(const Image& image, SDL_FRect where) {
     setClip(outer);
 }
 
-void Renderer::drawSprite(const Image& image, SDL_FRect where, float fill, SDL_Color color) {
-    const AssetRecord* record = image.sprite.record();
-    auto& cached = drawing->shared<PictureCache>().byAsset[record];
-    if (!cached) cached = loadPicture(*drawing, record->path);
-    Picture& pic = *cached;
-    if (pic.broken) return;
-
-    if (image.preserveAspect) {
-        float s = std::min(where.w / pic.w, where.h / pic.h);
-        float w = std::round(pic.w * s), h = std::round(pic.h * s);
+void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
+    PictureFile& pic = pictureFile(*drawing, q.picture);
+    if (!pic.problem.empty()) {
+        report(drawing->log(), pic, pic.problem);
+        return;
+    }
+    const PixelSize size = pic.size;
+    if (q.preserveAspect) {
+        float s = std::min(where.w / size.w, where.h / size.h);
+        float w = std::round(size.w * s), h = std::round(size.h * s);
         where = {std::round(where.x + (where.w - w) / 2), std::round(where.y + (where.h - h) / 2), w, h};
     }
     if (where.w < 1 || where.h < 1) return;
 
-    bool vector = !pic.svg.empty();
-    PictureKey key{record, vector ? int(where.w) : 0, vector ? int(where.h) : 0};
+    PictureKey key{q.picture.record(), pic.vector ? int(where.w) : 0, pic.vector ? int(where.h) : 0};
     const auto* entry = pictures.find(key);
     if (!entry) {
-        SDL_Surface* s = vector ? rasterise(pic, key.w, key.h) : pic.raster.get();
+        SDL_Surface* s = rasterise(pic, key.w, key.h);
         SDL_Texture* t = s ? SDL_CreateTextureFromSurface(sdl, s) : nullptr;
         int w = s ? s->w : 0, h = s ? s->h : 0;
-        if (vector && s) SDL_FreeSurface(s);
+        SDL_FreeSurface(s);
         if (!t) {
-            report(drawing->log(), pic, SDL_GetError());
+            report(drawing->log(), pic, std::string("cannot decode it: ") + SDL_GetError());
             return;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         entry = &pictures.insert(key, t, w, h);
     }
+    float fill = std::clamp(q.fill, 0.f, 1.f);
     SDL_Rect src{0, 0, int(std::round(entry->w * fill)), entry->h};
     where.w = std::round(where.w * fill);
     if (src.w <= 0 || where.w <= 0) return;
@@ -377,14 +315,14 @@ int Renderer::fittedSize(TextKey key, SDL_FRect where) {
     return fitted[fk] = key.px;
 }
 
-void Renderer::drawText(const Text& text, SDL_FRect where) {
-    SDL_Color color = toSdl(text.color);
-    if (text.text.empty() || color.a == 0) return;
-    int column = int(text.alignment) % 3, row = int(text.alignment) / 3;
-    TextKey key{text.text, std::max(1, int(std::lround(text.fontSize * view.scale))),
-                text.wrap ? int(where.w) : 0, column, text.bold};
-    if (text.wrap && key.wrap < 1) return;
-    if (text.bestFit) key.px = fittedSize(key, where);
+void Renderer::text(const TextRun& t) {
+    SDL_Color color = toSdl(t.color);
+    if (t.text.empty() || color.a == 0 || clippedAway()) return;
+    SDL_FRect where = toPixels(t.rect);
+    int column = int(t.alignment) % 3, row = int(t.alignment) / 3;
+    TextKey key{t.text, std::max(1, int(std::lround(t.size * view.scale))), t.wrap ? int(where.w) : 0, column, t.bold};
+    if (t.wrap && key.wrap < 1) return;
+    if (t.bestFit) key.px = fittedSize(key, where);
     const auto* e = textTexture(key);
     if (!e) return;
     SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f)),

@@ -7,32 +7,33 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/Painter.h"
 #include "platform/render/TextureCache.h"
 
 namespace cr {
 
-class Engine;
-class Object;
-class Image;
-class Text;
 struct AssetRecord;
 
-// Draws the running engine's tree onto an SDL renderer. The reference canvas is scaled
-// uniformly to fit the output and centred, with dark bars in the space left over.
-// Must be destroyed before the SDL renderer it draws on.
-class Renderer {
+// The painter on an SDL renderer (a window's or an offscreen target's). The reference
+// canvas is scaled uniformly to fit the output and centred, with dark bars in the space left
+// over. Must be destroyed before the SDL renderer it draws on.
+class Renderer final : public Painter {
 public:
     explicit Renderer(SDL_Renderer* target); // opens the font; throws std::runtime_error
-    ~Renderer();
+    ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Lays out if needed, draws the whole tree and flushes, so an offscreen target holds
-    // the frame afterwards.
-    void draw(Engine& engine);
+    void begin(Engine& engine) override;
+    void quad(const Quad& q) override;
+    void text(const TextRun& t) override;
+    void pushClip(const RectF& r) override;
+    void popClip() override;
+    // Flushes, so an offscreen target holds the frame afterwards.
+    void end() override;
 
     // Output pixel (y down, from the top left) to canvas point (y up, from the lower left),
-    // and back.
+    // and back, for the canvas of the last frame begun.
     Vec2 toCanvas(int px, int py) const;
     Vec2 toScreen(Vec2 canvasPoint) const;
     float scale() const; // output pixels per canvas unit
@@ -73,11 +74,9 @@ private:
     Fit fit() const;
     SDL_FRect toPixels(const RectF& r) const;
     void setClip(const SDL_Rect& r);
-    void drawObject(Object& o);
-    void drawImage(const Image& image, SDL_FRect where);
-    void drawSprite(const Image& image, SDL_FRect where, float fill, SDL_Color color);
+    bool clippedAway() const { return clip.w <= 0 || clip.h <= 0; }
+    void drawPicture(const Quad& q, SDL_FRect where, SDL_Color color);
     void drawSolid(SDL_FRect where, SDL_Color color, float radius);
-    void drawText(const Text& text, SDL_FRect where);
     const TextureCache<TextKey, TextHash>::Entry* textTexture(const TextKey& key);
     SDL_Surface* renderText(const TextKey& key);
     int fittedSize(TextKey key, SDL_FRect where);
@@ -91,7 +90,7 @@ private:
     Vec2 canvas{1080, 1920};
     Fit view{};
     SDL_Rect clip{};
-    std::unordered_map<const Image*, Color> tints; // from the buttons that tint them
+    std::vector<SDL_Rect> outerClips; // one for each pushClip not yet popped
     TextureCache<PictureKey, PictureHash> pictures{128u << 20};
     TextureCache<TextKey, TextHash> texts{32u << 20};
     std::unordered_map<FitKey, int, FitHash> fitted;

@@ -2,11 +2,14 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/ui/DrawPass.h"
 
 namespace cr {
 
@@ -78,6 +81,9 @@ void Window::pumpEvents(Engine& engine) {
                 SDL_GetRendererOutputSize(sdl.get(), &pw, &ph);
                 engine.setScreenSize(pw, ph);
             }
+            redraw = redraw || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                     e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED;
             break;
         // Touches arrive as finger events; SDL's mouse copies of them are dropped.
         case SDL_MOUSEMOTION:
@@ -115,6 +121,16 @@ void Window::pumpEvents(Engine& engine) {
             break;
         }
     }
+}
+
+void Window::waitEvents(float seconds) { SDL_WaitEventTimeout(nullptr, std::max(1, int(seconds * 1000))); }
+
+bool Window::drawIfChanged(Engine& engine, bool force) {
+    drawTree(engine, frame);
+    if (!std::exchange(redraw, false) && !force && frame.sameFrame(shown)) return false;
+    frame.replay(*painter);
+    std::swap(frame, shown);
+    return true;
 }
 
 void Window::present() { SDL_RenderPresent(sdl.get()); }

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/render/NullPainter.h"
 #include "platform/render/Renderer.h"
 
 namespace cr {
@@ -28,6 +29,12 @@ public:
     // the first finger) in canvas units, wheel, back key, typed text; closing quits.
     // Also tells the engine the output's pixel size.
     void pumpEvents(Engine& engine);
+    // Returns when an event is pending or after `seconds`, whichever comes first.
+    void waitEvents(float seconds);
+    // Draws the engine's frame when its draw items differ from the frame shown last, when
+    // the window lost or resized what it showed, or when forced. Returns whether it drew:
+    // only then is there anything to present.
+    bool drawIfChanged(Engine& engine, bool force = false);
     void present();
     // What was drawn since the last present; call it before present.
     void savePng(const std::string& file) const; // throws std::runtime_error
@@ -45,6 +52,9 @@ private:
     std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> sdl{nullptr, SDL_DestroyRenderer};
     std::unique_ptr<Renderer> painter;
     std::optional<SDL_FingerID> finger; // the one finger that drives the pointer
+    bool redraw = true;   // the window lost or resized what it showed
+    NullPainter frame;    // drawn first, then compared with
+    NullPainter shown;    // the frame on screen
 };
 
 } // namespace cr

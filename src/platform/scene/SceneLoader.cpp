@@ -8,12 +8,32 @@
 namespace cr {
 namespace {
 
+// Arrays and objects inside one another, per file. The shipped files reach 13; every reader
+// of the tree recurses, so a file nested thousands deep would take the stack down with it.
+constexpr int maxNesting = 64;
+
 Json parse(const std::string& file, const std::string& text) {
+    const Json::parser_callback_t guard = [&](int depth, Json::parse_event_t event, Json&) {
+        if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)
+            if (depth >= maxNesting)
+                throw SceneError(file + ": nested deeper than " + std::to_string(maxNesting) + " arrays and objects");
+        return true;
+    };
     try {
-        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+        return Json::parse(text, guard, true, /*ignore_comments=*/true);
     } catch (const Json::parse_error& e) {
         throw SceneError(file + ": not valid JSON: " + e.what());
     }
+}
+
+// `name` from the folder of `file`, as a path below the assets folder; one that would leave
+// it (an absolute path, or more ".." than there are folders) is refused.
+std::string includedPath(const std::string& file, const std::string& name) {
+    const std::filesystem::path relative(name);
+    const std::filesystem::path joined = (std::filesystem::path(file).parent_path() / relative).lexically_normal();
+    if (relative.has_root_path() || joined.empty() || *joined.begin() == "..")
+        throw SceneError(file + ": $include must stay inside the assets folder: " + name);
+    return joined.generic_string();
 }
 
 // Where each included file landed in the expanded scene, by JSON path.
@@ -25,7 +45,7 @@ void expandIncludes(const Resources& content, Json& j, const std::string& file, 
     if (j.is_object() && j.size() == 1 && j.contains("$include")) {
         if (depth > 8) throw SceneError(file + ": includes nest too deep");
         if (!j["$include"].is_string()) throw SceneError(file + ": $include expects a file name");
-        std::string inc = (std::filesystem::path(file).parent_path() / j["$include"].get<std::string>()).generic_string();
+        std::string inc = includedPath(file, j["$include"].get<std::string>());
         if (!content.exists(inc)) throw SceneError(file + ": included file not found: " + inc);
         j = parse(inc, content.readText(inc));
         sites.emplace_back(path, inc);

@@ -5,10 +5,11 @@
 namespace cr {
 
 class MemorySettingsStore final : public SettingsStore {
+public:
+    MemorySettingsStore() : SettingsStore("memory") {}
+
 protected:
-    void persistSet(const std::string&, const Value&) override {}
-    void persistDelete(const std::string&) override {}
-    void persistDeleteAll() override {}
+    std::optional<std::string> persist(const Changes&) override { return std::nullopt; }
 };
 
 } // namespace cr

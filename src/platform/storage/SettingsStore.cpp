@@ -1,5 +1,7 @@
 #include "platform/storage/SettingsStore.h"
 
+#include "platform/core/Log.h"
+
 namespace cr {
 
 template <class T>
@@ -18,6 +20,13 @@ std::optional<SettingKind> SettingsStore::kindOf(const std::string& key) const {
     return static_cast<SettingKind>(it->second.index());
 }
 
+std::vector<std::string> SettingsStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(values.size());
+    for (const auto& entry : values) out.push_back(entry.first);
+    return out;
+}
+
 int32_t SettingsStore::getInt(const std::string& key) const { return get<int32_t>(key); }
 float SettingsStore::getFloat(const std::string& key) const { return get<float>(key); }
 std::string SettingsStore::getString(const std::string& key) const { return get<std::string>(key); }
@@ -27,21 +36,34 @@ void SettingsStore::setFloat(const std::string& key, float value) { set(key, val
 void SettingsStore::setString(const std::string& key, const std::string& value) { set(key, value); }
 
 void SettingsStore::set(const std::string& key, Value value) {
-    Value& slot = values[key];
-    slot = std::move(value);
-    persistSet(key, slot);
+    pending.keys[key] = value;
+    values[key] = std::move(value);
 }
 
-// Both deletes reach the backend even when the mirror has nothing to remove, so that rows
-// left behind by an earlier failed write get another chance to go.
+// A delete is passed on even when the mirror has no such key: the file may still hold it.
 void SettingsStore::deleteKey(const std::string& key) {
     values.erase(key);
-    persistDelete(key);
+    pending.keys[key] = std::nullopt;
 }
 
 void SettingsStore::deleteAll() {
     values.clear();
-    persistDeleteAll();
+    pending.keys.clear();
+    pending.deleteAll = true;
+}
+
+void SettingsStore::commit() {
+    if (pending.empty()) return;
+    if (std::optional<std::string> refused = persist(pending)) {
+        if (failure.empty() && log)
+            log->line("settings: could not save to " + where + ": " + *refused +
+                    "; the changes are kept and saved as soon as writing works again");
+        failure = *refused;
+        return;
+    }
+    pending = Changes{};
+    if (!failure.empty() && log) log->line("settings: saving to " + where + " works again");
+    failure.clear();
 }
 
 } // namespace cr

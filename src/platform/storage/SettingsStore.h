@@ -1,14 +1,21 @@
 #pragma once
 // All player state lives in one key-value store of ints, floats and strings. Reads never
-// touch a backend: every store keeps an in-memory mirror and backends only persist writes.
+// touch a backend: every store keeps an in-memory mirror, and the writes made since the last
+// commit wait in it until commit() hands them to the backend as one unit. The engine commits
+// at the end of every frame, so the writes of one action reach the file together or not at
+// all.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace cr {
+
+class Log;
 
 enum class SettingKind { Int, Float, String };
 
@@ -18,6 +25,8 @@ public:
 
     bool hasKey(const std::string& key) const;
     std::optional<SettingKind> kindOf(const std::string& key) const;
+    // Every key, in no particular order.
+    std::vector<std::string> keys() const;
 
     // An absent key, or one stored with another kind, reads as 0, 0.0f or "".
     int32_t getInt(const std::string& key) const;
@@ -32,24 +41,44 @@ public:
     void deleteKey(const std::string& key);
     void deleteAll();
 
+    // Hands the pending writes to the backend in one transaction. When the backend refuses,
+    // they stay pending (the mirror keeps serving them) and go with the next commit; the
+    // failure is logged once, when it begins, and saveFailure() says why until a commit
+    // succeeds again.
+    void commit();
+    // The backend's reason while saving fails; empty while it works.
+    const std::string& saveFailure() const { return failure; }
+
 protected:
     // Alternatives in SettingKind order.
     using Value = std::variant<int32_t, float, std::string>;
     using Values = std::unordered_map<std::string, Value>;
 
-    explicit SettingsStore(Values initial = {}) : values(std::move(initial)) {}
+    // The writes since the last successful commit, reduced to their outcome.
+    struct Changes {
+        bool deleteAll = false;                           // every stored key goes first
+        std::map<std::string, std::optional<Value>> keys; // then these: a value, or none to delete
+        bool empty() const { return !deleteAll && keys.empty(); }
+    };
 
-    // Called after the mirror has taken the change.
-    virtual void persistSet(const std::string& key, const Value& value) = 0;
-    virtual void persistDelete(const std::string& key) = 0;
-    virtual void persistDeleteAll() = 0;
+    // `where` names the backend in log lines (a file); `log` takes the commit failures, and
+    // may be null for a backend that never refuses.
+    explicit SettingsStore(std::string where, Log* log = nullptr, Values initial = {})
+        : where(std::move(where)), log(log), values(std::move(initial)) {}
+
+    // Writes all of `changes` or none; returns the reason when nothing was written.
+    virtual std::optional<std::string> persist(const Changes& changes) = 0;
 
 private:
     template <class T>
     T get(const std::string& key) const;
     void set(const std::string& key, Value value);
 
+    std::string where;
+    Log* log;
     Values values;
+    Changes pending;
+    std::string failure;
 };
 
 } // namespace cr

@@ -95,6 +95,7 @@ void prepareSchema(sqlite3* db, const fs::path& file) {
     }
 
     check(db, sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), file);
+    check(db, sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), file);
     if (columns.empty()) check(db, sqlite3_exec(db, createTable, nullptr, nullptr, nullptr), file);
 }
 
@@ -132,7 +133,12 @@ fs::path moveAside(const fs::path& file, const std::string& problem) {
     return aside;
 }
 
-// SQLite's message when the write failed.
+// SQLite's message when the statement failed.
+std::optional<std::string> execute(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return std::nullopt;
+    return sqlite3_errmsg(db);
+}
+
 std::optional<std::string> execute(sqlite3* db, sqlite3_stmt* statement) {
     std::optional<std::string> error;
     if (sqlite3_step(statement) != SQLITE_DONE) error = sqlite3_errmsg(db);
@@ -200,16 +206,28 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
 }
 
 SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log, Database db, Values values)
-    : SettingsStore(std::move(values)), file(std::move(file)), log(log), db(std::move(db)),
+    : SettingsStore(file.string(), &log, std::move(values)), file(std::move(file)), db(std::move(db)),
       upsertRow(prepare(this->db.get(),
                         "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)",
                         this->file)),
       deleteRow(prepare(this->db.get(), "DELETE FROM settings WHERE key = ?1", this->file)),
       deleteRows(prepare(this->db.get(), "DELETE FROM settings", this->file)) {}
 
-SqliteSettingsStore::~SqliteSettingsStore() = default;
+// What the last frame left pending still goes in.
+SqliteSettingsStore::~SqliteSettingsStore() { commit(); }
 
-void SqliteSettingsStore::persistSet(const std::string& key, const Value& value) {
+std::optional<std::string> SqliteSettingsStore::persist(const Changes& changes) {
+    sqlite3* handle = db.get();
+    std::optional<std::string> error = execute(handle, "BEGIN IMMEDIATE");
+    if (!error && changes.deleteAll) error = execute(handle, deleteRows.get());
+    for (auto it = changes.keys.begin(); !error && it != changes.keys.end(); ++it)
+        error = it->second ? writeRow(it->first, *it->second) : deleteKeyRow(it->first);
+    if (!error) error = execute(handle, "COMMIT");
+    if (error && !sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    return error;
+}
+
+std::optional<std::string> SqliteSettingsStore::writeRow(const std::string& key, const Value& value) {
     sqlite3_stmt* statement = upsertRow.get();
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(statement, 2, kindNames[value.index()], -1, SQLITE_STATIC);
@@ -222,19 +240,12 @@ void SqliteSettingsStore::persistSet(const std::string& key, const Value& value)
         sqlite3_bind_text(statement, 3, string.data(), static_cast<int>(string.size()),
                           SQLITE_STATIC);
     }
-    if (const auto error = execute(db.get(), statement))
-        log.line("settings: could not save \"" + key + "\" to " + file.string() + ": " + *error);
+    return execute(db.get(), statement);
 }
 
-void SqliteSettingsStore::persistDelete(const std::string& key) {
+std::optional<std::string> SqliteSettingsStore::deleteKeyRow(const std::string& key) {
     sqlite3_bind_text(deleteRow.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const auto error = execute(db.get(), deleteRow.get()))
-        log.line("settings: could not delete \"" + key + "\" from " + file.string() + ": " + *error);
-}
-
-void SqliteSettingsStore::persistDeleteAll() {
-    if (const auto error = execute(db.get(), deleteRows.get()))
-        log.line("settings: could not delete all settings from " + file.string() + ": " + *error);
+    return execute(db.get(), deleteRow.get());
 }
 
 } // namespace cr

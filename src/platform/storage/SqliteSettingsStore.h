@@ -1,6 +1,12 @@
 #pragma once
-// Settings kept in one SQLite file. Every write is its own committed transaction; reads come
-// from the mirror loaded at open.
+// Settings kept in one SQLite file; reads come from the mirror loaded at open.
+//
+// Each commit() is one transaction, so the writes of one frame (one player action) land
+// together or not at all. The file runs in WAL mode with synchronous=NORMAL: a commit is
+// appended to the log without waiting for the disk, and the log is synced at checkpoints.
+// A killed process loses nothing committed, since the log is already in the operating
+// system's hands; a power cut may lose the last commits but never tears one or damages the
+// file. A full sync per frame would stall the frame loop for nothing a player can notice.
 #include "platform/storage/SettingsStore.h"
 
 #include <filesystem>
@@ -23,18 +29,17 @@ public:
     // Creates the file and its missing parent directories. A file that is not a valid
     // settings database is renamed to <file>.corrupt-<local time>, with one log line, and the
     // store starts empty. Throws std::runtime_error when the file cannot be opened at all.
-    // `log` takes that line and every failed write; it must outlive the store.
+    // `log` takes that line and the failures of commit(); it must outlive the store.
     static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& file, Log& log);
+    // Commits what is still pending.
     ~SqliteSettingsStore() override;
 
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
 protected:
-    // A failed write is logged, not thrown: the mirror has the change and the game goes on.
-    void persistSet(const std::string& key, const Value& value) override;
-    void persistDelete(const std::string& key) override;
-    void persistDeleteAll() override;
+    // A refused transaction is rolled back whole; the store keeps the changes for the next.
+    std::optional<std::string> persist(const Changes& changes) override;
 
 private:
     using Database = std::unique_ptr<sqlite3, SqliteDeleter>;
@@ -42,9 +47,10 @@ private:
 
     static std::unique_ptr<SqliteSettingsStore> connect(const std::filesystem::path& file, Log& log);
     SqliteSettingsStore(std::filesystem::path file, Log& log, Database db, Values values);
+    std::optional<std::string> writeRow(const std::string& key, const Value& value);
+    std::optional<std::string> deleteKeyRow(const std::string& key);
 
     std::filesystem::path file;
-    Log& log;
     // Declared before the statements so that they are finalised before it closes.
     Database db;
     Statement upsertRow;

@@ -73,10 +73,38 @@ Image* Button::graphic() const {
     return object().getComponent<Image>();
 }
 
+void Button::setHovered(bool on) {
+    isHovered = on;
+    showState();
+}
+
+void Button::setPressed(bool on) {
+    isPressed = on;
+    showState();
+}
+
+void Button::setInteractable(bool on) {
+    interactable = on;
+    showState();
+}
+
+void Button::showState() {
+    if (!isActiveAndEnabled()) return;
+    Image* g = graphic();
+    if (Image* old = tinted.get(); old && old != g) old->tint = {};
+    if (g) g->tint = tint();
+    tinted = g;
+}
+
+void Button::onDisable() {
+    if (Image* g = tinted.get()) g->tint = {};
+    tinted = nullptr;
+}
+
 Color Button::tint() const {
     if (!interactable) return disabledColor;
-    if (pressed) return pressedColor;
-    if (hovered) return highlightedColor;
+    if (isPressed) return pressedColor;
+    if (isHovered) return highlightedColor;
     return normalColor;
 }
 

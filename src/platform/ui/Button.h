@@ -28,7 +28,8 @@ struct FieldCodec<ClickBinding> {
 };
 
 // Clickable: a press and release over it, without a drag in between, runs its bindings in
-// order, then the listeners added by code. Tints its target image by state.
+// order, then the listeners added by code. Tints its target image by state: the state shows
+// on the image when the button is enabled and whenever it changes through the setters.
 class Button : public Component {
 public:
     static constexpr const char* typeName = "Button";
@@ -47,13 +48,23 @@ public:
     void click();
     bool calls(std::string_view typeName, std::string_view op, const OpArg* arg) const;
 
-    // Set by the pointer system; the renderer tints by them.
-    bool hovered = false;
-    bool pressed = false;
+    // Set by the pointer system.
+    void setHovered(bool on);
+    void setPressed(bool on);
+    void setInteractable(bool on);
+    bool hovered() const { return isHovered; }
+    bool pressed() const { return isPressed; }
     Color tint() const;
     Image* graphic() const;
 
+    void onEnable() override { showState(); }
+    void onDisable() override;
+
 private:
+    void showState();
+    bool isHovered = false;
+    bool isPressed = false;
+    Ref<Image> tinted; // the image that shows the state now
     struct Listener {
         Ref<Component> owner;
         std::function<void()> fn;

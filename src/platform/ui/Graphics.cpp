@@ -1,5 +1,7 @@
 #include "platform/ui/Graphics.h"
 
+#include <algorithm>
+
 namespace cr {
 
 void Image::describe(Describe<Image>& d) {
@@ -13,6 +15,13 @@ void Image::describe(Describe<Image>& d) {
 }
 CASEROLL_COMPONENT(Image);
 
+void Image::draw(Painter& p, const RectF& rect) const {
+    Color c = color * tint;
+    float shown = filled ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
+    if (c.a <= 0 || shown <= 0) return;
+    p.quad({rect, c, sprite, cornerRadius, shown, preserveAspect});
+}
+
 void Text::describe(Describe<Text>& d) {
     d.field("text", &Text::text);
     d.field("fontSize", &Text::fontSize);
@@ -24,6 +33,11 @@ void Text::describe(Describe<Text>& d) {
     d.field("raycastTarget", &Text::raycastTarget);
 }
 CASEROLL_COMPONENT(Text);
+
+void Text::draw(Painter& p, const RectF& rect) const {
+    if (text.empty() || color.a <= 0) return;
+    p.text({rect, text, float(fontSize), color, alignment, bold, wrap, bestFit});
+}
 
 void Canvas::describe(Describe<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }
 CASEROLL_COMPONENT(Canvas);

@@ -1,19 +1,13 @@
 #pragma once
-// The two things the renderer draws: pictures and text labels.
-#include <array>
+// Pictures and text labels.
 #include <string>
-#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/reflect/TypeInfo.h"
+#include "platform/render/Painter.h"
 
 namespace cr {
-
-enum class TextAnchor { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
-constexpr std::array<std::string_view, 9> textAnchorNames{"TopLeft", "Top", "TopRight", "Left", "Center",
-                                                          "Right", "BottomLeft", "Bottom", "BottomRight"};
-inline std::span<const std::string_view> enumNames(TextAnchor) { return textAnchorNames; }
 
 // Fills its rectangle with a picture tinted by `color`, or with `color` alone when it has no
 // picture (rounded by `cornerRadius`). A filled image shows only the left `fillAmount` of it.
@@ -29,6 +23,12 @@ public:
     float fillAmount = 1;
     bool preserveAspect = false;
     bool raycastTarget = true; // takes the pointer
+
+    // Multiplies `color`: set by the button that shows its state on this image.
+    Color tint;
+
+    void draw(Painter& p, const RectF& rect) const override;
+    bool takesPointer() const override { return raycastTarget; }
 };
 
 // A text label: UTF-8, wrapped to its rectangle. bestFit shrinks the size until it fits.
@@ -45,6 +45,9 @@ public:
     bool wrap = true;
     bool bestFit = false;
     bool raycastTarget = false;
+
+    void draw(Painter& p, const RectF& rect) const override;
+    bool takesPointer() const override { return raycastTarget; }
 };
 
 // Marks a root whose subtree is drawn as one layer; higher orders are drawn later (on top).

@@ -19,6 +19,7 @@ class Mask : public Component {
 public:
     static constexpr const char* typeName = "Mask";
     static void describe(Describe<Mask>&) {}
+    bool clipsChildren() const override { return true; }
 };
 
 } // namespace cr

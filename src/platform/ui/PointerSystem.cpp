@@ -5,30 +5,15 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Graphics.h"
-#include "platform/ui/Panel.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/ScrollView.h"
 
 namespace cr {
 
-std::vector<Object*> drawOrderRoots(Engine& e) {
-    std::vector<Object*> roots;
-    for (auto& r : e.roots()) roots.push_back(r.get());
-    auto order = [](Object* o) {
-        auto* c = o->getComponent<Canvas>();
-        return c ? c->sortOrder : 0;
-    };
-    std::stable_sort(roots.begin(), roots.end(), [&](Object* a, Object* b) { return order(a) < order(b); });
-    return roots;
-}
-
 namespace {
 bool takesPointer(const Object& o) {
-    for (auto& c : o.components()) {
-        if (!c->enabled()) continue;
-        if (auto* i = dynamic_cast<Image*>(c.get()); i && i->raycastTarget) return true;
-        if (auto* t = dynamic_cast<Text*>(c.get()); t && t->raycastTarget) return true;
-    }
+    for (auto& c : o.components())
+        if (c->enabled() && c->takesPointer()) return true;
     return false;
 }
 
@@ -39,7 +24,11 @@ T* nearest(Object* o) {
     return nullptr;
 }
 
-bool clips(const Object& o) { return o.getComponent<ScrollView>() || o.getComponent<Mask>(); }
+bool clips(const Object& o) {
+    for (auto& c : o.components())
+        if (c->clipsChildren()) return true;
+    return false;
+}
 
 // Tree order is drawing order, so the last object hit is the topmost. Placements are passed
 // down, so each object costs one step instead of a walk up to its root.
@@ -78,12 +67,12 @@ void PointerSystem::updateHover(Object* hit) {
     for (Object* o : before)
         if (!contains(chain, o)) {
             for (auto& c : o->components()) engine.runGuarded(*c, "onPointerExit", [&] { c->onPointerExit(); });
-            if (auto* b = o->getComponent<Button>()) b->hovered = false;
+            if (auto* b = o->getComponent<Button>()) b->setHovered(false);
         }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (!contains(before, *it)) {
             for (auto& c : (*it)->components()) engine.runGuarded(*c, "onPointerEnter", [&] { c->onPointerEnter(); });
-            if (auto* b = (*it)->getComponent<Button>()) b->hovered = true;
+            if (auto* b = (*it)->getComponent<Button>()) b->setHovered(true);
         }
     hovered.clear();
     for (Object* o : chain) hovered.emplace_back(o);
@@ -108,7 +97,7 @@ void PointerSystem::step() {
             if (ScrollView* s = pressedScroll.get()) s->dragBy(in.pointer - lastAt);
         lastAt = in.pointer;
     }
-    if (Button* b = pressedButton.get()) b->pressed = in.pointerHeld && !dragging;
+    if (Button* b = pressedButton.get()) b->setPressed(in.pointerHeld && !dragging);
     if (in.pointerUp) {
         Button* b = pressedButton.get();
         if (dragging) {
@@ -116,7 +105,7 @@ void PointerSystem::step() {
         } else if (b && b->interactable && nearest<Button>(hit) == b && b->object().activeInHierarchy()) {
             b->click();
         }
-        if (b) b->pressed = false;
+        if (b) b->setPressed(false);
         pressedButton = nullptr;
         pressedScroll = nullptr;
         dragging = false;

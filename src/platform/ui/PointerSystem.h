@@ -11,9 +11,6 @@ class Object;
 class Button;
 class ScrollView;
 
-// Roots in drawing order: by their Canvas sort order, ties in tree order.
-std::vector<Object*> drawOrderRoots(Engine& e);
-
 // Turns the pointer state into enter/exit hooks, clicks, scroll drags and wheel steps.
 // A press that moves further than dragThreshold before its release is a drag, not a click.
 class PointerSystem {

@@ -17,6 +17,7 @@ public:
     float wheelStep = 120;
 
     void update() override;
+    bool clipsChildren() const override { return true; }
     void dragBy(Vec2 delta);
     void endDrag();
     void scrollWheel(float steps);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -116,6 +118,26 @@ TEST_F(EngineTest, DestroyWaitsForTheFrameEndThenEveryReferenceReadsEmpty) {
     EXPECT_TRUE(events().empty()) << "the delayed call of a destroyed owner is dropped";
 }
 
+// The window sleeps until the next delayed call when nothing else happens.
+TEST_F(EngineTest, NextDelayedCallIsDueInRealSeconds) {
+    world.add(R"({"objects": [{"name": "P", "components": [{"type": "Probe", "label": "p"}]}]})");
+    auto* p = find("P")->getComponent<Probe>();
+    const float never = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(engine.nextDelayedCallIn(), never);
+    engine.time().timeScale = 0;
+    engine.invoke(*p, "ping", 2);
+    EXPECT_EQ(engine.nextDelayedCallIn(), never) << "scaled time stands still";
+    engine.time().timeScale = 0.5f;
+    EXPECT_FLOAT_EQ(engine.nextDelayedCallIn(), 4);
+    engine.invoke(*p, "ping", 3, true);
+    EXPECT_FLOAT_EQ(engine.nextDelayedCallIn(), 3);
+    engine.frame(1);
+    EXPECT_FLOAT_EQ(engine.nextDelayedCallIn(), 2);
+    engine.frame(2.5f);
+    // The unscaled one ran; the scaled one has 2 - 3.5 * 0.5 = 0.25 s of game time left.
+    EXPECT_FLOAT_EQ(engine.nextDelayedCallIn(), 0.25f / 0.5f);
+}
+
 TEST_F(EngineTest, OneFrameRunsMessagesStartsUpdatesThenDelayedCalls) {
     world.add(R"({"objects": [{"name": "ADManager", "components": [{"type": "Probe", "label": "p"}]}]})");
     auto* p = find("ADManager")->getComponent<Probe>();
@@ -143,6 +165,55 @@ TEST_F(EngineTest, SceneLoadHappensAtFrameEndAndSurvivorsStay) {
     EXPECT_NE(find("Keeper"), nullptr);
     EXPECT_NE(find("Canvas"), nullptr);
     EXPECT_EQ(engine.activeBuildIndex(), 0);
+}
+
+// Records each commit's keys and whether the shipped scene was loaded at that moment.
+class BatchRecorder : public SettingsStore {
+public:
+    explicit BatchRecorder(const Engine& engine) : SettingsStore("recorder"), engine(engine) {}
+    struct Batch {
+        std::vector<std::string> keys;
+        bool sceneLoaded;
+    };
+    std::vector<Batch> batches;
+
+protected:
+    std::optional<std::string> persist(const Changes& changes) override {
+        Batch b{{}, engine.findByName("Canvas") != nullptr};
+        for (const auto& entry : changes.keys) b.keys.push_back(entry.first);
+        batches.push_back(b);
+        return std::nullopt;
+    }
+
+private:
+    const Engine& engine;
+};
+
+TEST_F(EngineTest, TheWritesOfAFrameCommitTogetherAtItsEndBeforeASceneLoad) {
+    BatchRecorder recorder(engine);
+    auto recorderIn = engine.install(recorder);
+    world.useShippedScenes();
+    recorder.setString("InvId0", "1-2-3");
+    recorder.setInt("inv_count", 1);
+    EXPECT_TRUE(recorder.batches.empty()) << "writes outside a frame wait for its end";
+    world.frames(1);
+    ASSERT_EQ(recorder.batches.size(), 1u);
+    EXPECT_EQ(recorder.batches[0].keys, (std::vector<std::string>{"InvId0", "inv_count"}));
+
+    world.frames(3);
+    EXPECT_EQ(recorder.batches.size(), 1u) << "a frame without writes commits nothing";
+
+    recorder.setString("InvId0", "e-e-e");
+    recorder.setFloat("Balance", 2);
+    engine.loadScene(0);
+    world.frames(1);
+    ASSERT_EQ(recorder.batches.size(), 2u);
+    EXPECT_EQ(recorder.batches[1].keys, (std::vector<std::string>{"Balance", "InvId0"}));
+    EXPECT_FALSE(recorder.batches[1].sceneLoaded) << "committed before the load";
+    EXPECT_NE(find("Canvas"), nullptr);
+    world.frames(1);
+    ASSERT_EQ(recorder.batches.size(), 3u) << "the new screen's first values, in the next frame";
+    EXPECT_TRUE(recorder.batches[2].sceneLoaded);
 }
 
 TEST_F(EngineTest, ActivationWakesOnceAndStartsOnTheNextFrame) {

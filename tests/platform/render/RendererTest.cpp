@@ -13,6 +13,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/storage/TempDir.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/ScrollView.h"
 
@@ -48,7 +49,7 @@ protected:
         std::ofstream(assets.path / path) << text;
     }
 
-    void draw() { renderer->draw(engine); }
+    void draw() { drawTree(engine, *renderer); }
 
     // Where a canvas point should land, worked out here rather than asked of the renderer.
     SDL_Point expectedPixel(Vec2 p) const {
@@ -248,8 +249,8 @@ TEST_F(RenderTest, ButtonStateTintsItsImage) {
         auto* button = o->addComponent<Button>();
         Image* image = paint(c.onChild ? box({0, 0, 400, 200}, o) : o, {1, 0.5f, 1, 1});
         if (c.onChild) button->targetGraphic = image;
-        button->hovered = c.hovered;
-        button->pressed = c.pressed;
+        button->setHovered(c.hovered);
+        button->setPressed(c.pressed);
         draw();
         EXPECT_TRUE(isColor(at({300, 200}), {c.level, 0.5f * c.level, c.level, 1}));
     }

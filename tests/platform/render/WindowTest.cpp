@@ -12,6 +12,7 @@
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Window.h"
 #include "platform/storage/TempDir.h"
+#include "platform/ui/DrawPass.h"
 #include "platform/ui/Graphics.h"
 
 namespace cr {
@@ -174,12 +175,12 @@ TEST(WindowTest, SavedFrameHoldsWhatWasDrawn) {
     } cases[] = {
         {"window",
          [&](const std::string& f) {
-             window.renderer().draw(engine);
+             drawTree(engine, window.renderer());
              window.savePng(f);
          }},
         {"offscreen",
          [&](const std::string& f) {
-             offscreenRenderer.draw(engine);
+             drawTree(engine, offscreenRenderer);
              offscreen.savePng(f);
          }},
     };
@@ -203,6 +204,30 @@ TEST(WindowTest, SavedFrameHoldsWhatWasDrawn) {
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("missing-folder/frame.png"), std::string::npos) << e.what();
         }
+    }
+}
+
+// The window presents a frame only when something on it changed or it lost what it showed.
+TEST(WindowTest, DrawsAFrameOnlyWhenItChanged) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Engine engine;
+    Image* image = engine.createObject("panel")->addComponent<Image>();
+    Window window(engine.log(), 270, 480);
+    window.pumpEvents(engine);
+    EXPECT_TRUE(window.drawIfChanged(engine));
+    EXPECT_FALSE(window.drawIfChanged(engine));
+    EXPECT_TRUE(window.drawIfChanged(engine, true));
+    image->color = {0, 1, 0, 1};
+    EXPECT_TRUE(window.drawIfChanged(engine));
+    EXPECT_FALSE(window.drawIfChanged(engine));
+    for (Uint8 lost : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = lost;
+        SDL_PushEvent(&e);
+        window.pumpEvents(engine);
+        EXPECT_TRUE(window.drawIfChanged(engine));
+        EXPECT_FALSE(window.drawIfChanged(engine));
     }
 }
 

@@ -80,7 +80,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"objects": [{"name": "A", "rect": {"anchor": [0, 0]}}]})",
                  "/objects/0/rect/anchor: expected [minX, minY, maxX, maxY]"},
         BadScene{R"({"objects": [{"name": "A", "children": [{"$include": "nowhere.json"}]}]})",
-                 "included file not found"}));
+                 "included file not found"},
+        BadScene{R"({"objects": [{"name": "A", "children": {"$include": "../tests/CMakeLists.txt"}}]})",
+                 "inline.json: $include must stay inside the assets folder: ../tests/CMakeLists.txt"},
+        BadScene{R"({"objects": [{"name": "A", "children": {"$include": "scenes/../../etc/passwd"}}]})",
+                 "$include must stay inside the assets folder"},
+        BadScene{R"({"objects": [{"name": "A", "children": {"$include": "/etc/passwd"}}]})",
+                 "$include must stay inside the assets folder: /etc/passwd"},
+        BadScene{R"({"objects": [{"name": "A", "children": [{"$include": "."}]}]})",
+                 "inline.json: "}));
+
+// Every reader of the tree recurses: a file nested thousands deep must be refused with its
+// name, not take the stack down. What the shipped files need still loads.
+TEST_F(SceneLoaderTest, NestingHasALimitThatNamesTheFile) {
+    for (int depth : {64, 30000}) {
+        SCOPED_TRACE(depth);
+        const std::string deep = R"({"objects": [{"name": "A", "tag": )" + std::string(depth, '[') + std::string(depth, ']') + "}]}";
+        try {
+            SceneLoader::loadText(world.engine.resources(), "scenes/deep.json", deep);
+            FAIL() << "loaded a scene nested " << depth << " deep";
+        } catch (const SceneError& e) {
+            EXPECT_STREQ(e.what(), "scenes/deep.json: nested deeper than 64 arrays and objects");
+        }
+    }
+    std::string fine = R"({"objects": [{"name": "A", "children": [)";
+    std::string close;
+    for (int i = 0; i < 20; ++i) {
+        fine += R"({"name": "A", "children": [)";
+        close += "]}";
+    }
+    EXPECT_NO_THROW(SceneLoader::loadText(world.engine.resources(), "scenes/fine.json", fine + close + "]}]}"));
+}
+
+TEST_F(SceneLoaderTest, AnIncludeMayClimbWithinTheAssetsFolder) {
+    auto roots = SceneLoader::loadText(world.engine.resources(), "scenes/ui/inline.json",
+                                       R"({"objects": [{"name": "A", "children": {"$include": "../ui/../ui/tiles.json"}}]})");
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_NE(roots[0]->find("Tile0"), nullptr);
+}
 
 TEST_F(SceneLoaderTest, AnErrorInsideAnIncludedFileNamesThatFile) {
     // Case records are no objects: the first one lacks an object's "name".

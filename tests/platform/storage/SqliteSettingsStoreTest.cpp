@@ -11,10 +11,15 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <random>
 #include <regex>
 #include <set>
 #include <stdexcept>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace cr {
 namespace {
@@ -244,51 +249,160 @@ TEST_F(SqliteSettingsStoreTest, SecondBadFileDoesNotReplaceTheFirstSetAside) {
     EXPECT_EQ(kept, (std::multiset<std::string>{first, second}));
 }
 
+// Another connection's write lock, for as long as it lives.
+class WriteLock {
+public:
+    explicit WriteLock(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+// What a second connection sees of the file: key -> value as text, absent keys missing.
+std::map<std::string, std::string> rowsSeenFromOutside(const fs::path& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &select, nullptr);
+    while (sqlite3_step(select) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(SqliteSettingsStoreTest, WritesReachTheFileOnlyTogetherAtCommit) {
+    auto store = SqliteSettingsStore::open(file, log);
+    store->setInt("keep", 1);
+    store->commit();
+
+    // One sale: the entry marked and the money paid, plus a key that goes.
+    store->setString("InvId0", "e-e-e");
+    store->setFloat("Balance", 3.5f);
+    store->deleteKey("keep");
+    EXPECT_EQ(store->getString("InvId0"), "e-e-e") << "reads see pending writes";
+    using Rows = std::map<std::string, std::string>;
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"keep", "1"}}));
+
+    store->commit();
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"Balance", "3.5"}, {"InvId0", "e-e-e"}}));
+
+    store->setInt("a", 1);
+    store->deleteAll();
+    store->setInt("b", 2);
+    store->commit();
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"b", "2"}}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+struct KillPoint {
+    const char* name;
+    bool committed; // the second action was committed before the kill
+};
+
+void PrintTo(const KillPoint& c, std::ostream* out) { *out << c.name; }
+
+class SqliteKilled : public SqliteSettingsStoreTest, public testing::WithParamInterface<KillPoint> {};
+
+// A process killed with SIGKILL between two writes of one action, or right after its
+// commit: the action is wholly undone or wholly done, and the one before it stays.
+TEST_P(SqliteKilled, LeavesEachActionWholeOrAbsent) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        auto store = SqliteSettingsStore::open(file, log);
+        store->setInt("inv_count", 1);
+        store->setString("InvId0", "1-0-2");
+        store->commit();
+        store->setString("InvId1", "2-4-0");
+        if (GetParam().committed) {
+            store->setInt("inv_count", 2);
+            store->commit();
+        }
+        (void)!write(ready[1], "x", 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const auto store = SqliteSettingsStore::open(file, log);
+    EXPECT_EQ(store->getString("InvId0"), "1-0-2");
+    EXPECT_EQ(store->getInt("inv_count"), GetParam().committed ? 2 : 1);
+    EXPECT_EQ(store->hasKey("InvId1"), GetParam().committed);
+    EXPECT_TRUE(setAside().empty());
+}
+
+const KillPoint killPoints[] = {{"BetweenTwoWritesOfOneAction", false},
+                                {"AfterTheActionsCommit", true}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SqliteKilled, testing::ValuesIn(killPoints),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct LockedWrite {
     const char* name;
     void (*write)(SettingsStore&);
-    const char* logged;
     std::optional<int32_t> coinsInMemory;
 };
 
 void PrintTo(const LockedWrite& c, std::ostream* out) { *out << c.name; }
 
 const LockedWrite lockedWrites[] = {
-    {"Set", [](SettingsStore& s) { s.setInt("coins", 2); }, "could not save \"coins\" to ", 2},
-    {"Delete", [](SettingsStore& s) { s.deleteKey("coins"); }, "could not delete \"coins\" from ",
-     std::nullopt},
-    {"DeleteAll", [](SettingsStore& s) { s.deleteAll(); }, "could not delete all settings from ",
-     std::nullopt},
+    {"Set", [](SettingsStore& s) { s.setInt("coins", 2); }, 2},
+    {"Delete", [](SettingsStore& s) { s.deleteKey("coins"); }, std::nullopt},
+    {"DeleteAll", [](SettingsStore& s) { s.deleteAll(); }, std::nullopt},
 };
 
 class SqliteFailedWrite : public SqliteSettingsStoreTest,
                           public testing::WithParamInterface<LockedWrite> {};
 
-TEST_P(SqliteFailedWrite, IsLoggedAndTheMirrorKeepsTheChange) {
+TEST_P(SqliteFailedWrite, IsLoggedOnceKeptAndSavedWhenTheFileTakesWritesAgain) {
     auto store = SqliteSettingsStore::open(file, log);
     store->setInt("coins", 1);
-
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    GetParam().write(*store);
-    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(holder);
-
-    ASSERT_EQ(log.lines().size(), 1u);
-    const std::string& line = log.lines()[0];
-    EXPECT_TRUE(
-        contains(line, std::string(GetParam().logged) + file.string() + ": database is locked"))
-        << line;
+    store->commit();
     const auto coins = GetParam().coinsInMemory;
-    EXPECT_EQ(store->hasKey("coins"), coins.has_value());
-    EXPECT_EQ(store->getInt("coins"), coins.value_or(0));
+    {
+        WriteLock holder(file);
+        GetParam().write(*store);
+        store->setInt("other", 7);
+        for (int frame = 0; frame < 3; ++frame) store->commit();
+        EXPECT_EQ(store->saveFailure(), "database is locked");
+        EXPECT_EQ(store->hasKey("coins"), coins.has_value());
+        EXPECT_EQ(store->getInt("coins"), coins.value_or(0));
+    }
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(contains(log.lines()[0], "could not save to " + file.string() +
+                                              ": database is locked; the changes are kept"))
+        << log.lines()[0];
+    using Rows = std::map<std::string, std::string>;
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "1"}})) << "nothing of the batch went in";
 
-    // Once the lock is gone writes reach the file again.
-    store->setInt("coins", 3);
+    // Once the lock is gone the kept changes reach the file, whole.
+    store->commit();
+    EXPECT_EQ(store->saveFailure(), "");
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(contains(log.lines()[1], "saving to " + file.string() + " works again"));
     store.reset();
-    EXPECT_EQ(SqliteSettingsStore::open(file, log)->getInt("coins"), 3);
-    EXPECT_EQ(log.lines().size(), 1u);
+    const auto reopened = SqliteSettingsStore::open(file, log);
+    EXPECT_EQ(reopened->getInt("coins"), coins.value_or(0));
+    EXPECT_EQ(reopened->getInt("other"), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteFailedWrite, testing::ValuesIn(lockedWrites),

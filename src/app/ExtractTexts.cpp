@@ -1,0 +1,60 @@
+#include "app/ExtractTexts.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "app/AssetsPath.h"
+#include "localisation/FileManager.h"
+#include "localisation/LanguageConfig.h"
+#include "localisation/LanguageManager.h"
+#include "platform/core/Engine.h"
+#include "platform/host/RecordingHost.h"
+#include "platform/storage/MemorySettingsStore.h"
+#include "platform/ui/Layout.h"
+
+namespace cr {
+
+int extractTexts(const std::filesystem::path& assets, const std::string& file) {
+    // A fresh player on a host that reports nothing: the scenes come up as on a first start.
+    MemorySettingsStore store;
+    RecordingHost host;
+    Engine engine{Resources(assets)};
+    engine.log().setEcho(false);
+    auto storeIn = engine.install(store);
+    auto hostIn = engine.install(host);
+    engine.layoutSystem = [&] { layoutTree(engine); };
+    engine.setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
+    // Ours comes first, so a manager that a scene brings removes itself.
+    Object* manager = engine.createObject("LanguageManager");
+    manager->addComponent<LanguageManager>()->printTextArrr = true;
+
+    FileManager::Shared& run = FileManager::shared(engine);
+    run.path = file;
+    // The scenes are written in English: a text the English column holds has its row already.
+    for (const LanguageConfig::Row& row : LanguageConfig::languageArray(engine)) run.addht.emplace(row[2], "");
+    const size_t known = run.addht.size();
+    FileManager::addRootText(*manager);
+    for (int index = 0; index < static_cast<int>(engine.buildList().scenes.size()); ++index) {
+        engine.loadSceneNow(index);
+        engine.frame(1.f / 60); // first runs fill the lists from their templates
+        for (auto& root : engine.roots()) FileManager::partText(*root);
+    }
+    return static_cast<int>(run.addht.size() - known);
+}
+
+int runExtractTexts(int argc, char** argv) {
+    std::string file = "languageconfig.txt";
+    for (int i = 2; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--out" || i + 1 >= argc || !*argv[i + 1]) {
+            std::fprintf(stderr, "usage: caseroll extract-texts [--out FILE]\n");
+            return 2;
+        }
+        file = argv[++i];
+    }
+    int rows = extractTexts(findAssets(), file);
+    if (rows) std::printf("extract-texts: %d new text%s written to %s\n", rows, rows == 1 ? "" : "s", file.c_str());
+    else std::printf("extract-texts: every text of the scenes has its row; %s not written\n", file.c_str());
+    return 0;
+}
+
+} // namespace cr

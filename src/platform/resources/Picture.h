@@ -1,0 +1,43 @@
+#pragma once
+// A picture file as the renderer and headless code both see it: its bytes and its natural
+// size, known without drawing it.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/resources/Asset.h"
+
+namespace cr {
+
+class Engine;
+
+struct PixelSize {
+    int w = 0;
+    int h = 0;
+    friend bool operator==(PixelSize, PixelSize) = default;
+};
+
+// The natural size that a PNG header or an SVG root element states (SVG: width and height in
+// plain numbers or px, else the viewBox), read without decoding; nothing when the bytes do
+// not say it that plainly.
+std::optional<PixelSize> statedPictureSize(std::string_view bytes);
+
+struct PictureFile {
+    std::string file;       // where it was read from
+    std::string bytes;      // the whole file
+    bool vector = false;    // SVG: rasterised at each size it is drawn at
+    PixelSize size;         // natural size, in pixels
+    std::string problem;    // why it cannot be drawn; empty when it can
+    bool reported = false;  // the problem has been logged
+};
+
+// Read from the engine's content once per asset and kept in the engine's picture cache. The
+// size comes from the header where it is stated; other files are decoded once to learn it.
+PictureFile& pictureFile(Engine& engine, const Sprite& sprite);
+
+// A sprite's width and height in its picture, headless; {0, 0} for a picture that cannot be read.
+inline PixelSize spriteSize(Engine& engine, const Sprite& sprite) {
+    return sprite ? pictureFile(engine, sprite).size : PixelSize{};
+}
+
+} // namespace cr

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/NullPainter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DrawPass.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/PointerSystem.h"
+#include "platform/ui/ScrollView.h"
+
+namespace cr {
+namespace {
+
+const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+
+// The draw pass with the recording painter: no display, no font.
+class DrawPassTest : public ::testing::Test {
+protected:
+    // An object over `r`, measured from the lower left of its parent (or of the canvas).
+    Object* box(const char* name, RectF r, Object* parent = nullptr) {
+        Object* o = engine.createObject(name, parent);
+        o->rect.anchorMin = o->rect.anchorMax = o->rect.pivot = {0, 0};
+        o->rect.position = {r.x, r.y};
+        o->rect.sizeDelta = {r.w, r.h};
+        return o;
+    }
+    Image* paint(Object* o, Color c) {
+        auto* i = o->addComponent<Image>();
+        i->color = c;
+        return i;
+    }
+    const std::vector<DrawItem>& draw() {
+        drawTree(engine, painter);
+        return painter.items;
+    }
+    static Quad quad(RectF r, Color c) { return {r, c}; }
+
+    Engine engine;
+    NullPainter painter;
+};
+
+TEST_F(DrawPassTest, PanelEmitsItsItemsInTreeOrderWithMasksAsClips) {
+    Object* panel = box("panel", {0, 0, 1080, 1920});
+    paint(panel, blue);
+    Object* list = box("list", {100, 200, 800, 600}, panel);
+    list->addComponent<Mask>();
+    paint(list, green);
+    Object* row = box("row", {0, 500, 800, 200}, list); // sticks out above the mask
+    paint(row, red);
+    auto* label = row->addComponent<Text>();
+    label->text = "Row";
+    label->fontSize = 40;
+    Object* after = box("after", {0, 0, 50, 50}, panel);
+    paint(after, red);
+
+    TextRun rowText{{100, 700, 800, 200}, "Row", 40, Color{}, TextAnchor::Center, false, true, false};
+    std::vector<DrawItem> want{
+        quad({0, 0, 1080, 1920}, blue),
+        quad({100, 200, 800, 600}, green),
+        ClipPush{{100, 200, 800, 600}},
+        quad({100, 700, 800, 200}, red),
+        rowText,
+        ClipPop{},
+        quad({0, 0, 50, 50}, red),
+    };
+    EXPECT_EQ(draw(), want);
+    EXPECT_EQ(painter.canvas, (Vec2{1080, 1920}));
+
+    // A disabled mask still clips, for the eye as for the pointer; a disabled image draws
+    // nothing, and neither does an inactive object with its subtree.
+    list->getComponent<Mask>()->setEnabled(false);
+    list->getComponent<Image>()->setEnabled(false);
+    want.erase(want.begin() + 1);
+    EXPECT_EQ(draw(), want);
+    list->setActive(false);
+    EXPECT_EQ(draw(), (std::vector<DrawItem>{quad({0, 0, 1080, 1920}, blue), quad({0, 0, 50, 50}, red)}));
+}
+
+TEST_F(DrawPassTest, NestedClipsAndScrollViewsPairTheirPushes) {
+    Object* view = box("view", {0, 0, 500, 500});
+    view->addComponent<ScrollView>();
+    Object* inner = box("inner", {10, 10, 100, 100}, view);
+    inner->addComponent<Mask>();
+    box("empty", {0, 0, 10, 10}, inner);
+    EXPECT_EQ(draw(), (std::vector<DrawItem>{ClipPush{{0, 0, 500, 500}}, ClipPush{{10, 10, 100, 100}}, ClipPop{},
+                                             ClipPop{}}));
+}
+
+TEST_F(DrawPassTest, ButtonTintsItsOwnImageByState) {
+    const Color normal{1, 1, 1, 1}, hovered{0.92f, 0.92f, 0.92f, 1}, pressed{0.75f, 0.75f, 0.75f, 1},
+        disabled{0.6f, 0.6f, 0.6f, 0.6f};
+    struct Case {
+        const char* name;
+        bool onChild, hover, press, interactable;
+        Color tint;
+    } cases[] = {
+        {"normal", false, false, false, true, normal},
+        {"hovered", false, true, false, true, hovered},
+        {"pressed", false, true, true, true, pressed},
+        {"not interactable", false, true, true, false, disabled},
+        {"pressed, image on a child", true, true, true, true, pressed},
+    };
+    const Color base{1, 0.5f, 0.25f, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.roots().clear();
+        Object* o = box("button", {100, 100, 400, 200});
+        auto* button = o->addComponent<Button>();
+        Image* image = paint(c.onChild ? box("face", {0, 0, 400, 200}, o) : o, base);
+        if (c.onChild) button->targetGraphic = image;
+        button->setHovered(c.hover);
+        button->setPressed(c.press);
+        button->setInteractable(c.interactable);
+        const auto& items = draw();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(std::get<Quad>(items[0]).color, base * c.tint);
+
+        // A disabled button leaves its image as it is.
+        button->setEnabled(false);
+        EXPECT_EQ(std::get<Quad>(draw()[0]).color, base);
+        button->setEnabled(true);
+        EXPECT_EQ(std::get<Quad>(draw()[0]).color, base * c.tint);
+    }
+}
+
+TEST_F(DrawPassTest, HigherSortOrdersDrawLaterAndThePointerMeetsWhatIsOnTop) {
+    Object* front = box("front", {0, 0, 1080, 960});
+    front->addComponent<Canvas>()->sortOrder = 2;
+    paint(front, red);
+    Object* back = box("back", {0, 0, 1080, 1920}); // later in the tree, but a lower order
+    back->addComponent<Canvas>()->sortOrder = 1;
+    paint(back, blue);
+    Object* onBack = box("onBack", {100, 1000, 200, 200}, back);
+    paint(onBack, green);
+    Object* plain = box("plain", {0, 0, 10, 10}); // no canvas: order 0, before both
+    paint(plain, green);
+
+    EXPECT_EQ(draw(), (std::vector<DrawItem>{quad({0, 0, 10, 10}, green), quad({0, 0, 1080, 1920}, blue),
+                                             quad({100, 1000, 200, 200}, green), quad({0, 0, 1080, 960}, red)}));
+    PointerSystem pointer(engine);
+    EXPECT_EQ(pointer.hitTest({5, 5}), front);
+    EXPECT_EQ(pointer.hitTest({540, 1500}), back);
+    EXPECT_EQ(pointer.hitTest({200, 1100}), onBack);
+}
+
+TEST_F(DrawPassTest, PointerIsNotHitOutsideAClip) {
+    Object* list = box("list", {0, 0, 500, 500});
+    list->addComponent<Mask>();
+    Object* row = box("row", {0, 400, 500, 300}, list);
+    paint(row, red);
+    PointerSystem pointer(engine);
+    EXPECT_EQ(pointer.hitTest({250, 450}), row);
+    EXPECT_EQ(pointer.hitTest({250, 600}), nullptr);
+}
+
+// The window shows a frame only when it differs from the last one shown, so every change that
+// can be seen has to change the frame's items, and a screen left alone must not.
+TEST_F(DrawPassTest, EveryVisibleChangeMakesADifferentFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(Object& panel, Object& list, Object& row)> change;
+    } cases[] = {
+        {"nothing", nullptr},
+        {"text", [](Object&, Object&, Object& row) { row.getComponent<Text>()->text = "Other"; }},
+        {"colour", [](Object&, Object&, Object& row) { row.getComponent<Image>()->color = blue; }},
+        {"picture",
+         [](Object&, Object&, Object& row) { row.getComponent<Image>()->sprite = Sprite::fromPath("p.svg"); }},
+        {"size", [](Object&, Object&, Object& row) { row.rect.sizeDelta.x -= 1; }},
+        {"position", [](Object&, Object&, Object& row) { row.rect.position.y += 0.5f; }},
+        {"object switched off", [](Object&, Object&, Object& row) { row.setActive(false); }},
+        {"component switched off", [](Object&, Object&, Object& row) { row.getComponent<Text>()->setEnabled(false); }},
+        {"scroll", [](Object&, Object& list, Object&) { list.getComponent<ScrollView>()->scrollWheel(-1); }},
+        {"object added", [this](Object& panel, Object&, Object&) { paint(box("new", {0, 0, 5, 5}, &panel), red); }},
+        {"moved in the tree, not in place",
+         [](Object& panel, Object&, Object& row) { panel.find("first")->setParent(row.parent(), true); }},
+        {"button hovered", [](Object&, Object&, Object& row) { row.getComponent<Button>()->setHovered(true); }},
+        {"overlay above",
+         [this](Object&, Object&, Object&) {
+             Object* layer = box("layer", {0, 0, 1080, 100});
+             layer->addComponent<Canvas>()->sortOrder = 5;
+             paint(layer, green);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.roots().clear();
+        Object* panel = box("panel", {0, 0, 1080, 1920});
+        paint(panel, blue);
+        paint(box("first", {0, 0, 10, 10}, panel), red);
+        Object* list = box("list", {0, 200, 1080, 800}, panel);
+        Object* content = box("content", {0, -1200, 1080, 2000}, list);
+        list->addComponent<ScrollView>()->content = content;
+        Object* row = box("row", {0, 1400, 1080, 200}, content);
+        paint(row, red);
+        row->addComponent<Button>();
+        row->addComponent<Text>()->text = "Row";
+        engine.frame(1 / 60.f);
+        draw();
+        NullPainter shown = painter;
+        engine.frame(1 / 60.f);
+        if (c.change) c.change(*panel, *list, *row);
+        engine.frame(1 / 60.f);
+        draw();
+        EXPECT_EQ(painter.sameFrame(shown), c.change == nullptr);
+    }
+}
+
+} // namespace
+} // namespace cr
