@@ -63,7 +63,9 @@ TEST_F(CaseScreen, ConfiguredStartKeyCountAndLevelPictures) {
       {"name": "Canvas", "components": [{"type": "CasesSort", "startKeyCount": 5,
          "casesList": [{"caseName": "Alpha"}, {"caseName": "Beta"}],
          "WeaponLevelTemplates": ["@Holder/T0"], "weaponImages": ["@Level0#Image"],
-         "caseTemplate": "@Holder/Entry", "caseContent": "@List", "OpenButton": "@Holder/Entry/Open"}]},
+         "caseTemplate": "@Holder/Entry", "caseContent": "@List", "OpenButton": "@Holder/Entry/Open",
+         "rollPanel": "@Roll", "lineChecker": "@Roll/Marker", "dropedWeaponPanel": "@Roll/Drop"}]},
+      {"name": "Roll", "children": [{"name": "Marker"}, {"name": "Drop"}]},
       {"name": "Level0", "components": [{"type": "Image"}]},
       {"name": "List"}]})");
     world.frames(1);
