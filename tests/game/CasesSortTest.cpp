@@ -78,5 +78,26 @@ TEST_F(CaseScreen, ConfiguredStartKeyCountAndLevelPictures) {
     EXPECT_EQ(world.engine.findByName("Level0")->getComponent<Image>()->sprite.path(), "sprites/weapons/c0_l0_w1.svg");
 }
 
+// Without the strip, its marker and the drop panel a roll would never end in a drop, so a
+// scene leaving one out does not load at all.
+TEST_F(CaseScreen, ASceneWithoutTheRollPartsDoesNotLoad) {
+    const std::vector<std::pair<std::string, std::string>> parts = {
+        {"rollPanel", "@Roll"}, {"lineChecker", "@Roll/Marker"}, {"dropedWeaponPanel", "@Drop"}};
+    for (const auto& left : parts) {
+        SCOPED_TRACE(left.first);
+        std::string fields = R"("type": "CasesSort")";
+        for (const auto& [name, target] : parts)
+            if (name != left.first) fields += ", \"" + name + "\": \"" + target + "\"";
+        try {
+            world.add(R"({"objects": [{"name": "Canvas", "components": [{)" + fields +
+                      R"(}]}, {"name": "Roll", "children": [{"name": "Marker"}]}, {"name": "Drop"}]})");
+            FAIL() << "loaded a case screen without " << left.first;
+        } catch (const SceneError& e) {
+            EXPECT_EQ(std::string(e.what()), "inline.json: /objects/0/components/0/" + left.first + ": Canvas: CasesSort." +
+                                                 left.first + " is required and not set");
+        }
+    }
+}
+
 } // namespace
 } // namespace cr
