@@ -1,5 +1,6 @@
-// Reloading the inventory screen over a large stored inventory: the scene load, the grid's
-// start-up (500 slot copies, one SetItem per entry) and the first run of every item view.
+// Reloading a screen over a large stored inventory: the scene load, the grid's start-up (500
+// slot copies, one SetItem per entry) and, on the inventory screen, the first run of every
+// item view.
 #include <benchmark/benchmark.h>
 
 #include "BenchWorld.h"
@@ -9,62 +10,71 @@
 namespace cr::bench {
 namespace {
 
-constexpr int32_t entryCount = 10000;
 // The frame that loads, the one in which the grid starts up and shows the inventory, and the
 // one in which the item views start.
 constexpr int framesAfterLoad = 2;
 
-// Scene 1 over 10,000 stored entries, loaded once so that every timed reload replaces a full
-// grid, as selling does.
+// A scene over `entryCount` stored entries, loaded once so that every timed reload replaces
+// a full grid, as selling (scene 1) or keeping, leaving and buying (scene 0) do.
 struct InventoryReload {
     BenchWorld world;
-    size_t shownViews = 0; // views that find a slot
+    int scene;
+    int32_t entryCount;
+    size_t shownEntries = 0; // entries whose weapon finds a slot
 
     // `ids(catalogue)` gives the entries' weapons, spread round-robin over the entries.
     template <class Ids>
-    explicit InventoryReload(Ids ids) {
-        world.openScene(1);
+    InventoryReload(int scene, int32_t entryCount, Ids ids) : scene(scene), entryCount(entryCount) {
+        world.openScene(scene);
         std::vector<std::string> weapons = ids(world.cases());
         world.storeEntries(weapons, entryCount);
-        shownViews = weapons.size() <= 500 ? entryCount : 500;
+        shownEntries = weapons.size() <= 500 ? static_cast<size_t>(entryCount) : 500;
         run();
     }
-    void run() { world.openScene(1, framesAfterLoad); }
+    void run() { world.openScene(scene, framesAfterLoad); }
 
-    // 500 slots, every shown entry has a view in a slot, and every view has run its start
-    // (it made itself pressable).
+    // 500 slots, every shown entry stands in a slot, and on the inventory screen every view
+    // has run its start (it made itself pressable).
     bool ready() {
         Inventory& inv = world.inventory();
         if (inv.slots.size() != 500 || inv.idInventory.size() != static_cast<size_t>(entryCount)) return false;
-        size_t views = 0;
+        size_t entries = 0;
         for (auto& s : inv.slots)
             for (auto& v : s->children()) {
-                if (!v->getComponent<Button>()) return false;
-                ++views;
+                if (scene == 1 && !v->getComponent<Button>()) return false;
+                entries += v->getComponent<Item>()->stackedEntries.size() + 1;
             }
-        return views == shownViews;
+        return entries == shownEntries;
     }
 };
 
 template <class Ids>
-void timeReload(benchmark::State& state, Ids ids) {
-    InventoryReload r(ids);
+void timeReload(benchmark::State& state, int scene, int32_t entryCount, Ids ids) {
+    InventoryReload r(scene, entryCount, ids);
     if (!r.ready()) {
         state.SkipWithError("the grid is not ready after the reload frames");
         return;
     }
     for (auto _ : state) r.run();
     if (!r.ready()) state.SkipWithError("the grid is not ready after the reload frames");
-    state.counters["views"] = static_cast<double>(r.shownViews);
+    state.counters["entries"] = static_cast<double>(r.shownEntries);
 }
 
-void BM_InventoryReload(benchmark::State& state) {
-    timeReload(state, [](const CasesSort& cs) { return catalogueIds(cs); });
-}
+std::vector<std::string> wholeCatalogue(const CasesSort& cs) { return catalogueIds(cs); }
+
+void BM_InventoryReload(benchmark::State& state) { timeReload(state, 1, 10000, wholeCatalogue); }
 BENCHMARK(BM_InventoryReload)->Unit(benchmark::kMillisecond);
 
+void BM_InventoryReload50k(benchmark::State& state) { timeReload(state, 1, 50000, wholeCatalogue); }
+BENCHMARK(BM_InventoryReload50k)->Unit(benchmark::kMillisecond);
+
+// The case screen holds the same grid, out of sight: its views never start.
+void BM_CaseScreenReload(benchmark::State& state) { timeReload(state, 0, 10000, wholeCatalogue); }
+BENCHMARK(BM_CaseScreenReload)->Unit(benchmark::kMillisecond);
+
 void BM_InventoryReloadAllDistinct(benchmark::State& state) {
-    timeReload(state, [](const CasesSort&) {
+    constexpr int32_t entryCount = 10000;
+    timeReload(state, 1, entryCount, [](const CasesSort&) {
         // Weapon indexes past the catalogue: every entry is a weapon of its own, shown without
         // a picture; only the first 500 find a slot.
         std::vector<std::string> ids;

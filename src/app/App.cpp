@@ -106,9 +106,10 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
         if (ok && !o.screenshot.empty()) shots.save(engine, o.screenshot);
         return ok ? 0 : 1;
     }
-    // Without a script: one second of the game, then the picture if one was asked for.
+    // Without a script: one second of the game unless told otherwise, then the picture if
+    // one was asked for.
     Scenario s(engine);
-    s.frames(60);
+    s.frames(o.frames ? o.frames : 60);
     if (!o.screenshot.empty()) shots.save(engine, o.screenshot);
     return 0;
 }
@@ -123,7 +124,7 @@ int runWindow(Engine& engine, const Options& o) {
     auto last = std::chrono::steady_clock::now();
     bool shot = o.screenshot.empty();
     bool idle = false;
-    while (!engine.quitRequested()) {
+    for (int shown = 0; !engine.quitRequested() && (!o.frames || shown < o.frames); ++shown) {
         if (idle) window.waitEvents(std::min(idleStep, engine.nextDelayedCallIn()));
         window.pumpEvents(engine);
         auto now = std::chrono::steady_clock::now();
@@ -186,6 +187,7 @@ int runGame(const Options& o) {
         DevelopmentHostConfig cfg;
         cfg.adMode = o.adMode;
         cfg.video = *videoOutcomeFromName(o.video);
+        cfg.fullScreenInterstitials = o.devHostFullAds;
         dev = std::make_unique<DevelopmentHost>(engine, cfg);
     }
     auto hostIn = engine.install(dev ? static_cast<ChannelHost&>(*dev) : recorder);
@@ -194,7 +196,11 @@ int runGame(const Options& o) {
     int h = o.height ? o.height : (o.headless ? 1920 : 960);
     engine.setScreenSize(w, h);
     engine.loadSceneNow(0);
-    return o.headless ? runHeadless(engine, o, w, h, recorder) : runWindow(engine, o);
+    if (o.headless) return runHeadless(engine, o, w, h, recorder);
+    int status = runWindow(engine, o);
+    // The window is gone; the player should not wait for the sound device to close.
+    if (mixer) mixer->leaveDeviceToProcessEnd();
+    return status;
 }
 
 } // namespace cr

@@ -21,9 +21,12 @@ std::string usageText() {
            "  --headless             no window, no sound device\n"
            "  --script FILE          run a scenario script at the fixed step (implies --headless)\n"
            "  --screenshot FILE      write a PNG of the screen after the first second\n"
+           "  --frames N             without a script: quit after N frames (headless default 60)\n"
            "  --ad-mode N            the ad mode the channel host reports (default 2; 0 = no adverts)\n"
            "  --video complete|close|fail   how the development host's rewarded video ends\n"
            "  --market EN|CN         the build's market: EN shows English, CN Chinese\n"
+           "  --dev-host-ads small|full   the development host's interstitials: a small card at the\n"
+           "                         top that closes after 3 s (default), or full screen with Close\n"
            "  --dev-host             with --script: the development host's overlay answers, not the\n"
            "                         recording host (for pictures of it; no host or expect-host lines)\n";
 }
@@ -54,6 +57,11 @@ std::string parseOptions(int argc, char** argv, Options& o) {
             if (!value(v)) return "--seed expects a number";
             o.seed = wholeNumber<uint64_t>(v, 0, UINT64_MAX);
             if (!o.seed) return "--seed expects a whole number from 0 to " + std::to_string(UINT64_MAX) + ", got " + v;
+        } else if (a == "--frames") {
+            if (!value(v)) return "--frames expects a number";
+            const auto n = wholeNumber<int>(v, 1, INT32_MAX);
+            if (!n) return "--frames expects a whole number from 1, got " + v;
+            o.frames = *n;
         } else if (a == "--window") {
             if (!value(v)) return "--window expects WxH";
             const size_t x = v.find_first_of("xX");
@@ -76,6 +84,9 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--video") {
             if (!value(o.video) || (o.video != "complete" && o.video != "close" && o.video != "fail"))
                 return "--video expects complete, close or fail";
+        } else if (a == "--dev-host-ads") {
+            if (!value(v) || (v != "small" && v != "full")) return "--dev-host-ads expects small or full";
+            o.devHostFullAds = v == "full";
         } else if (a == "--market") {
             if (!value(o.market) || (o.market != "EN" && o.market != "CN")) return "--market expects EN or CN";
         } else if (a == "--screenshot") {

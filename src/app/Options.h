@@ -14,9 +14,11 @@ struct Options {
     int width = 0, height = 0; // 0: the mode's default
     std::string script;
     std::string screenshot;
+    int frames = 0;                 // without a script: quit after this many frames (0: window runs until closed)
     int adMode = 2;                 // what the development host reports as the ad mode
     std::string video = "complete"; // how the development host's rewarded video ends
     std::string market;             // EN or CN: the build's market for this run
+    bool devHostFullAds = false;    // the development host's interstitials full screen, with a Close button
     bool devHost = false;           // scripts: the development host instead of the recording one
 };
 

@@ -1,5 +1,7 @@
 #include "game/Inventory.h"
 
+#include <tuple>
+
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
@@ -8,6 +10,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ScrollView.h"
 
 namespace cr {
 
@@ -40,7 +43,7 @@ int32_t Inventory::slotCountFor(int32_t invCount) {
 }
 
 void Inventory::start() {
-    inventorySlotCount = slotCountFor(inventoryCount(engine().settings(), inventoryEntries(engine().settings())));
+    inventorySlotCount = slotCountFor(inventoryCount(engine().settings()));
     Engine& e = engine();
     if (slotTemplate && inventorySlots)
         for (int32_t i = 0; i < inventorySlotCount; ++i) {
@@ -54,53 +57,81 @@ void Inventory::start() {
 // Absent entries would read as the empty text, which places nothing: only the stored ones
 // are visited, so the walk is as long as the entries, not as the count.
 void Inventory::ReloadItems() {
-    const SettingsStore& s = engine().settings();
-    const std::vector<int32_t> entries = inventoryEntries(s);
-    const int32_t count = inventoryCount(s, entries);
-    for (int32_t n : entries) {
-        if (n >= count) break;
-        std::string id = s.getString(numberedKey("InvId", n));
+    stacks.clear();
+    firstFree = 0;
+    forEachStoredEntry(engine().settings(), [this](int32_t n, const std::string& id) {
         idInventory.push_back(id);
         SetItem(id, n);
-    }
+    });
 }
 
 void Inventory::SetItem(const std::string& id, int32_t nn) {
     if (id == soldMarker) return;
-    auto parsed = parseItemId(id);
+    // A weapon already placed was parsed then; its stack keeps what it found.
+    auto found = stacks.find(id);
+    Stack* stack = found != stacks.end() ? &found->second : nullptr;
+    auto parsed = stack ? std::optional<ItemId>(stack->parsed) : parseItemId(id);
     if (!parsed || !itemTemplate) return; // an entry the game never writes: skipped
     caseId = parsed->caseIndex;
     levelId = parsed->level;
     weaponId = parsed->weapon;
-    if (auto* item = itemTemplate->getComponent<Item>()) {
-        item->_id = weaponId;
-        item->_lvl = levelId;
-        item->_case = caseId;
-        item->_number = nn;
+    auto* fields = itemTemplate->getComponent<Item>();
+    if (fields) {
+        fields->_id = weaponId;
+        fields->_lvl = levelId;
+        fields->_case = caseId;
+        fields->_number = nn;
     }
+    auto* picture = itemTemplate->getComponent<Image>();
     if (levelId >= 0 && levelId <= 4 && casesSort)
         if (const auto* w = casesSort->weapon(caseId, levelId, weaponId))
-            if (auto* img = itemTemplate->getComponent<Image>()) img->sprite = w->itemSprite;
+            if (picture) picture->sprite = w->itemSprite;
 
-    // The copy waits beside the template, out of sight, until a slot takes it.
+    // The lowest slot that is empty or starts with the same weapon: slots fill from 0 upward
+    // and a weapon only ever sits in the slot of its first entry, so every slot below the
+    // first free one holds another weapon.
+    if (stack) {
+        ++stack->count;
+        if (Item* item = stack->item.get(); item && fields) {
+            item->stackedEntries.push_back(item->_number);
+            item->_number = nn;
+        }
+        if (Image* img = stack->picture.get(); img && picture) img->sprite = picture->sprite;
+        if (Text* label = stack->label.get()) label->text = std::to_string(stack->count);
+        return;
+    }
+    while (firstFree < slots.size() && (!slots[firstFree] || slots[firstFree]->childCount() > 0)) ++firstFree;
+    if (firstFree == slots.size()) return; // every slot holds another weapon: the entry stays stored, unseen
+    Object* target = slots[firstFree].get();
+
+    // Copied beside the template, out of sight, then moved into its slot as a copy that
+    // waited there would be.
     Engine& e = engine();
     Object* view = e.instantiate(*itemTemplate, {0, 0}, itemTemplate->parent());
-
-    // Every slot is visited, from the last to the first; the last one that fits wins: the
-    // lowest-numbered slot that is empty or whose first view holds the same weapon. Only
-    // that final placement is carried out.
-    Object* target = nullptr;
-    for (size_t k = slots.size(); k-- > 0;) {
-        Object* slot = slots[k].get();
-        if (!slot) continue;
-        if (slot->childCount() == 0 || slot->child(0)->name == id) target = slot;
-    }
-    if (!target) return; // every slot holds another weapon: the entry stays stored, unseen
     view->setParent(target, true);
     view->name = id;
-    if (view->childCount() > 0)
-        if (auto* label = view->child(0)->getComponent<Text>()) label->text = std::to_string(target->childCount());
+    Text* label = view->childCount() > 0 ? view->child(0)->getComponent<Text>() : nullptr;
+    if (label) label->text = "1";
     view->rect.scale = {1, 1};
+    stacks.emplace(id, Stack{1, *parsed, view->getComponent<Item>(), view->getComponent<Image>(), label});
+}
+
+Object* Inventory::unstack(Object& view) {
+    auto* item = view.getComponent<Item>();
+    if (!item || item->stackedEntries.empty() || !view.parent()) return &view;
+    std::vector<int32_t> entries = std::move(item->stackedEntries);
+    item->stackedEntries.clear();
+    entries.push_back(item->_number);
+    // The view itself becomes the bottom one; copies of it take the entries above.
+    Engine& e = engine();
+    Object* top = &view;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (k > 0) top = e.instantiate(view, {0, 0}, view.parent());
+        top->getComponent<Item>()->_number = entries[k];
+        if (top->childCount() > 0)
+            if (auto* label = top->child(0)->getComponent<Text>()) label->text = std::to_string(k + 1);
+    }
+    return top;
 }
 
 void Inventory::SortItems(int32_t itemLevel) {
@@ -127,11 +158,34 @@ void Inventory::ToggleArrange() {
     if (!arranging && !canGrab) selectedItem = nullptr;
 }
 
+ScrollView* Inventory::gridScroll() const {
+    for (Object* o = inventorySlots.get(); o; o = o->parent())
+        if (auto* v = o->getComponent<ScrollView>()) return v;
+    return nullptr;
+}
+
+// The pointer system hands the press that grabbed a weapon to the grid's scroll view too;
+// switching its axes off keeps that drag from moving the slots along with the pointer.
+void Inventory::holdGrid(bool held) {
+    ScrollView* v = gridScroll();
+    if (!v) return;
+    if (held && !heldScrollAxes) {
+        heldScrollAxes = std::pair{v->horizontal, v->vertical};
+        v->horizontal = v->vertical = false;
+    } else if (!held && heldScrollAxes) {
+        std::tie(v->horizontal, v->vertical) = *heldScrollAxes;
+        heldScrollAxes.reset();
+    }
+}
+
 void Inventory::update() {
     Input& in = engine().input();
     Object* item = selectedItem.get();
     if (in.pointerDown && item) {
+        item = unstack(*item);
+        selectedItem = item;
         canGrab = true;
+        holdGrid(true);
         SelectedItemGrabbed(false);
         originalSlot = item->parent();
         item->setParent(canvas.get(), true);
@@ -145,6 +199,7 @@ void Inventory::update() {
         Object* home = originalSlot.get();
         if (target) {
             if (target->childCount() > 0 && home) {
+                unstack(*target->child(0));
                 target->child(0)->setParent(home, true);
                 home->child(0)->rect.position = {0, 0};
             }
@@ -155,6 +210,7 @@ void Inventory::update() {
             item->setParent(home, true);
         }
         canGrab = false;
+        holdGrid(false);
         item->rect.position = {0, 0};
         SelectedItemGrabbed(true);
         selectedItem = nullptr;

@@ -1,16 +1,29 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "game/SavedState.h"
 #include "platform/core/Component.h"
 #include "platform/reflect/TypeInfo.h"
 
 namespace cr {
 
 class CasesSort;
+class Image;
+class Item;
+class ScrollView;
+class Text;
 
-// The inventory grid: slots sized by how many entries were ever kept, one item view per
-// unsold entry, identical weapons stacked in one slot.
+// The inventory grid: slots sized by how many entries were ever kept, identical weapons
+// stacked in one slot with a count.
+//
+// A stack is one item view standing for all its entries: it shows what the top view of a
+// pile of identical views would (the last entry's number, its count label, its picture) and
+// remembers the entries under it. Placement uses an index from item id to its slot and the
+// first free slot, which gives the same slots as trying every slot.
 //
 // Rearranging: the panel's "Arrange" toggle switches `arranging` on. While it is on, the
 // item view under the pointer is the selected one, so a press on it starts the slot drag
@@ -37,6 +50,9 @@ public:
     Ref<CasesSort> casesSort;
     std::vector<std::string> idInventory; // the stored entries read at start-up, in entry order
     bool arranging = false;
+    // The grid's scroll axes while a weapon is held: the grid stands still under the drag,
+    // so the weapon lands in the slot under the pointer.
+    std::optional<std::pair<bool, bool>> heldScrollAxes;
 
     void start() override;
     void update() override; // the slot drag
@@ -47,6 +63,27 @@ public:
     void ToggleArrange();
 
     static int32_t slotCountFor(int32_t invCount);
+
+private:
+    ScrollView* gridScroll() const;
+    void holdGrid(bool held);
+
+    // Lays a stack out as one view per entry, the form the slot drag moves views in;
+    // returns the top one.
+    Object* unstack(Object& view);
+
+    // Each placed item id's stack (how many entries it holds, the parsed id, the parts of
+    // its view that a repeat changes) and the lowest slot that may still be empty: valid
+    // while the grid fills from its empty start, which is the only time anything is placed.
+    struct Stack {
+        int32_t count;
+        ItemId parsed;
+        Ref<Item> item;
+        Ref<Image> picture;
+        Ref<Text> label;
+    };
+    std::unordered_map<std::string, Stack> stacks;
+    size_t firstFree = 0;
 };
 
 // One inventory slot: tells the grid when the pointer is over it.
@@ -73,6 +110,9 @@ public:
     int32_t _lvl = 0;
     int32_t _case = 0;
     int32_t _number = 0;
+    // Entry numbers of the identical weapons this view stands on, oldest first; their count
+    // labels read 1, 2, ... and this view's one more.
+    std::vector<int32_t> stackedEntries;
 
     void start() override;
     void update() override;

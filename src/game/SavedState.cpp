@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 #include <cstdio>
+#include <string_view>
 
 namespace cr {
 
@@ -64,10 +65,42 @@ int32_t inventoryCount(const SettingsStore& s, const std::vector<int32_t>& entri
     return static_cast<int32_t>(std::clamp<int64_t>(s.getInt("inv_count"), 0, bearable));
 }
 
+namespace {
+
+// Entry numbers up to this far are looked up one by one; beyond it listing the keys is cheaper.
+bool withinReach(const SettingsStore& s, int64_t count) { return count <= 2 * int64_t(s.size()) + 64; }
+
+} // namespace
+
+int32_t inventoryCount(const SettingsStore& s) {
+    const int32_t stored = s.getInt("inv_count");
+    if (stored <= 0) return 0;
+    if (!withinReach(s, stored)) return inventoryCount(s, inventoryEntries(s));
+    for (int32_t n = stored; n-- > 0;)
+        if (s.hasKey(numberedKey("InvId", n))) return n + 1;
+    return 0;
+}
+
+void forEachStoredEntry(const SettingsStore& s, const std::function<void(int32_t, const std::string&)>& visit) {
+    const int32_t count = inventoryCount(s);
+    if (withinReach(s, count)) {
+        for (int32_t n = 0; n < count; ++n)
+            if (auto id = s.findString(numberedKey("InvId", n))) visit(n, *id);
+        return;
+    }
+    for (int32_t n : inventoryEntries(s)) {
+        if (n >= count) break;
+        visit(n, s.getString(numberedKey("InvId", n)));
+    }
+}
+
 std::string moneyText(float amount) {
     char buf[64];
     // The program never changes the C locale, so the separator is always a point.
     std::snprintf(buf, sizeof buf, "%.2f $", static_cast<double>(amount));
+    // A small negative left by float arithmetic (1.0 + 5.0 - four key prices) rounds to zero
+    // and would read "-0.00 $".
+    if (std::string_view(buf) == "-0.00 $") return "0.00 $";
     return buf;
 }
 

@@ -3,6 +3,7 @@
 // money texts, and the names of the keys.
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ std::vector<int32_t> inventoryEntries(const SettingsStore& s);
 // highest stored entry as that entry's number plus one. A damaged count can then neither
 // hide an entry from the next keep nor make a reader walk billions of absent entries.
 int32_t inventoryCount(const SettingsStore& s, const std::vector<int32_t>& entries);
+// The same count without listing the entries: while the count is within reach of the number
+// of keys, the entries below it are looked up by number instead (the usual store holds every
+// entry up to the count, so the highest is found at once).
+int32_t inventoryCount(const SettingsStore& s);
+// Calls `visit(n, id)` for every stored entry below the bounded count, in entry order, with
+// its id as getString reads it; by number or from the listed entries, as inventoryCount.
+void forEachStoredEntry(const SettingsStore& s, const std::function<void(int32_t, const std::string&)>& visit);
 
 // Stored keys that take a number: "key3", "InvId12", "achievement0".
 inline std::string numberedKey(const char* prefix, int32_t n) { return prefix + std::to_string(n); }

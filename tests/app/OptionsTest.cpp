@@ -33,6 +33,9 @@ TEST(CommandLine, ValuesAreTheWholeWordInRangeOrRefusedWithWhatWasExpected) {
         {{"--window", "100 x100"}, "--window expects WxH"},
         {{"--ad-mode", "2147483648"}, "--ad-mode expects a whole number"},
         {{"--ad-mode", "0"}, ""},
+        {{"--frames", "1"}, ""},
+        {{"--frames", "0"}, "--frames expects a whole number from 1, got 0"},
+        {{"--frames", "2x"}, "--frames expects a whole number from 1"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.args[1]);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "game/CasesSort.h"
 #include "game/Inventory.h"
 #include "game/SavedState.h"
@@ -27,6 +29,17 @@ struct InventoryTest : ::testing::Test {
     CasesSort& cs() { return *world.engine.findComponent<CasesSort>(); }
     Object& slot(size_t k) { return *inv().slots[k]; }
     std::string count(Object& view) { return view.child(0)->getComponent<Text>()->text; }
+    // A press and release on the pointer at that point.
+    void pressAt(Vec2 p) {
+        Input& in = world.engine.input();
+        world.engine.ensureLayout();
+        in.pointer = p;
+        in.pointerDown = in.pointerHeld = true;
+        world.frames(1);
+        in.pointerHeld = false;
+        in.pointerUp = true;
+        world.frames(1);
+    }
 };
 
 TEST(InventorySlots, CountFollowsTheEntriesEverKept) {
@@ -38,11 +51,11 @@ TEST(InventorySlots, CountFollowsTheEntriesEverKept) {
 TEST_F(InventoryTest, IdenticalWeaponsStackInTheSlotOfTheFirst) {
     load({"0-0-1", "1-2-0", "0-0-1", "3-4-0"});
     ASSERT_EQ(inv().slots.size(), 80u);
-    ASSERT_EQ(slot(0).childCount(), 2u);
+    ASSERT_EQ(slot(0).childCount(), 1u) << "one view stands for the stack";
     EXPECT_EQ(slot(0).child(0)->name, "0-0-1");
-    EXPECT_EQ(count(*slot(0).child(0)), "1");
-    EXPECT_EQ(count(*slot(0).child(1)), "2");
-    EXPECT_EQ(slot(0).child(1)->getComponent<Item>()->_number, 2);
+    EXPECT_EQ(count(*slot(0).child(0)), "2");
+    EXPECT_EQ(slot(0).child(0)->getComponent<Item>()->_number, 2);
+    EXPECT_EQ(slot(0).child(0)->getComponent<Item>()->stackedEntries, (std::vector<int32_t>{0}));
     EXPECT_EQ(slot(1).child(0)->name, "1-2-0");
     EXPECT_EQ(slot(2).child(0)->name, "3-4-0");
     EXPECT_EQ(slot(3).childCount(), 0u);
@@ -85,10 +98,9 @@ TEST_F(InventoryTest, AFullGridLeavesTheNextDifferentWeaponUnseen) {
     EXPECT_EQ(world.store.getString("InvId100"), ids[100]) << "and its entry stays stored";
 }
 
-TEST_F(InventoryTest, PressingAWeaponOpensTheSellPanelForItsOwnEntry) {
+TEST_F(InventoryTest, PressingAStackOpensTheSellPanelForItsLastEntry) {
     load({"0-1-2", "0-1-2"});
-    Object& second = *slot(0).child(1);
-    second.getComponent<Item>()->OnClick();
+    pressAt(slot(0).worldRect().center());
     EXPECT_TRUE(cs().sellPanel->activeSelf());
     EXPECT_EQ(CasesSort::shared(world.engine).iNum, 1);
     EXPECT_EQ(cs().sName, "0-1-2");
@@ -100,7 +112,7 @@ TEST_F(InventoryTest, PressingAWeaponOpensTheSellPanelForItsOwnEntry) {
 TEST_F(InventoryTest, SellingMarksOnlyItsOwnEntryAndPaysTheCataloguePrice) {
     world.store.setFloat("Balance", 1);
     load({"0-0-0", "0-1-2", "0-0-0"});
-    slot(0).child(1)->getComponent<Item>()->OnClick();
+    slot(0).child(0)->getComponent<Item>()->OnClick();
     float price = cs().casesList[0].caseWeaponBlue[0].itemPrice;
     cs().SellThisItem();
     world.frames(2);
@@ -109,7 +121,8 @@ TEST_F(InventoryTest, SellingMarksOnlyItsOwnEntryAndPaysTheCataloguePrice) {
     EXPECT_EQ(world.store.getInt("inv_count"), 3);
     EXPECT_FLOAT_EQ(world.store.getFloat("Balance"), 1 + price);
     EXPECT_EQ(world.engine.activeBuildIndex(), 1);
-    EXPECT_EQ(slot(0).childCount(), 1u) << "the reloaded grid no longer shows the sold one";
+    EXPECT_EQ(count(*slot(0).child(0)), "1") << "the reloaded grid no longer shows the sold one";
+    EXPECT_EQ(slot(0).child(0)->getComponent<Item>()->_number, 0);
 }
 
 TEST_F(InventoryTest, AConfirmForAnEntryThatChangedDoesNothing) {
@@ -156,6 +169,195 @@ TEST_F(InventoryTest, ArrangingDragsAViewToAnotherSlot) {
     EXPECT_EQ(a.parent(), &slot(5));
     EXPECT_FALSE(cs().sellPanel->activeSelf()) << "a drag is not a press";
     EXPECT_TRUE(a.getComponent<Image>()->raycastTarget);
+}
+
+// The grid scrolls, and a drag that starts on a selected weapon is the weapon's alone: the
+// grid stays put under it and the weapon lands in the slot under the pointer, above or below.
+TEST_F(InventoryTest, ArrangingInAScrolledGridLandsUnderThePointer) {
+    std::vector<std::string> entries;
+    for (int c = 0; c < 6; ++c)
+        for (int l = 0; l < 5; ++l) entries.push_back(fillItemId(c, l, 0));
+    load(entries);
+    Object& grid = *inv().inventorySlots;
+    RectF view = grid.parent()->worldRect();
+    float top = grid.rect.position.y;
+    grid.rect.position.y += 300; // scrolled down a little
+    world.frames(2);
+    ASSERT_GT(grid.rect.position.y, top + 200) << "the grid is taller than its view";
+    inv().ToggleArrange();
+
+    // The first and last visible slot that hold a weapon: a drag down, then one back up.
+    std::vector<size_t> shown;
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (view.contains(slot(k).worldRect().center())) shown.push_back(k);
+    ASSERT_GE(shown.size(), 8u);
+    Input& in = world.engine.input();
+    auto drag = [&](size_t from, size_t to) {
+        Object& moved = *slot(from).child(0);
+        float gridAt = grid.rect.position.y;
+        Vec2 start = slot(from).worldRect().center(), end = slot(to).worldRect().center();
+        in.pointer = start;
+        in.pointerDown = in.pointerHeld = true;
+        world.frames(1);
+        for (int i = 1; i <= 20; ++i) {
+            in.pointer = start + (end - start) * (i / 20.f);
+            world.frames(1);
+        }
+        in.pointerHeld = false;
+        in.pointerUp = true;
+        world.frames(1);
+        EXPECT_EQ(moved.parent(), &slot(to));
+        EXPECT_EQ(grid.rect.position.y, gridAt) << "the grid did not scroll";
+        world.frames(30);
+        EXPECT_EQ(grid.rect.position.y, gridAt) << "nor glide after the drop";
+    };
+    {
+        SCOPED_TRACE("down");
+        drag(shown.front(), shown.back());
+    }
+    {
+        SCOPED_TRACE("up");
+        drag(shown.back(), shown.front());
+    }
+    // Out of arranging, the grid scrolls under a drag again.
+    inv().ToggleArrange();
+    float before = grid.rect.position.y;
+    in.pointer = slot(shown.back()).worldRect().center();
+    in.pointerDown = in.pointerHeld = true;
+    world.frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        in.pointer.y += 10;
+        world.frames(1);
+    }
+    in.pointerHeld = false;
+    in.pointerUp = true;
+    world.frames(1);
+    EXPECT_NE(grid.rect.position.y, before);
+}
+
+// Dragging the top of a stack takes one weapon, as if the slot held a pile of views: the rest
+// stays, and dropping onto another weapon sends that slot's first view back.
+TEST_F(InventoryTest, ArrangingTakesOneWeaponOffAStack) {
+    load({"0-0-0", "0-0-0", "0-0-0", "1-0-0"});
+    inv().ToggleArrange();
+    Input& in = world.engine.input();
+    world.engine.ensureLayout();
+    in.pointer = slot(0).worldRect().center();
+    in.pointerDown = in.pointerHeld = true;
+    world.frames(1);
+    in.pointer = slot(1).worldRect().center();
+    world.frames(2);
+    in.pointerHeld = false;
+    in.pointerUp = true;
+    world.frames(2);
+
+    struct Seen {
+        std::string name, count;
+        int32_t number;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seen = [&](Object& s) {
+        std::vector<Seen> out;
+        for (auto& v : s.children()) out.push_back({v->name, count(*v), v->getComponent<Item>()->_number});
+        return out;
+    };
+    EXPECT_EQ(seen(slot(0)), (std::vector<Seen>{{"0-0-0", "1", 0}, {"0-0-0", "2", 1}, {"1-0-0", "1", 3}}));
+    EXPECT_EQ(seen(slot(1)), (std::vector<Seen>{{"0-0-0", "3", 2}}));
+    EXPECT_FALSE(cs().sellPanel->activeSelf());
+
+    // The views left behind are pressable: the top one of slot 0 is now the weapon that came back.
+    inv().ToggleArrange();
+    pressAt(slot(0).worldRect().center());
+    EXPECT_TRUE(cs().sellPanel->activeSelf());
+    EXPECT_EQ(CasesSort::shared(world.engine).iNum, 3);
+}
+
+// The placement as the grid is described: every slot visited from the last down to the
+// first, the last one that fits wins, one view per entry with the slot's count at that time.
+struct PlainView {
+    std::string name;
+    std::string count;
+    int32_t number;
+    Sprite sprite;
+};
+using PlainGrid = std::vector<std::vector<PlainView>>;
+
+PlainGrid describedPlacement(const std::vector<std::string>& entries, size_t slotCount, const CasesSort& cs,
+                             Sprite templateSprite) {
+    PlainGrid slots(slotCount);
+    Sprite sprite = templateSprite;
+    for (size_t n = 0; n < entries.size(); ++n) {
+        const std::string& id = entries[n];
+        if (id == soldMarker) continue;
+        auto parsed = parseItemId(id);
+        if (!parsed) continue;
+        if (parsed->level >= 0 && parsed->level <= 4)
+            if (const auto* w = cs.weapon(parsed->caseIndex, parsed->level, parsed->weapon)) sprite = w->itemSprite;
+        std::vector<PlainView>* target = nullptr;
+        for (size_t k = slotCount; k-- > 0;)
+            if (slots[k].empty() || slots[k][0].name == id) target = &slots[k];
+        if (target) target->push_back({id, std::to_string(target->size() + 1), static_cast<int32_t>(n), sprite});
+    }
+    return slots;
+}
+
+// Random inventories around every slot-count threshold, with sold entries, unreadable ones,
+// levels and weapons outside the catalogue, repeats and more weapons than slots.
+TEST_F(InventoryTest, PlacementMatchesTheSlotBySlotWalk) {
+    load({});
+    const Sprite templateSprite = inv().itemTemplate->getComponent<Image>()->sprite;
+    std::mt19937 rng(16);
+    auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    const int32_t sizes[] = {0, 1, 2, 3, 20, 49, 50, 51, 120, 149, 150, 151, 349, 350, 351, 700, 1500};
+    for (int32_t entryCount : sizes)
+        for (int trial = 0; trial < 3; ++trial) {
+            const size_t slotCount = static_cast<size_t>(Inventory::slotCountFor(entryCount));
+            // Sometimes fewer weapons than slots, sometimes more.
+            const size_t distinct = 1 + below(slotCount + 60);
+            std::vector<std::string> pool;
+            for (size_t i = 0; i < distinct; ++i) {
+                const int32_t c = static_cast<int32_t>(below(9)), l = static_cast<int32_t>(below(6));
+                const int32_t w = below(10) == 0 ? 300 + static_cast<int32_t>(i) : static_cast<int32_t>(below(12));
+                pool.push_back(fillItemId(c, l == 5 ? 7 : l, w));
+            }
+            std::vector<std::string> entries;
+            for (int32_t n = 0; n < entryCount; ++n) {
+                const size_t roll = below(100);
+                entries.push_back(roll < 12 ? std::string(soldMarker)
+                                  : roll < 14 ? std::string()
+                                  : roll < 15 ? std::string("garbage")
+                                              : pool[below(pool.size())]);
+            }
+            SCOPED_TRACE(testing::Message() << entryCount << " entries over " << distinct << " weapons, trial " << trial);
+            load(entries);
+            const PlainGrid want = describedPlacement(entries, slotCount, cs(), templateSprite);
+            ASSERT_EQ(inv().slots.size(), slotCount);
+            size_t shown = 0;
+            for (size_t k = 0; k < slotCount; ++k) {
+                const auto& pile = want[k];
+                ASSERT_EQ(slot(k).childCount(), pile.empty() ? 0u : 1u) << "slot " << k;
+                if (pile.empty()) continue;
+                ++shown;
+                Object& view = *slot(k).child(0);
+                const Item& item = *view.getComponent<Item>();
+                const auto parsed = parseItemId(pile.back().name);
+                EXPECT_EQ(view.name, pile.back().name) << "slot " << k;
+                EXPECT_EQ(count(view), pile.back().count) << "slot " << k;
+                EXPECT_EQ(item._number, pile.back().number) << "slot " << k;
+                EXPECT_EQ(view.getComponent<Image>()->sprite, pile.back().sprite) << "slot " << k;
+                EXPECT_EQ(std::tuple(item._case, item._lvl, item._id),
+                          std::tuple(parsed->caseIndex, parsed->level, parsed->weapon));
+                std::vector<int32_t> under;
+                for (size_t i = 0; i + 1 < pile.size(); ++i) under.push_back(pile[i].number);
+                EXPECT_EQ(item.stackedEntries, under) << "slot " << k;
+            }
+            // A press on the first slot sells what the top of its pile would.
+            if (shown > 0) {
+                CasesSort::shared(world.engine).iNum = -1;
+                pressAt(slot(0).worldRect().center());
+                EXPECT_EQ(CasesSort::shared(world.engine).iNum, want[0].back().number);
+            }
+        }
 }
 
 // "0-4-999" parses but names no catalogue weapon: after viewing a real one, the panel must not

@@ -51,6 +51,8 @@ TEST(MoneyText, TwoDecimalsAPointAndNoThousandsSeparator) {
     const std::pair<float, const char*> table[] = {
         {0, "0.00 $"},       {1, "1.00 $"},        {12.5f, "12.50 $"}, {0.35f, "0.35 $"},
         {1000, "1000.00 $"}, {123456.78f, "123456.78 $"}, {-0.01f, "-0.01 $"},
+        // What rounds to zero reads as zero, whichever side it came from.
+        {-1.2e-7f, "0.00 $"}, {-0.004f, "0.00 $"}, {0.004f, "0.00 $"},
     };
     for (auto [amount, text] : table) EXPECT_EQ(moneyText(amount), text) << amount;
 }
@@ -88,6 +90,41 @@ TEST(InventoryCount, IsHeldBetweenZeroAndTheHighestStoredEntryPlusOne) {
         s.setInt("inv_count", r.stored);
         for (const auto& k : r.keys) s.setString(k, "0-0-0");
         EXPECT_EQ(inventoryCount(s, inventoryEntries(s)), r.reads);
+        EXPECT_EQ(inventoryCount(s), r.reads);
+    }
+}
+
+// Looking entries up by number (a count near the number of keys) and listing the keys (a
+// count far beyond them) visit the same entries: every stored one below the bounded count.
+TEST(InventoryCount, EntriesByNumberAndByListingAreTheSame) {
+    struct Row {
+        std::vector<std::pair<std::string, int32_t>> entries; // key, kind: 0 string, 1 int
+        int32_t stored;
+    };
+    const Row rows[] = {
+        {{{"InvId0", 0}, {"InvId1", 0}, {"InvId2", 0}}, 3},
+        {{{"InvId0", 0}, {"InvId2", 1}, {"InvId5", 0}}, 4},             // a gap, an int entry
+        {{{"InvId1", 0}, {"InvId3", 0}}, 2147483647},                   // far beyond: listed
+        {{{"InvId0", 0}, {"InvId90", 0}, {"InvId07", 0}}, 200},         // beyond reach: listed
+        {{{"InvId0", 0}, {"InvId9", 0}}, 70},                           // within reach: by number
+        {{}, 5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored);
+        MemorySettingsStore s;
+        s.setInt("inv_count", r.stored);
+        for (const auto& [key, kind] : r.entries) {
+            if (kind == 0)
+                s.setString(key, key + "-id");
+            else
+                s.setInt(key, 7);
+        }
+        std::vector<std::pair<int32_t, std::string>> listed, visited;
+        const int32_t count = inventoryCount(s, inventoryEntries(s));
+        for (int32_t n : inventoryEntries(s))
+            if (n < count) listed.emplace_back(n, s.getString(numberedKey("InvId", n)));
+        forEachStoredEntry(s, [&](int32_t n, const std::string& id) { visited.emplace_back(n, id); });
+        EXPECT_EQ(visited, listed);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <cstdlib>
@@ -56,6 +57,23 @@ TEST_F(MixerAudio, OpensEnoughChannelsAndReportsABadClipOnce) {
     audio.playOneShot(SoundClip::fromPath("sounds/missing.wav"), 1);
     audio.playOneShot(SoundClip::fromPath("sounds/missing.wav"), 1);
     EXPECT_EQ(linesWith("sounds/missing.wav"), 1);
+}
+
+TEST_F(MixerAudio, LeftToTheProcessEndItStopsEverySoundAndKeepsTheDeviceOpen) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        SdlMixerAudio audio(content, log);
+        ASSERT_TRUE(audio.isOpen());
+        audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 1);
+        ASSERT_EQ(Mix_Playing(-1), 1);
+        audio.leaveDeviceToProcessEnd();
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1) << "the device is still open";
+    EXPECT_EQ(Mix_Playing(-1), 0) << "and plays nothing";
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 } // namespace

@@ -5,32 +5,86 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 
 namespace cr {
 
-SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l) {
+// SDL_mixer is loaded when a sound device is wanted, not with the program: it brings some
+// thirty decoder and sound-server libraries whose loading and start-up every headless run
+// would pay for nothing.
+struct Mixer {
+    decltype(&::Mix_OpenAudio) OpenAudio;
+    decltype(&::Mix_AllocateChannels) AllocateChannels;
+    decltype(&::Mix_HaltChannel) HaltChannel;
+    decltype(&::Mix_FreeChunk) FreeChunk;
+    decltype(&::Mix_CloseAudio) CloseAudio;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
+    decltype(&::Mix_GroupAvailable) GroupAvailable;
+    decltype(&::Mix_GroupOldest) GroupOldest;
+    decltype(&::Mix_Volume) Volume;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
+};
+
+namespace {
+
+// Loaded once and kept for the process; null with the reason in SDL_GetError() when the
+// library or one of its functions is missing.
+const Mixer* mixer() {
+    static const Mixer* loaded = [] () -> const Mixer* {
+        static Mixer m;
+        void* lib = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+        if (!lib) return nullptr;
+        bool all = true;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
+            all = all && fn;
+        };
+        find(m.OpenAudio, "Mix_OpenAudio");
+        find(m.AllocateChannels, "Mix_AllocateChannels");
+        find(m.HaltChannel, "Mix_HaltChannel");
+        find(m.FreeChunk, "Mix_FreeChunk");
+        find(m.CloseAudio, "Mix_CloseAudio");
+        find(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+        find(m.GroupAvailable, "Mix_GroupAvailable");
+        find(m.GroupOldest, "Mix_GroupOldest");
+        find(m.Volume, "Mix_Volume");
+        find(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+        return all ? &m : nullptr;
+    }();
+    return loaded;
+}
+
+} // namespace
+
+SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l), mix(mixer()) {
+    if (!mix) {
+        log.line(std::string("audio is off: SDL_mixer could not be loaded: ") + SDL_GetError());
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.line(std::string("audio is off: SDL could not start its audio system: ") + SDL_GetError());
         return;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log.line(std::string("audio is off: no audio device could be opened: ") + Mix_GetError());
+    if (mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log.line(std::string("audio is off: no audio device could be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    Mix_AllocateChannels(channels);
+    mix->AllocateChannels(channels);
     open = true;
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
     if (!open) return;
-    Mix_HaltChannel(-1);
+    // Once halted, the mixer thread touches no chunk, so they can go with the device running.
+    mix->HaltChannel(-1);
     for (auto& [_, chunk] : chunks)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+        if (chunk) mix->FreeChunk(chunk);
+    if (leaveDevice) return;
+    mix->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -38,8 +92,8 @@ Mix_Chunk* SdlMixerAudio::chunkFor(const SoundClip& clip) {
     auto [it, fresh] = chunks.try_emplace(clip.record(), nullptr);
     if (fresh) {
         std::string file = content.resolve(clip.path()).string();
-        it->second = Mix_LoadWAV(file.c_str());
-        if (!it->second) log.line("cannot load the sound " + file + ": " + Mix_GetError());
+        it->second = mix->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
+        if (!it->second) log.line("cannot load the sound " + file + ": " + SDL_GetError());
     }
     return it->second;
 }
@@ -50,11 +104,11 @@ void SdlMixerAudio::playOneShot(const SoundClip& clip, float volume) {
     if (!chunk) return;
     // Only the mixer thread frees channels, so one found free here stays free until we play
     // on it; with all busy the oldest sound gives way.
-    int channel = Mix_GroupAvailable(-1);
-    if (channel < 0) channel = Mix_GroupOldest(-1);
+    int channel = mix->GroupAvailable(-1);
+    if (channel < 0) channel = mix->GroupOldest(-1);
     if (channel < 0) return;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
-    Mix_PlayChannel(channel, chunk, 0);
+    mix->Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+    mix->PlayChannelTimed(channel, chunk, 0, -1);
 }
 
 } // namespace cr

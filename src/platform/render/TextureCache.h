@@ -39,7 +39,18 @@ public:
         order.emplace_front(key, Entry{texture, w, h});
         index.emplace(key, order.begin());
         used += bytes(order.front().second);
-        // The newest stays even when it alone is over budget: it is about to be drawn.
+        trim();
+        return order.front().second;
+    }
+
+    void setBudget(size_t budgetBytes) {
+        budget = budgetBytes;
+        trim();
+    }
+
+private:
+    // The newest stays even when it alone is over budget: it is about to be drawn.
+    void trim() {
         while (used > budget && order.size() > 1) {
             auto& last = order.back();
             used -= bytes(last.second);
@@ -47,10 +58,7 @@ public:
             index.erase(last.first);
             order.pop_back();
         }
-        return order.front().second;
     }
-
-private:
     static size_t bytes(const Entry& e) { return size_t(e.w) * size_t(e.h) * 4; }
 
     using Order = std::list<std::pair<Key, Entry>>; // most recently used first

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <map>
 
 #include "platform/reflect/TypeInfo.h"
 #include "platform/resources/Resources.h"
@@ -33,6 +36,9 @@ Json parse(const std::string& file, const std::string& text) {
         size_t detail = what.find(": ", what.find("] "));
         what = detail == std::string::npos ? what : what.substr(detail + 2);
         throw SceneError(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " + what);
+    } catch (const Json::exception& e) {
+        // Not only syntax: a number too large for a double (1e999) is an out_of_range.
+        throw SceneError(file + ": not valid JSON: " + e.what());
     }
 }
 
@@ -222,21 +228,22 @@ Component& SceneLoader::addComponentRaw(Object& o, const TypeInfo& type) {
     return raw;
 }
 
-std::vector<std::unique_ptr<Object>> SceneLoader::load(const Resources& content, const std::string& file) {
-    std::string text;
-    try {
-        text = content.readText(file);
-    } catch (const std::exception& e) {
-        throw SceneError(e.what());
-    }
-    return loadText(content, file, text);
+namespace {
+
+// A scene file parsed, with its includes expanded.
+struct Expanded {
+    Json doc;
+    IncludeSites sites;
+};
+
+Expanded expand(const Resources& content, const std::string& file, const std::string& text) {
+    Expanded e{parse(file, text), {}};
+    expandIncludes(content, e.doc, file, "", e.sites, 0);
+    return e;
 }
 
-std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const Resources& content, const std::string& file,
-                                                           const std::string& text) {
-    Json j = parse(file, text);
-    IncludeSites sites;
-    expandIncludes(content, j, file, "", sites, 0);
+std::vector<std::unique_ptr<Object>> build(const Resources& content, const std::string& file, const Expanded& e) {
+    const Json& j = e.doc;
     SceneReader reader;
     reader.ctx.file = std::filesystem::path(file).filename().string();
     reader.ctx.resources = &content;
@@ -246,13 +253,74 @@ std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const Resources& cont
         for (auto& [key, v] : j.items())
             if (key != "objects") reader.ctx.fail("/" + key, "unknown scene field (expected objects)");
         std::vector<std::unique_ptr<Object>> roots;
-        for (size_t i = 0; i < j["objects"].size(); ++i)
-            roots.push_back(reader.readObject(j["objects"][i], nullptr, "/objects/" + std::to_string(i)));
+        const Json& objects = j["objects"];
+        for (size_t i = 0; i < objects.size(); ++i)
+            roots.push_back(reader.readObject(objects[i], nullptr, "/objects/" + std::to_string(i)));
         reader.resolve(roots);
         return roots;
-    } catch (const SceneError& e) {
-        throw SceneError(withIncludeSite(e.what(), reader.ctx.file, sites));
+    } catch (const SceneError& err) {
+        throw SceneError(withIncludeSite(err.what(), reader.ctx.file, e.sites));
     }
+}
+
+// Every reload reads its scene again, and parsing it is most of the load: the expanded
+// scene is kept for as long as its file and every file it includes read the same. Odds
+// workers load scenes on several threads.
+class ParsedScenes {
+public:
+    std::shared_ptr<const Expanded> get(const Resources& content, const std::string& file) {
+        const std::string text = read(content, file);
+        const std::filesystem::path where = content.resolve(file);
+        {
+            std::lock_guard lock(mutex);
+            if (auto it = scenes.find(where); it != scenes.end() && it->second.texts[0] == text && includesSame(content, it->second))
+                return it->second.scene;
+        }
+        auto scene = std::make_shared<const Expanded>(expand(content, file, text));
+        Entry entry{scene, {text}};
+        for (auto& site : scene->sites) entry.texts.push_back(read(content, site.second));
+        std::lock_guard lock(mutex);
+        scenes[where] = std::move(entry);
+        return scene;
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<const Expanded> scene;
+        std::vector<std::string> texts; // the file's, then those of its includes in site order
+    };
+    static std::string read(const Resources& content, const std::string& file) {
+        try {
+            return content.readText(file);
+        } catch (const std::exception& e) {
+            throw SceneError(e.what());
+        }
+    }
+    static bool includesSame(const Resources& content, const Entry& e) {
+        // A file gone is left to the full load, which reports it.
+        for (size_t i = 0; i < e.scene->sites.size(); ++i) {
+            const std::string& file = e.scene->sites[i].second;
+            if (!content.exists(file) || read(content, file) != e.texts[i + 1]) return false;
+        }
+        return true;
+    }
+
+    std::mutex mutex;
+    std::map<std::filesystem::path, Entry> scenes; // by the file's full path
+};
+
+} // namespace
+
+// Shared by every engine of the process: an entry is the content of files, checked on every
+// use, and holds no state of a game.
+std::vector<std::unique_ptr<Object>> SceneLoader::load(const Resources& content, const std::string& file) {
+    static ParsedScenes parsed;
+    return build(content, file, *parsed.get(content, file));
+}
+
+std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const Resources& content, const std::string& file,
+                                                           const std::string& text) {
+    return build(content, file, expand(content, file, text));
 }
 
 } // namespace cr

@@ -16,6 +16,12 @@ namespace cr {
 //   scenes/ui/part.json:3:12: not valid JSON: ... (included from scenes/main.json)
 // A value that came from an included file adds "(in that file at /its/path)" after the path.
 // Fields a type declares with Describe::required must be present and not null.
+//
+// Creation order. Once a load is in the tree, the engine runs every awake() of its active
+// objects, in tree order, before any onEnable() of them; start() runs at the start of the next
+// frame. So a process-wide manager (the ad manager, the language manager) has made itself in
+// awake() before any other component of the scene is enabled or first runs, wherever the file
+// lists it. A copy (instantiate) and an object switched on wake the same way.
 class SceneLoader {
 public:
     // `file` and every asset a field names are below the content folder `content`.

@@ -27,11 +27,14 @@ public:
     std::optional<SettingKind> kindOf(const std::string& key) const;
     // Every key, in no particular order.
     std::vector<std::string> keys() const;
+    size_t size() const { return values.size(); }
 
     // An absent key, or one stored with another kind, reads as 0, 0.0f or "".
     int32_t getInt(const std::string& key) const;
     float getFloat(const std::string& key) const;
     std::string getString(const std::string& key) const;
+    // getString with one look-up, and none for an absent key.
+    std::optional<std::string> findString(const std::string& key) const;
 
     // Setting a key with another kind replaces its kind.
     void setInt(const std::string& key, int32_t value);

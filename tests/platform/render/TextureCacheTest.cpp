@@ -29,5 +29,23 @@ TEST(TextureCacheTest, DropsTheLeastRecentlyUsedPastItsBudget) {
     EXPECT_EQ(cache.find(4)->texture, big);
 }
 
+TEST(TextureCacheTest, ALowerBudgetDropsTheLeastRecentlyUsedAtOnce) {
+    HeadlessTarget target(16, 16);
+    auto texture = [&] {
+        return SDL_CreateTexture(target.sdlRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 10, 10);
+    };
+    TextureCache<int> cache(2000); // room for four
+    for (int k = 1; k <= 4; ++k) cache.insert(k, texture(), 10, 10);
+    ASSERT_NE(cache.find(1), nullptr); // most recent: 1, 4, 3, 2
+    cache.setBudget(800);
+    EXPECT_NE(cache.find(1), nullptr);
+    EXPECT_NE(cache.find(4), nullptr);
+    EXPECT_EQ(cache.find(3), nullptr);
+    EXPECT_EQ(cache.find(2), nullptr);
+    cache.setBudget(0);
+    EXPECT_NE(cache.find(4), nullptr) << "the newest stays";
+    EXPECT_EQ(cache.find(1), nullptr);
+}
+
 } // namespace
 } // namespace cr

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Panel.h"
+#include "platform/resources/Resources.h"
 #include "platform/storage/TempDir.h"
 #include "support/TestWorld.h"
 
@@ -65,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadSceneTest,
     ::testing::Values(
         BadScene{R"({"objects": [)", "inline.json:1:14: not valid JSON"},
+        BadScene{R"({"objects": [{"name": "A", "rect": {"anchor": [1e999, 0, 1, 1]}}]})",
+                 "inline.json: not valid JSON: [json.exception.out_of_range.406] number overflow"},
         BadScene{R"({"things": []})", "inline.json: /: expected {\"objects\": [...]}"},
         BadScene{R"({"objects": [{"name": "A", "colour": 1}]})", "inline.json: /objects/0/colour: unknown object field"},
         BadScene{R"({"objects": [{"active": true}]})", "inline.json: /objects/0/name: expected a string"},
@@ -210,6 +213,38 @@ TEST_F(SceneLoaderTest, EveryShippedSceneFileLoads) {
     std::sort(loaded.begin(), loaded.end());
     EXPECT_TRUE(std::binary_search(loaded.begin(), loaded.end(), "scenes/main.json"));
     EXPECT_TRUE(std::binary_search(loaded.begin(), loaded.end(), "scenes/odds.json"));
+}
+
+// Loads keep the parsed file: a change to it or to a file it includes, or another assets
+// folder with the same names, must still be what the next load sees.
+TEST_F(SceneLoaderTest, ALoadSeesTheFilesAsTheyAreNow) {
+    test::TempDir first, second;
+    Resources content(first.path);
+    auto write = [](const test::TempDir& root, const std::string& file, const std::string& text) {
+        std::filesystem::create_directories((root.path / file).parent_path());
+        std::ofstream(root.path / file) << text;
+    };
+    auto names = [&] {
+        std::string out;
+        for (auto& o : SceneLoader::load(content, "scenes/s.json")) {
+            out += o->name;
+            for (auto& k : o->children()) out += "/" + k->name;
+            out += " ";
+        }
+        return out;
+    };
+    for (auto* root : {&first, &second}) write(*root, "scenes/s.json", R"({"objects": [{"name": "A", "children": {"$include": "kids.json"}}]})");
+    write(first, "scenes/kids.json", R"([{"name": "B"}])");
+    write(second, "scenes/kids.json", R"([{"name": "Other"}])");
+
+    EXPECT_EQ(names(), "A/B ");
+    EXPECT_EQ(names(), "A/B ");
+    write(first, "scenes/kids.json", R"([{"name": "B"}, {"name": "C"}])");
+    EXPECT_EQ(names(), "A/B/C ") << "an included file changed";
+    write(first, "scenes/s.json", R"({"objects": [{"name": "Z", "children": {"$include": "kids.json"}}]})");
+    EXPECT_EQ(names(), "Z/B/C ") << "the scene file changed";
+    content.setRoot(second.path);
+    EXPECT_EQ(names(), "A/Other ") << "another assets folder";
 }
 
 TEST_F(SceneLoaderTest, EveryShippedSceneLoadsAndRuns) {
