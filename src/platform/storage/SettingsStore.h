@@ -58,8 +58,8 @@ public:
 
     // Every key and its value.
     const Values& all() const { return values; }
-    // Replaces every stored key with `state` now, in one transaction of its own that also
-    // takes the writes still pending. Returns the backend's reason when it refused; then
+    // Replaces every stored key with `state` now, in one transaction of its own; the writes
+    // still pending go with the old state. Returns the backend's reason when it refused; then
     // nothing has changed, neither in the backend nor in the mirror.
     std::optional<std::string> replaceAll(Values state);
 
