@@ -238,7 +238,7 @@ void writeFile(const std::string& file, const std::string& text) {
 json parseSave(const std::string& text) {
     try {
         return json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a syntax error, or a number beyond a double
         std::string why = e.what();
         if (const size_t end = why.find("] "); why.starts_with("[json.exception") && end != std::string::npos)
             why.erase(0, end + 2);

@@ -130,6 +130,7 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         {"negative count", with("\"key0\": 1", "\"key0\": -1"), "/settings/key0: expected a whole number from 0 to 2147483647, got -1"},
         {"beyond int32", with("\"achievement4\": 3", "\"achievement4\": 2147483648"), "/settings/achievement4: expected a whole number from 0 to 2147483647"},
         {"beyond float", with("2.5", "1e39"), "/settings/Balance: expected a number within the range of a float, got 1e+39"},
+        {"beyond double", with("2.5", "1e400"), "not JSON: number overflow parsing '1e400'"},
         {"day of month", with("\"key0\": 1", "\"nalto_gamecenter_day\": 32"), "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31"},
         {"case not in catalogue", with("0-1-2", "99-1-2"), "/settings/InvId0: expected the sold marker"},
         {"level not in catalogue", with("0-1-2", "0-5-2"), "/settings/InvId0: expected the sold marker"},
