@@ -14,13 +14,15 @@ TILE_W, TILE_H = 320, 240
 OUTLINE = "#0d0e12"
 OUTLINE_W = 6.0
 
-# rarity level -> (bright colour, background top, background bottom)
+# rarity level -> (bright colour, background top, background bottom). The bright colours are the
+# game's rarity colours (src/game/Rarity.h): apart in hue and lightness, and dark ink on them, or
+# they on the dark cards, reads at 4.5:1 or better.
 RARITY = [
-    ("#4b7bff", "#2c4cb4", "#0b1434"),
-    ("#9150ff", "#5a2fb4", "#160a36"),
-    ("#e040f0", "#9a2aaa", "#2a0832"),
-    ("#f04c4c", "#b02a2a", "#340909"),
-    ("#ffc53a", "#c88a16", "#3a2404"),
+    ("#5c9dff", "#2f5fb8", "#0a1836"),
+    ("#9e6cff", "#5a34b8", "#170b3a"),
+    ("#ff85cc", "#b8357f", "#380a24"),
+    ("#ff6b4f", "#b8331c", "#380c06"),
+    ("#ffd54f", "#c88f14", "#3a2604"),
 ]
 
 METAL = [(0, "#8b929c"), (0.45, "#4a5058"), (1, "#24272d")]

@@ -187,6 +187,7 @@ int runGame(const Options& o) {
         DevelopmentHostConfig cfg;
         cfg.adMode = o.adMode;
         cfg.video = *videoOutcomeFromName(o.video);
+        cfg.fullScreenInterstitials = o.devHostFullAds;
         dev = std::make_unique<DevelopmentHost>(engine, cfg);
     }
     auto hostIn = engine.install(dev ? static_cast<ChannelHost&>(*dev) : recorder);

@@ -27,6 +27,8 @@ std::string usageText() {
            "  --ad-mode N            the ad mode the channel host reports (default 2; 0 = no adverts)\n"
            "  --video complete|close|fail   how the development host's rewarded video ends\n"
            "  --market EN|CN         the build's market: EN shows English, CN Chinese\n"
+           "  --dev-host-ads small|full   the development host's interstitials: a small card at the\n"
+           "                         top that closes after 3 s (default), or full screen with Close\n"
            "  --dev-host             with --script: the development host's overlay answers, not the\n"
            "                         recording host (for pictures of it; no host or expect-host lines)\n";
 }
@@ -86,6 +88,9 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--video") {
             if (!value(o.video) || (o.video != "complete" && o.video != "close" && o.video != "fail"))
                 return "--video expects complete, close or fail";
+        } else if (a == "--dev-host-ads") {
+            if (!value(v) || (v != "small" && v != "full")) return "--dev-host-ads expects small or full";
+            o.devHostFullAds = v == "full";
         } else if (a == "--market") {
             if (!value(o.market) || (o.market != "EN" && o.market != "CN")) return "--market expects EN or CN";
         } else if (a == "--screenshot") {

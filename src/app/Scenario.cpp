@@ -1,10 +1,13 @@
 #include "app/Scenario.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <limits>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/PointerSystem.h"
 #include "platform/ui/ScrollView.h"
 
@@ -243,6 +247,19 @@ std::string Scenario::press(const std::string& typeOp, const std::optional<std::
     return "";
 }
 
+// As the window sends it: Escape is the back key, which a focused field takes.
+std::string Scenario::sendKey(const std::string& name) {
+    static const std::pair<const char*, Key> keys[] = {
+        {"Enter", Key::Enter}, {"Backspace", Key::Backspace}, {"Tab", Key::Tab}};
+    Input& in = engine.input();
+    auto it = std::find_if(std::begin(keys), std::end(keys), [&](auto& k) { return name == k.first; });
+    if (name == "Escape") in.backDown = true;
+    else if (it != std::end(keys)) in.keys.push_back({it->second, {}});
+    else return "key expects Enter, Backspace, Escape or Tab, got \"" + name + "\"";
+    frames(1);
+    return "";
+}
+
 std::string Scenario::run(const std::string& raw) {
     std::string line = trim(substitute(raw));
     if (line.empty() || line[0] == '#') return "";
@@ -283,6 +300,22 @@ std::string Scenario::run(const std::string& raw) {
         bringIntoView(*o);
         engine.ensureLayout();
         clickAt(o->worldRect().center());
+    } else if (cmd == "hover" || cmd == "hold") {
+        // The pointer over the object's centre, held down for "hold" until "release".
+        Object* o = resolve(rest);
+        if (!o) return "no object at " + rest;
+        if (!o->activeInHierarchy()) return rest + " is hidden";
+        bringIntoView(*o);
+        engine.ensureLayout();
+        Input& in = engine.input();
+        in.pointer = o->worldRect().center();
+        if (cmd == "hold") in.pointerDown = in.pointerHeld = true;
+        frames(1);
+    } else if (cmd == "release") {
+        Input& in = engine.input();
+        in.pointerHeld = false;
+        in.pointerUp = true;
+        frames(1);
     } else if (cmd == "press") {
         std::string arg = afterWord(0);
         return press(word(0), arg.empty() ? std::nullopt : std::optional<std::string>(arg));
@@ -292,11 +325,17 @@ std::string Scenario::run(const std::string& raw) {
         if (!x || !y || !afterWord(1).empty()) return "tap expects X Y, two canvas coordinates" + got(rest);
         clickAt({static_cast<float>(*x), static_cast<float>(*y)});
     } else if (cmd == "back") {
-        engine.input().backDown = true;
-        frames(1);
+        return sendKey("Escape");
     } else if (cmd == "type") {
-        engine.input().typed = rest;
+        if (!InputField::focused(engine)) return "no input field has focus (click one first)";
+        engine.input().keys.push_back({Key::Text, rest});
         frames(1);
+    } else if (cmd == "key") {
+        return sendKey(rest);
+    } else if (cmd == "scene") {
+        if (rest.empty()) return "scene expects a scene file";
+        engine.loadSceneFileNow((scriptFolder / rest).string());
+        frames(1); // it starts
     } else if (cmd == "host") {
         if (!hostSend) return "host: the channel host is not available yet";
         hostSend(word(0), afterWord(0));
@@ -374,6 +413,24 @@ std::string Scenario::run(const std::string& raw) {
             frames(1);
         }
         return path + " did not show within " + word(1) + " s";
+    } else if (cmd == "wait-fetches") {
+        auto limit = decimalNumber(rest, 0, maxSeconds);
+        if (!limit)
+            return "wait-fetches expects SECONDS from 0 to " + std::to_string(static_cast<int>(maxSeconds)) + got(rest);
+        // Transfers run on the wall clock, so frames are paced at their step in real time
+        // rather than run as fast as they can.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*limit);
+        for (;;) {
+            std::vector<std::string> running = engine.http().inFlight();
+            if (running.empty()) return "";
+            if (std::chrono::steady_clock::now() >= deadline) {
+                std::string list;
+                for (const auto& url : running) list += (list.empty() ? "" : ", ") + url;
+                return "fetches still running after " + rest + " s: " + list;
+            }
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::duration<float>(step));
+        }
     } else if (cmd == "remember") {
         std::string var = word(0), what = word(1), path = afterWord(1);
         Object* o = resolve(path);
@@ -401,6 +458,7 @@ std::string Scenario::run(const std::string& raw) {
 }
 
 bool Scenario::runScript(std::istream& in, const std::string& name) {
+    scriptFolder = std::filesystem::absolute(name).parent_path();
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {

@@ -1,6 +1,7 @@
 #pragma once
 // Drives the running game from a script, one command a line, at the fixed step of 1/60 s.
 // The same driver backs the C++ tests, so a test and a scenario script speak one language.
+#include <filesystem>
 #include <functional>
 #include <istream>
 #include <map>
@@ -38,9 +39,11 @@ public:
 private:
     std::string substitute(const std::string& line) const;
     std::string press(const std::string& typeOp, const std::optional<std::string>& arg);
+    std::string sendKey(const std::string& name);
     void bringIntoView(Object& o);
     Engine& engine;
     std::map<std::string, std::string> remembered; // scenario variables, ${NAME}
+    std::filesystem::path scriptFolder;             // where `scene` finds its files
 };
 
 } // namespace cr

@@ -4,12 +4,16 @@
 #include <limits>
 
 #include "channel/DelayedInterstitial.h"
+#include "game/Rarity.h"
+#include "game/Reveal.h"
 #include "game/SavedState.h"
 #include "menus/AudiosManager.h"
+#include "menus/Notice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
+#include "platform/host/ChannelHost.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace cr {
@@ -67,6 +71,7 @@ void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("nameSell", &CasesSort::nameSell);
     d.field("spriteSell", &CasesSort::spriteSell);
     d.field("priceSell", &CasesSort::priceSell);
+    d.field("raritySell", &CasesSort::raritySell);
     d.field("sellButton", &CasesSort::sellButton);
     d.op("caseOpenButton", &CasesSort::caseOpenButton);
     d.op("ApplyButton", &CasesSort::ApplyButton);
@@ -119,6 +124,14 @@ void CasesSort::start() {
     }
     if (!s.hasKey("CasesAll")) s.setInt("CasesAll", 0);
     CreateCases();
+    std::optional<Vec2>& listAt = shared(engine()).openedListAt;
+    if (listAt && caseContent) {
+        // Laid out first, so that the list's scroll view keeps the position within its new
+        // length instead of clamping it against the empty list of the load.
+        engine().ensureLayout();
+        caseContent->rect.position = *listAt;
+    }
+    listAt.reset();
 }
 
 void CasesSort::CreateCases() {
@@ -128,8 +141,12 @@ void CasesSort::CreateCases() {
         if (caseName) caseName->text = c.caseName + " 宝箱";
         if (caseImg) caseImg->sprite = c.caseImage;
         if (caseKeyImg) caseKeyImg->sprite = c.caseKeyImage;
-        if (caseKeyCount) caseKeyCount->text = std::to_string(engine().settings().getInt(numberedKey("key", static_cast<int32_t>(i))));
-        if (OpenButton) OpenButton->name = std::to_string(i);
+        int32_t keys = e.settings().getInt(numberedKey("key", static_cast<int32_t>(i)));
+        if (caseKeyCount) caseKeyCount->text = std::to_string(keys);
+        if (OpenButton) {
+            OpenButton->name = std::to_string(i);
+            if (Object* none = OpenButton->find("NoKeys")) none->setActive(keys < 1);
+        }
         if (!caseTemplate || !caseContent) continue;
         Object* entry = e.instantiate(*caseTemplate.get(), {0, 0}, caseContent.get());
         entry->rect.scale = {1, 1};
@@ -149,6 +166,8 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
         if (caseViewPanel) caseViewPanel->setActive(false);
         return;
     }
+    if (caseContent) shared(engine()).openedListAt = caseContent->rect.position;
+    engine().host().holdCover(true);
     if (caseRandomPanel) caseRandomPanel->setActive(true);
     if (caseViewPanel) caseViewPanel->setActive(false);
     caseOpen = !caseOpen;
@@ -235,15 +254,21 @@ void CasesSort::resolveDrop(Object& tile) {
         if (auto* shown = tile.getComponent<Image>()) dropedWeaponImage->sprite = shown->sprite;
     std::vector<std::string> pieces = splitItemId(tile.name);
     addToCounter(s, "CasesAll", 1);
+    int32_t level = -1;
+    const Item* won = nullptr;
     if (pieces.size() >= 3) {
-        int32_t c = parsePiece(pieces[0]), level = parsePiece(pieces[1]), w = parsePiece(pieces[2]);
-        const Item* won = weapon(c, level, w);
+        int32_t c = parsePiece(pieces[0]), w = parsePiece(pieces[2]);
+        level = parsePiece(pieces[1]);
+        won = weapon(c, level, w);
         if (won && droppedWeaponPrice) droppedWeaponPrice->text = moneyText(won->itemPrice);
         const char* counter = level == 0 ? "achievement2" : level == 3 ? "achievement3" : level == 4 ? "achievement1" : nullptr;
         if (counter) addToCounter(s, counter, 1);
     }
     AudiosManager::play(engine(), "OpenCase");
-    if (dropedWeaponPanel) dropedWeaponPanel->setActive(true);
+    if (dropedWeaponPanel) {
+        dropedWeaponPanel->setActive(true);
+        if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>()) reveal->play(level, won ? won->itemPrice : 0, tile);
+    }
     delayedInterstitial(engine(), 0.8f);
 }
 
@@ -259,15 +284,20 @@ void CasesSort::ApplyButton() {
     if (n < std::numeric_limits<int32_t>::max()) {
         s.setString(numberedKey("InvId", n), kept->object().name);
         s.setInt("inv_count", n + 1);
+        if (auto id = parseItemId(kept->object().name))
+            if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
+                Notice::post(engine(), w->itemName + " went to your inventory");
     } else {
         engine().log().line("ApplyButton: the inventory has no entry number left; the drop is not kept");
     }
     caseOpen = !caseOpen;
+    engine().host().holdCover(false);
     engine().loadScene(0);
 }
 
 void CasesSort::CanselButton() {
     caseOpen = !caseOpen;
+    engine().host().holdCover(false);
     engine().loadScene(0);
 }
 
@@ -286,6 +316,11 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
     }
     if (priceSell) priceSell->text = item ? moneyText(nprice) : unknownItemText;
     if (sellButton) sellButton->interactable = item != nullptr;
+    if (raritySell) {
+        // The level is the id's own, known or not; an unknown weapon names none.
+        raritySell->text = item && isRarity(l) ? rarityNames[l] : "";
+        if (item && isRarity(l)) raritySell->color = rarityColors[l];
+    }
     shared(engine()).iNum = n;
     if (sellPanel) sellPanel->setActive(true);
 }

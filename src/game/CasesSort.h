@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ public:
     Ref<Text> nameSell;
     Ref<Image> spriteSell;
     Ref<Text> priceSell;
+    Ref<Text> raritySell; // the rarity's name, in its colour
     Ref<Button> sellButton; // greyed out for an entry that cannot be sold
     float nprice = 0;
     std::string sName;
@@ -78,6 +80,9 @@ public:
     struct Shared {
         float rollSpeed = 0;
         int32_t iNum = 0;
+        // Where the case list stood when the last opening began: the reload that ends the
+        // opening puts the list back there instead of at its top.
+        std::optional<Vec2> openedListAt;
     };
     static Shared& shared(Engine& e) { return e.shared<Shared>(); }
 

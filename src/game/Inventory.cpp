@@ -1,5 +1,7 @@
 #include "game/Inventory.h"
 
+#include <tuple>
+
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
@@ -8,6 +10,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/ScrollView.h"
 
 namespace cr {
 
@@ -155,6 +158,26 @@ void Inventory::ToggleArrange() {
     if (!arranging && !canGrab) selectedItem = nullptr;
 }
 
+ScrollView* Inventory::gridScroll() const {
+    for (Object* o = inventorySlots.get(); o; o = o->parent())
+        if (auto* v = o->getComponent<ScrollView>()) return v;
+    return nullptr;
+}
+
+// The pointer system hands the press that grabbed a weapon to the grid's scroll view too;
+// switching its axes off keeps that drag from moving the slots along with the pointer.
+void Inventory::holdGrid(bool held) {
+    ScrollView* v = gridScroll();
+    if (!v) return;
+    if (held && !heldScrollAxes) {
+        heldScrollAxes = std::pair{v->horizontal, v->vertical};
+        v->horizontal = v->vertical = false;
+    } else if (!held && heldScrollAxes) {
+        std::tie(v->horizontal, v->vertical) = *heldScrollAxes;
+        heldScrollAxes.reset();
+    }
+}
+
 void Inventory::update() {
     Input& in = engine().input();
     Object* item = selectedItem.get();
@@ -162,6 +185,7 @@ void Inventory::update() {
         item = unstack(*item);
         selectedItem = item;
         canGrab = true;
+        holdGrid(true);
         SelectedItemGrabbed(false);
         originalSlot = item->parent();
         item->setParent(canvas.get(), true);
@@ -186,6 +210,7 @@ void Inventory::update() {
             item->setParent(home, true);
         }
         canGrab = false;
+        holdGrid(false);
         item->rect.position = {0, 0};
         SelectedItemGrabbed(true);
         selectedItem = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/SavedState.h"
@@ -12,6 +14,7 @@ namespace cr {
 class CasesSort;
 class Image;
 class Item;
+class ScrollView;
 class Text;
 
 // The inventory grid: slots sized by how many entries were ever kept, identical weapons
@@ -47,6 +50,9 @@ public:
     Ref<CasesSort> casesSort;
     std::vector<std::string> idInventory; // the stored entries read at start-up, in entry order
     bool arranging = false;
+    // The grid's scroll axes while a weapon is held: the grid stands still under the drag,
+    // so the weapon lands in the slot under the pointer.
+    std::optional<std::pair<bool, bool>> heldScrollAxes;
 
     void start() override;
     void update() override; // the slot drag
@@ -59,6 +65,9 @@ public:
     static int32_t slotCountFor(int32_t invCount);
 
 private:
+    ScrollView* gridScroll() const;
+    void holdGrid(bool held);
+
     // Lays a stack out as one view per entry, the form the slot drag moves views in;
     // returns the top one.
     Object* unstack(Object& view);

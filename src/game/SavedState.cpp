@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 #include <cstdio>
+#include <string_view>
 
 namespace cr {
 
@@ -97,6 +98,9 @@ std::string moneyText(float amount) {
     char buf[64];
     // The program never changes the C locale, so the separator is always a point.
     std::snprintf(buf, sizeof buf, "%.2f $", static_cast<double>(amount));
+    // A small negative left by float arithmetic (1.0 + 5.0 - four key prices) rounds to zero
+    // and would read "-0.00 $".
+    if (std::string_view(buf) == "-0.00 $") return "0.00 $";
     return buf;
 }
 

@@ -1,9 +1,13 @@
 #include "menus/Navigation.h"
 
+#include <cmath>
+
 #include "channel/DelayedInterstitial.h"
+#include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "menus/AudiosManager.h"
 #include "menus/IAP_Rewarded.h"
+#include "menus/Notice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -23,6 +27,8 @@ void Navigation::describe(Describe<Navigation>& d) {
     d.field("clearSavesPanel", &Navigation::clearSavesPanel);
     d.field("NoCoinsPanel", &Navigation::NoCoinsPanel);
     d.field("balanceText", &Navigation::balanceText);
+    d.field("balanceChange", &Navigation::balanceChange);
+    d.field("tabMarks", &Navigation::tabMarks);
     d.field("userAvatar", &Navigation::userAvatar);
     d.field("rankImage", &Navigation::rankImage);
     d.field("rankSprites", &Navigation::rankSprites);
@@ -58,6 +64,20 @@ void setVisible(const Ref<Object>& panel, bool on) {
     if (Object* p = panel.get()) p->setActive(on);
 }
 
+CasesSort* caseScreen(Engine& e) {
+    Object* canvas = e.findByName("Canvas");
+    return canvas ? canvas->getComponent<CasesSort>() : nullptr;
+}
+
+// From OPEN until KEEP or LEAVE the opening panel stands where the case panel was, and both
+// end it with a reload: no panel may come over it, nor the case list back under it.
+bool openingOn(Engine& e) {
+    CasesSort* cases = caseScreen(e);
+    return cases && cases->caseOpen;
+}
+
+constexpr double changeSeconds = 1.6;
+
 } // namespace
 
 void Navigation::start() {
@@ -70,6 +90,8 @@ void Navigation::start() {
     curNumber = 1;
     if (!engine().settings().hasKey("Balance")) engine().settings().setFloat("Balance", 1.0f);
     showBalance();
+    showChange();
+    markTab(panelNumber);
 }
 
 void Navigation::update() {
@@ -80,6 +102,7 @@ void Navigation::update() {
         showBalance();
         checkBalance = false;
     }
+    showChange();
     if (e.input().backDown && !isExit) {
         AudiosManager::play(e, "ButtonSound");
         panelNumber = 4;
@@ -111,21 +134,52 @@ void Navigation::update() {
 
 void Navigation::ResetPanel(int32_t panel) {
     if (panel < 1 || panel > 5) return;
-    setVisible(caseViewPanel, panel == 1);
+    setVisible(caseViewPanel, panel == 1 && !openingOn(engine()));
     setVisible(profilViewPanel, panel == 5);
     setVisible(storeViewPanel, panel == 2);
     setVisible(inventoryViewPanel, panel == 3);
     setVisible(exitDialogPanel, panel == 4);
     setVisible(clearSavesPanel, false);
+    markTab(panel);
+}
+
+void Navigation::markTab(int32_t panel) {
+    // Panel numbers 1, 2, 3 and 5 are the four tabs; the quit dialog (4) keeps the mark.
+    int32_t tab = panel == 5 ? 3 : panel == 4 ? -1 : panel - 1;
+    if (tab < 0 || tab > 3) return;
+    for (size_t i = 0; i < tabMarks.size(); ++i) setVisible(tabMarks[i], static_cast<int32_t>(i) == tab);
 }
 
 void Navigation::requestPanel(int32_t number) {
+    // The quit dialog's STAY (request 0) still returns to the opening.
+    if (number != 0 && openingOn(engine())) return;
     panelNumber = number;
     slide = false;
 }
 
 void Navigation::showBalance() {
-    if (balanceText) balanceText->text = moneyText(engine().settings().getFloat("Balance"));
+    Engine& e = engine();
+    Shared& run = shared(e);
+    float balance = e.settings().getFloat("Balance");
+    if (balanceText) balanceText->text = moneyText(balance);
+    float change = run.shownBalance ? balance - *run.shownBalance : 0;
+    if (moneyText(std::fabs(change)) != moneyText(0)) {
+        run.changeGain = change > 0;
+        run.changeText = (run.changeGain ? "+" : "-") + moneyText(std::fabs(change));
+        run.changeUntil = e.time().unscaledTime + changeSeconds;
+    }
+    run.shownBalance = balance;
+}
+
+void Navigation::showChange() {
+    if (!balanceChange) return;
+    const Shared& run = shared(engine());
+    bool on = !run.changeText.empty() && engine().time().unscaledTime < run.changeUntil;
+    if (on) {
+        balanceChange->text = run.changeText;
+        balanceChange->color = run.changeGain ? Color{0.49f, 0.88f, 0.51f, 1} : Color{1, 0.47f, 0.42f, 1};
+    }
+    balanceChange->object().setActive(on);
 }
 
 void Navigation::MainPanel() {
@@ -177,6 +231,8 @@ void Navigation::BuyKeyButton(int32_t idKey) {
         std::string key = numberedKey("key", idKey);
         addToCounter(s, key, 1);
         showBalance();
+        if (CasesSort* cases = caseScreen(engine()); cases && idKey >= 0 && idKey < static_cast<int32_t>(cases->casesList.size()))
+            Notice::post(engine(), "Key added: " + cases->casesList[static_cast<size_t>(idKey)].caseName + " case");
         engine().loadScene(0);
     } else {
         setVisible(NoCoinsPanel, true);

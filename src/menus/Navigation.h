@@ -1,8 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/ui/Graphics.h"
 
@@ -29,6 +30,19 @@ public:
     Ref<Object> clearSavesPanel;
     Ref<Object> NoCoinsPanel;
     Ref<Text> balanceText;
+    Ref<Text> balanceChange;          // the last change's amount, beside the balance for a moment
+    std::vector<Ref<Object>> tabMarks; // the active-tab look of the cases, store, inventory and profile tabs
+
+    // One per run, kept by the engine: the balance last shown, in this scene or the one before
+    // the reload, and the change on show with when it goes; a purchase's change outlives the
+    // reload that follows it.
+    struct Shared {
+        std::optional<float> shownBalance;
+        std::string changeText;
+        bool changeGain = false;
+        double changeUntil = 0;
+    };
+    static Shared& shared(Engine& e) { return e.shared<Shared>(); }
     Ref<Image> userAvatar;
     Ref<Image> rankImage;
     std::vector<Sprite> rankSprites;
@@ -63,6 +77,8 @@ public:
 private:
     void requestPanel(int32_t number);
     void showBalance();
+    void markTab(int32_t panel);
+    void showChange();
 };
 
 } // namespace cr

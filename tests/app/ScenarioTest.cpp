@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "app/Scenario.h"
+#include "game/CasesSort.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "support/FetchOwner.h"
+#include "support/LoopbackServer.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -80,6 +86,53 @@ TEST_F(ScenarioTest, AScriptStopsAtItsFirstFailureAndLinesAfterTheEndFail) {
     world.engine.quit();
     std::istringstream afterEnd("frames 1\nexpect-setting key0 3\n");
     EXPECT_FALSE(script.runScript(afterEnd, "after-end.txt"));
+}
+
+// hover and hold show a button's states; release over it is a click, as a player's would be.
+TEST_F(ScenarioTest, HoverHoldAndReleaseDriveAButtonsStates) {
+    const char* open = "@CasesSort.caseContent/**/0";
+    Object* button = world.engine.findComponent<CasesSort>()->caseContent->child(0)->find("0");
+    ASSERT_NE(button, nullptr);
+    auto* b = button->getComponent<Button>();
+    EXPECT_EQ(script.run(std::string("hover ") + open), "");
+    EXPECT_TRUE(b->hovered());
+    EXPECT_FALSE(b->pressed());
+    EXPECT_EQ(script.run(std::string("hold ") + open), "");
+    EXPECT_TRUE(b->pressed());
+    EXPECT_EQ(world.store.getInt("key0"), 3) << "held, not yet clicked";
+    EXPECT_EQ(script.run("release"), "");
+    EXPECT_EQ(world.store.getInt("key0"), 2);
+    EXPECT_NE(script.run("hover Canvas/Nowhere").find("no object at Canvas/Nowhere"), std::string::npos);
+}
+
+// The script waits in real time for transfers, and names the ones still running when it
+// gives up, their secrets masked.
+TEST_F(ScenarioTest, WaitFetchesWaitsForTransfersAndNamesTheOnesStillRunning) {
+    test::LoopbackServer server;
+    server.http.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        res.set_content("done", "text/plain");
+    });
+    server.http.Get("/stall", [&server](const httplib::Request&, httplib::Response&) { server.stall(); });
+    server.start();
+    auto* owner = world.engine.createObject("Fetcher")->addComponent<test::FetchOwner>();
+    HttpClient& http = world.engine.http();
+    FetchLimits limits;
+    limits.connectTimeout = std::chrono::milliseconds(1000);
+
+    EXPECT_EQ(script.run("wait-fetches 1"), ""); // nothing in flight
+    std::string body;
+    http.fetch(*owner, server.url("/slow"), limits, [&body](const FetchResult& r) { body = r.body; });
+    EXPECT_EQ(script.run("wait-fetches 5"), "");
+    EXPECT_EQ(body, "done");
+
+    http.fetch(*owner, server.url("/stall?token=hunter2"), limits, [](const FetchResult&) {});
+    EXPECT_EQ(script.run("wait-fetches 0.2"),
+              "fetches still running after 0.2 s: " + server.url("/stall?token=***"));
+    EXPECT_EQ(script.run("wait-fetches soon"), "wait-fetches expects SECONDS from 0 to 600, got \"soon\"");
+    world.engine.destroy(owner->object()); // abandons the stalled one before the server goes
+    world.frames(1);
+    EXPECT_TRUE(http.inFlight().empty());
 }
 
 // Every number on a line is the whole word, finite and in range, or the line fails and says

@@ -141,6 +141,7 @@ TEST_F(DevHost, LayerIsDrawnAndHitAboveTheScene) {
     tapAt({540, 1800});
     EXPECT_EQ(pressTarget->presses, 1);
 
+    dev.config.fullScreenInterstitials = true;
     call("showInsert");
     tapAt({540, 1800}); // on the backdrop, outside the card
     EXPECT_EQ(pressTarget->presses, 1);
@@ -148,6 +149,65 @@ TEST_F(DevHost, LayerIsDrawnAndHitAboveTheScene) {
     tap("Interstitial/Card/Close");
     EXPECT_FALSE(shown("Interstitial"));
     EXPECT_EQ(pressTarget->presses, 1);
+}
+
+// The everyday interstitial is a card at the top: presses below it reach the game, and it
+// goes by itself.
+TEST_F(DevHost, InterstitialsAreASmallCardThatClosesByItself) {
+    Object* scene = engine.createObject("Canvas");
+    scene->rect.anchorMin = {0, 0};
+    scene->rect.anchorMax = {1, 1};
+    scene->rect.sizeDelta = {0, 0};
+    scene->addComponent<Image>();
+    auto* pressTarget = scene->addComponent<ScenePress>();
+    auto* b = scene->addComponent<Button>();
+    b->onClick.push_back({pressTarget, pressTarget->type().findOp("press"), {}});
+
+    for (const char* method : {"showInsert", "FullScreenVideo"}) {
+        SCOPED_TRACE(method);
+        pressTarget->presses = 0;
+        call(method);
+        engine.frame(0);
+        EXPECT_TRUE(shown("AdCard"));
+        EXPECT_FALSE(shown("Interstitial"));
+        tap("AdCard");
+        tapAt({540, 960});
+        EXPECT_EQ(pressTarget->presses, 2);
+        run(DevelopmentHost::adCardSeconds - 0.2f);
+        EXPECT_TRUE(shown("AdCard"));
+        run(0.3f);
+        EXPECT_FALSE(shown("AdCard"));
+    }
+}
+
+// While the game holds the cover, what falls due waits for the release; the video answers
+// only once it really shows.
+TEST_F(DevHost, AHeldCoverDefersInterstitialsAndVideos) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        dev.config.fullScreenInterstitials = full;
+        probe->got.clear();
+        const char* panel = full ? "Interstitial" : "AdCard";
+        dev.holdCover(true);
+        call("showInsert");
+        call("showVideo");
+        run(DevelopmentHost::videoSeconds + 1);
+        EXPECT_FALSE(shown(panel));
+        EXPECT_FALSE(shown("Video"));
+        EXPECT_TRUE(probe->got.empty());
+        call("showVideo"); // one is already waiting
+        engine.frame(0);
+        EXPECT_EQ(probe->got, std::vector<std::string>{"onVideoFailed"});
+
+        dev.holdCover(false);
+        engine.frame(0);
+        EXPECT_TRUE(shown(panel));
+        EXPECT_TRUE(shown("Video"));
+        EXPECT_EQ(probe->got, (std::vector<std::string>{"onVideoFailed", "onVideoShow"}));
+        run(DevelopmentHost::videoSeconds + 1);
+        EXPECT_EQ(probe->got.back(), "onVideoComplete");
+        part("Interstitial")->setActive(false);
+    }
 }
 
 TEST_F(DevHost, ToastsQueueAndFade) {

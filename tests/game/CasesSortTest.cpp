@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/CasesSort.h"
+#include "platform/host/RecordingHost.h"
 #include "platform/ui/Graphics.h"
 #include "support/TestWorld.h"
 
@@ -74,6 +75,75 @@ TEST_F(CaseScreen, ConfiguredStartKeyCountAndLevelPictures) {
     ASSERT_EQ(list->childCount(), 2u);
     EXPECT_NE(list->child(1)->find("1"), nullptr);
     EXPECT_EQ(world.engine.findByName("Level0")->getComponent<Image>()->sprite.path(), "sprites/weapons/c0_l0_w1.svg");
+}
+
+// The reload that ends an opening (keep or leave) finds the list where the player left it;
+// any other reload starts it at the top.
+TEST_F(CaseScreen, TheListKeepsItsScrollAcrossTheReloadAfterAnOpening) {
+    world.engine.loadSceneNow(0);
+    world.frames(2);
+    float top = list().rect.position.y;
+    list().rect.position.y += 500;
+    world.frames(2);
+    float scrolled = list().rect.position.y;
+    ASSERT_GT(scrolled, top + 400) << "the list is longer than its view";
+
+    for (const char* end : {"CanselButton", "ApplyButton"}) {
+        SCOPED_TRACE(end);
+        list().rect.position.y = scrolled;
+        screen().caseOpenButton(6);
+        world.frames(30);
+        if (std::string(end) == "CanselButton") {
+            screen().CanselButton();
+        } else {
+            while (!screen().dropedWeaponPanel->activeSelf()) world.frames(1);
+            screen().ApplyButton();
+        }
+        world.frames(3);
+        EXPECT_TRUE(screen().caseViewPanel->activeInHierarchy());
+        EXPECT_FLOAT_EQ(list().rect.position.y, scrolled);
+    }
+    world.engine.loadScene(0); // as buying a key does
+    world.frames(3);
+    EXPECT_FLOAT_EQ(list().rect.position.y, top);
+}
+
+// From OPEN to KEEP or LEAVE the game holds the host's cover, so that no advert lands on the
+// roll or the card; an open without a key holds nothing.
+TEST_F(CaseScreen, AnOpeningHoldsTheHostsCoverUntilKeepOrLeave) {
+    RecordingHost host;
+    auto hostIn = world.engine.install(host);
+    world.engine.loadSceneNow(0);
+    world.frames(1);
+    world.store.setInt("key1", 0);
+    screen().caseOpenButton(1);
+    EXPECT_FALSE(host.coverHeld);
+    for (const char* end : {"CanselButton", "ApplyButton"}) {
+        SCOPED_TRACE(end);
+        screen().caseOpenButton(0);
+        EXPECT_TRUE(host.coverHeld);
+        while (!screen().dropedWeaponPanel->activeSelf()) world.frames(1);
+        EXPECT_TRUE(host.coverHeld);
+        if (std::string(end) == "CanselButton") screen().CanselButton();
+        else screen().ApplyButton();
+        EXPECT_FALSE(host.coverHeld);
+        world.frames(2);
+    }
+}
+
+// A case without keys shows NO KEY over its open button, which still opens the key message.
+TEST_F(CaseScreen, ACaseWithoutKeysLooksDifferentAndStillAnswers) {
+    world.store.setInt("key2", 0);
+    world.engine.loadSceneNow(0);
+    world.frames(2);
+    for (size_t i = 0; i < list().childCount(); ++i) {
+        SCOPED_TRACE(i);
+        Object* none = list().child(i)->find(std::to_string(i) + "/NoKeys");
+        ASSERT_NE(none, nullptr);
+        EXPECT_EQ(none->activeInHierarchy(), i == 2);
+    }
+    screen().caseOpenButton(2);
+    EXPECT_TRUE(screen().KeyMessagePanel->activeSelf());
 }
 
 } // namespace

@@ -171,6 +171,70 @@ TEST_F(InventoryTest, ArrangingDragsAViewToAnotherSlot) {
     EXPECT_TRUE(a.getComponent<Image>()->raycastTarget);
 }
 
+// The grid scrolls, and a drag that starts on a selected weapon is the weapon's alone: the
+// grid stays put under it and the weapon lands in the slot under the pointer, above or below.
+TEST_F(InventoryTest, ArrangingInAScrolledGridLandsUnderThePointer) {
+    std::vector<std::string> entries;
+    for (int c = 0; c < 6; ++c)
+        for (int l = 0; l < 5; ++l) entries.push_back(fillItemId(c, l, 0));
+    load(entries);
+    Object& grid = *inv().inventorySlots;
+    RectF view = grid.parent()->worldRect();
+    float top = grid.rect.position.y;
+    grid.rect.position.y += 300; // scrolled down a little
+    world.frames(2);
+    ASSERT_GT(grid.rect.position.y, top + 200) << "the grid is taller than its view";
+    inv().ToggleArrange();
+
+    // The first and last visible slot that hold a weapon: a drag down, then one back up.
+    std::vector<size_t> shown;
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (view.contains(slot(k).worldRect().center())) shown.push_back(k);
+    ASSERT_GE(shown.size(), 8u);
+    Input& in = world.engine.input();
+    auto drag = [&](size_t from, size_t to) {
+        Object& moved = *slot(from).child(0);
+        float gridAt = grid.rect.position.y;
+        Vec2 start = slot(from).worldRect().center(), end = slot(to).worldRect().center();
+        in.pointer = start;
+        in.pointerDown = in.pointerHeld = true;
+        world.frames(1);
+        for (int i = 1; i <= 20; ++i) {
+            in.pointer = start + (end - start) * (i / 20.f);
+            world.frames(1);
+        }
+        in.pointerHeld = false;
+        in.pointerUp = true;
+        world.frames(1);
+        EXPECT_EQ(moved.parent(), &slot(to));
+        EXPECT_EQ(grid.rect.position.y, gridAt) << "the grid did not scroll";
+        world.frames(30);
+        EXPECT_EQ(grid.rect.position.y, gridAt) << "nor glide after the drop";
+    };
+    {
+        SCOPED_TRACE("down");
+        drag(shown.front(), shown.back());
+    }
+    {
+        SCOPED_TRACE("up");
+        drag(shown.back(), shown.front());
+    }
+    // Out of arranging, the grid scrolls under a drag again.
+    inv().ToggleArrange();
+    float before = grid.rect.position.y;
+    in.pointer = slot(shown.back()).worldRect().center();
+    in.pointerDown = in.pointerHeld = true;
+    world.frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        in.pointer.y += 10;
+        world.frames(1);
+    }
+    in.pointerHeld = false;
+    in.pointerUp = true;
+    world.frames(1);
+    EXPECT_NE(grid.rect.position.y, before);
+}
+
 // Dragging the top of a stack takes one weapon, as if the slot held a pile of views: the rest
 // stays, and dropping onto another weapon sends that slot's first view back.
 TEST_F(InventoryTest, ArrangingTakesOneWeaponOffAStack) {

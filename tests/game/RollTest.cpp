@@ -3,8 +3,11 @@
 #include <cmath>
 #include <deque>
 #include <set>
+#include <tuple>
 
 #include "game/CasesSort.h"
+#include "game/Rarity.h"
+#include "game/Reveal.h"
 #include "game/SavedState.h"
 #include "menus/AudiosManager.h"
 #include "platform/audio/RecordingAudio.h"
@@ -48,6 +51,8 @@ struct RollTest : ::testing::Test {
 
     CasesSort& cs() { return *world.engine.findComponent<CasesSort>(); }
     Object& strip() { return *cs().rollPanel; }
+    // The roll moves the strip in its parent's units; this many screen units make one.
+    float reelScale() { return strip().parent()->worldScale().x; }
     int plays(const std::string& clip) {
         int n = 0;
         for (auto& p : sound.plays) n += p.clip == "sounds/" + clip + ".wav";
@@ -208,7 +213,7 @@ TEST_F(RollTest, StoppingInAGapCreepsOnToATile) {
     Object* t5 = strip().child(5);
     float gapMiddle = t5->worldRect().xMax() + 6;
     float marker = cs().lineChecker->worldPosition().x;
-    strip().rect.position.x += marker - gapMiddle;
+    strip().rect.position.x += (marker - gapMiddle) / reelScale();
     CasesSort::shared(world.engine).rollSpeed = 0;
     world.frames(1);
     EXPECT_NEAR(CasesSort::shared(world.engine).rollSpeed, -10 + 60.f / 60, 1e-4) << "the nudge sets the creep speed";
@@ -218,7 +223,8 @@ TEST_F(RollTest, StoppingInAGapCreepsOnToATile) {
 }
 
 TEST_F(RollTest, OneTickPerTileAndOneForTouchingTilesOfOneName) {
-    for (float spacing : {12.f, 0.f}) {
+    const float shipped = strip().getComponent<Layout>()->spacing.x;
+    for (float spacing : {shipped, 0.f}) {
         SCOPED_TRACE(spacing);
         sound.plays.clear();
         freshScreen();
@@ -251,11 +257,88 @@ TEST_F(RollTest, FiftyTilesReachPastTheMarkerFurtherThanTheLongestRoll) {
     world.engine.ensureLayout();
     float marker = cs().lineChecker->worldPosition().x;
     float end = strip().child(strip().childCount() - 1)->worldRect().xMax();
-    float longest = 590.f * 590.f / (2 * 60); // about 2,901 units at the lowest deceleration
+    float longest = 590.f * 590.f / (2 * 60) * reelScale(); // about 2,901 units at the lowest deceleration
     float tile = strip().child(0)->worldRect().w;
     EXPECT_GT(end - marker, longest + 2 * tile);
     // The ray goes up from the marker through the strip.
     EXPECT_LT(cs().lineChecker->worldPosition().y, strip().child(0)->worldRect().y);
+}
+
+// The strip's scale sets how many tiles one roll carries past the line, at the same speeds
+// and distances: from about 18 at the strongest deceleration to 44 at the weakest, each tile
+// still shown at its full size.
+TEST_F(RollTest, ARollCarriesEighteenToFortyFourTilesPastTheLine) {
+    for (auto [p, least, most] : {std::tuple{149, 17, 19}, std::tuple{100, 25, 28}, std::tuple{60, 43, 45}}) {
+        SCOPED_TRACE(p);
+        power = p;
+        freshScreen();
+        cs().caseOpenButton(0);
+        world.engine.ensureLayout();
+        EXPECT_NEAR(strip().child(0)->worldRect().w, 220, 0.01f);
+        float startX = strip().rect.position.x;
+        std::set<Object*> passed;
+        while (!cs().dropedWeaponPanel->activeSelf()) {
+            world.frames(1);
+            if (HitBox* b = cs().checkSprite.get()) passed.insert(&b->object());
+        }
+        float travelled = startX - strip().rect.position.x;
+        EXPECT_NEAR(travelled, 590.f * 590.f / (2 * p), 590.f / 60) << "the distance in the strip's own units";
+        EXPECT_GE(static_cast<int>(passed.size()), least);
+        EXPECT_LE(static_cast<int>(passed.size()), most);
+    }
+}
+
+// The card shows on the stop frame with the final price in the roll's label; the reveal then
+// rings the tile under the line, names the rarity in its colour and counts a second label up
+// to the same price, and only red and gold get the flash and the aura.
+TEST_F(RollTest, TheRevealRingsTheDropNamesItsRarityAndCountsThePriceUp) {
+    struct Case {
+        int32_t draw;
+        int32_t level;
+        bool strong;
+    } cases[] = {{250, 0, false}, {800, 1, false}, {900, 2, false}, {960, 3, true}, {995, 4, true}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.level);
+        world.store.setInt("key1", 1);
+        freshScreen();
+        rarity.assign(50, c.draw);
+        cs().caseOpenButton(1);
+        Object& opening = *cs().caseRandomPanel;
+        EXPECT_TRUE(opening.find("Title")->activeSelf()) << "\"Opening...\" while it rolls";
+        ASSERT_GT(rollToDrop(), 0);
+        Reveal& reveal = *cs().dropedWeaponPanel->getComponent<Reveal>();
+        float price = cs().casesList[1].level(c.level)->front().itemPrice;
+        EXPECT_EQ(cs().droppedWeaponPrice->text, moneyText(price));
+        EXPECT_FALSE(opening.find("Title")->activeSelf());
+        EXPECT_EQ(reveal.rarityLabel->text, rarityNames[c.level]);
+        EXPECT_EQ(reveal.rarityLabel->color, rarityColors[c.level]);
+        RectF ring = reveal.highlight->worldRect(), tile = cs().checkSprite->object().worldRect();
+        EXPECT_TRUE(reveal.highlight->activeSelf());
+        EXPECT_TRUE(ring.contains(tile.center()));
+        EXPECT_GT(ring.w, tile.w);
+        EXPECT_LT(ring.w, tile.w + 60);
+        EXPECT_EQ(reveal.aura->object().activeSelf(), c.strong);
+        EXPECT_EQ(reveal.flash->object().activeSelf(), c.strong);
+        EXPECT_LT(reveal.card->rect.scale.x, 1);
+
+        EXPECT_FALSE(reveal.price->activeSelf());
+        world.frames(20);
+        float shown = std::stof(reveal.counter->text);
+        EXPECT_GT(shown, 0);
+        EXPECT_LT(shown, price);
+        world.frames(static_cast<int>(Reveal::countSeconds(c.strong) * 60) + 2);
+        EXPECT_FALSE(reveal.counter->object().activeSelf());
+        EXPECT_TRUE(reveal.price->activeSelf());
+        EXPECT_EQ(reveal.counter->text, moneyText(price));
+        EXPECT_NEAR(reveal.card->rect.scale.x, 1, 1e-4);
+        EXPECT_FALSE(reveal.flash->object().activeSelf());
+        // Then it comes to rest: the frames stop changing.
+        world.frames(static_cast<int>(Reveal::breathSeconds * 60) + 2);
+        Color rest = reveal.highlight->child(0)->getComponent<Image>()->color;
+        world.frames(5);
+        EXPECT_EQ(reveal.highlight->child(0)->getComponent<Image>()->color, rest);
+        EXPECT_FLOAT_EQ(rest.a, 1);
+    }
 }
 
 TEST_F(RollTest, LeavingWhileRollingStoresNothing) {

@@ -51,6 +51,8 @@ TEST(MoneyText, TwoDecimalsAPointAndNoThousandsSeparator) {
     const std::pair<float, const char*> table[] = {
         {0, "0.00 $"},       {1, "1.00 $"},        {12.5f, "12.50 $"}, {0.35f, "0.35 $"},
         {1000, "1000.00 $"}, {123456.78f, "123456.78 $"}, {-0.01f, "-0.01 $"},
+        // What rounds to zero reads as zero, whichever side it came from.
+        {-1.2e-7f, "0.00 $"}, {-0.004f, "0.00 $"}, {0.004f, "0.00 $"},
     };
     for (auto [amount, text] : table) EXPECT_EQ(moneyText(amount), text) << amount;
 }

@@ -6,6 +6,7 @@
 #include "menus/IAP_Rewarded.h"
 #include "menus/Navigation.h"
 #include "platform/audio/RecordingAudio.h"
+#include "platform/ui/InputField.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -138,6 +139,23 @@ TEST_F(PanelSwitching, BackKeyOpensTheDialogOnceUntilQuitNo) {
     back();
     EXPECT_EQ(visible(), "Quit");
     EXPECT_EQ(played().size(), 4u);
+}
+
+TEST_F(PanelSwitching, ABackKeyForAFocusedFieldLeavesItAndOpensNoDialog) {
+    world.add(R"({"objects": [{"name": "Field", "components": [{"type": "Image"}, {"type": "InputField"}]}]})");
+    auto* field = world.engine.findComponent<InputField>();
+    world.engine.ensureLayout();
+    Input& in = world.engine.input();
+    in.pointer = field->object().worldRect().center();
+    in.pointerDown = in.pointerHeld = true;
+    world.frames(1);
+    ASSERT_TRUE(field->hasFocus());
+    back();
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(visible(), "Store");
+    EXPECT_TRUE(played().empty());
+    back();
+    EXPECT_EQ(visible(), "Quit") << "once the field is left, the back key is the game's";
 }
 
 TEST_F(PanelSwitching, APanelButtonUnderTheDialogSwitchesButKeepsTheBackKeyInert) {

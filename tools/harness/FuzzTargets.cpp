@@ -31,9 +31,12 @@ std::string sceneTarget(const FuzzInput& in) {
     return "";
 }
 
+// Objects must go before the process ends: the handle tables are per thread, and go first.
+std::vector<std::unique_ptr<Object>> catalogueRoots;
+
 const CasesSort& shippedCatalogue() {
-    static std::vector<std::unique_ptr<Object>> roots = SceneLoader::load(GameSession::content(), "scenes/odds.json");
-    static const CasesSort* screen = roots.at(0)->getComponentInChildren<CasesSort>();
+    if (catalogueRoots.empty()) catalogueRoots = SceneLoader::load(GameSession::content(), "scenes/odds.json");
+    const CasesSort* screen = catalogueRoots.at(0)->getComponentInChildren<CasesSort>();
     if (!screen) throw std::runtime_error("scenes/odds.json has no CasesSort");
     return *screen;
 }
@@ -97,7 +100,7 @@ std::string moneyTarget(const FuzzInput& in) {
 }
 
 // The game the scenario lines run on: kept across inputs, a fresh one now and then, and gone
-// before the engine's statics are.
+// before the process ends.
 std::unique_ptr<GameSession> game;
 const std::filesystem::path data = std::filesystem::temp_directory_path() / ("caseroll-fuzz-scenario-" + std::to_string(getpid()));
 
@@ -142,7 +145,7 @@ const std::vector<FuzzTarget>& fuzzTargets() {
          {"-", "e-e-e", "0-0-0", "2147483647", "-2147483648", "99999999999", "+", " ", "\xef\xbc\x91"},
          5,
          itemIdTarget,
-         {}},
+         [] { catalogueRoots.clear(); }},
         {"money", "money texts of any amount",
          {"tools/harness/corpus/money"},
          {"e38", "e-45", ".", "-", "nan", "inf", "0x1p", "999999"},

@@ -195,11 +195,14 @@ void Engine::logFailure(Component& c, const char* what, const OperationFailed& e
     logBook.line(c.type().name + "." + what + " failed: " + e.what());
 }
 
+void Engine::awaken(Component& c) {
+    if (c.awoken) return;
+    c.awoken = true;
+    runGuarded(c, "awake", [&] { c.awake(); });
+}
+
 void Engine::activateComponent(Component& c) {
-    if (!c.awoken) {
-        c.awoken = true;
-        runGuarded(c, "awake", [&] { c.awake(); });
-    }
+    awaken(c);
     if (c.enabledSelf && !c.enableCalled && c.owner->activeInHierarchy()) {
         c.enableCalled = true;
         runGuarded(c, "onEnable", [&] { c.onEnable(); });
@@ -209,23 +212,41 @@ void Engine::activateComponent(Component& c) {
 }
 
 void Engine::activateSubtree(Object& o) {
-    if (!o.active) return;
-    // Components may add components, reparent or create objects while they wake. The ones
-    // present now wake (one added meanwhile woke as it came); the children are walked from
-    // a snapshot, kept on one stack for the whole walk.
-    size_t count = o.comps.size();
-    for (size_t i = 0; i < count; ++i)
-        if (o.activeInHierarchy()) activateComponent(*o.comps[i]);
+    Object* top = &o;
+    activateSubtrees({&top, 1});
+}
+
+namespace {
+void collectAwake(Object& o, std::vector<Object*>& out) {
+    if (!o.activeSelf()) return;
+    out.push_back(&o);
+    for (auto& k : o.children()) collectAwake(*k, out);
+}
+} // namespace
+
+void Engine::activateSubtrees(std::span<Object* const> tops) {
+    // Two passes over what wakes together: every creation hook, then every enable hook. So a
+    // manager has made itself before anything it serves is enabled or runs, wherever the file
+    // lists it. Hooks may add components, reparent, create or switch objects meanwhile: the
+    // objects are taken from a snapshot (kept on one stack for nested wakes), each is woken
+    // only while it is still active, and a component added meanwhile woke as it came.
     size_t from = waking.size();
-    for (auto& k : o.kids) waking.push_back(k.get());
+    for (Object* o : tops) collectAwake(*o, waking);
     size_t to = waking.size();
-    for (size_t i = from; i < to; ++i)
-        if (Object* k = waking[i]; k->parentObject == &o) activateSubtree(*k);
+    for (size_t i = from; i < to; ++i) {
+        Object* o = waking[i];
+        size_t count = o->comps.size();
+        for (size_t k = 0; k < count && o->activeInHierarchy(); ++k) awaken(*o->comps[k]);
+    }
+    for (size_t i = from; i < to; ++i) {
+        Object* o = waking[i];
+        for (size_t k = 0; k < o->comps.size() && o->activeInHierarchy(); ++k) activateComponent(*o->comps[k]);
+    }
     waking.resize(from);
 }
 
+// `o` has just gone out of the active hierarchy; its children that were off already are.
 void Engine::deactivateSubtree(Object& o) {
-    if (!o.active && o.parentObject && o.parentObject->activeInHierarchy()) return;
     for (auto& c : o.comps)
         if (c->enableCalled) {
             c->enableCalled = false;
@@ -338,6 +359,7 @@ void Engine::deliverMessages() {
             logBook.line("message " + m.method + " for \"" + m.object + "\" has no receiver" +
                     (target ? "" : ": no active object of that name"));
     }
+    httpClient.deliver();
 }
 
 void Engine::destroyNow(Object& o) {
@@ -382,9 +404,15 @@ void Engine::loadScene(int buildIndex) {
 void Engine::loadSceneNow(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(build.scenes.size()))
         throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
+    replaceScene(build.scenes[static_cast<size_t>(buildIndex)], buildIndex);
+}
+
+void Engine::loadSceneFileNow(const std::string& file) { replaceScene(file, -1); }
+
+void Engine::replaceScene(const std::string& file, int buildIndex) {
     commitSettings();
     // Read before anything goes, so a bad file leaves the running scene as it was.
-    auto loaded = SceneLoader::load(content, build.scenes[static_cast<size_t>(buildIndex)]);
+    auto loaded = SceneLoader::load(content, file);
     std::vector<std::unique_ptr<Object>> keep;
     for (auto& r : rootObjects) {
         if (r->survives && !r->dying)
@@ -406,8 +434,7 @@ void Engine::addRoots(std::vector<std::unique_ptr<Object>> loaded) {
         rootObjects.push_back(std::move(o));
     }
     markTreeChanged();
-    for (Object* o : fresh)
-        if (o->active) activateSubtree(*o);
+    activateSubtrees(fresh);
 }
 
 void Engine::ensureLayout() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <atomic>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/net/HttpClient.h"
 #include "platform/resources/Resources.h"
 
 namespace cr {
@@ -127,7 +129,8 @@ public:
     Object* instantiate(const Object& original, Vec2 worldPosition, Object* parent);
     void destroy(Object& o); // at the end of the frame
     void surviveLoads(Object& root);
-    // Takes loaded roots into the tree and wakes the active ones, in order.
+    // Takes loaded roots into the tree and wakes the active ones: every awake() of them, in
+    // tree order, before any onEnable(); start() waits for the next frame.
     void addRoots(std::vector<std::unique_ptr<Object>> loaded);
     // First active object of that name: the roots first, then depth first.
     Object* findByName(std::string_view name) const;
@@ -140,6 +143,9 @@ public:
     const BuildList& buildList() const { return build; }
     void loadScene(int buildIndex); // at the end of the frame
     void loadSceneNow(int buildIndex);
+    // A scene that is not in the build list (a test's), loaded now as a load does; the
+    // active build index reads -1 then.
+    void loadSceneFileNow(const std::string& file);
     int activeBuildIndex() const { return activeIndex; }
 
     // ---- the frame
@@ -163,6 +169,8 @@ public:
     // Thread-safe: delivered on the loop to the first active object named `objectName`,
     // whose components' operation `method` receives `text` (or nothing, if it takes none).
     void postMessage(std::string objectName, std::string method, std::string text);
+    // Background fetches; their completions are delivered with the messages.
+    HttpClient& http() { return httpClient; }
 
     void quit() { quitting = true; }
     bool quitRequested() const { return quitting; }
@@ -195,7 +203,10 @@ private:
     // The frame's settings writes, as one transaction; nothing while no store is installed.
     void commitSettings();
     void answerWith(ChannelHost* h); // installs h and tells it which engine it answers to
+    void replaceScene(const std::string& file, int buildIndex);
     void activateSubtree(Object& o);
+    void activateSubtrees(std::span<Object* const> tops);
+    void awaken(Component& c);
     void deactivateSubtree(Object& o);
     void activateComponent(Component& c);
     void runStarts();
@@ -242,11 +253,12 @@ private:
     };
     std::mutex messageLock;
     std::vector<Message> messages;
+    HttpClient httpClient{logBook};
 
     std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<Component>> starting; // the ones runStarts is going through
     std::vector<Component*> updateList;
-    std::vector<Object*> waking; // children still to wake, for activateSubtree
+    std::vector<Object*> waking; // objects being woken, for activateSubtrees
     CopyContext copyMaps;        // for instantiate
 };
 

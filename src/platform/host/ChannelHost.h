@@ -31,6 +31,12 @@ public:
     // throws HostCallFailed.
     virtual int32_t queryActivity(const std::string& method) = 0;
 
+    // While held, the game shows something an advert must not cover (a case opening). A host
+    // that draws its adverts over the game keeps those that fall due and shows them on the
+    // release; the calls themselves are taken as always. Not a call to the host: a phone's
+    // host, which has no such notion, ignores it.
+    virtual void holdCover(bool held) { (void)held; }
+
     static constexpr const char* receiver = "ADManager";
     // Takes no call: an engine's host while none is installed.
     static ChannelHost& none();

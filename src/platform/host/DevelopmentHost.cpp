@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -91,8 +92,9 @@ public:
     void update() override;
 
     void showBanner() { banner->setActive(true); }
-    void showInterstitial(const std::string& kind);
+    void showInterstitial(const std::string& kind, bool fullScreen);
     void playVideo(VideoOutcome outcome);
+    void hold(bool on);
     void toast(const std::string& text);
     void showGameCentre() { gameCentre->setActive(true); }
     void showPage(const std::string& title, const std::string& body);
@@ -108,6 +110,8 @@ private:
     Ref<Object> banner;
     Ref<Object> interstitial;
     Ref<Text> interstitialKind;
+    Ref<Object> adCard;
+    Ref<Text> adCardKind;
     Ref<Object> video;
     Ref<Text> countdown;
     Ref<Image> progress;
@@ -122,6 +126,11 @@ private:
     Ref<Image> toastBack;
     Ref<Text> toastText;
 
+    float adCardAge = 0;
+    // What fell due while the game held the cover, shown on the release.
+    bool held = false;
+    std::optional<std::pair<std::string, bool>> heldInterstitial;
+    std::optional<VideoOutcome> heldVideo;
     bool videoPlaying = false;
     float videoElapsed = 0;
     std::optional<float> closeAt; // the "close" outcome gives up half way
@@ -163,6 +172,14 @@ void DevelopmentLayer::build() {
     Object* ic = interstitial->find("Card");
     label(ic, "Body", "The channel host shows a full-screen advert here.", 38, muted, centre({760, 300}, {0, 40}));
     button(ic, "Close", "Close", accent, bottom(140, {420, 120}), [this] { interstitial->setActive(false); });
+
+    // The everyday interstitial: a card at the top that takes no presses and goes by itself.
+    // It sits over the game's title, leaving the balance beside it in view.
+    adCard = add(&root, "AdCard", {{0.5f, 1}, {0.5f, 1}, {540, 124}, {-245, -75}});
+    paint(adCard.get(), card, 28, false);
+    paint(add(adCard.get(), "Edge", {{0, 0}, {0, 1}, {12, 0}, {0, 0}, {0, 0.5f}}), amber, 6, false);
+    label(adCard.get(), "Tag", "ADVERT PLACEHOLDER", 26, amber, {{0, 0.5f}, {1, 1}, {-70, -10}, {6, -2}}, true);
+    adCardKind = label(adCard.get(), "Kind", "", 36, white, {{0, 0}, {1, 0.5f}, {-70, -10}, {6, 4}}, true);
 
     Ref<Text> videoTitle;
     video = modal("Video", {880, 1100}, "ADVERT PLACEHOLDER", videoTitle);
@@ -206,19 +223,40 @@ void DevelopmentLayer::build() {
     toastBack = paint(toastBox.get(), {0, 0, 0, toastShade}, 24, false);
     toastText = label(toastBox.get(), "Label", "", 36, white, {{0, 0}, {1, 1}, {-60, -20}});
 
-    for (Ref<Object>* o : {&banner, &interstitial, &video, &page, &gameCentre, &notice, &toastBox})
+    for (Ref<Object>* o : {&banner, &interstitial, &adCard, &video, &page, &gameCentre, &notice, &toastBox})
         (*o)->setActive(false);
 }
 
-void DevelopmentLayer::showInterstitial(const std::string& kind) {
-    interstitialKind->text = kind;
-    interstitial->setActive(true);
+void DevelopmentLayer::showInterstitial(const std::string& kind, bool fullScreen) {
+    if (held) {
+        heldInterstitial = {kind, fullScreen};
+        return;
+    }
+    if (fullScreen) {
+        interstitialKind->text = kind;
+        interstitial->setActive(true);
+        return;
+    }
+    adCardKind->text = kind;
+    adCardAge = 0;
+    adCard->setActive(true);
+}
+
+void DevelopmentLayer::hold(bool on) {
+    held = on;
+    if (held) return;
+    if (auto due = std::exchange(heldInterstitial, std::nullopt)) showInterstitial(due->first, due->second);
+    if (auto due = std::exchange(heldVideo, std::nullopt)) playVideo(*due);
 }
 
 void DevelopmentLayer::playVideo(VideoOutcome outcome) {
     // One video at a time; a second request finds none to show.
-    if (outcome == VideoOutcome::Fail || videoPlaying) {
+    if (outcome == VideoOutcome::Fail || videoPlaying || (held && heldVideo)) {
         answer(engine(), "onVideoFailed");
+        return;
+    }
+    if (held) {
+        heldVideo = outcome;
         return;
     }
     videoPlaying = true;
@@ -276,6 +314,11 @@ void DevelopmentLayer::update() {
             endVideo("onVideoClose");
         else if (left <= 0)
             endVideo("onVideoComplete");
+    }
+
+    if (adCard->activeSelf()) {
+        adCardAge += dt;
+        if (adCardAge >= DevelopmentHost::adCardSeconds) adCard->setActive(false);
     }
 
     if (!toasts.empty()) {
@@ -364,11 +407,11 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
     if (method == "showBanner") {
         l.showBanner();
     } else if (method == "showInsert") {
-        l.showInterstitial("Interstitial");
+        l.showInterstitial("Interstitial", config.fullScreenInterstitials);
     } else if (method == "showInsertSzie") {
-        l.showInterstitial("Interstitial, size " + std::to_string(number(0)));
+        l.showInterstitial("Interstitial, size " + std::to_string(number(0)), config.fullScreenInterstitials);
     } else if (method == "FullScreenVideo") {
-        l.showInterstitial("Full-screen video");
+        l.showInterstitial("Full-screen video", config.fullScreenInterstitials);
     } else if (method == "showVideo") {
         l.playVideo(config.video);
     } else if (method == "androidToast") {
@@ -391,6 +434,8 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
         if (method == "showNativeImage_self") deliver("onRetrurnBtnStr", "");
     }
 }
+
+void DevelopmentHost::holdCover(bool held) { ensureLayer().hold(held); }
 
 int32_t DevelopmentHost::queryActivity(const std::string& method) {
     if (method == "getGGtype") return config.adMode;

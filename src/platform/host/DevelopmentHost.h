@@ -17,6 +17,9 @@ struct DevelopmentHostConfig {
     int32_t adMode = 2;       // the answer to "getGGtype"
     int32_t languageType = 1; // the answer to "getLanguageType"
     VideoOutcome video = VideoOutcome::Complete;
+    // Interstitials as the full-screen placeholder with its Close button (for working on the
+    // advert flow) instead of a small card at the top that closes by itself.
+    bool fullScreenInterstitials = false;
     std::string hostClass = "com.game.common.MorvaMainActivity"; // the only class it takes calls on
 };
 
@@ -38,14 +41,17 @@ public:
     void callStatic(const std::string& className, const std::string& method,
                     const std::vector<HostArg>& args) override;
     int32_t queryActivity(const std::string& method) override;
+    void holdCover(bool held) override;
 
-    // The layer's root; its children "Banner", "Interstitial", "Video", "Page",
-    // "GameCentre", "Notice" and "Toast" show while their placeholder is up.
+    // The layer's root; its children "Banner", "Interstitial" (full screen), "AdCard" (the
+    // small interstitial), "Video", "Page", "GameCentre", "Notice" and "Toast" show while
+    // their placeholder is up.
     Object* layer() const;
 
     static constexpr int32_t sortOrder = 30000;
     static constexpr float videoSeconds = 5;
     static constexpr float toastSeconds = 2;
+    static constexpr float adCardSeconds = 3;
 
 private:
     DevelopmentLayer& ensureLayer();

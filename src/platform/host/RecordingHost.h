@@ -21,6 +21,9 @@ public:
     void callStatic(const std::string& className, const std::string& method,
                     const std::vector<HostArg>& args) override;
     int32_t queryActivity(const std::string& method) override;
+    // Kept apart from the calls: it is no call to the host.
+    void holdCover(bool held) override { coverHeld = held; }
+    bool coverHeld = false;
 
     // The host sends `method` with `text` to the object "ADManager" (next frame).
     void send(const std::string& method, const std::string& text = "");

@@ -3,6 +3,7 @@
 // units (y up, origin at the canvas's lower left). Backends turn them into pixels; a
 // component never sees which one.
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ struct TextRun {
     bool bold = false;
     bool wrap = true;
     bool bestFit = false;
+    // A caret after this many bytes of a one-line text, or -1 for none. A run with a caret
+    // is drawn also when the text is empty, and keeps the caret inside its rectangle.
+    int32_t caret = -1;
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 

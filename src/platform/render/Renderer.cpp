@@ -45,7 +45,7 @@ size_t mix(size_t seed, size_t v) { return seed ^ (v + 0x9e3779b97f4a7c15ull + (
 } // namespace
 
 size_t Renderer::PictureHash::operator()(const PictureKey& k) const {
-    return mix(mix(std::hash<const void*>{}(k.record), size_t(k.w)), size_t(k.h));
+    return mix(mix(std::hash<const void*>{}(k.picture.record()), size_t(k.w)), size_t(k.h));
 }
 
 size_t Renderer::TextHash::operator()(const TextKey& k) const {
@@ -176,12 +176,15 @@ void Renderer::quad(const Quad& q) {
 }
 
 void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
-    PictureFile& pic = pictureFile(*drawing, q.picture);
-    if (!pic.problem.empty()) {
-        report(drawing->log(), pic, pic.problem);
+    // A picture made at run time is already decoded and lives with its sprites; it stays out
+    // of the engine's picture cache, where its record's address could later name another.
+    SDL_Surface* made = q.picture.record()->pixels.get();
+    PictureFile* pic = made ? nullptr : &pictureFile(*drawing, q.picture);
+    if (pic && !pic->problem.empty()) {
+        report(drawing->log(), *pic, pic->problem);
         return;
     }
-    const PixelSize size = pic.size;
+    const PixelSize size = pic ? pic->size : PixelSize{made->w, made->h};
     if (q.preserveAspect) {
         float s = std::min(where.w / size.w, where.h / size.h);
         float w = std::round(size.w * s), h = std::round(size.h * s);
@@ -189,15 +192,17 @@ void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
     }
     if (where.w < 1 || where.h < 1) return;
 
-    PictureKey key{q.picture.record(), pic.vector ? int(where.w) : 0, pic.vector ? int(where.h) : 0};
+    bool vector = pic && pic->vector;
+    PictureKey key{q.picture, vector ? int(where.w) : 0, vector ? int(where.h) : 0};
     const auto* entry = pictures.find(key);
     if (!entry) {
-        SDL_Surface* s = rasterise(pic, key.w, key.h);
+        SDL_Surface* s = pic ? rasterise(*pic, key.w, key.h) : made;
         SDL_Texture* t = s ? SDL_CreateTextureFromSurface(sdl, s) : nullptr;
         int w = s ? s->w : 0, h = s ? s->h : 0;
-        SDL_FreeSurface(s);
+        if (pic) SDL_FreeSurface(s);
         if (!t) {
-            report(drawing->log(), pic, std::string("cannot decode it: ") + SDL_GetError());
+            if (pic) report(drawing->log(), *pic, std::string("cannot decode it: ") + SDL_GetError());
+            else drawing->log().line("picture " + q.picture.path() + " is not drawn: " + SDL_GetError());
             return;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -324,19 +329,36 @@ int Renderer::fittedSize(TextKey key, SDL_FRect where) {
 
 void Renderer::text(const TextRun& t) {
     SDL_Color color = toSdl(t.color);
-    if (t.text.empty() || color.a == 0 || clippedAway()) return;
+    if ((t.text.empty() && t.caret < 0) || color.a == 0 || clippedAway()) return;
     SDL_FRect where = toPixels(t.rect);
     int column = int(t.alignment) % 3, row = int(t.alignment) / 3;
     TextKey key{t.text, std::max(1, int(std::lround(t.size * view.scale))), t.wrap ? int(where.w) : 0, column, t.bold};
     if (t.wrap && key.wrap < 1) return;
     if (t.bestFit) key.px = fittedSize(key, where);
+    float shift = t.caret >= 0 ? drawCaret(key, row, size_t(t.caret), where, color) : 0;
+    if (t.text.empty()) return;
     const auto* e = textTexture(key);
     if (!e) return;
-    SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f)),
+    SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f - shift)),
                  int(std::round(where.y + (where.h - e->h) * row / 2.f)), e->w, e->h};
     SDL_SetTextureColorMod(e->texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(e->texture, color.a);
     SDL_RenderCopy(sdl, e->texture, nullptr, &dst);
+}
+
+// A bar one line high after the first `caret` bytes of a one-line text, placed as the text is.
+// Past the right edge, text and caret shift left until the caret shows: returns by how much.
+float Renderer::drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color) {
+    useFont(key.px, key.bold);
+    int whole = 0, before = 0, h = TTF_FontHeight(font);
+    std::string head = key.text.substr(0, std::min(caret, key.text.size()));
+    TTF_SizeUTF8(font, key.text.c_str(), &whole, nullptr);
+    TTF_SizeUTF8(font, head.c_str(), &before, nullptr);
+    float x = std::round(where.x + (where.w - whole) * key.align / 2.f + before);
+    float w = std::max(1.f, std::round(key.px / 14.f));
+    float shift = std::max(0.f, x + w - (where.x + where.w));
+    drawSolid({x - shift, std::round(where.y + (where.h - h) * row / 2.f), w, float(h)}, color, 0);
+    return shift;
 }
 
 } // namespace cr

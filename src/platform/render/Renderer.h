@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/Painter.h"
 #include "platform/render/TextureCache.h"
+#include "platform/resources/Asset.h"
 
 namespace cr {
 
@@ -45,8 +46,10 @@ private:
     struct Fit {
         float scale, x, y;
     };
+    // The sprite itself rather than its record's address: a picture made at run time is freed
+    // with its last sprite, and a new one at the same address must not find its texture.
     struct PictureKey {
-        const AssetRecord* record;
+        Sprite picture;
         int w, h;
         friend bool operator==(const PictureKey&, const PictureKey&) = default;
     };
@@ -77,6 +80,7 @@ private:
     bool clippedAway() const { return clip.w <= 0 || clip.h <= 0; }
     void drawPicture(const Quad& q, SDL_FRect where, SDL_Color color);
     void drawSolid(SDL_FRect where, SDL_Color color, float radius);
+    float drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color);
     const TextureCache<TextKey, TextHash>::Entry* textTexture(const TextKey& key);
     SDL_Surface* renderText(const TextKey& key);
     int fittedSize(TextKey key, SDL_FRect where);

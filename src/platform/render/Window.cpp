@@ -31,6 +31,9 @@ Window::Window(Log& log, int width, int height) {
     }
     if (!sdl) throw std::runtime_error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
     painter = std::make_unique<Renderer>(sdl.get());
+    // The input method shows what it is composing itself; the field gets the committed text.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_StopTextInput();
 }
 
 // The renderer's textures go before the SDL renderer, which goes before the window.
@@ -48,8 +51,42 @@ Vec2 Window::fromWindow(int x, int y) const {
     return canvasPoint(float(x) * pw / ww, float(y) * ph / wh);
 }
 
+void Window::keyDown(const SDL_KeyboardEvent& k, Input& in) {
+    if (k.keysym.sym == SDLK_ESCAPE && !k.repeat) in.backDown = true;
+    if (k.keysym.sym == SDLK_v && (k.keysym.mod & KMOD_CTRL)) {
+        std::unique_ptr<char, decltype(&SDL_free)> clip(SDL_GetClipboardText(), SDL_free);
+        if (clip && *clip) in.keys.push_back({Key::Text, clip.get()});
+        return;
+    }
+    static constexpr std::pair<SDL_Keycode, Key> keys[] = {
+        {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_BACKSPACE, Key::Backspace},
+        {SDLK_DELETE, Key::Delete}, {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},
+        {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},       {SDLK_TAB, Key::Tab}};
+    for (auto [sym, key] : keys)
+        if (k.keysym.sym == sym) in.keys.push_back({key, {}});
+}
+
+// Text input is on only while a field has focus: a phone shows its keyboard then, and an
+// input method places its window beside the field.
+void Window::followTextArea(const Input& in) {
+    if (in.textArea == textArea) return;
+    textArea = in.textArea;
+    if (!textArea) {
+        SDL_StopTextInput();
+        return;
+    }
+    Vec2 a = painter->toScreen({textArea->x, textArea->yMax()}), b = painter->toScreen({textArea->xMax(), textArea->y});
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(window.get(), &ww, &wh);
+    SDL_GetRendererOutputSize(sdl.get(), &pw, &ph);
+    SDL_Rect r{int(a.x * ww / pw), int(a.y * wh / ph), int((b.x - a.x) * ww / pw), int((b.y - a.y) * wh / ph)};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
+
 void Window::pumpEvents(Engine& engine) {
     Input& in = engine.input();
+    followTextArea(in);
     in.beginFrame();
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(sdl.get(), &pw, &ph);
@@ -114,10 +151,11 @@ void Window::pumpEvents(Engine& engine) {
             in.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) in.backDown = true;
+            keyDown(e.key, in);
             break;
+        // Also the text an input method composed, once the player commits it.
         case SDL_TEXTINPUT:
-            in.typed += e.text.text;
+            in.keys.push_back({Key::Text, e.text.text});
             break;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 #include "platform/render/NullPainter.h"
 #include "platform/render/Renderer.h"
 
@@ -26,7 +27,9 @@ public:
     Renderer& renderer() { return *painter; }
 
     // Starts the engine's input frame and feeds it the pending events: pointer (mouse or
-    // the first finger) in canvas units, wheel, back key, typed text; closing quits.
+    // the first finger) in canvas units, wheel, back key, typed text and editing keys (Ctrl+V
+    // types the clipboard); closing quits. Text input is on while the engine's input has a
+    // text area.
     // Also tells the engine the output's pixel size.
     void pumpEvents(Engine& engine);
     // Returns when an event is pending or after `seconds`, whichever comes first.
@@ -46,12 +49,15 @@ private:
     };
     Vec2 canvasPoint(float pixelX, float pixelY) const;
     Vec2 fromWindow(int x, int y) const;
+    void keyDown(const SDL_KeyboardEvent& k, Input& in);
+    void followTextArea(const Input& in);
 
     Video video;
     std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window{nullptr, SDL_DestroyWindow};
     std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> sdl{nullptr, SDL_DestroyRenderer};
     std::unique_ptr<Renderer> painter;
     std::optional<SDL_FingerID> finger; // the one finger that drives the pointer
+    std::optional<RectF> textArea;      // where text input was last placed; none: off
     bool redraw = true;   // the window lost or resized what it showed
     NullPainter frame;    // drawn first, then compared with
     NullPainter shown;    // the frame on screen

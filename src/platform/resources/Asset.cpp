@@ -14,8 +14,15 @@ AssetRef<Tag> AssetRef<Tag>::fromPath(const std::string& path) {
     if (path.empty()) return r;
     std::lock_guard hold(lock);
     auto& slot = interned[path];
-    if (!slot) slot = std::make_shared<AssetRecord>(AssetRecord{path});
+    if (!slot) slot = std::make_shared<AssetRecord>(AssetRecord{path, nullptr, {}});
     r.rec = slot;
+    return r;
+}
+
+template <class Tag>
+AssetRef<Tag> AssetRef<Tag>::fromRecord(std::shared_ptr<const AssetRecord> record) {
+    AssetRef r;
+    r.rec = std::move(record);
     return r;
 }
 

@@ -127,6 +127,12 @@ std::optional<PixelSize> statedPictureSize(std::string_view bytes) {
     return svgSize(bytes);
 }
 
+PixelSize spriteSize(Engine& engine, const Sprite& sprite) {
+    if (!sprite) return {};
+    if (const SDL_Surface* made = sprite.record()->pixels.get()) return {made->w, made->h};
+    return pictureFile(engine, sprite).size;
+}
+
 PictureFile& pictureFile(Engine& engine, const Sprite& sprite) {
     auto& file = engine.shared<PictureFiles>().byAsset[sprite.record()];
     if (!file) file = load(engine.resources(), sprite.path());

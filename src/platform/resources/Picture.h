@@ -33,11 +33,11 @@ struct PictureFile {
 
 // Read from the engine's content once per asset and kept in the engine's picture cache. The
 // size comes from the header where it is stated; other files are decoded once to learn it.
+// Only for sprites of files: a picture made at run time has no file.
 PictureFile& pictureFile(Engine& engine, const Sprite& sprite);
 
 // A sprite's width and height in its picture, headless; {0, 0} for a picture that cannot be read.
-inline PixelSize spriteSize(Engine& engine, const Sprite& sprite) {
-    return sprite ? pictureFile(engine, sprite).size : PixelSize{};
-}
+// A picture made at run time (MemoryPicture) has the size of its pixels.
+PixelSize spriteSize(Engine& engine, const Sprite& sprite);
 
 } // namespace cr

@@ -12,6 +12,12 @@ namespace cr {
 // fields read, then references ("@Root/child/child" or "@path#Type") are resolved. Nothing
 // runs: the engine wakes the objects once they are in the tree. Errors name the file, the
 // JSON path and what was expected.
+//
+// Creation order. Once a load is in the tree, the engine runs every awake() of its active
+// objects, in tree order, before any onEnable() of them; start() runs at the start of the next
+// frame. So a process-wide manager (the ad manager, the language manager) has made itself in
+// awake() before any other component of the scene is enabled or first runs, wherever the file
+// lists it. A copy (instantiate) and an object switched on wake the same way.
 class SceneLoader {
 public:
     // `file` and every asset a field names are below the content folder `content`.

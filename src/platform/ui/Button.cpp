@@ -34,6 +34,13 @@ void FieldCodec<ClickBinding>::copy(const ClickBinding& s, ClickBinding& d, Copy
     d.arg = s.arg;
 }
 
+void runClickBindings(Engine& e, const std::vector<ClickBinding>& bindings) {
+    // Bindings may reload the scene or destroy their owner; both wait for the frame's end,
+    // so the list stays intact while it runs.
+    for (auto& b : bindings)
+        if (Component* t = b.target.get()) e.runGuarded(*t, b.op->name.c_str(), [&] { callOp(*t, *b.op, b.arg); });
+}
+
 void Button::describe(Describe<Button>& d) {
     d.field("onClick", &Button::onClick);
     d.field("interactable", &Button::interactable);
@@ -52,10 +59,7 @@ void Button::addListener(Component& owner, std::function<void()> fn) {
 void Button::click() {
     if (!interactable) return;
     Engine& e = engine();
-    // Bindings may reload the scene or destroy this button; both wait for the frame's end,
-    // so the lists stay intact while they run.
-    for (auto& b : onClick)
-        if (Component* t = b.target.get()) e.runGuarded(*t, b.op->name.c_str(), [&] { callOp(*t, *b.op, b.arg); });
+    runClickBindings(e, onClick);
     for (auto& l : listeners)
         if (Component* o = l.owner.get()) e.runGuarded(*o, "click listener", l.fn);
 }
@@ -88,17 +92,50 @@ void Button::setInteractable(bool on) {
     showState();
 }
 
-void Button::showState() {
-    if (!isActiveAndEnabled()) return;
-    Image* g = graphic();
-    if (Image* old = tinted.get(); old && old != g) old->tint = {};
-    if (g) g->tint = tint();
-    tinted = g;
+namespace {
+
+// The images inside a button that are part of its face: all but those of buttons within it.
+void collectFaces(const Object& o, const Image* known, std::vector<Image*>& out) {
+    for (auto& kid : o.children()) {
+        if (kid->getComponent<Button>()) continue;
+        if (auto* image = kid->getComponent<Image>(); image && image != known) out.push_back(image);
+        collectFaces(*kid, known, out);
+    }
 }
 
-void Button::onDisable() {
-    if (Image* g = tinted.get()) g->tint = {};
-    tinted = nullptr;
+} // namespace
+
+void Button::showState() {
+    if (!isActiveAndEnabled()) return;
+    clearFaces();
+    std::vector<Image*> faces;
+    Image* g = graphic();
+    if (g) faces.push_back(g);
+    collectFaces(object(), g, faces);
+    for (Image* f : faces) {
+        f->tint = tint();
+        f->lift = lift(f->color * f->tint);
+        tinted.emplace_back(f);
+    }
+}
+
+void Button::clearFaces() {
+    for (auto& r : tinted)
+        if (Image* f = r.get()) {
+            f->tint = {};
+            f->lift = 0;
+        }
+    tinted.clear();
+}
+
+void Button::onDisable() { clearFaces(); }
+
+float Button::lift(Color c) const {
+    if (!interactable) return 0;
+    float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    if (isPressed) return luma < 0.45f ? 0.32f : -0.3f;
+    if (isHovered) return 0.16f;
+    return 0;
 }
 
 Color Button::tint() const {

@@ -27,9 +27,15 @@ struct FieldCodec<ClickBinding> {
     static void copy(const ClickBinding& s, ClickBinding& d, CopyContext& c);
 };
 
+// Runs each binding whose target is still there, in order.
+void runClickBindings(Engine& e, const std::vector<ClickBinding>& bindings);
+
 // Clickable: a press and release over it, without a drag in between, runs its bindings in
-// order, then the listeners added by code. Tints its target image by state: the state shows
-// on the image when the button is enabled and whenever it changes through the setters.
+// order, then the listeners added by code. Tints its target image, and the images inside it,
+// by state: the state shows when the button is enabled and whenever it changes through the
+// setters. On top of the tint, hovering lightens them and pressing moves each further from
+// its own lightness (lighter when dark, darker when light), so that every colour shows both
+// states.
 class Button : public Component {
 public:
     static constexpr const char* typeName = "Button";
@@ -39,8 +45,8 @@ public:
     bool interactable = true;
     Ref<Image> targetGraphic; // the image on the same object when not set
     Color normalColor{1, 1, 1, 1};
-    Color highlightedColor{0.92f, 0.92f, 0.92f, 1};
-    Color pressedColor{0.75f, 0.75f, 0.75f, 1};
+    Color highlightedColor{1, 1, 1, 1};
+    Color pressedColor{1, 1, 1, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
 
     // A listener belongs to `owner` and is dropped once the owner is gone.
@@ -55,6 +61,8 @@ public:
     bool hovered() const { return isHovered; }
     bool pressed() const { return isPressed; }
     Color tint() const;
+    // How far the state moves an image shown in `c` toward white (above 0) or black.
+    float lift(Color c) const;
     Image* graphic() const;
 
     void onEnable() override { showState(); }
@@ -62,9 +70,12 @@ public:
 
 private:
     void showState();
+    void clearFaces();
     bool isHovered = false;
     bool isPressed = false;
-    Ref<Image> tinted; // the image that shows the state now
+    // The images that show the state now: the target image and the others inside the button
+    // (a price pill, an icon), but none of a button within it.
+    std::vector<Ref<Image>> tinted;
     struct Listener {
         Ref<Component> owner;
         std::function<void()> fn;

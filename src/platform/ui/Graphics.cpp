@@ -1,6 +1,7 @@
 #include "platform/ui/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace cr {
 
@@ -17,6 +18,10 @@ CASEROLL_COMPONENT(Image);
 
 void Image::draw(Painter& p, const RectF& rect) const {
     Color c = color * tint;
+    if (lift != 0) {
+        float target = lift > 0 ? 1.f : 0.f, share = std::fabs(lift);
+        for (float* v : {&c.r, &c.g, &c.b}) *v += (target - *v) * share;
+    }
     float shown = filled ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
     if (c.a <= 0 || shown <= 0) return;
     p.quad({rect, c, sprite, cornerRadius, shown, preserveAspect});
@@ -35,8 +40,8 @@ void Text::describe(Describe<Text>& d) {
 CASEROLL_COMPONENT(Text);
 
 void Text::draw(Painter& p, const RectF& rect) const {
-    if (text.empty() || color.a <= 0) return;
-    p.text({rect, text, float(fontSize), color, alignment, bold, wrap, bestFit});
+    if ((text.empty() && caret < 0) || color.a <= 0) return;
+    p.text({rect, text, float(fontSize), color, alignment, bold, wrap, bestFit, caret});
 }
 
 void Canvas::describe(Describe<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }

@@ -24,8 +24,10 @@ public:
     bool preserveAspect = false;
     bool raycastTarget = true; // takes the pointer
 
-    // Multiplies `color`: set by the button that shows its state on this image.
+    // Set by the button that shows its state on this image: `tint` multiplies `color`, then
+    // `lift` moves the result that share of the way to white (above 0) or black (below 0).
     Color tint;
+    float lift = 0;
 
     void draw(Painter& p, const RectF& rect) const override;
     bool takesPointer() const override { return raycastTarget; }
@@ -45,6 +47,10 @@ public:
     bool wrap = true;
     bool bestFit = false;
     bool raycastTarget = false;
+
+    // Where the input field that edits this label shows its caret: a byte offset into a
+    // one-line text, or -1 for none.
+    int32_t caret = -1;
 
     void draw(Painter& p, const RectF& rect) const override;
     bool takesPointer() const override { return raycastTarget; }

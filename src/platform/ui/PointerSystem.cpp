@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawPass.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/ScrollView.h"
 
 namespace cr {
@@ -85,6 +86,10 @@ void PointerSystem::step() {
     updateHover(hit);
 
     if (in.pointerDown) {
+        // A press on a field gives it focus; anywhere else, it takes focus away.
+        InputField* field = nearest<InputField>(hit);
+        if (field && field->interactable) field->focus();
+        else if (InputField* f = InputField::focused(engine)) f->leave();
         pressedButton = nearest<Button>(hit);
         pressedScroll = nearest<ScrollView>(hit);
         pressAt = lastAt = in.pointer;
@@ -112,6 +117,21 @@ void PointerSystem::step() {
     }
     if (in.wheel != 0)
         if (ScrollView* s = nearest<ScrollView>(hit)) s->scrollWheel(in.wheel);
+    typeIntoFocus(in);
+}
+
+void PointerSystem::typeIntoFocus(Input& in) {
+    if (InputField::focused(engine)) {
+        // The field takes the frame's keys and the back key: none reaches the game. A key
+        // that moves or ends the focus hands the rest to the field that has it then.
+        for (const KeyPress& k : in.keys)
+            if (InputField* f = InputField::focused(engine)) f->press(k);
+        if (InputField* f = InputField::focused(engine); f && in.backDown) f->leave();
+        in.keys.clear();
+        in.backDown = false;
+    }
+    InputField* f = InputField::focused(engine);
+    in.textArea = f ? std::optional<RectF>(f->object().worldRect()) : std::nullopt;
 }
 
 } // namespace cr

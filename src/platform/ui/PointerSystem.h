@@ -10,9 +10,11 @@ class Engine;
 class Object;
 class Button;
 class ScrollView;
+struct Input;
 
 // Turns the pointer state into enter/exit hooks, clicks, scroll drags and wheel steps.
 // A press that moves further than dragThreshold before its release is a drag, not a click.
+// Presses also move the focus between input fields; the focused one gets the frame's keys.
 class PointerSystem {
 public:
     explicit PointerSystem(Engine& e) : engine(e) {}
@@ -24,6 +26,7 @@ public:
 
 private:
     void updateHover(Object* hit);
+    void typeIntoFocus(Input& in);
     Engine& engine;
     std::vector<Ref<Object>> hovered;
     Ref<Button> pressedButton;

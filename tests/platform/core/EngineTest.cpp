@@ -232,6 +232,56 @@ TEST_F(EngineTest, ActivationWakesOnceAndStartsOnTheNextFrame) {
     EXPECT_EQ(events(), (std::vector<std::string>{"a:update"})) << "start and awake run once";
 }
 
+// Whatever the file order, and also in a copy: the whole load is created, then enabled,
+// then started on the next frame.
+TEST_F(EngineTest, EveryCreationHookOfALoadRunsBeforeAnyEnableHook) {
+    const std::string scene = R"({"objects": [
+      {"name": "A", "components": [{"type": "Probe", "label": "a"}],
+       "children": [{"name": "B", "components": [{"type": "Probe", "label": "b"}]},
+                    {"name": "Off", "active": false, "components": [{"type": "Probe", "label": "off"}]}]},
+      {"name": "Manager", "components": [{"type": "Probe", "label": "m"}, {"type": "Probe", "label": "m2"}]}]})";
+    world.add(scene);
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:awake", "b:awake", "m:awake", "m2:awake", "a:enable",
+                                                  "b:enable", "m:enable", "m2:enable"}));
+    events().clear();
+    world.frames(1);
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:start", "b:start", "m:start", "m2:start", "a:update",
+                                                  "b:update", "m:update", "m2:update"}));
+    events().clear();
+    engine.instantiate(*find("A"), {0, 0}, nullptr);
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:awake", "b:awake", "a:enable", "b:enable"}));
+}
+
+// Counts its enable and disable hooks.
+class Switch : public Component {
+public:
+    static constexpr const char* typeName = "Switch";
+    static void describe(Describe<Switch>&) {}
+    void onEnable() override { ++enables; }
+    void onDisable() override { ++disables; }
+    int enables = 0, disables = 0;
+};
+CASEROLL_COMPONENT(Switch);
+
+TEST_F(EngineTest, HidingAnObjectDisablesItsComponentsAndThoseBelowOnce) {
+    world.add(R"({"objects": [{"name": "Root", "children": [{"name": "Mid", "components": [{"type": "Switch"}],
+      "children": [{"name": "Leaf", "components": [{"type": "Switch"}]},
+                   {"name": "Off", "active": false, "components": [{"type": "Switch"}]}]}]}]})");
+    auto* mid = find("Root/Mid")->getComponent<Switch>();
+    auto* leaf = find("Root/Mid/Leaf")->getComponent<Switch>();
+    auto* off = find("Root/Mid/Off")->getComponent<Switch>();
+    find("Root/Mid")->setActive(false);
+    EXPECT_EQ(mid->disables, 1);
+    EXPECT_EQ(leaf->disables, 1);
+    find("Root")->setActive(false); // Mid is off already
+    find("Root")->setActive(true);
+    find("Root/Mid")->setActive(true);
+    EXPECT_EQ(mid->enables, 2);
+    EXPECT_EQ(mid->disables, 1);
+    EXPECT_EQ(leaf->enables, 2);
+    EXPECT_EQ(off->enables + off->disables, 0);
+}
+
 TEST_F(EngineTest, SetParentKeepingWorldPositionAndScale) {
     world.add(R"({"objects": [{"name": "P", "rect": {"pos": [100, 50], "scale": [2, 2]}},
                               {"name": "C", "rect": {"anchor": [0, 0, 0, 0], "pos": [300, 400]}}]})");

@@ -10,12 +10,15 @@
 #include "platform/core/Log.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Renderer.h"
+#include "platform/resources/MemoryPicture.h"
 #include "platform/resources/Resources.h"
 #include "platform/storage/TempDir.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawPass.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/ScrollView.h"
+#include "support/Pictures.h"
 
 namespace cr {
 namespace {
@@ -231,28 +234,65 @@ TEST_F(RenderTest, PictureIsStretchedOrKeepsItsAspect) {
     }
 }
 
-TEST_F(RenderTest, ButtonStateTintsItsImage) {
+TEST_F(RenderTest, APictureFromMemoryShowsWholeOrCutFromItsBottomLeft) {
+    // Decoded from PNG bytes as a fetch returns them; pixel (x, y) from the top left has red
+    // 60 x and green 100 y.
+    MemoryPicture picture = MemoryPicture::decode(test::numberedPictureFile(true), "numbered");
+    auto shade = [](int column, int rowFromTop) { return Color{column * 60 / 255.f, rowFromTop * 100 / 255.f, 7 / 255.f, 1}; };
     struct Case {
         const char* name;
+        Sprite sprite;
+        int columns, rows;
+        int firstColumn, bottomRowFromTop;
+    };
+    std::vector<Case> cases = {
+        {"whole", picture.whole(), 4, 3, 0, 2},
+        {"bottom left 2 x 1", picture.cut({0, 0, 2, 1}, {0, 0}), 2, 1, 0, 2},
+        {"top right 1 x 2", picture.cut({3, 1, 1, 2}, {0, 0}), 1, 2, 3, 1},
+    };
+    // Nearest pixels, each shown as a block of 100 canvas units: the middle of each block
+    // shows that pixel alone.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.roots().clear();
+        Image* image = paint(box({0, 0, 100.f * c.columns, 100.f * c.rows}), white);
+        image->sprite = c.sprite;
+        draw();
+        for (int col = 0; col < c.columns; ++col)
+            for (int row = 0; row < c.rows; ++row)
+                EXPECT_TRUE(isColor(at({100.f * col + 50, 100.f * row + 50}), shade(c.firstColumn + col, c.bottomRowFromTop - row), 12))
+                    << "block " << col << "," << row;
+    }
+}
+
+// Hover lightens; a press lightens a dark button further and darkens a light one, so both
+// states show on any colour.
+TEST_F(RenderTest, ButtonStateShadesItsImage) {
+    const Color light{1, 0.5f, 1, 1}, dark{0.2f, 0.2f, 0.3f, 1};
+    struct Case {
+        const char* name;
+        Color base;
         bool onChild, hovered, pressed;
-        float level;
+        Color shown;
     } cases[] = {
-        {"normal", false, false, false, 1},
-        {"hovered", false, true, false, 0.92f},
-        {"pressed", false, true, true, 0.75f},
-        {"pressed, image on a child", true, true, true, 0.75f},
+        {"normal", light, false, false, false, light},
+        {"hovered", light, false, true, false, {1, 0.58f, 1, 1}},
+        {"pressed", light, false, true, true, {0.7f, 0.35f, 0.7f, 1}},
+        {"pressed, image on a child", light, true, true, true, {0.7f, 0.35f, 0.7f, 1}},
+        {"dark, hovered", dark, false, true, false, {0.328f, 0.328f, 0.412f, 1}},
+        {"dark, pressed", dark, false, true, true, {0.456f, 0.456f, 0.524f, 1}},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.name);
         engine.roots().clear();
         Object* o = box({100, 100, 400, 200});
         auto* button = o->addComponent<Button>();
-        Image* image = paint(c.onChild ? box({0, 0, 400, 200}, o) : o, {1, 0.5f, 1, 1});
+        Image* image = paint(c.onChild ? box({0, 0, 400, 200}, o) : o, c.base);
         if (c.onChild) button->targetGraphic = image;
         button->setHovered(c.hovered);
         button->setPressed(c.pressed);
         draw();
-        EXPECT_TRUE(isColor(at({300, 200}), {c.level, 0.5f * c.level, c.level, 1}));
+        EXPECT_TRUE(isColor(at({300, 200}), c.shown));
     }
 }
 
@@ -309,6 +349,49 @@ TEST_F(RenderTest, TextDrawsInsideItsRectAlignedByItsAnchor) {
         EXPECT_TRUE(placed(ink.x, x1, lo.x, hi.x, c.column)) << "ink x " << ink.x << ".." << x1;
         EXPECT_TRUE(placed(ink.y, y1, lo.y, hi.y, c.row)) << "ink y " << ink.y << ".." << y1;
     }
+}
+
+// An input field's label with its caret: a bar a line high after the text before it, and a
+// text too long for the field scrolled so that the caret shows, clipped to the field.
+TEST_F(RenderTest, CaretStandsAfterTheTextBeforeItAndStaysInTheField) {
+    const RectF area{240, 800, 600, 100};
+    // Lit pixels per output column.
+    auto columns = [&](const std::string& text, int32_t caret) {
+        engine.roots().clear();
+        Object* field = box(area);
+        field->addComponent<InputField>();
+        Object* label = box({0, 0, area.w, area.h}, field);
+        auto* t = label->addComponent<Text>();
+        t->text = text;
+        t->caret = caret;
+        t->alignment = TextAnchor::Left;
+        t->wrap = false;
+        t->fontSize = 60;
+        draw();
+        std::vector<int> lit(size_t(target->width()));
+        for (int y = 0; y < target->height(); ++y)
+            for (int x = 0; x < target->width(); ++x) lit[size_t(x)] += RenderTest::lit(pixel(x, y));
+        return lit;
+    };
+    auto any = [](int n) { return n > 0; };
+    auto first = [&](const std::vector<int>& c) { return int(std::find_if(c.begin(), c.end(), any) - c.begin()); };
+    auto last = [&](const std::vector<int>& c) { return int(c.rend() - std::find_if(c.rbegin(), c.rend(), any)) - 1; };
+    SDL_Point lo = expectedPixel({area.x, area.yMax()}), hi = expectedPixel({area.xMax(), area.y});
+
+    auto bare = columns("ab", -1), atEnd = columns("ab", 2), atStart = columns("ab", 0);
+    EXPECT_GT(last(atEnd), last(bare)) << "the caret follows the text";
+    EXPECT_EQ(first(atEnd), first(bare));
+    EXPECT_EQ(first(atStart), lo.x) << "the caret stands at the field's left edge";
+    // A line high: taller than any glyph of the text.
+    int glyphs = *std::max_element(bare.begin(), bare.end());
+    EXPECT_GT(atStart[size_t(lo.x)], glyphs);
+    EXPECT_EQ(last(columns("", -1)), -1) << "an empty label without a caret draws nothing";
+    EXPECT_EQ(first(columns("", 0)), lo.x);
+
+    auto scrolled = columns("a text far too long to fit inside the field it is typed into", 60);
+    EXPECT_GE(first(scrolled), lo.x);
+    EXPECT_LT(last(scrolled), hi.x);
+    EXPECT_GT(scrolled[size_t(last(scrolled))], glyphs) << "the caret shows at the right edge";
 }
 
 TEST_F(RenderTest, ChineseTextDrawsRealGlyphs) {

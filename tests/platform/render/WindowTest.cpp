@@ -48,10 +48,11 @@ SDL_Event wheel(float steps, bool flipped) {
     e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
     return e;
 }
-SDL_Event key(SDL_Keycode sym, bool repeat) {
+SDL_Event key(SDL_Keycode sym, bool repeat, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat;
     return e;
 }
@@ -61,6 +62,15 @@ SDL_Event typed(const char* text) {
     SDL_strlcpy(e.text.text, text, sizeof e.text.text);
     return e;
 }
+// The frame's keys in a few words: "Enter", text as it came in quotes.
+std::string keysOf(const Input& in) {
+    static const char* names[] = {"", "Enter", "Backspace", "Delete", "Left", "Right", "Home", "End", "Tab"};
+    std::string out;
+    for (auto& k : in.keys)
+        out += (out.empty() ? "" : " ") + (k.key == Key::Text ? "'" + k.text + "'" : std::string(names[int(k.key)]));
+    return out;
+}
+
 SDL_Event ofType(Uint32 type) {
     SDL_Event e{};
     e.type = type;
@@ -72,6 +82,7 @@ TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     Engine engine;
     Window window(engine.log(), 540, 960); // half the canvas: one window point is two canvas units
+    ASSERT_EQ(SDL_SetClipboardText("765 611"), 0) << SDL_GetError();
     struct Case {
         const char* name;
         std::vector<std::vector<SDL_Event>> frames;
@@ -125,12 +136,29 @@ TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
          [](const Input& in) { EXPECT_FLOAT_EQ(in.wheel, 1.5f); }},
         {"wheel with flipped direction", {{wheel(2, true)}}, [](const Input& in) { EXPECT_FLOAT_EQ(in.wheel, -2); }},
         {"wheel counts per frame", {{wheel(1, false)}, {}}, [](const Input& in) { EXPECT_FLOAT_EQ(in.wheel, 0); }},
-        {"escape", {{key(SDLK_ESCAPE, false)}}, [](const Input& in) { EXPECT_TRUE(in.backDown); }},
+        {"escape", {{key(SDLK_ESCAPE, false)}}, [](const Input& in) {
+             EXPECT_TRUE(in.backDown);
+             EXPECT_EQ(keysOf(in), "");
+         }},
         {"escape repeating", {{key(SDLK_ESCAPE, false)}, {key(SDLK_ESCAPE, true)}},
-         [](const Input& in) { EXPECT_FALSE(in.backDown); }},
-        {"other key", {{key(SDLK_a, false)}}, [](const Input& in) { EXPECT_FALSE(in.backDown); }},
-        {"typed text", {{typed("ab"), typed("宝")}}, [](const Input& in) { EXPECT_EQ(in.typed, "ab宝"); }},
-        {"typed text per frame", {{typed("ab")}, {}}, [](const Input& in) { EXPECT_EQ(in.typed, ""); }},
+         [](const Input& in) {
+             EXPECT_FALSE(in.backDown);
+             EXPECT_EQ(keysOf(in), "");
+         }},
+        {"other key", {{key(SDLK_a, false)}}, [](const Input& in) {
+             EXPECT_FALSE(in.backDown);
+             EXPECT_EQ(keysOf(in), "");
+         }},
+        {"typed text and keys in their order",
+         {{typed("ab"), key(SDLK_LEFT, false), typed("宝"), key(SDLK_BACKSPACE, true), key(SDLK_RETURN, false)}},
+         [](const Input& in) { EXPECT_EQ(keysOf(in), "'ab' Left '宝' Backspace Enter"); }},
+        {"every editing key",
+         {{key(SDLK_DELETE, false), key(SDLK_RIGHT, false), key(SDLK_HOME, false), key(SDLK_END, false),
+           key(SDLK_TAB, false), key(SDLK_KP_ENTER, false)}},
+         [](const Input& in) { EXPECT_EQ(keysOf(in), "Delete Right Home End Tab Enter"); }},
+        {"typed text per frame", {{typed("ab")}, {}}, [](const Input& in) { EXPECT_EQ(keysOf(in), ""); }},
+        {"ctrl+v types the clipboard", {{key(SDLK_v, false), key(SDLK_v, false, KMOD_RCTRL)}},
+         [](const Input& in) { EXPECT_EQ(keysOf(in), "'765 611'"); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +181,20 @@ TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
     SDL_PushEvent(&quit);
     window.pumpEvents(engine);
     EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST(WindowTest, TakesTextInputOnlyWhileAFieldHasFocus) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Engine engine;
+    Window window(engine.log(), 540, 960);
+    window.pumpEvents(engine);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    engine.input().textArea = RectF{100, 200, 600, 100};
+    window.pumpEvents(engine);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    engine.input().textArea.reset();
+    window.pumpEvents(engine);
+    EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 // Both ways of keeping a frame: the window's read back from its renderer, and the offscreen one.

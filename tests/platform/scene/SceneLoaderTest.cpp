@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadSceneTest,
     ::testing::Values(
         BadScene{R"({"objects": [)", "inline.json: not valid JSON"},
+        BadScene{R"({"objects": [{"name": "A", "rect": {"anchor": [1e999, 0, 1, 1]}}]})",
+                 "inline.json: not valid JSON: [json.exception.out_of_range.406] number overflow"},
         BadScene{R"({"things": []})", "inline.json: /: expected {\"objects\": [...]}"},
         BadScene{R"({"objects": [{"name": "A", "colour": 1}]})", "inline.json: /objects/0/colour: unknown object field"},
         BadScene{R"({"objects": [{"active": true}]})", "inline.json: /objects/0/name: expected a string"},

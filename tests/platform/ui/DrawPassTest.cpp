@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -91,21 +92,25 @@ TEST_F(DrawPassTest, NestedClipsAndScrollViewsPairTheirPushes) {
                                              ClipPop{}}));
 }
 
-TEST_F(DrawPassTest, ButtonTintsItsOwnImageByState) {
-    const Color normal{1, 1, 1, 1}, hovered{0.92f, 0.92f, 0.92f, 1}, pressed{0.75f, 0.75f, 0.75f, 1},
-        disabled{0.6f, 0.6f, 0.6f, 0.6f};
+// Hover lightens the button's own image; a press darkens a light one (and lightens a dark
+// one, see the renderer's test); a button that cannot be pressed is greyed by its tint.
+TEST_F(DrawPassTest, ButtonShadesItsOwnImageByState) {
+    const Color base{1, 0.5f, 0.25f, 1};
     struct Case {
         const char* name;
         bool onChild, hover, press, interactable;
-        Color tint;
+        Color shown;
     } cases[] = {
-        {"normal", false, false, false, true, normal},
-        {"hovered", false, true, false, true, hovered},
-        {"pressed", false, true, true, true, pressed},
-        {"not interactable", false, true, true, false, disabled},
-        {"pressed, image on a child", true, true, true, true, pressed},
+        {"normal", false, false, false, true, base},
+        {"hovered", false, true, false, true, {1, 0.58f, 0.37f, 1}},
+        {"pressed", false, true, true, true, {0.7f, 0.35f, 0.175f, 1}},
+        {"not interactable", false, true, true, false, {0.6f, 0.3f, 0.15f, 0.6f}},
+        {"pressed, image on a child", true, true, true, true, {0.7f, 0.35f, 0.175f, 1}},
     };
-    const Color base{1, 0.5f, 0.25f, 1};
+    auto near = [](Color a, Color b) {
+        return std::fabs(a.r - b.r) < 1e-5f && std::fabs(a.g - b.g) < 1e-5f && std::fabs(a.b - b.b) < 1e-5f &&
+               std::fabs(a.a - b.a) < 1e-5f;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine.roots().clear();
@@ -118,14 +123,35 @@ TEST_F(DrawPassTest, ButtonTintsItsOwnImageByState) {
         button->setInteractable(c.interactable);
         const auto& items = draw();
         ASSERT_EQ(items.size(), 1u);
-        EXPECT_EQ(std::get<Quad>(items[0]).color, base * c.tint);
+        EXPECT_TRUE(near(std::get<Quad>(items[0]).color, c.shown));
 
         // A disabled button leaves its image as it is.
         button->setEnabled(false);
         EXPECT_EQ(std::get<Quad>(draw()[0]).color, base);
         button->setEnabled(true);
-        EXPECT_EQ(std::get<Quad>(draw()[0]).color, base * c.tint);
+        EXPECT_TRUE(near(std::get<Quad>(draw()[0]).color, c.shown));
     }
+}
+
+// The images inside a button show its state too (a price pill on a card), those of a button
+// within it only their own.
+TEST_F(DrawPassTest, ImagesInsideAButtonShowItsStateButNotThoseOfAButtonWithin) {
+    const Color card{0.2f, 0.2f, 0.3f, 1}, pill{1, 0.5f, 0.25f, 1};
+    Object* o = box("card", {100, 100, 400, 200});
+    paint(o, card);
+    auto* button = o->addComponent<Button>();
+    paint(box("pill", {50, 50, 100, 40}, o), pill);
+    Object* inner = box("inner", {200, 50, 100, 40}, o);
+    paint(inner, pill);
+    inner->addComponent<Button>();
+    button->setPressed(true);
+    const auto& items = draw();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_GT(std::get<Quad>(items[0]).color.r, card.r) << "a dark face lightens";
+    EXPECT_LT(std::get<Quad>(items[1]).color.g, pill.g) << "a light one darkens";
+    EXPECT_EQ(std::get<Quad>(items[2]).color, pill);
+    button->setPressed(false);
+    EXPECT_EQ(std::get<Quad>(draw()[1]).color, pill);
 }
 
 TEST_F(DrawPassTest, HigherSortOrdersDrawLaterAndThePointerMeetsWhatIsOnTop) {

@@ -1,0 +1,252 @@
+#include "platform/net/HttpClient.h"
+
+#include <SDL_image.h>
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/net/Url.h"
+#include "platform/reflect/TypeInfo.h"
+
+namespace cr {
+
+struct HttpClient::Request {
+    FetchTicket ticket;
+    std::string url;
+    FetchLimits limits;
+    bool decode;
+};
+
+namespace {
+
+// Worker side of one transfer; lives from curl_multi_add_handle to its removal.
+struct Transfer {
+    FetchTicket ticket = 0;
+    std::size_t maxBytes = 0;
+    bool decode = false;
+    std::string shownUrl; // names a picture that does not decode
+    CURL* easy = nullptr;
+    std::string body;
+    bool tooLarge = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+const char* const webOnly = "http,https";
+
+// A reply without Content-Length passes CURLOPT_MAXFILESIZE, so the cap is checked here too.
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->body.size() + n > t->maxBytes) {
+        t->tooLarge = true;
+        return 0; // anything but n aborts the transfer
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+FetchResult resultOf(Transfer& t, CURLcode code) {
+    FetchResult r;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        r.error = "the reply is larger than " + std::to_string(t.maxBytes) + " bytes";
+    } else if (code != CURLE_OK) {
+        r.error = *t.errorText ? t.errorText : curl_easy_strerror(code);
+    } else {
+        r.body = std::move(t.body);
+        // curl counts any complete reply as a success, a 404 or a 500 too.
+        if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
+    }
+    if (t.decode && r.ok()) {
+        try {
+            r.picture = MemoryPicture::decode(r.body, t.shownUrl);
+        } catch (const OperationFailed& e) {
+            r.error = e.what();
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+HttpClient::HttpClient(Log& l) : log(l) {}
+
+HttpClient::~HttpClient() {
+    if (!worker.joinable()) return;
+    {
+        std::lock_guard hold(lock);
+        stopping = true;
+    }
+    wake();
+    worker.join();
+    curl_multi_cleanup(multi);
+}
+
+std::string HttpClient::userAgent() { return std::string("caseroll/") + CASEROLL_VERSION; }
+
+void HttpClient::startWorker() {
+    static std::once_flag global;
+    // The decoders too, here on the loop rather than lazily on the worker.
+    std::call_once(global, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    });
+    multi = curl_multi_init();
+    if (!multi) throw std::runtime_error("cannot start HTTP transfers: curl_multi_init failed");
+    // A screen that asks for many pictures at once opens no more connections to one server
+    // than a browser would; the rest wait their turn inside curl.
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    worker = std::thread([this] { work(); });
+}
+
+void HttpClient::wake() { curl_multi_wakeup(multi); }
+
+FetchTicket HttpClient::fetch(Component& owner, const std::string& url, const FetchLimits& limits, Completion done,
+                              const std::string& key) {
+    return start(owner, url, limits, false, std::move(done), key);
+}
+
+FetchTicket HttpClient::fetchPicture(Component& owner, const std::string& url, Completion done, const std::string& key) {
+    return start(owner, url, FetchLimits::picture(), true, std::move(done), key);
+}
+
+FetchTicket HttpClient::start(Component& owner, const std::string& url, const FetchLimits& limits, bool decode,
+                              Completion done, const std::string& key) {
+    if (!worker.joinable()) startWorker();
+    if (!key.empty()) {
+        Ref<Component> self(&owner);
+        for (auto it = pending.begin(); it != pending.end();) {
+            auto old = it++;
+            if (old->second.key == key && old->second.owner.handleId() == self.handleId()) cancel(old->first);
+        }
+    }
+    FetchTicket ticket = ++lastTicket;
+    pending.emplace(ticket, Pending{Ref<Component>(&owner), key, maskedUrl(url), std::move(done)});
+    {
+        std::lock_guard hold(lock);
+        submitted.push_back({ticket, url, limits, decode});
+    }
+    wake();
+    return ticket;
+}
+
+void HttpClient::cancel(FetchTicket ticket) {
+    if (!pending.erase(ticket)) return;
+    {
+        std::lock_guard hold(lock);
+        cancelled.push_back(ticket);
+    }
+    wake();
+}
+
+bool HttpClient::ownerLeft(const Pending& p) const {
+    Component* c = p.owner.get();
+    return !c || c->object().destroyRequested() || !c->isActiveAndEnabled();
+}
+
+void HttpClient::deliver() {
+    for (auto it = pending.begin(); it != pending.end();) {
+        auto p = it++;
+        if (ownerLeft(p->second)) cancel(p->first);
+    }
+    std::vector<std::pair<FetchTicket, FetchResult>> batch;
+    {
+        std::lock_guard hold(lock);
+        batch.swap(finished);
+    }
+    for (auto& [ticket, result] : batch) {
+        auto it = pending.find(ticket);
+        if (it == pending.end()) continue; // abandoned meanwhile
+        // Out of the table before it runs: a completion may fetch again, or switch off the
+        // owner of a later one in this batch.
+        Pending p = std::move(it->second);
+        pending.erase(it);
+        if (!result.ok()) log.line("fetch " + p.shownUrl + ": " + result.error);
+        if (ownerLeft(p)) continue;
+        Component& c = *p.owner;
+        try {
+            p.done(result);
+        } catch (const OperationFailed& e) {
+            log.line(c.type().name + " fetch completion failed: " + e.what());
+        }
+    }
+}
+
+std::vector<std::string> HttpClient::inFlight() const {
+    std::vector<std::string> out;
+    for (const auto& [ticket, p] : pending) out.push_back(p.shownUrl);
+    return out;
+}
+
+void HttpClient::work() {
+    std::map<FetchTicket, std::unique_ptr<Transfer>> running;
+    auto stop = [&](FetchTicket ticket) {
+        auto it = running.find(ticket);
+        if (it == running.end()) return;
+        curl_multi_remove_handle(multi, it->second->easy);
+        running.erase(it);
+    };
+    for (;;) {
+        std::vector<Request> fresh;
+        std::vector<FetchTicket> dropped;
+        {
+            std::lock_guard hold(lock);
+            if (stopping) break;
+            fresh.swap(submitted);
+            dropped.swap(cancelled);
+        }
+        for (Request& r : fresh) {
+            auto t = std::make_unique<Transfer>();
+            t->ticket = r.ticket;
+            t->maxBytes = r.limits.maxBytes;
+            t->decode = r.decode;
+            t->shownUrl = maskedUrl(r.url);
+            t->easy = curl_easy_init();
+            CURL* e = t->easy;
+            curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+            curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, webOnly);
+            curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, webOnly);
+            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+            curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.limits.connectTimeout.count()));
+            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.limits.transferTimeout.count()));
+            curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.limits.maxBytes));
+            curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+            curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent().c_str());
+            curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L); // no SIGALRM in a threaded program
+            curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+            curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+            curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+            curl_multi_add_handle(multi, e);
+            running.emplace(r.ticket, std::move(t));
+        }
+        for (FetchTicket ticket : dropped) stop(ticket);
+
+        int active = 0;
+        curl_multi_perform(multi, &active);
+        int queued = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &queued)) {
+            if (m->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+            FetchResult r = resultOf(*t, m->data.result);
+            {
+                std::lock_guard hold(lock);
+                finished.emplace_back(t->ticket, std::move(r));
+            }
+            stop(t->ticket);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    for (auto& [ticket, t] : running) curl_multi_remove_handle(multi, t->easy);
+}
+
+} // namespace cr
