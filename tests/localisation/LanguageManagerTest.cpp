@@ -1,0 +1,178 @@
+// The language manager: which language shows, and what one walk of a branch changes in the
+// four combinations of build and source language.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../channel/ChannelTest.h"
+#include "localisation/LanguageManager.h"
+#include "platform/storage/MemorySettingsStore.h"
+#include "platform/ui/Graphics.h"
+
+namespace cr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Content of its own: the shipped phrase table and a few pictures in the language folders.
+class LanguageContent {
+public:
+    LanguageContent() {
+        root = fs::temp_directory_path() / ("caseroll-lang-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                                             std::to_string(serial++));
+        fs::remove_all(root);
+        fs::create_directories(root / "localisation");
+        fs::copy_file(fs::path(CASEROLL_SOURCE_ASSETS) / "localisation/phrases.txt", root / "localisation/phrases.txt");
+        picture("sprites/title.svg", 40, 20);
+        picture("sprites/btn.svg", 200, 80);
+        picture("sprites/icon.svg", 10, 10);
+        picture("chinese/UI 2.0/2.0/title.svg", 40, 20);
+        picture("chinese/Textures/icon.svg", 10, 10);
+        picture("chinese/UI 2.0/btn_200_80.svg", 200, 80);
+    }
+    ~LanguageContent() { fs::remove_all(root); }
+    void picture(const std::string& path, int w, int h) const {
+        fs::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
+                                   << "\"><rect width=\"100%\" height=\"100%\" fill=\"#c33\"/></svg>";
+    }
+    fs::path root;
+    static inline int serial = 0;
+};
+
+struct World {
+    LanguageContent content;
+    MemorySettingsStore store;
+    RecordingHost host;
+    Engine engine{Resources(content.root)};
+    Engine::Installed storeIn = engine.install(store);
+    Engine::Installed hostIn = engine.install(host);
+
+    World() { engine.log().setEcho(false); }
+
+    // The ad manager in that market and a language manager whose scene texts are Chinese or not.
+    LanguageManager& managers(const char* market, bool isChinese) {
+        addScene(engine, "ad.json", managerScene(std::string(R"("Locale_area": ")") + market + "\""));
+        return addLanguage(isChinese);
+    }
+    LanguageManager& addLanguage(bool isChinese, const std::string& name = "LanguageManager") {
+        Object* o = addScene(engine, "lang.json", R"({"objects": [{"name": ")" + name + R"(", "components": [
+            {"type": "LanguageManager", "font": "WenQuanYi Micro Hei", "isChinese": )" +
+                                                      (isChinese ? "true" : "false") + "}]}]}")
+                        .front();
+        return *o->getComponent<LanguageManager>();
+    }
+
+    // A branch: one label per text, the last of them inside a hidden box.
+    Object& labels(const std::vector<std::string>& texts) {
+        Object* root = engine.createObject("Branch");
+        for (size_t i = 0; i + 1 < texts.size(); ++i) engine.createObject("Label", root)->addComponent<Text>()->text = texts[i];
+        Object* box = engine.createObject("Box", root);
+        box->setActive(false);
+        engine.createObject("Label", box)->addComponent<Text>()->text = texts.back();
+        return *root;
+    }
+    static std::vector<std::string> textsOf(Object& branch) {
+        std::vector<std::string> out;
+        for (Object* o : branch.branch())
+            if (Text* t = o->getComponent<Text>()) out.push_back(t->text);
+        return out;
+    }
+    Image& image(const std::string& picture) {
+        Image* img = engine.createObject("Picture")->addComponent<Image>();
+        img->sprite = Sprite::fromPath(picture);
+        return *img;
+    }
+};
+
+struct Language : ::testing::Test, World {};
+
+TEST_F(Language, ShownLanguageFollowsTheMarketNotTheHost) {
+    for (const char* market : {"CN", "EN"}) {
+        SCOPED_TRACE(market);
+        World world;
+        world.host.languageType = 7;
+        LanguageManager& m = world.managers(market, false);
+        EXPECT_EQ(m.languagType, 7) << "the host's answer at creation";
+        const bool domestic = std::string(market) == "CN";
+        EXPECT_EQ(LanguageManager::getLanguageType(world.engine), domestic ? 1 : 2);
+        EXPECT_EQ(m.languagType, domestic ? 1 : 0);
+    }
+}
+
+TEST_F(Language, WithoutAnAdManagerTheBuildShowsEnglish) {
+    addLanguage(false);
+    EXPECT_EQ(LanguageManager::getLanguageType(engine), 2);
+    EXPECT_EQ(LanguageManager::getLanguageText(engine, "Pistol"), "Pistol");
+}
+
+// The four combinations of build and source language on one branch.
+TEST_F(Language, BranchWalkInEveryMarketAndSourceLanguage) {
+    const std::vector<std::string> english{"Top Girl", "Pistol", "加载", "pistol", "Pistol ", "Top Girl"};
+    const std::vector<std::string> chinese{"女战士", "简单", "时尚女孩"};
+    struct Case {
+        const char* market;
+        bool isChinese;
+        std::vector<std::string> before, after;
+        const char* logLine;
+    } cases[] = {
+        {"EN", false, english, english, "2+2"},
+        {"CN", false, english, {"时尚女孩", "手枪", "BG", "pistol", "Pistol ", "时尚女孩"}, "1+2"},
+        {"CN", true, chinese, chinese, "1+1"},
+        {"EN", true, chinese, {"Soldier Woman", "Easy Room", "Top Girl"}, "2+1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.market) + (c.isChinese ? " Chinese scenes" : " English scenes"));
+        World world;
+        LanguageManager& m = world.managers(c.market, c.isChinese);
+        Object& branch = world.labels(c.before);
+        m.changeTextPart(branch);
+        EXPECT_EQ(textsOf(branch), c.after);
+        EXPECT_EQ(world.engine.log().lines().back(), c.logLine);
+        EXPECT_EQ(LanguageManager::shared(world.engine).changeType, c.isChinese ? 1 : 2);
+    }
+}
+
+TEST_F(Language, ImagesTakeTheSameNamedPictureOfTheLastFolderOnly) {
+    LanguageManager& m = managers("CN", false);
+    ASSERT_EQ(m.spriteArr.size(), 1u) << "the pictures of chinese/UI 2.0/2.0";
+    EXPECT_EQ(m.ht.size(), 3u) << "every folder's pictures";
+    Image& title = image("sprites/title.svg");
+    Image& icon = image("sprites/icon.svg");
+    Image& none = *engine.createObject("Blank")->addComponent<Image>();
+    Object* root = engine.createObject("Root");
+    for (Image* img : {&title, &icon, &none}) img->object().setParent(root, false);
+    m.changeTextPart(*root);
+    EXPECT_EQ(title.sprite.path(), "chinese/UI 2.0/2.0/title.svg");
+    EXPECT_EQ(icon.sprite.path(), "sprites/icon.svg") << "only chinese/Textures holds icon";
+    EXPECT_FALSE(none.sprite);
+}
+
+TEST_F(Language, AFailedHostQueryKeepsPicturesButTranslatesTexts) {
+    host.hasActivity = false;
+    LanguageManager& m = managers("CN", false);
+    EXPECT_EQ(m.languagType, 1);
+    EXPECT_TRUE(m.spriteArr.empty());
+    EXPECT_TRUE(m.ht.empty());
+    Image& title = image("sprites/title.svg");
+    Object& branch = labels({"Pistol", "Top Girl"});
+    title.object().setParent(&branch, false);
+    m.changeTextPart(branch);
+    EXPECT_EQ(title.sprite.path(), "sprites/title.svg");
+    EXPECT_EQ(textsOf(branch), (std::vector<std::string>{"手枪", "时尚女孩"}));
+}
+
+TEST_F(Language, ALaterManagerGoesButStillSetsTheSourceLanguage) {
+    LanguageManager& first = managers("EN", false);
+    addLanguage(true, "Second");
+    engine.frame(0);
+    EXPECT_EQ(LanguageManager::shared(engine)._instance.get(), &first);
+    EXPECT_EQ(engine.findByName("Second"), nullptr);
+    EXPECT_EQ(LanguageManager::shared(engine).changeType, 1);
+    EXPECT_EQ(host.count("getLanguageType"), 2);
+}
+
+} // namespace
+} // namespace cr::test
