@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "../channel/ChannelTest.h"
+#include "localisation/Chinese_show.h"
+#include "localisation/ItemTransalte.h"
 #include "localisation/LanguageManager.h"
+#include "localisation/guoneishow.h"
 #include "platform/storage/MemorySettingsStore.h"
 #include "platform/ui/Graphics.h"
 
@@ -172,6 +175,77 @@ TEST_F(Language, ALaterManagerGoesButStillSetsTheSourceLanguage) {
     EXPECT_EQ(engine.findByName("Second"), nullptr);
     EXPECT_EQ(LanguageManager::shared(engine).changeType, 1);
     EXPECT_EQ(host.count("getLanguageType"), 2);
+}
+
+
+// ---- the translating components -------------------------------------------------------------
+
+TEST_F(Language, ItemTransalteActsOnlyWhereTheLanguagesDiffer) {
+    struct Case {
+        const char* market;
+        bool isChinese;
+        bool changed;
+    } cases[] = {{"CN", false, true}, {"EN", false, false}, {"CN", true, false}, {"EN", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.market) + (c.isChinese ? " Chinese scenes" : " English scenes"));
+        World world;
+        world.managers(c.market, c.isChinese);
+        addScene(world.engine, "item.json", R"({"objects": [{"name": "Item", "components": [
+            {"type": "Text", "text": "Pistol"}, {"type": "Image", "sprite": "sprites/title.svg"},
+            {"type": "ItemTransalte", "transstr": "长枪", "trancsprite": "chinese/UI 2.0/2.0/title.svg"}]}]})");
+        world.engine.frame(0);
+        Object* item = world.engine.findByName("Item");
+        EXPECT_EQ(item->getComponent<Text>()->text, c.changed ? "长枪" : "Pistol") << "as set, not looked up";
+        EXPECT_EQ(item->getComponent<Image>()->sprite.path(),
+                  c.changed ? "chinese/UI 2.0/2.0/title.svg" : "sprites/title.svg");
+    }
+}
+
+TEST_F(Language, ChineseShowHidesAgainWheneverItIsShown) {
+    for (const char* market : {"CN", "EN"}) {
+        SCOPED_TRACE(market);
+        World world;
+        world.managers(market, false);
+        addScene(world.engine, "hints.json", R"({"objects": [
+            {"name": "EnglishHint", "components": [{"type": "Chinese_show", "chinaShow": "english_show"}]},
+            {"name": "ChineseHint", "components": [{"type": "Chinese_show", "chinaShow": "chinese_show"}]}]})");
+        world.engine.frame(0);
+        const bool domestic = std::string(market) == "CN";
+        Object* hidden = world.engine.roots()[domestic ? 2 : 3].get();
+        Object* shown = world.engine.roots()[domestic ? 3 : 2].get();
+        EXPECT_FALSE(hidden->activeSelf());
+        EXPECT_TRUE(shown->activeSelf());
+        hidden->setActive(true);
+        EXPECT_FALSE(hidden->activeSelf()) << "enabled again by other code";
+    }
+}
+
+// The overlay shows with the first scene of a domestic run only; the later one keeps its state.
+TEST_F(Language, LoadingOverlayShowsOncePerRun) {
+    for (const char* market : {"CN", "EN"}) {
+        SCOPED_TRACE(market);
+        World world;
+        world.managers(market, false);
+        for (const char* file : {"scenes/one.json", "scenes/two.json"}) {
+            fs::create_directories(world.content.root / "scenes");
+            std::ofstream(world.content.root / file) << R"({"objects": [
+                {"name": "Overlay", "active": false, "components": [{"type": "loadingEnable"}]},
+                {"name": "Mark", "active": true, "components": [{"type": "guoneishow", "loading": "@Overlay"}]}]})";
+        }
+        const bool domestic = std::string(market) == "CN";
+        world.engine.loadSceneFileNow("scenes/one.json");
+        world.engine.frame(1.f / 60);
+        EXPECT_EQ(world.engine.roots().back()->activeSelf(), domestic) << "the mark";
+        Object* overlay = world.engine.findByName("Overlay");
+        EXPECT_EQ(overlay != nullptr, domestic);
+        for (int i = 0; i < 60 * 2 + 2; ++i) world.engine.frame(1.f / 60);
+        EXPECT_EQ(world.engine.findByName("Overlay"), nullptr) << "hidden after 2 s";
+
+        world.engine.loadSceneFileNow("scenes/two.json");
+        world.engine.frame(1.f / 60);
+        EXPECT_EQ(world.engine.findByName("Overlay"), nullptr) << "not shown a second time";
+        EXPECT_EQ(guoneishow::shared(world.engine).hasshow, domestic);
+    }
 }
 
 } // namespace
