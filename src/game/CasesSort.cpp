@@ -7,6 +7,7 @@
 #include "game/Rarity.h"
 #include "game/Reveal.h"
 #include "game/SavedState.h"
+#include "localisation/LanguageManager.h"
 #include "menus/AudiosManager.h"
 #include "menus/Notice.h"
 #include "platform/core/Engine.h"
@@ -318,7 +319,7 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
     if (sellButton) sellButton->interactable = item != nullptr;
     if (raritySell) {
         // The level is the id's own, known or not; an unknown weapon names none.
-        raritySell->text = item && isRarity(l) ? rarityNames[l] : "";
+        raritySell->text = item && isRarity(l) ? LanguageManager::getLanguageText(engine(), rarityNames[l]) : "";
         if (item && isRarity(l)) raritySell->color = rarityColors[l];
     }
     shared(engine()).iNum = n;
