@@ -2,6 +2,7 @@
 // four combinations of build and source language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -246,6 +247,31 @@ TEST_F(Language, LoadingOverlayShowsOncePerRun) {
         EXPECT_EQ(world.engine.findByName("Overlay"), nullptr) << "not shown a second time";
         EXPECT_EQ(guoneishow::shared(world.engine).hasshow, domestic);
     }
+}
+
+// A panel shown again translates what code put on it while it was away; TranslateObject does not.
+TEST_F(Language, OnlyTheEnableVariantTranslatesAgainOnShowing) {
+    managers("CN", false);
+    addScene(engine, "panels.json", R"({"objects": [
+        {"name": "Once", "components": [{"type": "TranslateObject"}],
+         "children": [{"name": "Label", "components": [{"type": "Text", "text": "Pistol"}]}]},
+        {"name": "Again", "components": [{"type": "TranslateObject_enable"}, {"type": "Text", "text": "Top Girl"}],
+         "children": [{"name": "Label", "components": [{"type": "Text", "text": "Pistol"}]}]}]})");
+    engine.frame(0);
+    Object* once = engine.findByName("Once");
+    Object* again = engine.findByName("Again");
+    EXPECT_EQ(once->find("Label")->getComponent<Text>()->text, "手枪");
+    EXPECT_EQ(again->find("Label")->getComponent<Text>()->text, "手枪");
+    for (Object* o : {once, again}) {
+        o->setActive(false);
+        o->find("Label")->getComponent<Text>()->text = "Top Girl";
+        o->setActive(true);
+    }
+    engine.frame(0);
+    EXPECT_EQ(once->find("Label")->getComponent<Text>()->text, "Top Girl");
+    EXPECT_EQ(again->find("Label")->getComponent<Text>()->text, "时尚女孩");
+    EXPECT_EQ(std::count(engine.log().lines().begin(), engine.log().lines().end(), "时尚女孩"), 1)
+        << "its own label's text, logged as it is when shown again";
 }
 
 } // namespace
