@@ -287,7 +287,7 @@ void CasesSort::ApplyButton() {
         s.setInt("inv_count", n + 1);
         if (auto id = parseItemId(kept->object().name))
             if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
-                Notice::post(engine(), w->itemName + " went to your inventory");
+                Notice::post(engine(), LanguageManager::getLanguageText(engine(), "{0} went to your inventory", w->itemName));
     } else {
         engine().log().line("ApplyButton: the inventory has no entry number left; the drop is not kept");
     }
@@ -319,7 +319,7 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
     if (sellButton) sellButton->interactable = item != nullptr;
     if (raritySell) {
         // The level is the id's own, known or not; an unknown weapon names none.
-        raritySell->text = item && isRarity(l) ? LanguageManager::getLanguageText(engine(), rarityNames[l]) : "";
+        raritySell->text = item && isRarity(l) ? rarityNames[l] : "";
         if (item && isRarity(l)) raritySell->color = rarityColors[l];
     }
     shared(engine()).iNum = n;

@@ -70,6 +70,12 @@ std::string LanguageManager::getLanguageText(Engine& e, const std::string& str) 
     return LanguageConfig::translate(e, str, shared(e).changeType, shown);
 }
 
+std::string LanguageManager::getLanguageText(Engine& e, const std::string& pattern, const std::string& arg) {
+    std::string line = getLanguageText(e, pattern);
+    if (size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, getLanguageText(e, arg));
+    return line;
+}
+
 void LanguageManager::changeText() {
     // Without a Canvas in the scene there is nothing of the scene's to translate.
     if (Object* canvas = engine().findByName("Canvas")) changeTextPart(*canvas);

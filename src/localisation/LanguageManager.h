@@ -47,6 +47,9 @@ public:
     static int32_t getLanguageType(Engine& e);
     // `str` in the shown language: the first row whose source cell equals it, or `str` itself.
     static std::string getLanguageText(Engine& e, const std::string& str);
+    // A line the code composes: `pattern` in the shown language with "{0}" replaced by `arg`
+    // in the shown language.
+    static std::string getLanguageText(Engine& e, const std::string& pattern, const std::string& arg);
 
     void changeText();
     void changeTextPart(Object& gopart);
