@@ -16,8 +16,13 @@ void ItemTransalte::start() {
     LanguageManager* m = LanguageManager::shared(e)._instance.get();
     const int32_t source = m && m->isChinese ? 1 : 2;
     if (LanguageManager::getLanguageType(e) == source) return;
-    if (Text* label = object().getComponent<Text>()) label->text = transstr;
+    if (Text* label = object().getComponent<Text>()) {
+        if (m && !m->font.empty() && label->font != m->font) label->font = m->font;
+        label->text = transstr;
+    }
     if (Image* img = object().getComponent<Image>(); img && trancsprite) img->sprite = trancsprite;
+    // A sprite here is a whole picture, which is what a raw image shows.
+    if (RawImage* raw = object().getComponent<RawImage>(); raw && trancsprite) raw->texture = trancsprite;
     e.markLayoutDirty();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/host/ChannelHost.h"
 #include "platform/resources/Picture.h"
 #include "platform/resources/ResourceFolder.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 
 namespace cr {
@@ -89,12 +90,26 @@ void LanguageManager::changeTextPart(Object& gopart) {
     if (shown == source) return;
     for (Object* node : gopart.branch()) {
         if (Text* label = node->getComponent<Text>()) {
+            label->font = font;
             label->text = getLanguageText(e, label->text);
         } else if (Image* img = node->getComponent<Image>()) {
             changeEnglishImage(*img);
+        } else if (Button* button = node->getComponent<Button>(); button && button->transition == Transition::SpriteSwap) {
+            changeSwapSprites(*button);
         }
     }
     e.markLayoutDirty();
+}
+
+void LanguageManager::changeSwapSprites(Button& button) {
+    for (Sprite* swap : {&button.highlightedSprite, &button.pressedSprite, &button.disabledSprite}) {
+        if (!*swap) continue;
+        const PixelSize size = spriteSize(engine(), *swap);
+        const std::string key = spriteName(*swap) + "_" + std::to_string(size.w) + "_" + std::to_string(size.h);
+        if (auto found = ht.find(key); found != ht.end()) *swap = found->second;
+    }
+    // The state on show now takes the new pictures.
+    button.setInteractable(button.interactable);
 }
 
 void LanguageManager::changeEnglishImage(Image& img) {

@@ -9,6 +9,7 @@
 
 namespace cr {
 
+class Button;
 class Image;
 
 // Decides the shown language (1 Chinese, 2 English), translates single texts through the
@@ -59,6 +60,8 @@ public:
 
 private:
     void loadFolders();
+    // Each swap sprite of the button becomes its Chinese version, found as name_W_H.
+    void changeSwapSprites(Button& button);
 };
 
 // The name a picture is found by: its file name without the extension.

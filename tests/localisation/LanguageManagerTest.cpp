@@ -12,6 +12,7 @@
 #include "localisation/LanguageManager.h"
 #include "localisation/guoneishow.h"
 #include "platform/storage/MemorySettingsStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 
 namespace cr::test {
@@ -134,6 +135,11 @@ TEST_F(Language, BranchWalkInEveryMarketAndSourceLanguage) {
         Object& branch = world.labels(c.before);
         m.changeTextPart(branch);
         EXPECT_EQ(textsOf(branch), c.after);
+        // Every label of a translated branch takes the font, untranslated and hidden ones too.
+        const bool translated = std::string(c.logLine) == "1+2" || std::string(c.logLine) == "2+1";
+        for (Object* o : branch.branch())
+            if (Text* t = o->getComponent<Text>())
+                EXPECT_EQ(t->font, translated ? "WenQuanYi Micro Hei" : "") << t->text;
         EXPECT_EQ(world.engine.log().lines().back(), c.logLine);
         EXPECT_EQ(LanguageManager::shared(world.engine).changeType, c.isChinese ? 1 : 2);
     }
@@ -152,6 +158,31 @@ TEST_F(Language, ImagesTakeTheSameNamedPictureOfTheLastFolderOnly) {
     EXPECT_EQ(title.sprite.path(), "chinese/UI 2.0/2.0/title.svg");
     EXPECT_EQ(icon.sprite.path(), "sprites/icon.svg") << "only chinese/Textures holds icon";
     EXPECT_FALSE(none.sprite);
+}
+
+// Swap sprites are looked up as name_W_H in every folder; only a sprite-swap button without
+// an image takes them.
+TEST_F(Language, SwapButtonsTakeTheirSizedChineseSprites) {
+    LanguageManager& m = managers("CN", false);
+    Object* root = engine.createObject("Root");
+    auto button = [&](const char* name, Transition mode, bool withImage) {
+        Object* o = engine.createObject(name, root);
+        if (withImage) o->addComponent<Image>();
+        Button* b = o->addComponent<Button>();
+        b->transition = mode;
+        b->highlightedSprite = Sprite::fromPath("sprites/btn.svg");
+        b->disabledSprite = Sprite::fromPath("sprites/title.svg"); // 40 by 20: no title_40_20 anywhere
+        return b;
+    };
+    Button* swap = button("Swap", Transition::SpriteSwap, false);
+    Button* imaged = button("Imaged", Transition::SpriteSwap, true);
+    Button* tinted = button("Tinted", Transition::ColorTint, false);
+    m.changeTextPart(*root);
+    EXPECT_EQ(swap->highlightedSprite.path(), "chinese/UI 2.0/btn_200_80.svg");
+    EXPECT_EQ(swap->disabledSprite.path(), "sprites/title.svg");
+    EXPECT_FALSE(swap->pressedSprite);
+    EXPECT_EQ(imaged->highlightedSprite.path(), "sprites/btn.svg") << "handled as an image";
+    EXPECT_EQ(tinted->highlightedSprite.path(), "sprites/btn.svg");
 }
 
 TEST_F(Language, AFailedHostQueryKeepsPicturesButTranslatesTexts) {
@@ -192,12 +223,17 @@ TEST_F(Language, ItemTransalteActsOnlyWhereTheLanguagesDiffer) {
         World world;
         world.managers(c.market, c.isChinese);
         addScene(world.engine, "item.json", R"({"objects": [{"name": "Item", "components": [
-            {"type": "Text", "text": "Pistol"}, {"type": "Image", "sprite": "sprites/title.svg"},
-            {"type": "ItemTransalte", "transstr": "长枪", "trancsprite": "chinese/UI 2.0/2.0/title.svg"}]}]})");
+            {"type": "Text", "text": "Pistol", "font": "DejaVu Sans"}, {"type": "Image", "sprite": "sprites/title.svg"},
+            {"type": "ItemTransalte", "transstr": "长枪", "trancsprite": "chinese/UI 2.0/2.0/title.svg"}]},
+            {"name": "Raw", "components": [{"type": "RawImage", "texture": "sprites/title.svg"},
+            {"type": "ItemTransalte", "trancsprite": "chinese/UI 2.0/2.0/title.svg"}]}]})");
         world.engine.frame(0);
         Object* item = world.engine.findByName("Item");
         EXPECT_EQ(item->getComponent<Text>()->text, c.changed ? "长枪" : "Pistol") << "as set, not looked up";
+        EXPECT_EQ(item->getComponent<Text>()->font, c.changed ? "WenQuanYi Micro Hei" : "DejaVu Sans");
         EXPECT_EQ(item->getComponent<Image>()->sprite.path(),
+                  c.changed ? "chinese/UI 2.0/2.0/title.svg" : "sprites/title.svg");
+        EXPECT_EQ(world.engine.findByName("Raw")->getComponent<RawImage>()->texture.path(),
                   c.changed ? "chinese/UI 2.0/2.0/title.svg" : "sprites/title.svg");
     }
 }
