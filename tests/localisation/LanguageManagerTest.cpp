@@ -7,10 +7,12 @@
 #include <fstream>
 
 #include "../channel/ChannelTest.h"
+#include "game/CasesSort.h"
 #include "localisation/Chinese_show.h"
 #include "localisation/ItemTransalte.h"
 #include "localisation/LanguageManager.h"
 #include "localisation/guoneishow.h"
+#include "support/TestWorld.h"
 #include "platform/storage/MemorySettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
@@ -308,6 +310,33 @@ TEST_F(Language, OnlyTheEnableVariantTranslatesAgainOnShowing) {
     EXPECT_EQ(again->find("Label")->getComponent<Text>()->text, "时尚女孩");
     EXPECT_EQ(std::count(engine.log().lines().begin(), engine.log().lines().end(), "时尚女孩"), 1)
         << "its own label's text, logged as it is when shown again";
+}
+
+// The shipped case list: each open button shows the picture and state pictures of the build.
+TEST(LanguageShipped, OpenButtonsTakeTheChinesePicturesInADomesticBuild) {
+    for (const char* market : {"CN", "EN"}) {
+        SCOPED_TRACE(market);
+        TestWorld world;
+        RecordingHost host;
+        auto hostIn = world.engine.install(host);
+        const bool domestic = std::string(market) == "CN";
+        ADManager::shared(world.engine).marketOverride = domestic ? ADManager::gnhw::CN : ADManager::gnhw::EN;
+        world.useShippedScenes();
+        world.engine.loadSceneNow(0);
+        world.frames(2);
+        Object* open = nullptr;
+        for (Object* o : world.engine.findComponent<CasesSort>()->caseContent->branch())
+            if (!open && o->name == "0" && o->getComponent<Button>()) open = o;
+        ASSERT_NE(open, nullptr) << "the open button of case 0";
+        Button* b = open->getComponent<Button>();
+        const std::string zh = "chinese/UI 2.0/";
+        EXPECT_EQ(open->find("Face")->getComponent<Image>()->sprite.path(),
+                  domestic ? zh + "2.0/btn_open.svg" : "sprites/ui/btn_open.svg");
+        EXPECT_EQ(b->highlightedSprite.path(), domestic ? zh + "btn_open_hover_230_118.svg" : "sprites/ui/btn_open_hover.svg");
+        EXPECT_EQ(b->pressedSprite.path(), domestic ? zh + "btn_open_pressed_230_118.svg" : "sprites/ui/btn_open_pressed.svg");
+        EXPECT_EQ(b->disabledSprite.path(),
+                  domestic ? zh + "btn_open_disabled_230_118.svg" : "sprites/ui/btn_open_disabled.svg");
+    }
 }
 
 } // namespace
