@@ -429,6 +429,15 @@ std::string Scenario::run(const std::string& raw) {
         Object* o = resolve(path);
         if (!o) return "no object at " + path;
         if (!matchesPattern(textOf(*o), pattern)) return path + " shows \"" + textOf(*o) + "\"";
+    } else if (cmd == "expect-sprite") {
+        std::string path = word(0), want = afterWord(0);
+        Object* o = resolve(path);
+        if (!o) return "no object at " + path;
+        const Image* img = o->getComponent<Image>();
+        if (!img) return path + " has no image";
+        const Sprite& shown = img->swap ? img->swap : img->sprite;
+        const std::string has = shown ? shown.path() : "(no picture)";
+        if (has != want) return path + " shows " + has;
     } else if (cmd == "expect-missing") {
         if (Object* o = resolve(rest)) return rest + " exists (" + o->name + ")";
     } else if (cmd == "wait-visible") {

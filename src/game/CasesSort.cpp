@@ -7,6 +7,7 @@
 #include "game/Rarity.h"
 #include "game/Reveal.h"
 #include "game/SavedState.h"
+#include "localisation/LanguageManager.h"
 #include "menus/AudiosManager.h"
 #include "menus/Notice.h"
 #include "platform/core/Engine.h"
@@ -285,7 +286,7 @@ void CasesSort::ApplyButton() {
         s.setInt("inv_count", n + 1);
         if (auto id = parseItemId(kept->object().name))
             if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
-                Notice::post(engine(), w->itemName + " went to your inventory");
+                Notice::post(engine(), LanguageManager::getLanguageText(engine(), "{0} went to your inventory", w->itemName));
     } else {
         engine().log().line("ApplyButton: the inventory has no entry number left; the drop is not kept");
     }

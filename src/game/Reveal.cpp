@@ -5,6 +5,7 @@
 
 #include "game/Rarity.h"
 #include "game/SavedState.h"
+#include "localisation/LanguageManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
@@ -45,7 +46,7 @@ void Reveal::play(int32_t level, float won, Object& tile) {
     colour = isRarity(level) ? rarityColors[level] : Color{};
     if (title) title->setActive(false);
     if (rarityLabel) {
-        rarityLabel->text = isRarity(level) ? rarityNames[level] : "";
+        rarityLabel->text = isRarity(level) ? LanguageManager::getLanguageText(engine(), rarityNames[level]) : "";
         rarityLabel->color = colour;
     }
     if (price) price->setActive(false);

@@ -5,6 +5,7 @@
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
+#include "localisation/LanguageManager.h"
 #include "menus/AudiosManager.h"
 #include "menus/IAP_Rewarded.h"
 #include "menus/Notice.h"
@@ -231,7 +232,8 @@ void Navigation::BuyKeyButton(int32_t idKey) {
         addKeys(s, idKey, 1);
         showBalance();
         if (CasesSort* cases = caseScreen(engine()); cases && idKey >= 0 && idKey < static_cast<int32_t>(cases->casesList.size()))
-            Notice::post(engine(), "Key added: " + cases->casesList[static_cast<size_t>(idKey)].caseName + " case");
+            Notice::post(engine(), LanguageManager::getLanguageText(engine(), "Key added: {0} case",
+                                                                    cases->casesList[static_cast<size_t>(idKey)].caseName));
         engine().loadScene(0);
     } else {
         setVisible(NoCoinsPanel, true);

@@ -12,6 +12,11 @@ bool Resources::exists(const std::string& relative) const {
     return fs::is_regular_file(resolve(relative), ec);
 }
 
+bool Resources::hasFolder(const std::string& relative) const {
+    std::error_code ec;
+    return fs::is_directory(resolve(relative), ec);
+}
+
 std::string Resources::readText(const std::string& relative) const {
     std::ifstream in(resolve(relative), std::ios::binary);
     if (!in) throw std::runtime_error(resolve(relative).string() + ": cannot open");

@@ -11,7 +11,8 @@ public:
     void setRoot(std::filesystem::path root) { rootPath = std::move(root); }
     const std::filesystem::path& root() const { return rootPath; }
     std::filesystem::path resolve(const std::string& relative) const { return rootPath / relative; }
-    bool exists(const std::string& relative) const;
+    bool exists(const std::string& relative) const; // a file
+    bool hasFolder(const std::string& relative) const;
     std::string readText(const std::string& relative) const; // throws std::runtime_error
 
 private:
