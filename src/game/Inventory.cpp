@@ -20,6 +20,8 @@ void Inventory::describe(Describe<Inventory>& d) {
     d.field("slotTemplate", &Inventory::slotTemplate);
     d.field("itemTemplate", &Inventory::itemTemplate);
     d.field("casesSort", &Inventory::casesSort);
+    d.field("totalValue", &Inventory::totalValue);
+    d.field("noneShown", &Inventory::noneShown);
     d.op("SortItems", &Inventory::SortItems);
     d.op("ToggleArrange", &Inventory::ToggleArrange);
 }
@@ -59,10 +61,17 @@ void Inventory::start() {
 void Inventory::ReloadItems() {
     stacks.clear();
     firstFree = 0;
-    forEachStoredEntry(engine().settings(), [this](int32_t n, const std::string& id) {
+    // Every unsold weapon counts, those a full grid leaves unseen included.
+    double value = 0;
+    forEachStoredEntry(engine().settings(), [&](int32_t n, const std::string& id) {
         idInventory.push_back(id);
         SetItem(id, n);
+        if (id == soldMarker) return;
+        if (auto parsed = parseItemId(id); parsed && casesSort)
+            if (const auto* w = casesSort->weapon(parsed->caseIndex, parsed->level, parsed->weapon)) value += w->itemPrice;
     });
+    if (totalValue) totalValue->text = valueLead + moneyText(static_cast<float>(value));
+    if (noneShown) noneShown->setActive(false);
 }
 
 void Inventory::SetItem(const std::string& id, int32_t nn) {
@@ -83,9 +92,14 @@ void Inventory::SetItem(const std::string& id, int32_t nn) {
         fields->_number = nn;
     }
     auto* picture = itemTemplate->getComponent<Image>();
+    Object* priceTag = itemTemplate->find("Price");
+    Text* price = priceTag ? priceTag->getComponent<Text>() : nullptr;
+    if (price) price->text = "";
     if (levelId >= 0 && levelId <= 4 && casesSort)
-        if (const auto* w = casesSort->weapon(caseId, levelId, weaponId))
+        if (const auto* w = casesSort->weapon(caseId, levelId, weaponId)) {
             if (picture) picture->sprite = w->itemSprite;
+            if (price) price->text = moneyText(w->itemPrice);
+        }
 
     // The lowest slot that is empty or starts with the same weapon: slots fill from 0 upward
     // and a weapon only ever sits in the slot of its first entry, so every slot below the
@@ -136,6 +150,7 @@ Object* Inventory::unstack(Object& view) {
 
 void Inventory::SortItems(int32_t itemLevel) {
     canGrab = false;
+    bool anyShown = false;
     for (auto& r : slots) {
         Object* slot = r.get();
         if (!slot) continue;
@@ -145,7 +160,9 @@ void Inventory::SortItems(int32_t itemLevel) {
             auto* item = slot->child(0)->getComponent<Item>();
             slot->setActive(item && item->_lvl == itemLevel);
         }
+        anyShown = anyShown || (slot->activeSelf() && slot->childCount() > 0);
     }
+    if (noneShown) noneShown->setActive(!anyShown);
 }
 
 void Inventory::SelectedItemGrabbed(bool on) {

@@ -50,6 +50,8 @@ public:
     Ref<CasesSort> casesSort;
     std::vector<std::string> idInventory; // the stored entries read at start-up, in entry order
     bool arranging = false;
+    Ref<Text> totalValue;   // what the unsold weapons would sell for together
+    Ref<Object> noneShown;  // says that the filter shows no weapon
     // The grid's scroll axes while a weapon is held: the grid stands still under the drag,
     // so the weapon lands in the slot under the pointer.
     std::optional<std::pair<bool, bool>> heldScrollAxes;
@@ -65,6 +67,7 @@ public:
     static int32_t slotCountFor(int32_t invCount);
 
 private:
+    static constexpr const char* valueLead = "Value ";
     ScrollView* gridScroll() const;
     void holdGrid(bool held);
 

@@ -83,6 +83,37 @@ TEST_F(InventoryTest, TheFilterHidesOtherLevelsAndKeepsEmptySlots) {
     for (size_t k = 0; k < 5; ++k) EXPECT_TRUE(slot(k).activeSelf()) << k;
 }
 
+// Sold entries ("e-e-e" would parse as weapon 0-0-0) and ids of no weapon add nothing; a
+// stack counts once per entry and shows its one weapon's price.
+TEST_F(InventoryTest, TheValueAddsUpEveryUnsoldWeaponAndEachStackShowsItsPrice) {
+    load({"0-0-0", "2-3-1", soldMarker, "0-0-0", "9-9-9", "2-3-1", "0-0-0"});
+    const float blue = cs().casesList[0].caseWeaponBlue[0].itemPrice;
+    const float red = cs().casesList[2].caseWeaponRed[1].itemPrice;
+    EXPECT_EQ(inv().totalValue->text, "Value " + moneyText(3 * blue + 2 * red));
+    auto price = [](Object& view) { return view.find("Price")->getComponent<Text>()->text; };
+    EXPECT_EQ(price(*slot(0).child(0)), moneyText(blue));
+    EXPECT_EQ(price(*slot(1).child(0)), moneyText(red));
+    EXPECT_EQ(price(*slot(2).child(0)), "") << "an id of no weapon has no price";
+}
+
+TEST_F(InventoryTest, AFilterThatShowsNoWeaponSaysSo) {
+    struct Row {
+        std::vector<std::string> entries;
+        int32_t level;
+        bool none;
+    };
+    const Row rows[] = {{{"0-0-0", "1-3-0"}, 3, false}, {{"0-0-0", "1-3-0"}, 4, true}, {{"0-0-0"}, -1, false},
+                        {{soldMarker}, -1, true}, {{}, 2, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.level);
+        world.store.deleteAll();
+        load(r.entries);
+        EXPECT_FALSE(inv().noneShown->activeSelf());
+        inv().SortItems(r.level);
+        EXPECT_EQ(inv().noneShown->activeSelf(), r.none);
+    }
+}
+
 TEST_F(InventoryTest, AFullGridLeavesTheNextDifferentWeaponUnseen) {
     std::vector<std::string> ids;
     for (int c = 0; c < 8 && ids.size() < 101; ++c)
