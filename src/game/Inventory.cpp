@@ -1,5 +1,7 @@
 #include "game/Inventory.h"
 
+#include <algorithm>
+#include <limits>
 #include <tuple>
 
 #include "channel/DelayedInterstitial.h"
@@ -22,8 +24,11 @@ void Inventory::describe(Describe<Inventory>& d) {
     d.field("casesSort", &Inventory::casesSort);
     d.field("totalValue", &Inventory::totalValue);
     d.field("noneShown", &Inventory::noneShown);
+    d.field("orderLabel", &Inventory::orderLabel);
     d.op("SortItems", &Inventory::SortItems);
     d.op("ToggleArrange", &Inventory::ToggleArrange);
+    d.op("SortBy", &Inventory::SortBy);
+    d.op("NextOrder", &Inventory::NextOrder);
 }
 CASEROLL_COMPONENT(Inventory);
 CASEROLL_COMPONENT(Slot);
@@ -72,6 +77,7 @@ void Inventory::ReloadItems() {
     });
     if (totalValue) totalValue->text = valueLead + moneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
+    if (orderLabel) orderLabel->text = orderNames[order];
 }
 
 void Inventory::SetItem(const std::string& id, int32_t nn) {
@@ -150,6 +156,7 @@ Object* Inventory::unstack(Object& view) {
 
 void Inventory::SortItems(int32_t itemLevel) {
     canGrab = false;
+    shownLevel = itemLevel;
     bool anyShown = false;
     for (auto& r : slots) {
         Object* slot = r.get();
@@ -164,6 +171,58 @@ void Inventory::SortItems(int32_t itemLevel) {
     }
     if (noneShown) noneShown->setActive(!anyShown);
 }
+
+void Inventory::SortBy(int32_t newOrder) {
+    if (newOrder < 0 || newOrder >= OrderCount) return;
+    order = newOrder;
+    if (orderLabel) orderLabel->text = orderNames[order];
+    // A slot's views move together: a stack laid out by the slot drag stays one pile.
+    struct Pile {
+        std::vector<Object*> views;
+        int32_t first, last, level;
+        float price;
+    };
+    std::vector<Pile> piles;
+    for (auto& r : slots) {
+        Object* slot = r.get();
+        if (!slot || slot->childCount() == 0) continue;
+        Pile p{{}, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), -1, 0};
+        for (size_t k = 0; k < slot->childCount(); ++k) {
+            Object* view = slot->child(k);
+            p.views.push_back(view);
+            if (const Item* item = view->getComponent<Item>()) {
+                p.first = std::min(p.first, item->stackedEntries.empty() ? item->_number : item->stackedEntries.front());
+                p.last = std::max(p.last, item->_number);
+                p.level = item->_lvl;
+                if (casesSort)
+                    if (const auto* w = casesSort->weapon(item->_case, item->_lvl, item->_id)) p.price = w->itemPrice;
+            }
+        }
+        piles.push_back(std::move(p));
+    }
+    auto key = [this](const Pile& p) {
+        switch (order) {
+        case Price: return std::tuple{-p.price, 0, p.first};
+        case Rarity: return std::tuple{0.f, -p.level, p.first};
+        case Newest: return std::tuple{0.f, 0, -p.last};
+        default: return std::tuple{0.f, 0, p.first};
+        }
+    };
+    std::stable_sort(piles.begin(), piles.end(), [&](const Pile& a, const Pile& b) { return key(a) < key(b); });
+    // Out of the slots first, beside the template as a new view waits, so no slot mixes piles.
+    Object* aside = itemTemplate ? itemTemplate->parent() : nullptr;
+    if (!aside) return;
+    for (auto& p : piles)
+        for (Object* view : p.views) view->setParent(aside, true);
+    for (size_t k = 0; k < piles.size() && k < slots.size(); ++k)
+        for (Object* view : piles[k].views) {
+            view->setParent(slots[k].get(), true);
+            view->rect.position = {0, 0};
+        }
+    SortItems(shownLevel);
+}
+
+void Inventory::NextOrder() { SortBy((order + 1) % OrderCount); }
 
 void Inventory::SelectedItemGrabbed(bool on) {
     for (Object* o : engine().findWithTag("Item"))
