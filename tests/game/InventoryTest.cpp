@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <random>
 
 #include "game/CasesSort.h"
@@ -112,6 +114,60 @@ TEST_F(InventoryTest, AFilterThatShowsNoWeaponSaysSo) {
         inv().SortItems(r.level);
         EXPECT_EQ(inv().noneShown->activeSelf(), r.none);
     }
+}
+
+// Each order puts the piles first to last by its key, leaves no hole before the last pile,
+// keeps the filter, and never touches a stored entry; the kept order gives back the grid as
+// it was filled.
+TEST_F(InventoryTest, SortingMovesOnlyTheViews) {
+    std::mt19937 rng(3);
+    std::vector<std::string> entries;
+    for (int n = 0; n < 60; ++n) {
+        int32_t c = static_cast<int32_t>(rng() % 8), l = static_cast<int32_t>(rng() % 5), w = static_cast<int32_t>(rng() % 3);
+        entries.push_back(n % 9 == 4 ? std::string(soldMarker) : fillItemId(c, l, w));
+    }
+    load(entries);
+    auto names = [this] {
+        std::vector<std::string> v;
+        for (auto& r : inv().slots) v.push_back(r->childCount() ? r->child(0)->name : "");
+        return v;
+    };
+    const std::vector<std::string> filled = names();
+    struct Key {
+        Inventory::Order order;
+        // The pile's key: piles go from the highest key down.
+        std::function<double(const Item&)> key;
+    };
+    const Key keys[] = {
+        {Inventory::Price, [this](const Item& i) {
+             const auto* w = cs().weapon(i._case, i._lvl, i._id);
+             return w ? w->itemPrice : 0.f;
+         }},
+        {Inventory::Rarity, [](const Item& i) { return i._lvl; }},
+        {Inventory::Newest, [](const Item& i) { return i._number; }},
+        {Inventory::Kept, [](const Item& i) { return -(i.stackedEntries.empty() ? i._number : i.stackedEntries.front()); }},
+    };
+    inv().SortItems(2);
+    for (const Key& k : keys) {
+        SCOPED_TRACE(Inventory::orderNames[k.order]);
+        inv().SortBy(k.order);
+        EXPECT_EQ(inv().orderLabel->text, Inventory::orderNames[k.order]);
+        double before = std::numeric_limits<double>::infinity();
+        bool ended = false;
+        for (auto& r : inv().slots) {
+            if (r->childCount() == 0) {
+                ended = true;
+                continue;
+            }
+            EXPECT_FALSE(ended) << "a hole before a pile";
+            const Item& item = *r->child(0)->getComponent<Item>();
+            EXPECT_LE(k.key(item), before);
+            before = k.key(item);
+            EXPECT_EQ(r->activeSelf(), item._lvl == 2) << "the filter stays";
+        }
+    }
+    EXPECT_EQ(names(), filled);
+    for (size_t n = 0; n < entries.size(); ++n) EXPECT_EQ(world.store.getString(numberedKey("InvId", static_cast<int32_t>(n))), entries[n]);
 }
 
 TEST_F(InventoryTest, AFullGridLeavesTheNextDifferentWeaponUnseen) {
