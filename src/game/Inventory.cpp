@@ -75,7 +75,7 @@ void Inventory::ReloadItems() {
         if (auto parsed = parseItemId(id); parsed && casesSort)
             if (const auto* w = casesSort->weapon(parsed->caseIndex, parsed->level, parsed->weapon)) value += w->itemPrice;
     });
-    if (totalValue) totalValue->text = valueLead + moneyText(static_cast<float>(value));
+    if (totalValue) totalValue->text = moneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
     if (orderLabel) orderLabel->text = orderNames[order];
 }

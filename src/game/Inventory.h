@@ -78,7 +78,6 @@ public:
     static int32_t slotCountFor(int32_t invCount);
 
 private:
-    static constexpr const char* valueLead = "Value ";
     ScrollView* gridScroll() const;
     void holdGrid(bool held);
 

@@ -91,7 +91,7 @@ TEST_F(InventoryTest, TheValueAddsUpEveryUnsoldWeaponAndEachStackShowsItsPrice) 
     load({"0-0-0", "2-3-1", soldMarker, "0-0-0", "9-9-9", "2-3-1", "0-0-0"});
     const float blue = cs().casesList[0].caseWeaponBlue[0].itemPrice;
     const float red = cs().casesList[2].caseWeaponRed[1].itemPrice;
-    EXPECT_EQ(inv().totalValue->text, "Value " + moneyText(3 * blue + 2 * red));
+    EXPECT_EQ(inv().totalValue->text, moneyText(3 * blue + 2 * red));
     auto price = [](Object& view) { return view.find("Price")->getComponent<Text>()->text; };
     EXPECT_EQ(price(*slot(0).child(0)), moneyText(blue));
     EXPECT_EQ(price(*slot(1).child(0)), moneyText(red));
