@@ -212,9 +212,9 @@ void CasesSort::CasesRandom(int32_t caseID) {
 
 void CasesSort::update() {
     if (!caseOpen) return;
-    // A fast roll is the normal roll with frames three times as short in real time: each extra
-    // roll step follows a strip step, as the next frame's would, so the draws, the stop, the drop
-    // and the ticks are those of the normal roll.
+    // A fast roll plays the frames of the normal roll three to a frame: each extra roll step
+    // follows a strip step, as the next frame's would (whichever of the two runs first), so the
+    // draws, the stop, the drop and the ticks are those of the normal roll.
     const int steps = engine().settings().getInt(fastRollKey) == 1 ? fastRollSteps : 1;
     Roll* strip = rollPanel ? rollPanel->getComponent<Roll>() : nullptr;
     for (int i = 0; i < steps; ++i) {
