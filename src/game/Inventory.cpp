@@ -77,7 +77,10 @@ void Inventory::ReloadItems() {
     });
     if (totalValue) totalValue->text = moneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
-    if (orderLabel) orderLabel->text = orderNames[order];
+    // The player's order outlives the reload that follows a sale.
+    const int32_t stored = engine().settings().getInt(orderKey);
+    if (stored > Kept && stored < OrderCount) SortBy(stored);
+    else if (orderLabel) orderLabel->text = orderNames[Kept];
 }
 
 void Inventory::SetItem(const std::string& id, int32_t nn) {
@@ -176,6 +179,7 @@ void Inventory::SortBy(int32_t newOrder) {
     if (newOrder < 0 || newOrder >= OrderCount) return;
     order = newOrder;
     if (orderLabel) orderLabel->text = orderNames[order];
+    if (engine().settings().getInt(orderKey) != order) engine().settings().setInt(orderKey, order);
     // A slot's views move together: a stack laid out by the slot drag stays one pile.
     struct Pile {
         std::vector<Object*> views;
@@ -219,7 +223,7 @@ void Inventory::SortBy(int32_t newOrder) {
             view->setParent(slots[k].get(), true);
             view->rect.position = {0, 0};
         }
-    SortItems(shownLevel);
+    if (shownLevel != -1) SortItems(shownLevel);
 }
 
 void Inventory::NextOrder() { SortBy((order + 1) % OrderCount); }

@@ -59,6 +59,7 @@ public:
     // move: the stored entries keep their numbers.
     enum Order : int32_t { Kept, Price, Rarity, Newest, OrderCount };
     static constexpr const char* orderNames[OrderCount] = {"Sort: as kept", "Sort: price", "Sort: rarity", "Sort: newest"};
+    static constexpr const char* orderKey = "InvOrder";
     int32_t order = Kept;
     int32_t shownLevel = -1; // the filter's level, -1 for all
     // The grid's scroll axes while a weapon is held: the grid stands still under the drag,
