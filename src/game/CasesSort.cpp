@@ -61,10 +61,10 @@ void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("caseViewPanel", &CasesSort::caseViewPanel);
     d.field("caseRandomPanel", &CasesSort::caseRandomPanel);
     d.field("KeyMessagePanel", &CasesSort::KeyMessagePanel);
-    d.field("rollPanel", &CasesSort::rollPanel);
-    d.field("lineChecker", &CasesSort::lineChecker);
+    d.required("rollPanel", &CasesSort::rollPanel);
+    d.required("lineChecker", &CasesSort::lineChecker);
     d.field("checkSprite", &CasesSort::checkSprite);
-    d.field("dropedWeaponPanel", &CasesSort::dropedWeaponPanel);
+    d.required("dropedWeaponPanel", &CasesSort::dropedWeaponPanel);
     d.field("dropedWeaponImage", &CasesSort::dropedWeaponImage);
     d.field("droppedWeaponPrice", &CasesSort::droppedWeaponPrice);
     d.field("sellPanel", &CasesSort::sellPanel);
@@ -82,7 +82,7 @@ void CasesSort::describe(Describe<CasesSort>& d) {
 CASEROLL_COMPONENT(CasesSort);
 
 void ButtonId::describe(Describe<ButtonId>& d) {
-    d.field("cs", &ButtonId::cs);
+    d.required("cs", &ButtonId::cs);
     d.op("GetId", &ButtonId::GetId);
 }
 CASEROLL_COMPONENT(ButtonId);
