@@ -48,15 +48,17 @@ void BM_RollStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RollStep);
 
+// Argument 1 times a frame of the fast roll, three roll steps long.
 void BM_RollFrame(benchmark::State& state) {
     MidRoll r;
+    r.world.engine.settings().setInt(CasesSort::fastRollKey, static_cast<int32_t>(state.range(0)));
     for (auto _ : state) {
         r.rewind();
         r.world.frames(1);
     }
     if (!r.stillRolling()) state.SkipWithError("the roll stopped: the timed frame is not a mid-roll one");
 }
-BENCHMARK(BM_RollFrame);
+BENCHMARK(BM_RollFrame)->Arg(0)->Arg(1);
 
 } // namespace
 } // namespace cr::bench

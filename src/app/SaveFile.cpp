@@ -17,6 +17,7 @@
 #include "app/AssetsPath.h"
 #include "app/Options.h"
 #include "game/CasesSort.h"
+#include "game/Inventory.h"
 #include "game/SavedState.h"
 #include "menus/Achievement.h"
 #include "platform/core/Engine.h"
@@ -124,6 +125,8 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
     if (key == "Balance") return floatValue(key, value);
     if (key == "inv_count" || key == "CasesAll") return wholeNumber(key, value, 0, int32Max);
     if (key == "nalto_gamecenter_day") return wholeNumber(key, value, 1, 31);
+    if (key == CasesSort::fastRollKey) return wholeNumber(key, value, 0, 1);
+    if (key == Inventory::orderKey) return wholeNumber(key, value, 0, Inventory::OrderCount - 1);
     if (key == "SteamID") {
         std::string id = textValue(key, value, "a Steam ID of 17 digits");
         if (id.size() != 17 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))

@@ -94,7 +94,7 @@ void ButtonId::GetId() {
     if (cs) cs->caseOpenButton(idbutton);
 }
 
-void Roll::update() { object().rect.position.x += CasesSort::shared(engine()).rollSpeed * engine().time().steadyDeltaTime(); }
+void Roll::slide() { object().rect.position.x += CasesSort::shared(engine()).rollSpeed * engine().time().steadyDeltaTime(); }
 
 const CasesSort::Item* CasesSort::weapon(int32_t c, int32_t level, int32_t w) const {
     if (c < 0 || c >= static_cast<int32_t>(casesList.size())) return nullptr;
@@ -212,6 +212,18 @@ void CasesSort::CasesRandom(int32_t caseID) {
 
 void CasesSort::update() {
     if (!caseOpen) return;
+    // A fast roll plays the frames of the normal roll three to a frame: each extra roll step
+    // follows a strip step, as the next frame's would (whichever of the two runs first), so the
+    // draws, the stop, the drop and the ticks are those of the normal roll.
+    const int steps = engine().settings().getInt(fastRollKey) == 1 ? fastRollSteps : 1;
+    Roll* strip = rollPanel ? rollPanel->getComponent<Roll>() : nullptr;
+    for (int i = 0; i < steps; ++i) {
+        if (i > 0 && strip && rollPanel->activeInHierarchy()) strip->slide();
+        rollStep();
+    }
+}
+
+void CasesSort::rollStep() {
     Engine& e = engine();
     float& rollSpeed = shared(e).rollSpeed;
     float step = rollPower * e.time().steadyDeltaTime();

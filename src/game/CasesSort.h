@@ -86,8 +86,12 @@ public:
     };
     static Shared& shared(Engine& e) { return e.shared<Shared>(); }
 
+    // The player's choice to play the roll at fastRollSteps roll steps a frame.
+    static constexpr const char* fastRollKey = "FastRoll";
+    static constexpr int fastRollSteps = 3;
+
     void start() override;
-    void update() override; // the roll step
+    void update() override; // the roll step, fastRollSteps times when the fast roll is on
     void CreateCases();
 
     // Opening.
@@ -106,6 +110,7 @@ public:
     const Item* weapon(int32_t caseIndex, int32_t level, int32_t weaponIndex) const;
 
 private:
+    void rollStep();
     void resolveDrop(Object& tile);
 };
 
@@ -126,7 +131,9 @@ class Roll : public Component {
 public:
     static constexpr const char* typeName = "Roll";
     static void describe(Describe<Roll>&) {}
-    void update() override;
+    void update() override { slide(); }
+    // One strip step; the case screen runs the extra ones of a fast roll.
+    void slide();
 };
 
 } // namespace cr

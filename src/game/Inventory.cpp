@@ -1,5 +1,7 @@
 #include "game/Inventory.h"
 
+#include <algorithm>
+#include <limits>
 #include <tuple>
 
 #include "channel/DelayedInterstitial.h"
@@ -20,8 +22,13 @@ void Inventory::describe(Describe<Inventory>& d) {
     d.required("slotTemplate", &Inventory::slotTemplate);
     d.required("itemTemplate", &Inventory::itemTemplate);
     d.field("casesSort", &Inventory::casesSort);
+    d.field("totalValue", &Inventory::totalValue);
+    d.field("noneShown", &Inventory::noneShown);
+    d.field("orderLabel", &Inventory::orderLabel);
     d.op("SortItems", &Inventory::SortItems);
     d.op("ToggleArrange", &Inventory::ToggleArrange);
+    d.op("SortBy", &Inventory::SortBy);
+    d.op("NextOrder", &Inventory::NextOrder);
 }
 CASEROLL_COMPONENT(Inventory);
 CASEROLL_COMPONENT(Slot);
@@ -59,10 +66,21 @@ void Inventory::start() {
 void Inventory::ReloadItems() {
     stacks.clear();
     firstFree = 0;
-    forEachStoredEntry(engine().settings(), [this](int32_t n, const std::string& id) {
+    // Every unsold weapon counts, those a full grid leaves unseen included.
+    double value = 0;
+    forEachStoredEntry(engine().settings(), [&](int32_t n, const std::string& id) {
         idInventory.push_back(id);
         SetItem(id, n);
+        if (id == soldMarker) return;
+        if (auto parsed = parseItemId(id); parsed && casesSort)
+            if (const auto* w = casesSort->weapon(parsed->caseIndex, parsed->level, parsed->weapon)) value += w->itemPrice;
     });
+    if (totalValue) totalValue->text = moneyText(static_cast<float>(value));
+    if (noneShown) noneShown->setActive(false);
+    // The player's order outlives the reload that follows a sale.
+    const int32_t stored = engine().settings().getInt(orderKey);
+    if (stored > Kept && stored < OrderCount) SortBy(stored);
+    else if (orderLabel) orderLabel->text = orderNames[Kept];
 }
 
 void Inventory::SetItem(const std::string& id, int32_t nn) {
@@ -83,9 +101,14 @@ void Inventory::SetItem(const std::string& id, int32_t nn) {
         fields->_number = nn;
     }
     auto* picture = itemTemplate->getComponent<Image>();
+    Object* priceTag = itemTemplate->find("Price");
+    Text* price = priceTag ? priceTag->getComponent<Text>() : nullptr;
+    if (price) price->text = "";
     if (levelId >= 0 && levelId <= 4 && casesSort)
-        if (const auto* w = casesSort->weapon(caseId, levelId, weaponId))
+        if (const auto* w = casesSort->weapon(caseId, levelId, weaponId)) {
             if (picture) picture->sprite = w->itemSprite;
+            if (price) price->text = moneyText(w->itemPrice);
+        }
 
     // The lowest slot that is empty or starts with the same weapon: slots fill from 0 upward
     // and a weapon only ever sits in the slot of its first entry, so every slot below the
@@ -136,6 +159,8 @@ Object* Inventory::unstack(Object& view) {
 
 void Inventory::SortItems(int32_t itemLevel) {
     canGrab = false;
+    shownLevel = itemLevel;
+    bool anyShown = false;
     for (auto& r : slots) {
         Object* slot = r.get();
         if (!slot) continue;
@@ -145,8 +170,63 @@ void Inventory::SortItems(int32_t itemLevel) {
             auto* item = slot->child(0)->getComponent<Item>();
             slot->setActive(item && item->_lvl == itemLevel);
         }
+        anyShown = anyShown || (slot->activeSelf() && slot->childCount() > 0);
     }
+    if (noneShown) noneShown->setActive(!anyShown);
 }
+
+void Inventory::SortBy(int32_t newOrder) {
+    if (newOrder < 0 || newOrder >= OrderCount) return;
+    order = newOrder;
+    if (orderLabel) orderLabel->text = orderNames[order];
+    if (engine().settings().getInt(orderKey) != order) engine().settings().setInt(orderKey, order);
+    // A slot's views move together: a stack laid out by the slot drag stays one pile.
+    struct Pile {
+        std::vector<Object*> views;
+        int32_t first, last, level;
+        float price;
+    };
+    std::vector<Pile> piles;
+    for (auto& r : slots) {
+        Object* slot = r.get();
+        if (!slot || slot->childCount() == 0) continue;
+        Pile p{{}, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), -1, 0};
+        for (size_t k = 0; k < slot->childCount(); ++k) {
+            Object* view = slot->child(k);
+            p.views.push_back(view);
+            if (const Item* item = view->getComponent<Item>()) {
+                p.first = std::min(p.first, item->stackedEntries.empty() ? item->_number : item->stackedEntries.front());
+                p.last = std::max(p.last, item->_number);
+                p.level = item->_lvl;
+                if (casesSort)
+                    if (const auto* w = casesSort->weapon(item->_case, item->_lvl, item->_id)) p.price = w->itemPrice;
+            }
+        }
+        piles.push_back(std::move(p));
+    }
+    auto key = [this](const Pile& p) {
+        switch (order) {
+        case Price: return std::tuple{-p.price, 0, p.first};
+        case Rarity: return std::tuple{0.f, -p.level, p.first};
+        case Newest: return std::tuple{0.f, 0, -p.last};
+        default: return std::tuple{0.f, 0, p.first};
+        }
+    };
+    std::stable_sort(piles.begin(), piles.end(), [&](const Pile& a, const Pile& b) { return key(a) < key(b); });
+    // Out of the slots first, beside the template as a new view waits, so no slot mixes piles.
+    Object* aside = itemTemplate ? itemTemplate->parent() : nullptr;
+    if (!aside) return;
+    for (auto& p : piles)
+        for (Object* view : p.views) view->setParent(aside, true);
+    for (size_t k = 0; k < piles.size() && k < slots.size(); ++k)
+        for (Object* view : piles[k].views) {
+            view->setParent(slots[k].get(), true);
+            view->rect.position = {0, 0};
+        }
+    if (shownLevel != -1) SortItems(shownLevel);
+}
+
+void Inventory::NextOrder() { SortBy((order + 1) % OrderCount); }
 
 void Inventory::SelectedItemGrabbed(bool on) {
     for (Object* o : engine().findWithTag("Item"))

@@ -50,6 +50,18 @@ public:
     Ref<CasesSort> casesSort;
     std::vector<std::string> idInventory; // the stored entries read at start-up, in entry order
     bool arranging = false;
+    Ref<Text> totalValue;   // what the unsold weapons would sell for together
+    Ref<Object> noneShown;  // says that the filter shows no weapon
+    Ref<Text> orderLabel;   // names the order the views are placed in
+
+    // Orders of the placed views. Kept is the order the grid fills in (by each weapon's first
+    // entry); the others put the dearest, the rarest or the latest kept first. Only the views
+    // move: the stored entries keep their numbers.
+    enum Order : int32_t { Kept, Price, Rarity, Newest, OrderCount };
+    static constexpr const char* orderNames[OrderCount] = {"Sort: as kept", "Sort: price", "Sort: rarity", "Sort: newest"};
+    static constexpr const char* orderKey = "InvOrder";
+    int32_t order = Kept;
+    int32_t shownLevel = -1; // the filter's level, -1 for all
     // The grid's scroll axes while a weapon is held: the grid stands still under the drag,
     // so the weapon lands in the slot under the pointer.
     std::optional<std::pair<bool, bool>> heldScrollAxes;
@@ -61,6 +73,8 @@ public:
     void SortItems(int32_t itemLevel);
     void SelectedItemGrabbed(bool i);
     void ToggleArrange();
+    void SortBy(int32_t newOrder);
+    void NextOrder();
 
     static int32_t slotCountFor(int32_t invCount);
 

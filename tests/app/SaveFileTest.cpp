@@ -7,6 +7,8 @@
 
 #include "app/SaveFile.h"
 #include "app/Scenario.h"
+#include "game/CasesSort.h"
+#include "game/Inventory.h"
 #include "platform/core/Log.h"
 #include "platform/host/RecordingHost.h"
 #include "platform/storage/SqliteSettingsStore.h"
@@ -70,6 +72,8 @@ expect-setting inv_count 2
 )");
     EXPECT_TRUE(script.runScript(lines, "played"));
     world.store.setFloat("Balance", world.store.getFloat("Balance") + 0.1f); // a float with no short double form
+    world.store.setInt(CasesSort::fastRollKey, 1);
+    world.store.setInt(Inventory::orderKey, Inventory::Rarity);
     world.store.commit();
     return world.store.all();
 }
@@ -131,6 +135,8 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         {"beyond int32", with("\"achievement4\": 3", "\"achievement4\": 2147483648"), "/settings/achievement4: expected a whole number from 0 to 2147483647"},
         {"beyond float", with("2.5", "1e39"), "/settings/Balance: expected a number within the range of a float, got 1e+39"},
         {"beyond double", with("2.5", "1e400"), "not JSON: number overflow parsing '1e400'"},
+        {"fast roll", with("\"key0\": 1", "\"FastRoll\": 2"), "/settings/FastRoll: expected a whole number from 0 to 1, got 2"},
+        {"inventory order", with("\"key0\": 1", "\"InvOrder\": 4"), "/settings/InvOrder: expected a whole number from 0 to 3, got 4"},
         {"day of month", with("\"key0\": 1", "\"nalto_gamecenter_day\": 32"), "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31"},
         {"case not in catalogue", with("0-1-2", "99-1-2"), "/settings/InvId0: expected the sold marker"},
         {"level not in catalogue", with("0-1-2", "0-5-2"), "/settings/InvId0: expected the sold marker"},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <random>
 
 #include "game/CasesSort.h"
@@ -81,6 +83,91 @@ TEST_F(InventoryTest, TheFilterHidesOtherLevelsAndKeepsEmptySlots) {
     EXPECT_TRUE(slot(4).activeSelf()) << "empty slots stay";
     inv().SortItems(-1);
     for (size_t k = 0; k < 5; ++k) EXPECT_TRUE(slot(k).activeSelf()) << k;
+}
+
+// Sold entries ("e-e-e" would parse as weapon 0-0-0) and ids of no weapon add nothing; a
+// stack counts once per entry and shows its one weapon's price.
+TEST_F(InventoryTest, TheValueAddsUpEveryUnsoldWeaponAndEachStackShowsItsPrice) {
+    load({"0-0-0", "2-3-1", soldMarker, "0-0-0", "9-9-9", "2-3-1", "0-0-0"});
+    const float blue = cs().casesList[0].caseWeaponBlue[0].itemPrice;
+    const float red = cs().casesList[2].caseWeaponRed[1].itemPrice;
+    EXPECT_EQ(inv().totalValue->text, moneyText(3 * blue + 2 * red));
+    auto price = [](Object& view) { return view.find("Price")->getComponent<Text>()->text; };
+    EXPECT_EQ(price(*slot(0).child(0)), moneyText(blue));
+    EXPECT_EQ(price(*slot(1).child(0)), moneyText(red));
+    EXPECT_EQ(price(*slot(2).child(0)), "") << "an id of no weapon has no price";
+}
+
+TEST_F(InventoryTest, AFilterThatShowsNoWeaponSaysSo) {
+    struct Row {
+        std::vector<std::string> entries;
+        int32_t level;
+        bool none;
+    };
+    const Row rows[] = {{{"0-0-0", "1-3-0"}, 3, false}, {{"0-0-0", "1-3-0"}, 4, true}, {{"0-0-0"}, -1, false},
+                        {{soldMarker}, -1, true}, {{}, 2, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.level);
+        world.store.deleteAll();
+        load(r.entries);
+        EXPECT_FALSE(inv().noneShown->activeSelf());
+        inv().SortItems(r.level);
+        EXPECT_EQ(inv().noneShown->activeSelf(), r.none);
+    }
+}
+
+// Each order puts the piles first to last by its key, leaves no hole before the last pile,
+// keeps the filter, and never touches a stored entry; the kept order gives back the grid as
+// it was filled.
+TEST_F(InventoryTest, SortingMovesOnlyTheViews) {
+    std::mt19937 rng(3);
+    std::vector<std::string> entries;
+    for (int n = 0; n < 60; ++n) {
+        int32_t c = static_cast<int32_t>(rng() % 8), l = static_cast<int32_t>(rng() % 5), w = static_cast<int32_t>(rng() % 3);
+        entries.push_back(n % 9 == 4 ? std::string(soldMarker) : fillItemId(c, l, w));
+    }
+    load(entries);
+    auto names = [this] {
+        std::vector<std::string> v;
+        for (auto& r : inv().slots) v.push_back(r->childCount() ? r->child(0)->name : "");
+        return v;
+    };
+    const std::vector<std::string> filled = names();
+    struct Key {
+        Inventory::Order order;
+        // The pile's key: piles go from the highest key down.
+        std::function<double(const Item&)> key;
+    };
+    const Key keys[] = {
+        {Inventory::Price, [this](const Item& i) {
+             const auto* w = cs().weapon(i._case, i._lvl, i._id);
+             return w ? w->itemPrice : 0.f;
+         }},
+        {Inventory::Rarity, [](const Item& i) { return i._lvl; }},
+        {Inventory::Newest, [](const Item& i) { return i._number; }},
+        {Inventory::Kept, [](const Item& i) { return -(i.stackedEntries.empty() ? i._number : i.stackedEntries.front()); }},
+    };
+    inv().SortItems(2);
+    for (const Key& k : keys) {
+        SCOPED_TRACE(Inventory::orderNames[k.order]);
+        inv().SortBy(k.order);
+        EXPECT_EQ(inv().orderLabel->text, Inventory::orderNames[k.order]);
+        double before = std::numeric_limits<double>::infinity();
+        bool ended = false;
+        for (auto& r : inv().slots) {
+            if (r->childCount() == 0) {
+                ended = true;
+                continue;
+            }
+            EXPECT_FALSE(ended) << "a hole before a pile";
+            const Item& item = *r->child(0)->getComponent<Item>();
+            EXPECT_LE(k.key(item), before);
+            before = k.key(item);
+            EXPECT_EQ(r->activeSelf(), item._lvl == 2) << "the filter stays";
+        }
+    }
+    EXPECT_EQ(names(), filled);
+    for (size_t n = 0; n < entries.size(); ++n) EXPECT_EQ(world.store.getString(numberedKey("InvId", static_cast<int32_t>(n))), entries[n]);
 }
 
 TEST_F(InventoryTest, AFullGridLeavesTheNextDifferentWeaponUnseen) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -224,8 +227,11 @@ TEST_F(RollTest, StoppingInAGapCreepsOnToATile) {
 
 TEST_F(RollTest, OneTickPerTileAndOneForTouchingTilesOfOneName) {
     const float shipped = strip().getComponent<Layout>()->spacing.x;
-    for (float spacing : {shipped, 0.f}) {
+    for (auto [spacing, fast] : {std::pair{shipped, 0}, std::pair{0.f, 0}, std::pair{shipped, 1}, std::pair{0.f, 1}}) {
         SCOPED_TRACE(spacing);
+        SCOPED_TRACE(fast ? "fast roll" : "normal roll");
+        world.store.setInt(CasesSort::fastRollKey, fast);
+        world.store.setInt("key0", 1);
         sound.plays.clear();
         freshScreen();
         strip().getComponent<Layout>()->spacing = {spacing, 0};
@@ -250,6 +256,56 @@ TEST_F(RollTest, OneTickPerTileAndOneForTouchingTilesOfOneName) {
         EXPECT_EQ(static_cast<size_t>(plays("Roll")), expected);
         EXPECT_GT(expected, 5u);
     }
+}
+
+// One opening from a seed: every draw, the frames to the drop, where the strip stopped, the
+// drop and every sound played on the way.
+struct Opening {
+    std::vector<std::array<int32_t, 3>> draws;
+    int frames = 0;
+    float stopX = 0;
+    std::string drop;
+    std::vector<std::string> sounds;
+};
+
+TEST_F(RollTest, TheFastRollDrawsStopsAndDropsAsTheNormalRollForEverySeed) {
+    auto open = [this](uint64_t seed, bool fast) {
+        world.store.deleteAll();
+        world.store.setInt(CasesSort::fastRollKey, fast);
+        freshScreen();
+        sound.plays.clear();
+        Opening o;
+        std::mt19937_64 gen(seed);
+        world.engine.random().script([&](int32_t lo, int32_t hi) {
+            int32_t v = std::uniform_int_distribution<int32_t>(lo, hi - 1)(gen);
+            o.draws.push_back({lo, hi, v});
+            return v;
+        });
+        cs().caseOpenButton(static_cast<int32_t>(seed % cs().casesList.size()));
+        while (!cs().dropedWeaponPanel->activeSelf() && o.frames < 60 * 30) {
+            world.frames(1);
+            ++o.frames;
+        }
+        world.engine.random().script({});
+        o.stopX = strip().rect.position.x;
+        if (HitBox* b = cs().checkSprite.get()) o.drop = b->object().name;
+        for (auto& p : sound.plays) o.sounds.push_back(p.clip);
+        return o;
+    };
+    std::set<std::string> drops;
+    for (uint64_t seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE(seed);
+        Opening normal = open(seed, false), fast = open(seed, true);
+        ASSERT_TRUE(cs().dropedWeaponPanel->activeSelf());
+        EXPECT_EQ(fast.draws, normal.draws);
+        EXPECT_EQ(fast.stopX, normal.stopX);
+        EXPECT_EQ(fast.drop, normal.drop);
+        EXPECT_EQ(fast.sounds, normal.sounds);
+        EXPECT_EQ(fast.frames, (normal.frames + CasesSort::fastRollSteps - 1) / CasesSort::fastRollSteps);
+        EXPECT_GT(std::count(normal.sounds.begin(), normal.sounds.end(), "sounds/Roll.wav"), 10);
+        drops.insert(normal.drop);
+    }
+    EXPECT_GT(drops.size(), 50u) << "the seeds give different rolls";
 }
 
 TEST_F(RollTest, FiftyTilesReachPastTheMarkerFurtherThanTheLongestRoll) {
