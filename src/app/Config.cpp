@@ -29,7 +29,7 @@ SteamSettings loadSteamSettings(const std::filesystem::path& file, Log& log) {
                      std::to_string(at.column) + " is not valid TOML; its settings are ignored");
         }
     }
-    if (const char* key = std::getenv("CASEROLL_STEAM_API_KEY")) s.steamApiKey = key;
+    if (const char* key = std::getenv("CASEROLL_STEAM_API_KEY"); key && *key) s.steamApiKey = key;
     if (const char* base = std::getenv("CASEROLL_STEAM_API_BASE"); base && *base) s.steamApiBase = base;
     while (!s.steamApiBase.empty() && s.steamApiBase.back() == '/') s.steamApiBase.pop_back();
     return s;

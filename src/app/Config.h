@@ -13,7 +13,7 @@ class Log;
 std::filesystem::path defaultConfigFile();
 
 // [steam] api_key and api_base from `file` (a missing file is no error), then
-// CASEROLL_STEAM_API_KEY and CASEROLL_STEAM_API_BASE over them. A file that cannot be read
+// CASEROLL_STEAM_API_KEY and CASEROLL_STEAM_API_BASE over them when set and not empty. A file that cannot be read
 // or parsed is reported to `log` by its place, never by its contents, and leaves the
 // defaults.
 SteamSettings loadSteamSettings(const std::filesystem::path& file, Log& log);
