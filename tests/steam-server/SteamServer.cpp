@@ -68,6 +68,14 @@ int main(int argc, char** argv) {
             res.set_content("Internal Server Error", "text/plain");
             return;
         }
+        if (id == "76561197960287938") { // the body is cut off halfway
+            const std::string body = player(R"("personaname":"Cut",)" + avatarField);
+            res.set_content_provider(body.size(), "application/json", [body](size_t, size_t, httplib::DataSink& sink) {
+                sink.write(body.data(), body.size() / 2);
+                return false;
+            });
+            return;
+        }
         // The slow one answers after any other request made right after it.
         if (id == "76561197960287936") std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         auto body = bodies.find(id);
