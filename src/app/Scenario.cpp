@@ -80,10 +80,15 @@ Object* match(Object& from, const std::vector<std::string>& segs, size_t at) {
     return reached.empty() ? nullptr : reached.front();
 }
 
+// The label of an object: its own, else the first in its subtree.
+Text* labelOf(Object& o) {
+    if (auto* t = o.getComponent<Text>()) return t;
+    return o.getComponentInChildren<Text>();
+}
+
 std::string textOf(Object& o) {
-    if (auto* t = o.getComponent<Text>()) return t->text;
-    if (auto* t = o.getComponentInChildren<Text>()) return t->text;
-    return "(no text label)";
+    Text* t = labelOf(o);
+    return t ? t->text : "(no text label)";
 }
 
 // '#' stands for one digit, '*' for any run of characters; everything else for itself.
@@ -382,6 +387,14 @@ std::string Scenario::run(const std::string& raw) {
         } else if (engine.settings().getString(key) != want) {
             return key + " is \"" + engine.settings().getString(key) + "\"";
         }
+    } else if (cmd == "set-text") {
+        std::string path = word(0), text = afterWord(0);
+        Object* o = resolve(path);
+        if (!o) return "no object at " + path;
+        Text* label = labelOf(*o);
+        if (!label) return path + " has no text label";
+        for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+        label->text = text;
     } else if (cmd == "expect-absent") {
         if (engine.settings().hasKey(rest)) return rest + " is present";
     } else if (cmd == "expect-visible" || cmd == "expect-hidden") {

@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t maxInput = 256 * 1024;
+constexpr char alphabet[] = "\0\xff[]{}\"-09\n*/:,.<>=#$@\\ ";
 const char* const edgeNumbers[] = {"0", "-0", "-1", "1", "2147483647", "2147483648", "-2147483648", "-2147483649",
                                    "4294967296", "99999999999999999999", "1e7", "1e300", "-1e300", "nan", "inf",
                                    "-inf", "0.000001", "2000000000", "1.5", "0x10", "+3", ""};
@@ -113,7 +114,7 @@ private:
             if (!s.empty()) s[below(s.size())] ^= static_cast<char>(1 << below(8));
             break;
         case 1:
-            if (!s.empty()) s[below(s.size())] = "\0\xff[]{}\"-09\n*/:,.<>=#$@\\ "[below(26)];
+            if (!s.empty()) s[below(s.size())] = alphabet[below(std::size(alphabet) - 1)]; // not the final NUL
             break;
         case 2: {
             size_t from = at(s);

@@ -12,6 +12,7 @@
 #include "harness/GameSession.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/text/Markup.h"
 
 namespace cr {
 namespace {
@@ -31,11 +32,12 @@ std::string sceneTarget(const FuzzInput& in) {
     return "";
 }
 
+// Objects must go before the process ends: the handle tables are per thread, and go first.
+std::vector<std::unique_ptr<Object>> catalogueRoots;
+
 const CasesSort& shippedCatalogue() {
-    // Never destroyed: the handle table its objects release into is thread-local and goes
-    // before the function statics at exit.
-    static const auto* roots = new std::vector<std::unique_ptr<Object>>(SceneLoader::load(GameSession::content(), "scenes/odds.json"));
-    static const CasesSort* screen = roots->at(0)->getComponentInChildren<CasesSort>();
+    if (catalogueRoots.empty()) catalogueRoots = SceneLoader::load(GameSession::content(), "scenes/odds.json");
+    const CasesSort* screen = catalogueRoots.at(0)->getComponentInChildren<CasesSort>();
     if (!screen) throw std::runtime_error("scenes/odds.json has no CasesSort");
     return *screen;
 }
@@ -98,8 +100,62 @@ std::string moneyTarget(const FuzzInput& in) {
     return "";
 }
 
+// The length of a piece of `text` at `i` that has the form of a tag (what the parser may
+// take out), or 0.
+size_t tagFormAt(const std::string& text, size_t i) {
+    if (text[i] != '<') return 0;
+    size_t close = text.find_first_of("<>", i + 1);
+    if (close == std::string::npos || text[close] != '>') return 0;
+    std::string body;
+    for (size_t k = i + 1; k < close; ++k) body += char(std::tolower(static_cast<unsigned char>(text[k])));
+    auto valueAfter = [&](const std::string& head, const char* allowed) {
+        return body.size() > head.size() && body.compare(0, head.size(), head) == 0 &&
+               body.find_first_not_of(allowed, head.size()) == std::string::npos;
+    };
+    bool tag = body == "/size" || body == "/color" || valueAfter("size=", "0123456789") ||
+               valueAfter("color=", "#0123456789abcdefghijklmnopqrstuvwxyz");
+    return tag ? close + 1 - i : 0;
+}
+
+bool isSubsequence(const std::string& part, const std::string& whole) {
+    size_t at = 0;
+    for (char c : part) {
+        at = whole.find(c, at);
+        if (at == std::string::npos) return false;
+        ++at;
+    }
+    return true;
+}
+
+// Label markup: the spans are not empty, neighbours differ in style, sizes and colours are in
+// range; what shows is taken from the text in order, and everything that has no tag form shows.
+std::string markupTarget(const FuzzInput& in) {
+    const Color base{0.2f, 0.4f, 0.6f, 1};
+    const auto spans = parseMarkup(in.bytes, 36, base);
+    std::string shown;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const TextSpan& s = spans[i];
+        if (s.text.empty()) return "an empty span";
+        if (i > 0 && spans[i - 1].size == s.size && spans[i - 1].color == s.color) return "two neighbours of one style";
+        if (!(s.size == 36 || (s.size >= 1 && s.size <= 1000 && s.size == std::floor(s.size))))
+            return "a span of size " + std::to_string(s.size);
+        for (float c : {s.color.r, s.color.g, s.color.b, s.color.a})
+            if (!(c >= 0 && c <= 1)) return "a colour component of " + std::to_string(c);
+        shown += s.text;
+    }
+    if (!isSubsequence(shown, in.bytes)) return "characters that are not in the text, or out of order";
+    std::string untagged;
+    for (size_t i = 0; i < in.bytes.size();) {
+        size_t tag = tagFormAt(in.bytes, i);
+        if (tag == 0) untagged += in.bytes[i];
+        i += std::max<size_t>(tag, 1);
+    }
+    if (!isSubsequence(untagged, shown)) return "characters outside any tag were dropped";
+    return "";
+}
+
 // The game the scenario lines run on: kept across inputs, a fresh one now and then, and gone
-// before the engine's statics are.
+// before the process ends.
 std::unique_ptr<GameSession> game;
 const std::filesystem::path data = std::filesystem::temp_directory_path() / ("caseroll-fuzz-scenario-" + std::to_string(getpid()));
 
@@ -144,16 +200,23 @@ const std::vector<FuzzTarget>& fuzzTargets() {
          {"-", "e-e-e", "0-0-0", "2147483647", "-2147483648", "99999999999", "+", " ", "\xef\xbc\x91"},
          5,
          itemIdTarget,
-         {}},
+         [] { catalogueRoots.clear(); }},
         {"money", "money texts of any amount",
          {"tools/harness/corpus/money"},
          {"e38", "e-45", ".", "-", "nan", "inf", "0x1p", "999999"},
          5,
          moneyTarget,
          {}},
+        {"markup", "label text with size and colour markup",
+         {"tools/harness/corpus/markup"},
+         {"<size=", "</size>", "<color=", "</color>", "<color=red>", "<color=#ff000080>", "<size=1000>", "<size=1001>", "#", "=",
+          "<", ">", "/", "\n", "\xe5\xae\x9d"},
+         10,
+         markupTarget,
+         {}},
         {"scenario", "scenario lines on the running game",
          {"tests/e2e", "tools/harness/corpus/scenario"},
-         {"frames ", "wait ", "click ", "press ", "tap ", "back\n", "type ", "host ", "setting ", "reload ", "expect-setting ",
+         {"frames ", "wait ", "click ", "press ", "tap ", "back\n", "type ", "set-text ", "host ", "setting ", "reload ", "expect-setting ",
           "expect-text ", "wait-visible ", "remember ", "key Enter\n", "date ", "**/", "../", "@CasesSort.caseContent/",
           "${inv_count}", "${", " int ", " float ", " string ", "inv_count", "InvId0", "key0", "Balance", "\n"},
          30,

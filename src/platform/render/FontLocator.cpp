@@ -44,4 +44,30 @@ FontFile locateFont() {
     return found;
 }
 
+std::optional<FontFile> findFont(const std::string& name) {
+    FcPattern* pattern = FcNameParse(fc(name.c_str()));
+    if (!pattern) return std::nullopt;
+    FcChar8* asked = nullptr;
+    std::string family;
+    if (FcPatternGetString(pattern, FC_FAMILY, 0, &asked) == FcResultMatch) family = reinterpret_cast<const char*>(asked);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    std::optional<FontFile> found;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        bool same = false;
+        FcChar8* offered = nullptr;
+        for (int i = 0; !same && FcPatternGetString(match, FC_FAMILY, i, &offered) == FcResultMatch; ++i)
+            same = FcStrCmpIgnoreCase(offered, fc(family.c_str())) == 0;
+        FcChar8* file = nullptr;
+        if (same && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            found = FontFile{reinterpret_cast<const char*>(file)};
+            FcPatternGetInteger(match, FC_INDEX, 0, &found->index);
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 } // namespace cr

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 namespace cr {
@@ -12,5 +13,9 @@ struct FontFile {
 // CASEROLL_FONT, else fontconfig's best match with Simplified Chinese coverage (such fonts
 // carry Latin too). Throws std::runtime_error when there is none.
 FontFile locateFont();
+
+// The installed font that fontconfig matches for `name` ("DejaVu Sans", "DejaVu Sans:bold"),
+// only when it is of the family asked for: nothing for a family that is not installed.
+std::optional<FontFile> findFont(const std::string& name);
 
 } // namespace cr

@@ -7,9 +7,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/resources/Asset.h"
+#include "platform/text/Markup.h"
 
 namespace cr {
 
@@ -32,11 +34,14 @@ struct Quad {
     friend bool operator==(const Quad&, const Quad&) = default;
 };
 
-// UTF-8 text in a rectangle. `size` is in canvas units; wrap breaks lines at the rectangle's
-// width, bestFit shrinks the size until the text fits the rectangle.
+// UTF-8 text in a rectangle, as spans of one size and colour each. `size` and `color` are the
+// label's own (the caret's colour), in canvas units; wrap breaks lines at the rectangle's width (and at '\n'), bestFit
+// shrinks every span in proportion until the text fits the rectangle. `font` is a font file
+// of the content or a fontconfig name, empty for the game's font; characters it lacks are
+// drawn in the game's font.
 struct TextRun {
     RectF rect;
-    std::string text;
+    std::vector<TextSpan> spans;
     float size = 36;
     Color color;
     TextAnchor alignment = TextAnchor::Center;
@@ -46,6 +51,7 @@ struct TextRun {
     // A caret after this many bytes of a one-line text, or -1 for none. A run with a caret
     // is drawn also when the text is empty, and keeps the caret inside its rectangle.
     int32_t caret = -1;
+    std::string font;
     friend bool operator==(const TextRun&, const TextRun&) = default;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <stdexcept>
 
@@ -49,7 +50,8 @@ size_t Renderer::PictureHash::operator()(const PictureKey& k) const {
 }
 
 size_t Renderer::TextHash::operator()(const TextKey& k) const {
-    size_t h = std::hash<std::string>{}(k.text);
+    size_t h = mix(std::hash<std::string>{}(k.text), std::hash<std::string>{}(k.font));
+    for (const TextSpan& span : k.spans) h = mix(h, std::hash<std::string>{}(span.text));
     for (int v : {k.px, k.wrap, k.align, int(k.bold)}) h = mix(h, size_t(v));
     return h;
 }
@@ -61,9 +63,9 @@ size_t Renderer::FitHash::operator()(const FitKey& k) const {
 Renderer::Renderer(SDL_Renderer* target) : sdl(target) {
     FontFile file = locateFont();
     if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-    fontPx = 24;
-    font = TTF_OpenFontIndex(file.path.c_str(), fontPx, file.index);
-    if (!font) {
+    base.px = 24;
+    base.font = TTF_OpenFontIndex(file.path.c_str(), base.px, file.index);
+    if (!base.font) {
         std::string why = TTF_GetError();
         TTF_Quit();
         throw std::runtime_error("cannot open the font " + file.path + ": " + why +
@@ -72,7 +74,9 @@ Renderer::Renderer(SDL_Renderer* target) : sdl(target) {
 }
 
 Renderer::~Renderer() {
-    TTF_CloseFont(font);
+    for (auto& [name, f] : faces)
+        if (f.font) TTF_CloseFont(f.font);
+    TTF_CloseFont(base.font);
     TTF_Quit();
 }
 
@@ -266,28 +270,210 @@ void Renderer::drawSolid(SDL_FRect r, SDL_Color color, float radius) {
     SDL_RenderGeometry(sdl, nullptr, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
 }
 
-void Renderer::useFont(int px, bool bold) {
+void Renderer::useFont(Face& f, int px, bool bold) {
     // Either change empties the font's glyph cache, so only on a change.
-    if (px != fontPx) {
-        TTF_SetFontSize(font, px);
-        fontPx = px;
+    if (px != f.px) {
+        TTF_SetFontSize(f.font, px);
+        f.px = px;
     }
-    if (bold != fontBold) {
-        TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        fontBold = bold;
+    if (bold != f.bold) {
+        TTF_SetFontStyle(f.font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        f.bold = bold;
     }
 }
 
-// White, so that one texture serves every colour through the colour and alpha mods.
+Renderer::Face& Renderer::face(const std::string& name) {
+    if (name.empty()) return base;
+    auto [it, added] = faces.try_emplace(name);
+    Face& f = it->second;
+    if (added) {
+        std::string why;
+        Resources& content = drawing->resources();
+        if (content.exists(name)) {
+            f.bytes = content.readText(name);
+            f.font = TTF_OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, 24);
+            if (!f.font) why = TTF_GetError();
+        } else if (auto file = findFont(name)) {
+            f.font = TTF_OpenFontIndex(file->path.c_str(), 24, file->index);
+            if (!f.font) why = TTF_GetError();
+        } else {
+            why = "it is neither a file of the content nor an installed font";
+        }
+        if (f.font) f.px = 24;
+        else drawing->log().line("font " + name + " is not used, the game's font draws instead: " + why);
+    }
+    return f.font ? f : base;
+}
+
 SDL_Surface* Renderer::renderText(const TextKey& key) {
-    useFont(key.px, key.bold);
+    if (!key.spans.empty()) return renderSpans(key);
+    useFont(base, key.px, key.bold);
     const SDL_Color white{255, 255, 255, 255};
     if (key.wrap == 0 && key.text.find('\n') == std::string::npos)
-        return TTF_RenderUTF8_Blended(font, key.text.c_str(), white);
+        return TTF_RenderUTF8_Blended(base.font, key.text.c_str(), white);
     static constexpr int lineAlign[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
-    TTF_SetFontWrappedAlign(font, lineAlign[key.align]);
+    TTF_SetFontWrappedAlign(base.font, lineAlign[key.align]);
     // A wrap width of 0 breaks at the newlines only.
-    return TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), white, Uint32(key.wrap));
+    return TTF_RenderUTF8_Blended_Wrapped(base.font, key.text.c_str(), white, Uint32(key.wrap));
+}
+
+// Text of one font, size and colour that a line may break after (a word and its spaces, or one
+// character of a script written without spaces), or that runs on into the next piece.
+struct Renderer::Piece {
+    std::string text;
+    Face* face;
+    int px;
+    SDL_Color color;
+    bool endsWord = false;
+    int width = 0;  // advance
+    int inked = 0;  // without the spaces at its end
+};
+
+struct Renderer::Line {
+    std::vector<Piece> pieces;
+    int width = 0;
+    int ascent = 0;
+    int height = 0;
+};
+
+namespace {
+
+// The code point at s[i], moving i past it; a broken sequence reads as U+FFFD.
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+    auto c = uint8_t(s[i++]);
+    if (c < 0x80) return c;
+    int more = c >= 0xF8 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (more < 0) return 0xFFFD;
+    char32_t cp = c & (0x3F >> more);
+    for (int k = 0; k < more; ++k) {
+        if (i >= s.size() || (uint8_t(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (uint8_t(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+// Chinese, Japanese and Korean script and full-width forms: a line may break after any of them.
+bool breaksAfter(char32_t cp) {
+    return cp == ' ' || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+// Source over destination, straight alpha, both ARGB8888; `at` may stick out of `to`.
+void blendOnto(SDL_Surface* from, SDL_Surface* to, int atX, int atY) {
+    for (int y = std::max(0, -atY); y < from->h && atY + y < to->h; ++y) {
+        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) + y * from->pitch);
+        auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + (atY + y) * to->pitch);
+        for (int x = std::max(0, -atX); x < from->w && atX + x < to->w; ++x) {
+            Uint32 s = src[x], d = dst[atX + x];
+            float sa = float(s >> 24) / 255, da = float(d >> 24) / 255, out = sa + da * (1 - sa);
+            if (out <= 0) continue;
+            Uint32 pixel = Uint32(std::lround(out * 255)) << 24;
+            for (int shift : {16, 8, 0}) {
+                float sc = float((s >> shift) & 255), dc = float((d >> shift) & 255);
+                pixel |= Uint32(std::lround((sc * sa + dc * da * (1 - sa)) / out)) << shift;
+            }
+            dst[atX + x] = pixel;
+        }
+    }
+}
+
+} // namespace
+
+// Pieces by font, size, colour and word; lines at '\n' and, when wrapping, before a word that
+// would cross the wrap width. A word longer than the width gets a line of its own and sticks out.
+std::vector<Renderer::Line> Renderer::layOut(const TextKey& key) {
+    Face& primary = face(key.font);
+    std::vector<std::vector<Piece>> given(1);
+    for (const TextSpan& span : key.spans) {
+        int px = std::max(1, int(std::lround(span.size * key.px)));
+        SDL_Color color = toSdl(span.color);
+        for (size_t i = 0; i < span.text.size();) {
+            size_t from = i;
+            char32_t cp = nextCodePoint(span.text, i);
+            std::vector<Piece>& line = given.back();
+            if (cp == '\n') {
+                if (line.empty()) line.push_back({"", &primary, px, color});
+                given.emplace_back();
+                continue;
+            }
+            Face* f = &primary;
+            if (f != &base && !TTF_GlyphIsProvided32(f->font, cp) && TTF_GlyphIsProvided32(base.font, cp)) f = &base;
+            Piece* last = line.empty() ? nullptr : &line.back();
+            if (!last || last->face != f || last->px != px || std::memcmp(&last->color, &color, sizeof color) != 0 ||
+                (last->endsWord && cp != ' '))
+                last = &line.emplace_back(Piece{"", f, px, color});
+            last->text.append(span.text, from, i - from);
+            last->endsWord = last->endsWord || breaksAfter(cp);
+        }
+    }
+
+    std::vector<Line> lines;
+    for (auto& pieces : given) {
+        if (pieces.empty()) continue;
+        for (Piece& p : pieces) {
+            useFont(*p.face, p.px, key.bold);
+            int h = 0;
+            TTF_SizeUTF8(p.face->font, p.text.c_str(), &p.width, &h);
+            size_t inkedEnd = p.text.find_last_not_of(' ');
+            std::string inked = inkedEnd == std::string::npos ? "" : p.text.substr(0, inkedEnd + 1);
+            TTF_SizeUTF8(p.face->font, inked.c_str(), &p.inked, &h);
+        }
+        lines.emplace_back();
+        for (size_t w = 0; w < pieces.size();) {
+            size_t end = w;
+            int advance = 0;
+            while (end < pieces.size()) {
+                advance += pieces[end].width;
+                if (pieces[end++].endsWord) break;
+            }
+            int inked = advance - pieces[end - 1].width + pieces[end - 1].inked;
+            Line* line = &lines.back();
+            if (key.wrap > 0 && !line->pieces.empty() && line->width + inked > key.wrap) line = &lines.emplace_back();
+            line->pieces.insert(line->pieces.end(), pieces.begin() + long(w), pieces.begin() + long(end));
+            line->width += advance;
+            w = end;
+        }
+    }
+    for (Line& line : lines) {
+        int descent = 0;
+        for (Piece& p : line.pieces) {
+            useFont(*p.face, p.px, key.bold);
+            line.ascent = std::max(line.ascent, TTF_FontAscent(p.face->font));
+            descent = std::max(descent, TTF_FontHeight(p.face->font) - TTF_FontAscent(p.face->font));
+        }
+        line.height = line.ascent + descent;
+        line.width += line.pieces.back().inked - line.pieces.back().width;
+    }
+    return lines;
+}
+
+SDL_Surface* Renderer::renderSpans(const TextKey& key) {
+    std::vector<Line> lines = layOut(key);
+    int w = 1, h = 0;
+    for (const Line& line : lines) {
+        w = std::max(w, line.width);
+        h += line.height;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, 0);
+    int y = 0;
+    for (const Line& line : lines) {
+        int x = (w - line.width) * key.align / 2;
+        for (const Piece& p : line.pieces) {
+            useFont(*p.face, p.px, key.bold);
+            if (p.inked > 0)
+                if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(p.face->font, p.text.c_str(), p.color)) {
+                    SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+                    SDL_FreeSurface(drawn);
+                    if (argb) blendOnto(argb, out, x, y + line.ascent - TTF_FontAscent(p.face->font));
+                    SDL_FreeSurface(argb);
+                }
+            x += p.width;
+        }
+        y += line.height;
+    }
+    return out;
 }
 
 const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry* Renderer::textTexture(const TextKey& key) {
@@ -301,7 +487,9 @@ const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry* Renderer::text
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     } else {
         // Kept as an empty entry, so the failure is reported once.
-        drawing->log().line("text \"" + key.text + "\" is not drawn: " + SDL_GetError());
+        std::string shown = key.text;
+        for (const TextSpan& span : key.spans) shown += span.text;
+        drawing->log().line("text \"" + shown + "\" is not drawn: " + SDL_GetError());
     }
     const auto& e = texts.insert(key, t, w, h);
     return t ? &e : nullptr;
@@ -312,9 +500,9 @@ int Renderer::fittedSize(TextKey key, SDL_FRect where) {
     if (auto it = fitted.find(fk); it != fitted.end()) return it->second;
     auto fits = [&] {
         int w = 0, h = 0;
-        if (key.wrap == 0 && key.text.find('\n') == std::string::npos) {
-            useFont(key.px, key.bold);
-            TTF_SizeUTF8(font, key.text.c_str(), &w, &h);
+        if (key.spans.empty() && key.wrap == 0 && key.text.find('\n') == std::string::npos) {
+            useFont(base, key.px, key.bold);
+            TTF_SizeUTF8(base.font, key.text.c_str(), &w, &h);
         } else if (SDL_Surface* s = renderText(key)) {
             w = s->w, h = s->h;
             SDL_FreeSurface(s);
@@ -329,31 +517,41 @@ int Renderer::fittedSize(TextKey key, SDL_FRect where) {
 
 void Renderer::text(const TextRun& t) {
     SDL_Color color = toSdl(t.color);
-    if ((t.text.empty() && t.caret < 0) || color.a == 0 || clippedAway()) return;
+    if ((t.spans.empty() && t.caret < 0) || color.a == 0 || clippedAway()) return;
     SDL_FRect where = toPixels(t.rect);
     int column = int(t.alignment) % 3, row = int(t.alignment) / 3;
-    TextKey key{t.text, std::max(1, int(std::lround(t.size * view.scale))), t.wrap ? int(where.w) : 0, column, t.bold};
+    TextKey key{{}, {}, {}, std::max(1, int(std::lround(t.size * view.scale))), t.wrap ? int(where.w) : 0, column, t.bold};
     if (t.wrap && key.wrap < 1) return;
+    // A caret is placed in plain text only: the text being edited shows as written.
+    SDL_Color ink{255, 255, 255, 255};
+    if (t.caret >= 0 || (t.font.empty() && t.spans.size() == 1 && t.spans[0].size == t.size)) {
+        for (const TextSpan& span : t.spans) key.text += span.text;
+        if (!t.spans.empty()) ink = toSdl(t.spans[0].color);
+    } else {
+        key.font = t.font;
+        key.spans = t.spans;
+        for (TextSpan& span : key.spans) span.size = t.size > 0 ? span.size / t.size : 1;
+    }
     if (t.bestFit) key.px = fittedSize(key, where);
     float shift = t.caret >= 0 ? drawCaret(key, row, size_t(t.caret), where, color) : 0;
-    if (t.text.empty()) return;
+    if (t.spans.empty() || ink.a == 0) return;
     const auto* e = textTexture(key);
     if (!e) return;
     SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f - shift)),
                  int(std::round(where.y + (where.h - e->h) * row / 2.f)), e->w, e->h};
-    SDL_SetTextureColorMod(e->texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(e->texture, color.a);
+    SDL_SetTextureColorMod(e->texture, ink.r, ink.g, ink.b);
+    SDL_SetTextureAlphaMod(e->texture, ink.a);
     SDL_RenderCopy(sdl, e->texture, nullptr, &dst);
 }
 
 // A bar one line high after the first `caret` bytes of a one-line text, placed as the text is.
 // Past the right edge, text and caret shift left until the caret shows: returns by how much.
 float Renderer::drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color) {
-    useFont(key.px, key.bold);
-    int whole = 0, before = 0, h = TTF_FontHeight(font);
+    useFont(base, key.px, key.bold);
+    int whole = 0, before = 0, h = TTF_FontHeight(base.font);
     std::string head = key.text.substr(0, std::min(caret, key.text.size()));
-    TTF_SizeUTF8(font, key.text.c_str(), &whole, nullptr);
-    TTF_SizeUTF8(font, head.c_str(), &before, nullptr);
+    TTF_SizeUTF8(base.font, key.text.c_str(), &whole, nullptr);
+    TTF_SizeUTF8(base.font, head.c_str(), &before, nullptr);
     float x = std::round(where.x + (where.w - whole) * key.align / 2.f + before);
     float w = std::max(1.f, std::round(key.px / 14.f));
     float shift = std::max(0.f, x + w - (where.x + where.w));

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,8 +57,12 @@ private:
     struct PictureHash {
         size_t operator()(const PictureKey& k) const;
     };
+    // Plain text in the game's font is drawn white, so that one texture serves every colour;
+    // other text has its spans (sizes relative to px) drawn in their colours.
     struct TextKey {
         std::string text;
+        std::vector<TextSpan> spans;
+        std::string font;
         int px, wrap, align;
         bool bold;
         friend bool operator==(const TextKey&, const TextKey&) = default;
@@ -74,6 +79,15 @@ private:
         size_t operator()(const FitKey& k) const;
     };
 
+    struct Face {
+        TTF_Font* font = nullptr;
+        int px = 0;
+        bool bold = false;
+        std::string bytes; // a font of the content, read from memory for as long as it is open
+    };
+    struct Piece;
+    struct Line;
+
     Fit fit() const;
     SDL_FRect toPixels(const RectF& r) const;
     void setClip(const SDL_Rect& r);
@@ -83,14 +97,16 @@ private:
     float drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color);
     const TextureCache<TextKey, TextHash>::Entry* textTexture(const TextKey& key);
     SDL_Surface* renderText(const TextKey& key);
+    SDL_Surface* renderSpans(const TextKey& key);
+    std::vector<Line> layOut(const TextKey& key);
     int fittedSize(TextKey key, SDL_FRect where);
-    void useFont(int px, bool bold);
+    Face& face(const std::string& name);
+    void useFont(Face& f, int px, bool bold);
 
     SDL_Renderer* sdl;
     Engine* drawing = nullptr; // the engine of the frame being drawn: its content and log
-    TTF_Font* font = nullptr;
-    int fontPx = 0;
-    bool fontBold = false;
+    Face base;                         // the game's font, also for what another font lacks
+    std::map<std::string, Face> faces; // the fonts labels name; a null font falls back to base
     Vec2 canvas{1080, 1920};
     Fit view{};
     SDL_Rect clip{};

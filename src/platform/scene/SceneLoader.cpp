@@ -24,7 +24,8 @@ Json parse(const std::string& file, const std::string& text) {
     };
     try {
         return Json::parse(text, guard, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only syntax: a number too large for a double (1e999) is an out_of_range.
         throw SceneError(file + ": not valid JSON: " + e.what());
     }
 }

@@ -49,6 +49,10 @@ void Button::describe(Describe<Button>& d) {
     d.field("highlightedColor", &Button::highlightedColor);
     d.field("pressedColor", &Button::pressedColor);
     d.field("disabledColor", &Button::disabledColor);
+    d.field("transition", &Button::transition);
+    d.field("highlightedSprite", &Button::highlightedSprite);
+    d.field("pressedSprite", &Button::pressedSprite);
+    d.field("disabledSprite", &Button::disabledSprite);
 }
 CASEROLL_COMPONENT(Button);
 
@@ -108,8 +112,15 @@ void collectFaces(const Object& o, const Image* known, std::vector<Image*>& out)
 void Button::showState() {
     if (!isActiveAndEnabled()) return;
     clearFaces();
-    std::vector<Image*> faces;
     Image* g = graphic();
+    if (transition == Transition::SpriteSwap) {
+        if (g) {
+            g->swap = stateSprite();
+            tinted.emplace_back(g);
+        }
+        return;
+    }
+    std::vector<Image*> faces;
     if (g) faces.push_back(g);
     collectFaces(object(), g, faces);
     for (Image* f : faces) {
@@ -124,6 +135,7 @@ void Button::clearFaces() {
         if (Image* f = r.get()) {
             f->tint = {};
             f->lift = 0;
+            f->swap = {};
         }
     tinted.clear();
 }
@@ -143,6 +155,13 @@ Color Button::tint() const {
     if (isPressed) return pressedColor;
     if (isHovered) return highlightedColor;
     return normalColor;
+}
+
+Sprite Button::stateSprite() const {
+    if (!interactable) return disabledSprite;
+    if (isPressed) return pressedSprite;
+    if (isHovered) return highlightedSprite;
+    return {};
 }
 
 } // namespace cr

@@ -24,7 +24,19 @@ void Image::draw(Painter& p, const RectF& rect) const {
     }
     float shown = filled ? std::clamp(fillAmount, 0.f, 1.f) : 1.f;
     if (c.a <= 0 || shown <= 0) return;
-    p.quad({rect, c, sprite, cornerRadius, shown, preserveAspect});
+    p.quad({rect, c, swap ? swap : sprite, cornerRadius, shown, preserveAspect});
+}
+
+void RawImage::describe(Describe<RawImage>& d) {
+    d.field("texture", &RawImage::texture);
+    d.field("color", &RawImage::color);
+    d.field("raycastTarget", &RawImage::raycastTarget);
+}
+CASEROLL_COMPONENT(RawImage);
+
+void RawImage::draw(Painter& p, const RectF& rect) const {
+    if (color.a <= 0 || !texture) return;
+    p.quad({rect, color, texture});
 }
 
 void Text::describe(Describe<Text>& d) {
@@ -35,13 +47,20 @@ void Text::describe(Describe<Text>& d) {
     d.field("bold", &Text::bold);
     d.field("wrap", &Text::wrap);
     d.field("bestFit", &Text::bestFit);
+    d.field("font", &Text::font);
+    d.field("markup", &Text::markup);
     d.field("raycastTarget", &Text::raycastTarget);
 }
 CASEROLL_COMPONENT(Text);
 
 void Text::draw(Painter& p, const RectF& rect) const {
     if ((text.empty() && caret < 0) || color.a <= 0) return;
-    p.text({rect, text, float(fontSize), color, alignment, bold, wrap, bestFit, caret});
+    // Text being edited shows as written, so that the caret's offset counts in it.
+    std::vector<TextSpan> spans;
+    if (markup && caret < 0) spans = parseMarkup(text, float(fontSize), color);
+    else if (!text.empty()) spans.push_back({text, float(fontSize), color});
+    if (spans.empty() && caret < 0) return;
+    p.text({rect, std::move(spans), float(fontSize), color, alignment, bold, wrap, bestFit, caret, font});
 }
 
 void Canvas::describe(Describe<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }

@@ -25,15 +25,35 @@ public:
     bool raycastTarget = true; // takes the pointer
 
     // Set by the button that shows its state on this image: `tint` multiplies `color`, then
-    // `lift` moves the result that share of the way to white (above 0) or black (below 0).
+    // `lift` moves the result that share of the way to white (above 0) or black (below 0);
+    // `swap`, when set, is drawn in place of `sprite`.
     Color tint;
     float lift = 0;
+    Sprite swap;
 
     void draw(Painter& p, const RectF& rect) const override;
     bool takesPointer() const override { return raycastTarget; }
 };
 
-// A text label: UTF-8, wrapped to its rectangle. bestFit shrinks the size until it fits.
+// Shows a whole picture stretched over its rectangle, multiplied by `color`; nothing while it
+// has none (a picture still on its way leaves no placeholder).
+class RawImage : public Component {
+public:
+    static constexpr const char* typeName = "RawImage";
+    static void describe(Describe<RawImage>& d);
+
+    Sprite texture;
+    Color color;
+    bool raycastTarget = true; // takes the pointer
+
+    void draw(Painter& p, const RectF& rect) const override;
+    bool takesPointer() const override { return raycastTarget; }
+};
+
+// A text label: UTF-8 with size and colour markup (platform/text/Markup.h), wrapped to its
+// rectangle. bestFit shrinks the size until it fits. `font` is a font file of the content
+// ("fonts/x.ttf") or a fontconfig name ("DejaVu Sans"); empty is the game's font, which also
+// draws the characters another font lacks.
 class Text : public Component {
 public:
     static constexpr const char* typeName = "Text";
@@ -46,6 +66,8 @@ public:
     bool bold = false;
     bool wrap = true;
     bool bestFit = false;
+    std::string font;
+    bool markup = true; // off: tags show as written (text a player typed)
     bool raycastTarget = false;
 
     // Where the input field that edits this label shows its caret: a byte offset into a

@@ -168,6 +168,7 @@ void InputField::focusNext() {
 void InputField::show() {
     if (Text* label = textComponent.get()) {
         label->text = text;
+        label->markup = false; // what was typed shows as typed
         bool lit = hasFocus() && std::fmod(engine().time().unscaledTime - blinkFrom, 2.0 * blinkSeconds) < blinkSeconds;
         label->caret = lit ? int32_t(caret) : -1;
     }

@@ -312,6 +312,13 @@ TEST_F(RenderTest, TextDrawsInsideItsRectAlignedByItsAnchor) {
         {"a label long enough to wrap over several lines", 50, TextAnchor::TopLeft, true, false, 0, 0},
         {"far too big to fit without shrinking", 160, TextAnchor::Center, true, true, 1, 1},
         {"BIG", 400, TextAnchor::Left, false, true, 0, 1},
+        // Marked up: wrapped, fitted and aligned the same way.
+        {"<color=red>a label</color> long enough to <size=70>wrap</size> over several lines", 50, TextAnchor::TopLeft, true,
+         false, 0, 0},
+        {"<size=60>宝箱</size>宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱", 50, TextAnchor::Right, true, false, 2, 1},
+        {"<size=200>far too big</size> to fit without <color=#00ff00>shrinking</color>", 160, TextAnchor::Center, true,
+         true, 1, 1},
+        {"<size=80>first</size> line\nsecond", 50, TextAnchor::BottomRight, false, false, 2, 2},
     };
     const RectF area{240, 800, 600, 300};
     for (auto c : cases) {
@@ -409,6 +416,61 @@ TEST_F(RenderTest, ChineseTextDrawsRealGlyphs) {
     int differing = 0;
     for (size_t p = 0; p < drawn[0].size(); ++p) differing += lit(drawn[0][p]) != lit(drawn[1][p]);
     EXPECT_GT(differing, 200);
+}
+
+TEST_F(RenderTest, MarkupDrawsEachSpanInItsSizeAndColourOnItsLine) {
+    auto* text = box({140, 660, 800, 600})->addComponent<Text>();
+    text->text = "<color=red>small red</color>\n<size=140><color=#00ff00>BIG</color></size>";
+    text->fontSize = 60;
+    draw();
+    int redTop = target->height(), redBottom = 0, greenTop = target->height(), greenBottom = 0, other = 0;
+    for (int y = 0; y < target->height(); ++y)
+        for (int x = 0; x < target->width(); ++x) {
+            SDL_Color c = pixel(x, y);
+            if (!lit(c)) continue;
+            if (c.r > 24 && c.g <= 24 && c.b <= 24) redTop = std::min(redTop, y), redBottom = std::max(redBottom, y);
+            else if (c.g > 24 && c.r <= 24 && c.b <= 24) greenTop = std::min(greenTop, y), greenBottom = std::max(greenBottom, y);
+            else ++other;
+        }
+    ASSERT_LT(redTop, redBottom);
+    ASSERT_LT(greenTop, greenBottom);
+    EXPECT_EQ(other, 0); // the label's white shows nowhere
+    EXPECT_LT(redBottom, greenTop);
+    EXPECT_GT(greenBottom - greenTop, 2 * (redBottom - redTop));
+}
+
+TEST_F(RenderTest, LabelFontIsAFileOrAnInstalledFontWithTheGameFontForWhatItLacks) {
+    std::filesystem::create_directories(assets.path / "fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", assets.path / "fonts/own.ttf");
+    auto drawn = [&](const char* text, const char* font) {
+        engine.roots().clear();
+        auto* label = box({140, 760, 800, 400})->addComponent<Text>();
+        label->text = text;
+        label->font = font;
+        label->fontSize = 120;
+        draw();
+        std::vector<bool> ink;
+        for (int y = 0; y < target->height(); ++y)
+            for (int x = 0; x < target->width(); ++x) ink.push_back(lit(pixel(x, y)));
+        return ink;
+    };
+    auto differing = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int n = 0;
+        for (size_t p = 0; p < a.size(); ++p) n += a[p] != b[p];
+        return n;
+    };
+    EXPECT_GT(differing(drawn("Hamburg", ""), drawn("Hamburg", "DejaVu Sans")), 200);
+    EXPECT_EQ(differing(drawn("Hamburg", "DejaVu Sans"), drawn("Hamburg", "fonts/own.ttf")), 0);
+    // That font has no Chinese: the game's font draws it, real glyphs rather than one box.
+    EXPECT_GT(differing(drawn("宝", "DejaVu Sans"), drawn("箱", "DejaVu Sans")), 200);
+
+    engine.log().clear();
+    std::vector<bool> unknown = drawn("Hamburg", "No Such Font Family");
+    drawn("Hamburg", "No Such Font Family");
+    EXPECT_GT(std::count(unknown.begin(), unknown.end(), true), 200);
+    long reports = std::count_if(engine.log().lines().begin(), engine.log().lines().end(),
+                                 [](const std::string& l) { return l.find("No Such Font Family") != std::string::npos; });
+    EXPECT_EQ(reports, 1);
 }
 
 TEST_F(RenderTest, HiddenObjectsAndComponentsDrawNothing) {

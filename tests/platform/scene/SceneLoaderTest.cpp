@@ -33,6 +33,23 @@ TEST_F(SceneLoaderTest, ReferencesResolveAfterEveryObjectExists) {
     EXPECT_FALSE(world.engine.roots()[1]->activeSelf());
 }
 
+TEST_F(SceneLoaderTest, SwapButtonRawImageAndLabelFontLoad) {
+    auto roots = SceneLoader::loadText(world.engine.resources(), "inline.json", R"({"objects": [
+      {"name": "Open", "components": [{"type": "Image", "sprite": "sprites/ui/btn_open.svg"},
+         {"type": "Button", "transition": "SpriteSwap", "highlightedSprite": "sprites/ui/btn_open_hover.svg",
+          "pressedSprite": "sprites/ui/btn_open_pressed.svg", "disabledSprite": "sprites/ui/btn_open_disabled.svg"}]},
+      {"name": "Photo", "components": [{"type": "RawImage", "texture": "sprites/ui/logo.svg", "color": "#ffffff80"}]},
+      {"name": "Label", "components": [{"type": "Text", "text": "<color=red>x</color>", "font": "DejaVu Sans"}]}]})");
+    ASSERT_EQ(roots.size(), 3u);
+    auto* button = roots[0]->getComponent<Button>();
+    EXPECT_EQ(button->transition, Transition::SpriteSwap);
+    EXPECT_EQ(button->pressedSprite.path(), "sprites/ui/btn_open_pressed.svg");
+    auto* raw = roots[1]->getComponent<RawImage>();
+    EXPECT_EQ(raw->texture.path(), "sprites/ui/logo.svg");
+    EXPECT_NEAR(raw->color.a, 128 / 255.f, 1e-6);
+    EXPECT_EQ(roots[2]->getComponent<Text>()->font, "DejaVu Sans");
+}
+
 struct BadScene {
     const char* json;
     const char* message;
@@ -56,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadSceneTest,
     ::testing::Values(
         BadScene{R"({"objects": [)", "inline.json: not valid JSON"},
+        BadScene{R"({"objects": [{"name": "A", "rect": {"anchor": [1e999, 0, 1, 1]}}]})",
+                 "inline.json: not valid JSON: [json.exception.out_of_range.406] number overflow"},
         BadScene{R"({"things": []})", "inline.json: /: expected {\"objects\": [...]}"},
         BadScene{R"({"objects": [{"name": "A", "colour": 1}]})", "inline.json: /objects/0/colour: unknown object field"},
         BadScene{R"({"objects": [{"active": true}]})", "inline.json: /objects/0/name: expected a string"},
@@ -69,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "/objects/0/components/0/fontSize: expected a whole number, got 2.5"},
         BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Text", "alignment": "Middle"}]}]})",
                  "/objects/0/components/0/alignment: expected one of TopLeft, Top"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Button", "transition": "Fade"}]}]})",
+                 "/objects/0/components/0/transition: expected one of ColorTint, SpriteSwap"},
         BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Image", "sprite": "sprites/none.svg"}]}]})",
                  "/objects/0/components/0/sprite: no such file below assets/: sprites/none.svg"},
         BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Button", "targetGraphic": "@A/Missing"}]}]})",

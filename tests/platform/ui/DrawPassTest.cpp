@@ -45,6 +45,37 @@ protected:
     NullPainter painter;
 };
 
+TEST_F(DrawPassTest, LabelSendsItsMarkupAsSpansWithItsFont) {
+    auto* label = box("label", {0, 0, 600, 300})->addComponent<Text>();
+    label->text = "Won <color=#ffcc00><size=60>12.50 $</size></color>\n<color=red>rare</color> <i>";
+    label->fontSize = 40;
+    label->color = blue;
+    label->font = "DejaVu Sans";
+    label->alignment = TextAnchor::Left;
+    const Color gold{1, 204 / 255.f, 0, 1};
+    TextRun want{{0, 0, 600, 300},
+                 {{"Won ", 40, blue}, {"12.50 $", 60, gold}, {"\n", 40, blue}, {"rare", 40, red}, {" <i>", 40, blue}},
+                 40,
+                 blue,
+                 TextAnchor::Left,
+                 false,
+                 true,
+                 false,
+                 -1,
+                 "DejaVu Sans"};
+    EXPECT_EQ(draw(), std::vector<DrawItem>{want});
+
+    // Without markup (what an input field shows) the tags are text.
+    label->markup = false;
+    want.spans = {{label->text, 40, blue}};
+    EXPECT_EQ(draw(), std::vector<DrawItem>{want});
+    label->markup = true;
+
+    // Only tags with nothing between them: nothing to draw.
+    label->text = "<size=50><color=red></color></size>";
+    EXPECT_TRUE(draw().empty());
+}
+
 TEST_F(DrawPassTest, PanelEmitsItsItemsInTreeOrderWithMasksAsClips) {
     Object* panel = box("panel", {0, 0, 1080, 1920});
     paint(panel, blue);
@@ -59,7 +90,7 @@ TEST_F(DrawPassTest, PanelEmitsItsItemsInTreeOrderWithMasksAsClips) {
     Object* after = box("after", {0, 0, 50, 50}, panel);
     paint(after, red);
 
-    TextRun rowText{{100, 700, 800, 200}, "Row", 40, Color{}, TextAnchor::Center, false, true, false};
+    TextRun rowText{{100, 700, 800, 200}, {{"Row", 40, Color{}}}, 40, Color{}, TextAnchor::Center, false, true, false};
     std::vector<DrawItem> want{
         quad({0, 0, 1080, 1920}, blue),
         quad({100, 200, 800, 600}, green),
@@ -131,6 +162,61 @@ TEST_F(DrawPassTest, ButtonShadesItsOwnImageByState) {
         button->setEnabled(true);
         EXPECT_TRUE(near(std::get<Quad>(draw()[0]).color, c.shown));
     }
+}
+
+TEST_F(DrawPassTest, SpriteSwapButtonShowsTheStatePictureUntinted) {
+    const Sprite own = Sprite::fromPath("sprites/ui/btn_open.svg"), hover = Sprite::fromPath("sprites/ui/btn_open_hover.svg"),
+                 down = Sprite::fromPath("sprites/ui/btn_open_pressed.svg"),
+                 off = Sprite::fromPath("sprites/ui/btn_open_disabled.svg");
+    struct Case {
+        const char* name;
+        bool hover, press, interactable, withPressedSprite;
+        Sprite shows;
+    } cases[] = {
+        {"normal", false, false, true, true, own},
+        {"hovered", true, false, true, true, hover},
+        {"pressed", true, true, true, true, down},
+        {"not interactable", true, true, false, true, off},
+        {"pressed without a pressed picture", true, true, true, false, own},
+    };
+    const Color base{1, 0.5f, 0.25f, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.roots().clear();
+        Object* o = box("button", {100, 100, 400, 200});
+        auto* button = o->addComponent<Button>();
+        button->transition = Transition::SpriteSwap;
+        button->highlightedSprite = hover;
+        if (c.withPressedSprite) button->pressedSprite = down;
+        button->disabledSprite = off;
+        Image* image = paint(o, base);
+        image->sprite = own;
+        button->setHovered(c.hover);
+        button->setPressed(c.press);
+        button->setInteractable(c.interactable);
+        EXPECT_EQ(draw(), std::vector<DrawItem>{(Quad{{100, 100, 400, 200}, base, c.shows})});
+
+        // A disabled button gives the image back its own picture, and takes it again.
+        button->setEnabled(false);
+        EXPECT_EQ(std::get<Quad>(draw()[0]).picture, own);
+        button->setEnabled(true);
+        EXPECT_EQ(std::get<Quad>(draw()[0]).picture, c.shows);
+        // Back to tinting: the swap goes.
+        button->transition = Transition::ColorTint;
+        button->setHovered(c.hover);
+        EXPECT_EQ(std::get<Quad>(draw()[0]).picture, own);
+    }
+}
+
+TEST_F(DrawPassTest, RawImageShowsItsWholePicture) {
+    Object* o = box("photo", {10, 20, 300, 400});
+    auto* raw = o->addComponent<RawImage>();
+    EXPECT_TRUE(draw().empty()); // no picture yet
+    raw->texture = Sprite::fromPath("sprites/ui/logo.svg");
+    raw->color = {1, 1, 1, 0.5f};
+    EXPECT_EQ(draw(), std::vector<DrawItem>{(Quad{{10, 20, 300, 400}, {1, 1, 1, 0.5f}, raw->texture})});
+    raw->color.a = 0;
+    EXPECT_TRUE(draw().empty());
 }
 
 // The images inside a button show its state too (a price pill on a card), those of a button

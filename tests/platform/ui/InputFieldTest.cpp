@@ -226,7 +226,11 @@ TEST(InputFieldLook, TheCaretIsPartOfTheLabelsRunInsideTheFieldsClip) {
         size_t clips = 0;
         for (auto& item : p.items) {
             if (std::holds_alternative<ClipPush>(item)) ++clips;
-            if (auto* t = std::get_if<TextRun>(&item); t && clips > 0) runs.emplace_back(t->text, t->caret);
+            if (auto* t = std::get_if<TextRun>(&item); t && clips > 0) {
+                std::string text;
+                for (const TextSpan& s : t->spans) text += s.text;
+                runs.emplace_back(text, t->caret);
+            }
         }
         return runs;
     };
