@@ -36,6 +36,14 @@ struct SteamProfile : ::testing::Test {
         world.frames(1);
         nav = world.engine.findComponent<Navigation>();
     }
+    // Runs frames until every fetch has answered (2.5 s at most), then one more.
+    void settle() {
+        for (int i = 0; i < 500 && !world.engine.http().inFlight().empty(); ++i) {
+            world.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        world.frames(1);
+    }
     long infoPlays() const {
         return std::count_if(sounds.plays.begin(), sounds.plays.end(),
                              [](const RecordingAudio::Play& p) { return p.clip.find("Info") != std::string::npos; });
@@ -68,6 +76,20 @@ TEST_F(SteamProfile, WithoutAUsableKeyNothingIsSentAndTheLogSaysSoOnce) {
                             [](const std::string& l) { return l.find(SteamSettings::howToSetKey) != std::string::npos; }),
               1);
     EXPECT_EQ(world.engine.settings().getString("SteamID"), "76561197960287930");
+}
+
+TEST_F(SteamProfile, AnUnreachableSteamKeepsThePlayerAndPlaysInfoAsLogOutDoes) {
+    SteamSettings& steam = SteamSettings::shared(world.engine);
+    steam.steamApiKey = "0123456789ABCDEF0123456789ABCDEF";
+    steam.steamApiBase = "http://127.0.0.1:1"; // nothing listens there
+    world.engine.settings().setString("SteamID", "76561197960287930");
+    nav->ProfilePanel();
+    settle();
+    EXPECT_EQ(infoPlays(), 1);
+    EXPECT_EQ(world.engine.settings().getString("SteamID"), "76561197960287930");
+    nav->LogOut();
+    EXPECT_EQ(infoPlays(), 2);
+    EXPECT_FALSE(world.engine.settings().hasKey("SteamID"));
 }
 
 // A picture whose bottom-left 140 x 140 is white and the rest black, or one smaller than that.
@@ -103,11 +125,7 @@ struct SteamAvatar : SteamProfile {
     }
     void lookUp(const std::string& steamId) {
         nav->RequestSteam(steamId);
-        for (int i = 0; i < 500 && !world.engine.http().inFlight().empty(); ++i) {
-            world.frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        world.frames(1);
+        settle();
     }
 };
 
