@@ -14,7 +14,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/net/Url.h"
-#include "platform/ui/InputField.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace cr {
@@ -223,8 +222,7 @@ void Navigation::ProfilePanel() {
 }
 
 void Navigation::SetSteamId() {
-    InputField* field = inputId ? inputId->getComponent<InputField>() : nullptr;
-    if (field) RequestSteam(field->text);
+    if (inputId) RequestSteam(inputId->text);
 }
 
 void Navigation::LogOut() {

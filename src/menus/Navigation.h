@@ -8,6 +8,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/InputField.h"
 
 namespace cr {
 
@@ -54,7 +55,7 @@ public:
     Json itemData;
     Ref<Object> enterSteamPanel;
     Ref<Object> profileStartsPanel;
-    Ref<Object> inputId;
+    Ref<InputField> inputId;
     Ref<Text> steamStatus; // one line on the profile panel: no key set, or Steam not reachable
     float keyPrice = 0;
     bool isExit = false;
