@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path settingsFile(const Options& o) { return fs::path(o.dataDir) / "settings.sqlite3"; }
+fs::path settingsFile(const Options& o) { return settingsFileIn(o.dataDir); }
 
 // A second connection to the settings file that holds its write lock: every save of the game
 // is then refused, as when another program is writing the file.

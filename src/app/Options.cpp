@@ -13,6 +13,8 @@ std::string usageText() {
     return "usage: caseroll [options]\n"
            "       caseroll odds [--case N] [--openings N] [--seed N] [--jobs N]\n"
            "       caseroll extract-texts [--out FILE]   rows for the texts the phrase table lacks\n"
+           "       caseroll export FILE [--data-dir DIR]  every stored setting as a save file\n"
+           "       caseroll import FILE [--data-dir DIR]  replace the stored settings with a save file\n"
            "  --help                 show this text\n"
            "  --version              print the version\n"
            "  --data-dir DIR         where the settings live (default " + defaultDataDir() + ")\n"
@@ -41,6 +43,8 @@ std::string defaultDataDir() {
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/caseroll";
     return ".caseroll";
 }
+
+std::filesystem::path settingsFileIn(const std::string& dataDir) { return std::filesystem::path(dataDir) / "settings.sqlite3"; }
 
 std::string parseOptions(int argc, char** argv, Options& o) {
     o.dataDir = defaultDataDir();

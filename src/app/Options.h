@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -26,5 +27,7 @@ struct Options {
 std::string parseOptions(int argc, char** argv, Options& out);
 std::string usageText();
 std::string defaultDataDir();
+// The settings file in a data folder.
+std::filesystem::path settingsFileIn(const std::string& dataDir);
 
 } // namespace cr

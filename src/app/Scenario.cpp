@@ -122,6 +122,19 @@ constexpr double maxCoordinate = 1e6;
 
 std::string got(const std::string& text) { return ", got \"" + text + "\""; }
 
+// "YYYY-MM-DD" with a day the month has; none for anything else.
+std::optional<CalendarDate> parseDate(const std::string& text) {
+    std::vector<std::string> parts = split(text, '-');
+    if (parts.size() != 3 || parts[0].size() != 4 || parts[1].size() != 2 || parts[2].size() != 2) return std::nullopt;
+    auto year = wholeNumber<int>(parts[0], 1, 9999);
+    auto month = wholeNumber<int>(parts[1], 1, 12);
+    auto day = wholeNumber<int>(parts[2], 1, 31);
+    if (!year || !month || !day) return std::nullopt;
+    CalendarDate d{*year, *month, *day};
+    if (!isCalendarDate(d)) return std::nullopt;
+    return d;
+}
+
 } // namespace
 
 std::string Scenario::substitute(const std::string& line) const {
@@ -364,6 +377,10 @@ std::string Scenario::run(const std::string& raw) {
         if (!index) return "reload expects a scene's build index" + got(rest);
         engine.loadScene(*index);
         frames(2); // loads at the end of the first, starts in the second
+    } else if (cmd == "date") {
+        auto d = parseDate(rest);
+        if (!d) return "date expects a calendar date YYYY-MM-DD (a day its month has)" + got(rest);
+        engine.clock().set(*d);
     } else if (cmd == "settings-lock") {
         if (!holdSettingsLock) return "settings-lock: the settings file is not available";
         if (rest != "on" && rest != "off") return "settings-lock expects on or off";

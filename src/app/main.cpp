@@ -7,6 +7,7 @@
 #include "app/AssetsPath.h"
 #include "app/ExtractTexts.h"
 #include "app/Odds.h"
+#include "app/SaveFile.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "odds") {
@@ -22,6 +23,14 @@ int main(int argc, char** argv) {
             return cr::runExtractTexts(argc, argv);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "caseroll extract-texts: %s\n", e.what());
+            return 1;
+        }
+    }
+    if (argc > 1 && (std::string_view(argv[1]) == "export" || std::string_view(argv[1]) == "import")) {
+        try {
+            return cr::runSaveTransfer(argc, argv);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "caseroll %s: %s\n", argv[1], e.what());
             return 1;
         }
     }

@@ -61,10 +61,10 @@ void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("caseViewPanel", &CasesSort::caseViewPanel);
     d.field("caseRandomPanel", &CasesSort::caseRandomPanel);
     d.field("KeyMessagePanel", &CasesSort::KeyMessagePanel);
-    d.field("rollPanel", &CasesSort::rollPanel);
-    d.field("lineChecker", &CasesSort::lineChecker);
+    d.required("rollPanel", &CasesSort::rollPanel);
+    d.required("lineChecker", &CasesSort::lineChecker);
     d.field("checkSprite", &CasesSort::checkSprite);
-    d.field("dropedWeaponPanel", &CasesSort::dropedWeaponPanel);
+    d.required("dropedWeaponPanel", &CasesSort::dropedWeaponPanel);
     d.field("dropedWeaponImage", &CasesSort::dropedWeaponImage);
     d.field("droppedWeaponPrice", &CasesSort::droppedWeaponPrice);
     d.field("sellPanel", &CasesSort::sellPanel);
@@ -82,7 +82,7 @@ void CasesSort::describe(Describe<CasesSort>& d) {
 CASEROLL_COMPONENT(CasesSort);
 
 void ButtonId::describe(Describe<ButtonId>& d) {
-    d.field("cs", &ButtonId::cs);
+    d.required("cs", &ButtonId::cs);
     d.op("GetId", &ButtonId::GetId);
 }
 CASEROLL_COMPONENT(ButtonId);
@@ -141,7 +141,7 @@ void CasesSort::CreateCases() {
         if (caseName) caseName->text = c.caseName + " 宝箱";
         if (caseImg) caseImg->sprite = c.caseImage;
         if (caseKeyImg) caseKeyImg->sprite = c.caseKeyImage;
-        int32_t keys = e.settings().getInt(numberedKey("key", static_cast<int32_t>(i)));
+        int32_t keys = keyCount(e.settings(), static_cast<int32_t>(i));
         if (caseKeyCount) caseKeyCount->text = std::to_string(keys);
         if (OpenButton) {
             OpenButton->name = std::to_string(i);
@@ -159,8 +159,7 @@ namespace cr {
 
 void CasesSort::caseOpenButton(int32_t currentCase) {
     SettingsStore& s = engine().settings();
-    std::string key = numberedKey("key", currentCase);
-    if (s.getInt(key) < 1) {
+    if (keyCount(s, currentCase) < 1) {
         AudiosManager::play(engine(), "Info");
         if (KeyMessagePanel) KeyMessagePanel->setActive(true);
         if (caseViewPanel) caseViewPanel->setActive(false);
@@ -172,7 +171,7 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
     if (caseViewPanel) caseViewPanel->setActive(false);
     caseOpen = !caseOpen;
     rollPower = static_cast<float>(engine().random().range(60, 150));
-    addToCounter(s, key, -1);
+    addKeys(s, currentCase, -1);
     addToCounter(s, "achievement0", 1);
     addToCounter(s, "achievement4", 1);
     CasesRandom(currentCase);
@@ -333,7 +332,7 @@ void CasesSort::SellThisItem() {
     auto id = parseItemId(sName);
     if (!id || !weapon(id->caseIndex, id->level, id->weapon)) return;
     s.setString(key, soldMarker);
-    s.setFloat("Balance", s.getFloat("Balance") + nprice);
+    addToBalance(s, nprice);
     if (sellPanel) sellPanel->setActive(false);
     engine().loadScene(1);
 }

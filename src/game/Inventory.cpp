@@ -16,9 +16,9 @@ namespace cr {
 
 void Inventory::describe(Describe<Inventory>& d) {
     d.field("canvas", &Inventory::canvas);
-    d.field("inventorySlots", &Inventory::inventorySlots);
-    d.field("slotTemplate", &Inventory::slotTemplate);
-    d.field("itemTemplate", &Inventory::itemTemplate);
+    d.required("inventorySlots", &Inventory::inventorySlots);
+    d.required("slotTemplate", &Inventory::slotTemplate);
+    d.required("itemTemplate", &Inventory::itemTemplate);
     d.field("casesSort", &Inventory::casesSort);
     d.op("SortItems", &Inventory::SortItems);
     d.op("ToggleArrange", &Inventory::ToggleArrange);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string_view>
 #include <cstdio>
@@ -45,6 +46,25 @@ int32_t saturatingAdd(int32_t a, int32_t b) {
 
 void addToCounter(SettingsStore& s, const std::string& key, int32_t delta) {
     s.setInt(key, saturatingAdd(s.getInt(key), delta));
+}
+
+float storedBalance(const SettingsStore& s) {
+    const float stored = s.getFloat("Balance");
+    return std::isfinite(stored) ? stored : 0;
+}
+
+void addToBalance(SettingsStore& s, float delta) {
+    constexpr float max = std::numeric_limits<float>::max();
+    const float sum = storedBalance(s) + delta;
+    s.setFloat("Balance", std::isinf(sum) ? std::copysign(max, sum) : sum);
+}
+
+int32_t keyCount(const SettingsStore& s, int32_t caseIndex) {
+    return std::max(s.getInt(numberedKey("key", caseIndex)), 0);
+}
+
+void addKeys(SettingsStore& s, int32_t caseIndex, int32_t delta) {
+    s.setInt(numberedKey("key", caseIndex), saturatingAdd(keyCount(s, caseIndex), delta));
 }
 
 std::vector<int32_t> inventoryEntries(const SettingsStore& s) {

@@ -36,6 +36,18 @@ int32_t saturatingAdd(int32_t a, int32_t b);
 // Adds to a stored int counter, saturating.
 void addToCounter(SettingsStore& s, const std::string& key, int32_t delta);
 
+// "Balance" as the game reckons with it: NaN and the infinities read as 0. The game never writes
+// them (its sums stop at the float limits), so one comes from a damaged file and names no amount;
+// 0 neither invents money nor locks the player out of buying for good, and it shows as money.
+float storedBalance(const SettingsStore& s);
+// Adds to the balance as read above, held at the float limits instead of reaching infinity.
+void addToBalance(SettingsStore& s, float delta);
+
+// The keys stored for a case ("key" + index); a negative count reads as 0.
+int32_t keyCount(const SettingsStore& s, int32_t caseIndex);
+// Adds to that count as read above, saturating.
+void addKeys(SettingsStore& s, int32_t caseIndex, int32_t delta);
+
 // The numbers n of the stored "InvId" + n entries, ascending; only keys in the form the game
 // writes them count ("InvId7", not "InvId07" or "InvId-5").
 std::vector<int32_t> inventoryEntries(const SettingsStore& s);

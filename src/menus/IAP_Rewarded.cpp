@@ -1,6 +1,7 @@
 #include "menus/IAP_Rewarded.h"
 
 #include "channel/ADManager.h"
+#include "game/SavedState.h"
 #include "menus/AudiosManager.h"
 #include "platform/core/Object.h"
 #include "platform/storage/SettingsStore.h"
@@ -37,7 +38,7 @@ void IAP_Rewarded::ShowRewardedAd() {
 
 void IAP_Rewarded::addReward(Engine& e) {
     SettingsStore& s = e.settings();
-    s.setFloat("Balance", s.getFloat("Balance") + reward);
+    addToBalance(s, reward);
     shared(e).checkBalance = true;
 }
 

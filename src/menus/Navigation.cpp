@@ -173,7 +173,7 @@ void Navigation::requestPanel(int32_t number) {
 void Navigation::showBalance() {
     Engine& e = engine();
     Shared& run = shared(e);
-    float balance = e.settings().getFloat("Balance");
+    float balance = storedBalance(e.settings());
     if (balanceText) balanceText->text = moneyText(balance);
     float change = run.shownBalance ? balance - *run.shownBalance : 0;
     if (moneyText(std::fabs(change)) != moneyText(0)) {
@@ -324,13 +324,12 @@ void Navigation::SetPrice(float price) { keyPrice = price; }
 
 void Navigation::BuyKeyButton(int32_t idKey) {
     SettingsStore& s = engine().settings();
-    float balance = s.getFloat("Balance");
+    float balance = storedBalance(s);
     // Formed and compared in float on purpose: 0.99 buys at 1.00, 0.98 does not.
     float least = keyPrice + -0.01f;
     if (balance >= least) {
-        s.setFloat("Balance", balance - keyPrice);
-        std::string key = numberedKey("key", idKey);
-        addToCounter(s, key, 1);
+        addToBalance(s, -keyPrice);
+        addKeys(s, idKey, 1);
         showBalance();
         if (CasesSort* cases = caseScreen(engine()); cases && idKey >= 0 && idKey < static_cast<int32_t>(cases->casesList.size()))
             Notice::post(engine(), "Key added: " + cases->casesList[static_cast<size_t>(idKey)].caseName + " case");

@@ -181,6 +181,33 @@ TEST_F(ScenarioTest, AScriptErrorNamesTheFileAndLine) {
     EXPECT_NE(said.find("bad.txt:2: frames lots\n  frames expects a whole number"), std::string::npos) << said;
 }
 
+// `date` takes a day its month has, written YYYY-MM-DD, and the game reads it from then on;
+// anything else fails the line, says what it wanted and leaves the date as it was.
+TEST_F(ScenarioTest, DateSetsTheCalendarOrSaysWhatItWanted) {
+    EXPECT_EQ(script.run("date 2024-02-29"), "");
+    EXPECT_EQ(world.engine.clock().today().text(), "2024-02-29");
+    const char* refused[] = {
+        "2026-02-30", "2023-02-29", "2026-04-31", "2026-13-01", "2026-00-10", "2026-01-00",
+        "2026-2-05",  "26-02-05",   "2026-02-05x", "+026-02-05", "2026/02/05", "2026-02-05 12:00",
+        "0000-01-01", "-2026-01-05", "",
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(script.run(std::string("date ") + text),
+                  std::string("date expects a calendar date YYYY-MM-DD (a day its month has), got \"") + text + "\"");
+    }
+    EXPECT_EQ(world.engine.clock().today().text(), "2024-02-29");
+    EXPECT_EQ(script.run("reload 0"), "");
+    EXPECT_EQ(world.engine.clock().today().text(), "2024-02-29") << "a scene load keeps the set date";
+
+    std::istringstream bad("date 2026-03-05\ndate 2026-02-30\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(script.runScript(bad, "dates.txt"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("dates.txt:2: date 2026-02-30\n  date expects a calendar date"), std::string::npos) << said;
+    EXPECT_EQ(world.engine.clock().today().text(), "2026-03-05");
+}
+
 // A path of very many "**" (or of ".." back and forth) neither overflows the stack nor takes
 // exponential time, and still finds the first match depth first.
 TEST_F(ScenarioTest, LongPathsResolveWithoutDeepRecursion) {

@@ -64,7 +64,9 @@ TEST_F(CaseScreen, ConfiguredStartKeyCountAndLevelPictures) {
       {"name": "Canvas", "components": [{"type": "CasesSort", "startKeyCount": 5,
          "casesList": [{"caseName": "Alpha"}, {"caseName": "Beta"}],
          "WeaponLevelTemplates": ["@Holder/T0"], "weaponImages": ["@Level0#Image"],
-         "caseTemplate": "@Holder/Entry", "caseContent": "@List", "OpenButton": "@Holder/Entry/Open"}]},
+         "caseTemplate": "@Holder/Entry", "caseContent": "@List", "OpenButton": "@Holder/Entry/Open",
+         "rollPanel": "@Roll", "lineChecker": "@Roll/Marker", "dropedWeaponPanel": "@Roll/Drop"}]},
+      {"name": "Roll", "children": [{"name": "Marker"}, {"name": "Drop"}]},
       {"name": "Level0", "components": [{"type": "Image"}]},
       {"name": "List"}]})");
     world.frames(1);
@@ -75,6 +77,27 @@ TEST_F(CaseScreen, ConfiguredStartKeyCountAndLevelPictures) {
     ASSERT_EQ(list->childCount(), 2u);
     EXPECT_NE(list->child(1)->find("1"), nullptr);
     EXPECT_EQ(world.engine.findByName("Level0")->getComponent<Image>()->sprite.path(), "sprites/weapons/c0_l0_w1.svg");
+}
+
+// Without the strip, its marker and the drop panel a roll would never end in a drop, so a
+// scene leaving one out does not load at all.
+TEST_F(CaseScreen, ASceneWithoutTheRollPartsDoesNotLoad) {
+    const std::vector<std::pair<std::string, std::string>> parts = {
+        {"rollPanel", "@Roll"}, {"lineChecker", "@Roll/Marker"}, {"dropedWeaponPanel", "@Drop"}};
+    for (const auto& left : parts) {
+        SCOPED_TRACE(left.first);
+        std::string fields = R"("type": "CasesSort")";
+        for (const auto& [name, target] : parts)
+            if (name != left.first) fields += ", \"" + name + "\": \"" + target + "\"";
+        try {
+            world.add(R"({"objects": [{"name": "Canvas", "components": [{)" + fields +
+                      R"(}]}, {"name": "Roll", "children": [{"name": "Marker"}]}, {"name": "Drop"}]})");
+            FAIL() << "loaded a case screen without " << left.first;
+        } catch (const SceneError& e) {
+            EXPECT_EQ(std::string(e.what()), "inline.json: /objects/0/components/0/" + left.first + ": Canvas: CasesSort." +
+                                                 left.first + " is required and not set");
+        }
+    }
 }
 
 // The reload that ends an opening (keep or leave) finds the list where the player left it;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <tuple>
 
 #include "game/SavedState.h"
@@ -68,6 +69,56 @@ TEST(Counters, SaturateAtTheInt32LimitsInsteadOfWrapping) {
     s.setInt("CasesAll", max);
     addToCounter(s, "CasesAll", 1);
     EXPECT_EQ(s.getInt("CasesAll"), max);
+}
+
+// A stored balance the game cannot reckon with reads as 0, and a sum never runs off to
+// infinity (which would then read as 0 and lose the money).
+TEST(Balance, NonFiniteReadsAsZeroAndSumsHoldAtTheFloatLimits) {
+    constexpr float max = std::numeric_limits<float>::max(), inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        std::optional<float> stored; // none: absent
+        float reads;
+        float delta, after;
+    };
+    const Row rows[] = {
+        {2.5f, 2.5f, 1.f, 3.5f},
+        {-0.01f, -0.01f, 1.f, 0.99f}, // a cent short of a purchase is a balance play leaves
+        {std::nullopt, 0, 1.f, 1.f},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 2.f, 2.f},
+        {-inf, 0, 2.f, 2.f},
+        {inf, 0, 1.f, 1.f},
+        {max, max, 1e38f, max},
+        {-max, -max, -1e38f, -max},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << (r.stored ? *r.stored : -1234.f) << " + " << r.delta);
+        MemorySettingsStore s;
+        if (r.stored) s.setFloat("Balance", *r.stored);
+        EXPECT_EQ(storedBalance(s), r.reads);
+        addToBalance(s, r.delta);
+        EXPECT_EQ(s.getFloat("Balance"), r.after);
+    }
+}
+
+TEST(KeyCount, NegativeReadsAsZeroAndAddsSaturate) {
+    constexpr int32_t max = std::numeric_limits<int32_t>::max();
+    struct Row {
+        std::optional<int32_t> stored;
+        int32_t reads, delta, after;
+    };
+    const Row rows[] = {
+        {3, 3, -1, 2}, {std::nullopt, 0, 1, 1}, {-5, 0, 1, 1}, {std::numeric_limits<int32_t>::min(), 0, 1, 1},
+        {max, max, 1, max}, {0, 0, 4, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << (r.stored ? *r.stored : -1234) << " + " << r.delta);
+        MemorySettingsStore s;
+        if (r.stored) s.setInt("key6", *r.stored);
+        EXPECT_EQ(keyCount(s, 6), r.reads);
+        addKeys(s, 6, r.delta);
+        EXPECT_EQ(s.getInt("key6"), r.after);
+        EXPECT_FALSE(s.hasKey("key5")) << "only that case's count is touched";
+    }
 }
 
 // The count as far as the stored entries bear it out.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "menus/Navigation.h"
@@ -75,6 +77,31 @@ TEST_F(KeyStore, BeforeAnyPriceIsSetAKeyCostsNothing) {
     nav->BuyKeyButton(0);
     EXPECT_EQ(world.store.getInt("key0"), 1);
     EXPECT_EQ(world.store.getFloat("Balance"), 0.f);
+}
+
+// A damaged "Balance" buys as the amount it reads as, and a negative key count as none held.
+TEST_F(KeyStore, ADamagedBalanceOrKeyCountBuysAsWhatItReadsAs) {
+    constexpr float max = std::numeric_limits<float>::max(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float balance, price;
+        bool buys;
+        float after;
+    };
+    for (Case c : {Case{std::numeric_limits<float>::quiet_NaN(), 0.5f, false, 0}, Case{-inf, 0.5f, false, 0},
+                   Case{std::numeric_limits<float>::quiet_NaN(), 0.f, true, 0}, Case{inf, 2.f, false, 0}, Case{inf, 0.f, true, 0}, Case{max, 2.f, true, max - 2.f}}) {
+        SCOPED_TRACE(testing::Message() << c.balance << " at " << c.price);
+        world.store.deleteAll();
+        world.store.setFloat("Balance", c.balance);
+        world.store.setInt("key5", -3);
+        noCoins().setActive(false);
+        nav->SetPrice(c.price);
+        nav->BuyKeyButton(5);
+        EXPECT_EQ(noCoins().activeSelf(), !c.buys);
+        if (!c.buys) continue;
+        EXPECT_EQ(world.store.getFloat("Balance"), c.after);
+        EXPECT_EQ(world.store.getInt("key5"), 1);
+        EXPECT_EQ(nav->balanceText->text, moneyText(c.after));
+    }
 }
 
 // Every case of the catalogue has one buy button in the store that sets its price first,

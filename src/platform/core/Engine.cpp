@@ -304,7 +304,7 @@ void Engine::invoke(Component& owner, std::string_view op, float seconds, bool u
 float Engine::nextDelayedCallIn() const {
     float next = std::numeric_limits<float>::infinity();
     for (const Delayed& d : delayed) {
-        float rate = d.unscaled ? 1 : clock.timeScale;
+        float rate = d.unscaled ? 1 : timing.timeScale;
         if (rate > 0) next = std::min(next, std::max(0.f, d.remaining) / rate);
     }
     return next;
@@ -315,7 +315,7 @@ void Engine::runDelayed() {
     std::vector<Delayed> due;
     for (size_t i = 0; i < n; ++i) {
         Delayed& d = delayed[i];
-        d.remaining -= d.unscaled ? clock.unscaledDeltaTime : clock.deltaTime;
+        d.remaining -= d.unscaled ? timing.unscaledDeltaTime : timing.deltaTime;
         if (d.remaining <= 0) due.push_back(d);
     }
     delayed.erase(std::remove_if(delayed.begin(), delayed.begin() + static_cast<long>(n),
@@ -445,11 +445,11 @@ void Engine::ensureLayout() {
 }
 
 void Engine::frame(float realSeconds) {
-    clock.unscaledDeltaTime = realSeconds;
-    clock.deltaTime = realSeconds * clock.timeScale;
-    clock.time += clock.deltaTime;
-    clock.unscaledTime += realSeconds;
-    ++clock.frameCount;
+    timing.unscaledDeltaTime = realSeconds;
+    timing.deltaTime = realSeconds * timing.timeScale;
+    timing.time += timing.deltaTime;
+    timing.unscaledTime += realSeconds;
+    ++timing.frameCount;
 
     deliverMessages();
     runStarts();

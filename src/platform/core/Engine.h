@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
@@ -82,8 +83,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // ---- services. The engine owns its log, random source, content folder and ray-cast
-    // boxes. The settings store, channel host and audio output belong to whoever installs
+    // ---- services. The engine owns its log, random source, calendar, content folder and
+    // ray-cast boxes. The settings store, channel host and audio output belong to whoever installs
     // them: install() puts one in for the life of the returned Installed, which puts back
     // the one before it as it goes. It must not outlive the engine.
     class [[nodiscard]] Installed {
@@ -106,6 +107,8 @@ public:
     Log& log() { return logBook; }
     const Log& log() const { return logBook; }
     Random& random() { return randomSource; }
+    // The local calendar date, unless a script or test has set one.
+    Clock& clock() { return calendar; }
     Resources& resources() { return content; }
     // Throws std::logic_error while no store is installed.
     SettingsStore& settings() const;
@@ -153,7 +156,7 @@ public:
     // a pending scene load, then layout. realSeconds is the real time since the last frame.
     void frame(float realSeconds);
     Input& input() { return inputState; }
-    Time& time() { return clock; }
+    Time& time() { return timing; }
     Camera& camera() { return mainCamera; }
     Vec2 canvasSize() const { return referenceCanvas; }
     void setScreenSize(int w, int h) { screenW = w, screenH = h; }
@@ -220,6 +223,7 @@ private:
 
     Log logBook;
     Random randomSource;
+    Clock calendar;
     Resources content;
     SettingsStore* settingsStore = nullptr;
     ChannelHost* channelHost = nullptr;
@@ -233,7 +237,7 @@ private:
     int activeIndex = -1;
     int pendingLoad = -1;
     Input inputState;
-    Time clock;
+    Time timing;
     Camera mainCamera;
     int screenW = 1080, screenH = 1920;
     bool quitting = false;

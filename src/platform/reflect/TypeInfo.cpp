@@ -132,6 +132,14 @@ void TypeInfo::readObject(void* target, const Json& j, ReadContext& ctx, const s
         if (!f) ctx.fail(path + "/" + key, "unknown field of " + name);
         f->read(target, value, ctx, path + "/" + key);
     }
+    checkRequired(j, ctx, path);
+}
+
+void TypeInfo::checkRequired(const Json& j, const ReadContext& ctx, const std::string& path) const {
+    for (auto& f : fields)
+        if (f.required && (!j.contains(f.name) || j[f.name].is_null()))
+            ctx.fail(path + "/" + f.name, (ctx.object.empty() ? "" : ctx.object + ": ") + name + "." + f.name +
+                                              " is required and not set");
 }
 
 void TypeInfo::copyObject(const void* src, void* dst, CopyContext& ctx) const {

@@ -35,6 +35,7 @@ struct SceneError : std::runtime_error {
 class ReadContext {
 public:
     std::string file;
+    std::string object; // "Root/child" while that object's components are read, for messages
     const Resources* resources = nullptr; // where asset fields must name a file
     [[noreturn]] void fail(const std::string& path, const std::string& what) const;
 
@@ -70,6 +71,7 @@ struct FieldInfo {
     std::function<void(const void*, void*, CopyContext&)> copy;
     // Reference fields only: the object the field points at (automation paths use it).
     std::function<Object*(const void*)> target;
+    bool required = false; // a scene that leaves it out or null does not load
 };
 
 enum class ArgKind { None, Int, Float, String, Bool };
@@ -96,6 +98,8 @@ struct TypeInfo {
     const OpInfo* findOp(std::string_view n) const;
     const OpInfo* findOp(std::string_view n, ArgKind kind) const;
     void readObject(void* target, const Json& j, ReadContext& ctx, const std::string& path) const;
+    // Fails on the first required field that `j` (the object's JSON) leaves out or null.
+    void checkRequired(const Json& j, const ReadContext& ctx, const std::string& path) const;
     void copyObject(const void* src, void* dst, CopyContext& ctx) const;
 };
 
@@ -321,6 +325,13 @@ public:
             info.fields.back().target = [member](const void* o) -> Object* {
                 return objectOf((static_cast<const T*>(o)->*member).get());
             };
+    }
+
+    // A field the type cannot work without, such as the panel a controller drives.
+    template <class M>
+    void required(const char* name, M T::*member) {
+        field(name, member);
+        info.fields.back().required = true;
     }
 
     void op(const char* name, void (T::*fn)()) {

@@ -1,5 +1,6 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,17 @@ Json parse(const std::string& file, const std::string& text) {
     };
     try {
         return Json::parse(text, guard, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        // e.byte counts the bytes read up to and including the one in error.
+        const std::string_view before(text.data(), std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size()));
+        const size_t line = 1 + size_t(std::count(before.begin(), before.end(), '\n'));
+        const size_t lastBreak = before.rfind('\n');
+        const size_t column = lastBreak == std::string_view::npos ? before.size() + 1 : before.size() - lastBreak;
+        // The library's text after its own "[json.exception...] parse error at ...: " header.
+        std::string what = e.what();
+        size_t detail = what.find(": ", what.find("] "));
+        what = detail == std::string::npos ? what : what.substr(detail + 2);
+        throw SceneError(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " + what);
     } catch (const Json::exception& e) {
         // Not only syntax: a number too large for a double (1e999) is an out_of_range.
         throw SceneError(file + ": not valid JSON: " + e.what());
@@ -51,7 +63,11 @@ void expandIncludes(const Resources& content, Json& j, const std::string& file, 
         if (!j["$include"].is_string()) throw SceneError(file + ": $include expects a file name");
         std::string inc = includedPath(file, j["$include"].get<std::string>());
         if (!content.exists(inc)) throw SceneError(file + ": included file not found: " + inc);
-        j = parse(inc, content.readText(inc));
+        try {
+            j = parse(inc, content.readText(inc));
+        } catch (const SceneError& e) {
+            throw SceneError(std::string(e.what()) + " (included from " + file + ")");
+        }
         sites.emplace_back(path, inc);
         expandIncludes(content, j, inc, path, sites, depth + 1);
         return;
@@ -148,6 +164,8 @@ struct SceneReader {
         const TypeInfo* info = Registry::find(type);
         if (!info || !info->create) ctx.fail(path + "/type", "unknown component type " + type);
         Component& c = SceneLoader::addComponentRaw(o, *info);
+        ctx.object = o.name;
+        for (const Object* up = o.parent(); up; up = up->parent()) ctx.object = up->name + "/" + ctx.object;
         for (auto& [key, v] : j.items()) {
             std::string p = path + "/" + key;
             if (key == "type") continue;
@@ -161,6 +179,7 @@ struct SceneReader {
             if (!f) ctx.fail(p, "unknown field of " + type);
             f->read(info->self(&c), v, ctx, p);
         }
+        info->checkRequired(j, ctx, path);
     }
 
     void resolve(const std::vector<std::unique_ptr<Object>>& roots) {

@@ -11,7 +11,11 @@ namespace cr {
 // Scene files to objects, in two phases: every object and component is created and its
 // fields read, then references ("@Root/child/child" or "@path#Type") are resolved. Nothing
 // runs: the engine wakes the objects once they are in the tree. Errors name the file, the
-// JSON path and what was expected.
+// JSON path and what was expected:
+//   main.json: /objects/0/components/0/rollPanel: Canvas: CasesSort.rollPanel is required and not set
+//   scenes/ui/part.json:3:12: not valid JSON: ... (included from scenes/main.json)
+// A value that came from an included file adds "(in that file at /its/path)" after the path.
+// Fields a type declares with Describe::required must be present and not null.
 //
 // Creation order. Once a load is in the tree, the engine runs every awake() of its active
 // objects, in tree order, before any onEnable() of them; start() runs at the start of the next

@@ -59,6 +59,17 @@ void SettingsStore::deleteAll() {
     pending.deleteAll = true;
 }
 
+std::optional<std::string> SettingsStore::replaceAll(Values state) {
+    Changes everything;
+    everything.deleteAll = true;
+    for (const auto& [key, value] : state) everything.keys.emplace(key, value);
+    if (std::optional<std::string> refused = persist(everything)) return refused;
+    values = std::move(state);
+    pending = Changes{};
+    failure.clear();
+    return std::nullopt;
+}
+
 void SettingsStore::commit() {
     if (pending.empty()) return;
     if (std::optional<std::string> refused = persist(pending)) {

@@ -52,10 +52,18 @@ public:
     // The backend's reason while saving fails; empty while it works.
     const std::string& saveFailure() const { return failure; }
 
-protected:
     // Alternatives in SettingKind order.
     using Value = std::variant<int32_t, float, std::string>;
     using Values = std::unordered_map<std::string, Value>;
+
+    // Every key and its value.
+    const Values& all() const { return values; }
+    // Replaces every stored key with `state` now, in one transaction of its own; the writes
+    // still pending go with the old state. Returns the backend's reason when it refused; then
+    // nothing has changed, neither in the backend nor in the mirror.
+    std::optional<std::string> replaceAll(Values state);
+
+protected:
 
     // The writes since the last successful commit, reduced to their outcome.
     struct Changes {

@@ -108,20 +108,28 @@ std::string stampNow() {
     return stamp;
 }
 
-// Renames the file and the log files next to it, never replacing an earlier one.
-fs::path moveAside(const fs::path& file, const std::string& problem) {
-    constexpr const char* parts[] = {"", "-wal", "-shm"};
+constexpr const char* fileParts[] = {"", "-wal", "-shm"};
+
+// <file><label><local time>, with -2, -3 ... after it while a database or one of its log
+// files already has that name.
+std::string freeName(const fs::path& file, const char* label) {
     const auto taken = [&](const std::string& name) {
         std::error_code ignored;
-        for (const char* part : parts)
+        for (const char* part : fileParts)
             if (fs::exists(name + part, ignored)) return true;
         return false;
     };
-    const std::string base = file.string() + ".corrupt-" + stampNow();
-    std::string aside = base;
-    for (int n = 2; taken(aside); ++n) aside = base + "-" + std::to_string(n);
+    const std::string base = file.string() + label + stampNow();
+    std::string name = base;
+    for (int n = 2; taken(name); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
 
-    for (const char* part : parts) {
+// Renames the file and the log files next to it, never replacing an earlier one.
+fs::path moveAside(const fs::path& file, const std::string& problem) {
+    const std::string aside = freeName(file, ".corrupt-");
+
+    for (const char* part : fileParts) {
         const fs::path from = file.string() + part;
         std::error_code error;
         if (!fs::exists(from, error)) continue;
@@ -212,6 +220,42 @@ SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log, Database db, V
                         this->file)),
       deleteRow(prepare(this->db.get(), "DELETE FROM settings WHERE key = ?1", this->file)),
       deleteRows(prepare(this->db.get(), "DELETE FROM settings", this->file)) {}
+
+fs::path SqliteSettingsStore::backUp() {
+    const fs::path copy = freeName(file, ".backup-");
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Database target(raw);
+    if (!target) throw std::bad_alloc();
+    std::string error;
+    if (rc == SQLITE_OK) {
+        // One step copies every page under one read transaction: a snapshot of one commit.
+        sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", db.get(), "main");
+        if (backup) {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE) error = sqlite3_errstr(rc);
+        } else {
+            error = sqlite3_errmsg(target.get());
+        }
+    } else {
+        error = sqlite3_errmsg(target.get());
+    }
+    // The copy keeps no log file beside it, so that it stands alone when moved.
+    if (error.empty()) {
+        if (auto refused = execute(target.get(), "PRAGMA journal_mode = DELETE")) error = *refused;
+    }
+    target.reset();
+    if (!error.empty()) {
+        for (const char* part : fileParts) {
+            std::error_code ignored;
+            fs::remove(copy.string() + part, ignored);
+        }
+        throw std::runtime_error("settings: cannot back up " + file.string() + " to " + copy.string() + ": " +
+                                 error);
+    }
+    return copy;
+}
 
 // What the last frame left pending still goes in.
 SqliteSettingsStore::~SqliteSettingsStore() { commit(); }

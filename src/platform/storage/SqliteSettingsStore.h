@@ -34,6 +34,11 @@ public:
     // Commits what is still pending.
     ~SqliteSettingsStore() override;
 
+    // Copies the committed state, as one consistent snapshot, to a new single-file database
+    // <file>.backup-<local time> beside the file (never over an earlier one) and returns its
+    // path. Throws std::runtime_error with the reason when it cannot, leaving no partial copy.
+    std::filesystem::path backUp();
+
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Panel.h"
@@ -7,10 +11,16 @@
 #include "platform/storage/TempDir.h"
 #include "support/TestWorld.h"
 
-#include <fstream>
-
 namespace cr {
 namespace {
+
+// A controller that cannot work without its panel.
+struct NeedsPanel : Component {
+    static constexpr const char* typeName = "test.NeedsPanel";
+    static void describe(Describe<NeedsPanel>& d) { d.required("panel", &NeedsPanel::panel); }
+    Ref<Object> panel;
+};
+CASEROLL_COMPONENT(NeedsPanel);
 
 struct SceneLoaderTest : ::testing::Test {
     test::TestWorld world;
@@ -72,7 +82,7 @@ TEST_P(BadSceneTest, NamesFilePathAndWhatWasExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadSceneTest,
     ::testing::Values(
-        BadScene{R"({"objects": [)", "inline.json: not valid JSON"},
+        BadScene{R"({"objects": [)", "inline.json:1:14: not valid JSON"},
         BadScene{R"({"objects": [{"name": "A", "rect": {"anchor": [1e999, 0, 1, 1]}}]})",
                  "inline.json: not valid JSON: [json.exception.out_of_range.406] number overflow"},
         BadScene{R"({"things": []})", "inline.json: /: expected {\"objects\": [...]}"},
@@ -115,6 +125,55 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"objects": [{"name": "A", "children": [{"$include": "."}]}]})",
                  "inline.json: "}));
 
+// Fixtures in an assets folder of their own, so an include can be broken too; each message is
+// checked whole: it must lead to the file, the line or object, and what to fix.
+struct BrokenFile {
+    const char* name;
+    const char* main;     // scenes/main.json
+    const char* included; // scenes/part.json
+    const char* message;
+};
+
+class BrokenFileTest : public ::testing::TestWithParam<BrokenFile> {};
+
+TEST_P(BrokenFileTest, GivesTheExactMessage) {
+    test::TempDir assets;
+    std::filesystem::create_directories(assets.path / "scenes");
+    std::ofstream(assets.path / "scenes/main.json") << GetParam().main;
+    std::ofstream(assets.path / "scenes/part.json") << GetParam().included;
+    try {
+        SceneLoader::load(Resources(assets.path), "scenes/main.json");
+        FAIL() << "loaded a bad scene";
+    } catch (const SceneError& e) {
+        EXPECT_STREQ(e.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenFileTest,
+    ::testing::Values(
+        BrokenFile{"RequiredReferenceLeftOut",
+                   R"({"objects": [{"name": "Canvas", "children": [{"name": "Shop", "components": [{"type": "test.NeedsPanel"}]}]}]})",
+                   "{}",
+                   "main.json: /objects/0/children/0/components/0/panel: Canvas/Shop: test.NeedsPanel.panel is required and not set"},
+        BrokenFile{"RequiredReferenceNull",
+                   R"({"objects": [{"name": "Shop", "components": [{"type": "test.NeedsPanel", "panel": null}]}]})", "{}",
+                   "main.json: /objects/0/components/0/panel: Shop: test.NeedsPanel.panel is required and not set"},
+        BrokenFile{"RequiredReferenceLeftOutInAnInclude",
+                   R"({"objects": [{"name": "Canvas", "children": [{"$include": "part.json"}]}]})",
+                   R"({"name": "Shop", "components": [{"type": "test.NeedsPanel"}]})",
+                   "main.json: /objects/0/children/0/components/0/panel (in scenes/part.json at /components/0/panel): "
+                   "Canvas/Shop: test.NeedsPanel.panel is required and not set"},
+        BrokenFile{"JsonErrorAtTopLevel", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "{}",
+                   "scenes/main.json:3:18: not valid JSON: syntax error while parsing object key - unexpected '}'; "
+                   "expected string literal"},
+        BrokenFile{"JsonErrorInAnInclude",
+                   "{\"objects\": [\n  {\"$include\": \"part.json\"}\n]}",
+                   "// a comment line\n{\"name\": \"Shop\",\n \"tag\": tru}",
+                   "scenes/part.json:3:12: not valid JSON: syntax error while parsing value - invalid literal; last read: "
+                   "'\"tag\": tru}' (included from scenes/main.json)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Every reader of the tree recurses: a file nested thousands deep must be refused with its
 // name, not take the stack down. What the shipped files need still loads.
 TEST_F(SceneLoaderTest, NestingHasALimitThatNamesTheFile) {
@@ -153,6 +212,26 @@ TEST_F(SceneLoaderTest, AnErrorInsideAnIncludedFileNamesThatFile) {
     } catch (const SceneError& e) {
         EXPECT_STREQ(e.what(), "inline.json: /objects/0/children/0/name (in scenes/catalogue.json at /0/name): expected a string");
     }
+}
+
+// Also the scenes outside the build list (the odds scene), so a required reference left out
+// anywhere fails here rather than in a tool.
+TEST_F(SceneLoaderTest, EveryShippedSceneFileLoads) {
+    const std::filesystem::path root(CASEROLL_SOURCE_ASSETS);
+    std::vector<std::string> loaded;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(root / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const Json j = Json::parse(in, nullptr, true, /*ignore_comments=*/true);
+        if (!j.is_object() || !j.contains("objects")) continue; // a piece other files include
+        const std::string file = std::filesystem::relative(entry.path(), root).generic_string();
+        SCOPED_TRACE(file);
+        EXPECT_NO_THROW(SceneLoader::load(world.engine.resources(), file));
+        loaded.push_back(file);
+    }
+    std::sort(loaded.begin(), loaded.end());
+    EXPECT_TRUE(std::binary_search(loaded.begin(), loaded.end(), "scenes/main.json"));
+    EXPECT_TRUE(std::binary_search(loaded.begin(), loaded.end(), "scenes/odds.json"));
 }
 
 // Loads keep the parsed file: a change to it or to a file it includes, or another assets

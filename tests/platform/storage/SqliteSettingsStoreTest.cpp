@@ -408,6 +408,45 @@ TEST_P(SqliteFailedWrite, IsLoggedOnceKeptAndSavedWhenTheFileTakesWritesAgain) {
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteFailedWrite, testing::ValuesIn(lockedWrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Refused, a replacement changes neither the file nor the mirror nor what is pending; taken,
+// it is the whole state, the pending writes included.
+TEST_F(SqliteSettingsStoreTest, ReplaceAllIsOneTransactionOrNothing) {
+    auto store = SqliteSettingsStore::open(file, log);
+    store->setInt("coins", 1);
+    store->commit();
+    store->setInt("pending", 2);
+    const SettingsStore::Values replacement{{"gems", 5}, {"name", std::string("x")}};
+    {
+        WriteLock holder(file);
+        EXPECT_EQ(store->replaceAll(replacement), "database is locked");
+        EXPECT_EQ(store->all(), (SettingsStore::Values{{"coins", 1}, {"pending", 2}}));
+    }
+    using Rows = std::map<std::string, std::string>;
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "1"}}));
+    EXPECT_EQ(store->replaceAll(replacement), std::nullopt);
+    EXPECT_EQ(store->all(), replacement);
+    store->commit();
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"gems", "5"}, {"name", "x"}}));
+}
+
+// The backup is a database of its own with the committed state, beside the file, and never
+// over an earlier one.
+TEST_F(SqliteSettingsStoreTest, BackUpCopiesTheCommittedStateToANewFileBesideIt) {
+    auto store = SqliteSettingsStore::open(file, log);
+    store->setInt("coins", 3);
+    store->commit();
+    store->setInt("uncommitted", 1);
+    const fs::path first = store->backUp();
+    const fs::path second = store->backUp();
+    EXPECT_NE(first, second);
+    for (const fs::path& copy : {first, second}) {
+        EXPECT_EQ(copy.parent_path(), file.parent_path());
+        EXPECT_TRUE(copy.filename().string().starts_with("settings.sqlite3.backup-")) << copy;
+        EXPECT_FALSE(fs::exists(copy.string() + "-wal"));
+        EXPECT_EQ(SqliteSettingsStore::open(copy, log)->all(), (SettingsStore::Values{{"coins", 3}}));
+    }
+}
+
 TEST_F(SqliteSettingsStoreTest, FileThatCannotBeOpenedThrowsAndIsLeftAlone) {
     const fs::path blocker = dir.path / "blocker";
     writeBytes(blocker, "not a directory");

@@ -1,0 +1,306 @@
+#include "app/SaveFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string_view>
+
+#include "app/AssetsPath.h"
+#include "app/Options.h"
+#include "game/CasesSort.h"
+#include "game/SavedState.h"
+#include "menus/Achievement.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/storage/SqliteSettingsStore.h"
+
+namespace cr {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+SaveRules SaveRules::fromContent(const fs::path& assets) {
+    Engine engine{Resources(assets)};
+    engine.log().setEcho(false);
+    const BuildList list = BuildList::load(engine.resources(), "scenes/build.json");
+    if (list.scenes.empty()) throw std::runtime_error("scenes/build.json lists no scene");
+    // Gone before the engine they belong to.
+    const auto roots = SceneLoader::load(engine.resources(), list.scenes[0]);
+    const CasesSort* cases = nullptr;
+    const Achievement* achievements = nullptr;
+    for (const auto& root : roots) {
+        if (!cases) cases = root->getComponentInChildren<CasesSort>();
+        if (!achievements) achievements = root->getComponentInChildren<Achievement>();
+    }
+    if (!cases || !achievements)
+        throw std::runtime_error(list.scenes[0] + " has no case screen or no achievement list");
+    SaveRules rules;
+    for (const CasesSort::Case& c : cases->casesList) {
+        std::array<int32_t, 5> sizes{};
+        for (int32_t level = 0; level < 5; ++level) sizes[level] = static_cast<int32_t>(c.level(level)->size());
+        rules.weaponsPerLevel.push_back(sizes);
+    }
+    rules.achievements = static_cast<int32_t>(achievements->achievement.size());
+    return rules;
+}
+
+namespace {
+
+// The shortest text that reads back as the same float, where the JSON reader (which reads
+// doubles) gets the same float from it too; otherwise the float's exact double.
+double floatNumber(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double shortest = 0;
+    std::from_chars(text, written.ptr, shortest);
+    return static_cast<float>(shortest) == value ? shortest : static_cast<double>(value);
+}
+
+constexpr int32_t int32Max = std::numeric_limits<int32_t>::max();
+
+std::string pointerTo(const std::string& key) { return (json::json_pointer("/settings") / key).to_string(); }
+
+std::string shown(const json& value) {
+    std::string text = value.dump();
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
+[[noreturn]] void refuse(const std::string& where, const std::string& expected, const json& got) {
+    throw SaveFileError(where, "expected " + expected + ", got " + shown(got));
+}
+
+int32_t wholeNumber(const std::string& key, const json& value, int32_t lo, int32_t hi) {
+    const std::string expected = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (!value.is_number_integer()) refuse(pointerTo(key), expected, value);
+    if (value.is_number_unsigned() ? value.get<uint64_t>() > static_cast<uint64_t>(hi)
+                                   : value.get<int64_t>() < lo || value.get<int64_t>() > hi)
+        refuse(pointerTo(key), expected, value);
+    return static_cast<int32_t>(value.get<int64_t>());
+}
+
+float floatValue(const std::string& key, const json& value) {
+    const double number = value.is_number() ? value.get<double>() : NAN;
+    if (!std::isfinite(number) || std::fabs(number) > FLT_MAX)
+        refuse(pointerTo(key), "a number within the range of a float", value);
+    return static_cast<float>(number);
+}
+
+std::string textValue(const std::string& key, const json& value, const std::string& expected) {
+    if (!value.is_string()) refuse(pointerTo(key), expected, value);
+    return value.get<std::string>();
+}
+
+// n when `key` is `prefix` followed by n as the game writes it ("InvId7", not "InvId07").
+std::optional<int32_t> numberAfter(const std::string& key, std::string_view prefix) {
+    if (!key.starts_with(prefix) || key.size() == prefix.size()) return std::nullopt;
+    const std::string digits = key.substr(prefix.size());
+    const int32_t n = parsePiece(digits);
+    if (n < 0 || std::to_string(n) != digits) return std::nullopt;
+    return n;
+}
+
+bool inCatalogue(const std::string& id, const SaveRules& rules) {
+    const std::optional<ItemId> parsed = parseItemId(id);
+    if (!parsed || fillItemId(parsed->caseIndex, parsed->level, parsed->weapon) != id) return false;
+    const auto c = static_cast<size_t>(parsed->caseIndex);
+    return c < rules.weaponsPerLevel.size() && parsed->level >= 0 && parsed->level < 5 &&
+           parsed->weapon >= 0 && parsed->weapon < rules.weaponsPerLevel[c][static_cast<size_t>(parsed->level)];
+}
+
+// One stored setting, checked as the game writes it.
+SettingsStore::Value checkSetting(const std::string& key, const json& value, const SaveRules& rules) {
+    const auto cases = static_cast<int32_t>(rules.weaponsPerLevel.size());
+    if (key == "Balance") return floatValue(key, value);
+    if (key == "inv_count" || key == "CasesAll") return wholeNumber(key, value, 0, int32Max);
+    if (key == "nalto_gamecenter_day") return wholeNumber(key, value, 1, 31);
+    if (key == "SteamID") {
+        std::string id = textValue(key, value, "a Steam ID of 17 digits");
+        if (id.size() != 17 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            refuse(pointerTo(key), "a Steam ID of 17 digits", value);
+        return id;
+    }
+    if (auto n = numberAfter(key, "InvId")) {
+        const std::string expected = std::string("the sold marker \"") + soldMarker +
+                                     "\" or the item id case-level-weapon of a weapon in the catalogue";
+        std::string id = textValue(key, value, expected);
+        if (id != soldMarker && !inCatalogue(id, rules)) refuse(pointerTo(key), expected, value);
+        return id;
+    }
+    if (auto n = numberAfter(key, "key"); n && *n < cases) return wholeNumber(key, value, 0, int32Max);
+    if (auto n = numberAfter(key, "achievement"); n && *n < rules.achievements)
+        return wholeNumber(key, value, 0, int32Max);
+    throw SaveFileError(pointerTo(key), "not a setting the game stores (the catalogue has " + std::to_string(cases) +
+                                            " cases, key0 to key" + std::to_string(cases - 1) + ", and " +
+                                            std::to_string(rules.achievements) + " achievements)");
+}
+
+// The game appends entries 0, 1, 2 ... and counts them in "inv_count"; it never removes one.
+void checkInventory(const SettingsStore::Values& state) {
+    std::vector<int32_t> entries;
+    for (const auto& [key, value] : state)
+        if (auto n = numberAfter(key, "InvId")) entries.push_back(*n);
+    std::sort(entries.begin(), entries.end());
+    const auto stored = state.find("inv_count");
+    const int32_t count = stored == state.end() ? 0 : std::get<int32_t>(stored->second);
+    if (!entries.empty() && entries.back() >= count) {
+        const std::string counted = stored == state.end() ? "is missing" : "is " + std::to_string(count);
+        throw SaveFileError(pointerTo(numberedKey("InvId", entries.back())),
+                            "an inventory entry beyond the count: \"inv_count\" " + counted);
+    }
+    int32_t next = 0;
+    for (int32_t n : entries) {
+        if (n != next) break;
+        ++next;
+    }
+    if (next < count)
+        throw SaveFileError(pointerTo("inv_count"), "counts " + std::to_string(count) + " inventory entries, but " +
+                                                        numberedKey("InvId", next) + " is missing");
+}
+
+} // namespace
+
+nlohmann::ordered_json exportSettings(const SettingsStore& store) {
+    std::map<std::string, SettingsStore::Value> sorted(store.all().begin(), store.all().end());
+    nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : sorted) {
+        if (const auto* number = std::get_if<int32_t>(&value)) settings[key] = *number;
+        else if (const auto* real = std::get_if<float>(&value)) settings[key] = floatNumber(*real);
+        else settings[key] = std::get<std::string>(value);
+    }
+    return {{"format", saveFormatName}, {"version", saveFormatVersion}, {"settings", settings}};
+}
+
+SettingsStore::Values checkSave(const json& save, const SaveRules& rules) {
+    if (!save.is_object()) refuse("", "a JSON object", save);
+    for (const auto& [member, value] : save.items())
+        if (member != "format" && member != "version" && member != "settings")
+            throw SaveFileError((json::json_pointer() / member).to_string(), "not a member of a save file");
+    const json format = save.value("format", json());
+    if (format != saveFormatName) refuse("/format", std::string("\"") + saveFormatName + "\"", format);
+    const json version = save.value("version", json());
+    if (!version.is_number_integer() || version.get<int64_t>() != saveFormatVersion)
+        refuse("/version", std::to_string(saveFormatVersion) + ", the version this game reads", version);
+    const json settings = save.value("settings", json());
+    if (!settings.is_object()) refuse("/settings", "an object of settings", settings);
+
+    SettingsStore::Values state;
+    for (const auto& [key, value] : settings.items()) state.emplace(key, checkSetting(key, value, rules));
+    checkInventory(state);
+    return state;
+}
+
+namespace {
+
+std::string readFile(const std::string& file) {
+    std::error_code error;
+    if (fs::is_directory(file, error)) throw std::runtime_error("cannot read " + file + ": it is a folder");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+    return text.str();
+}
+
+// Through a file beside it, so that a failed write leaves an earlier file as it was.
+void writeFile(const std::string& file, const std::string& text) {
+    const std::string part = file + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) throw std::runtime_error("cannot write " + file + ": " + std::strerror(errno));
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            fs::remove(part, ignored);
+            throw std::runtime_error("cannot write " + file + ": " + std::strerror(errno));
+        }
+    }
+    std::error_code error;
+    fs::rename(part, file, error);
+    if (error) {
+        fs::remove(part, error);
+        throw std::runtime_error("cannot write " + file + ": " + error.message());
+    }
+}
+
+json parseSave(const std::string& text) {
+    try {
+        return json::parse(text);
+    } catch (const json::exception& e) { // a syntax error, or a number beyond a double
+        std::string why = e.what();
+        if (const size_t end = why.find("] "); why.starts_with("[json.exception") && end != std::string::npos)
+            why.erase(0, end + 2);
+        throw SaveFileError("", "not JSON: " + why);
+    }
+}
+
+} // namespace
+
+size_t exportSave(const fs::path& settings, const std::string& file) {
+    std::error_code error;
+    if (!fs::exists(settings, error))
+        throw std::runtime_error("no saved game here: " + settings.string() + " does not exist");
+    Log log;
+    const auto store = SqliteSettingsStore::open(settings, log);
+    writeFile(file, exportSettings(*store).dump(2) + "\n");
+    return store->size();
+}
+
+ImportResult importSave(const std::string& file, const fs::path& settings, const SaveRules& rules) {
+    SettingsStore::Values state = checkSave(parseSave(readFile(file)), rules);
+    Log log;
+    const auto store = SqliteSettingsStore::open(settings, log);
+    ImportResult done{store->backUp(), state.size()};
+    if (auto refused = store->replaceAll(std::move(state)))
+        throw std::runtime_error("cannot write " + settings.string() + ": " + *refused +
+                                 "; nothing changed (the previous state is also in " + done.backup.string() + ")");
+    return done;
+}
+
+int runSaveTransfer(int argc, char** argv) {
+    const std::string command = argv[1];
+    std::string file;
+    std::string dataDir = defaultDataDir();
+    bool wrong = false;
+    for (int i = 2; i < argc && !wrong; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--data-dir" && i + 1 < argc && *argv[i + 1]) dataDir = argv[++i];
+        else if (file.empty() && !word.empty() && !word.starts_with("--")) file = word;
+        else wrong = true;
+    }
+    if (wrong || file.empty()) {
+        std::fprintf(stderr, "usage: caseroll %s FILE [--data-dir DIR]\n", command.c_str());
+        return 2;
+    }
+    std::printf("data folder: %s\n", dataDir.c_str());
+    std::fflush(stdout);
+    const fs::path settings = settingsFileIn(dataDir);
+    if (command == "export") {
+        const size_t count = exportSave(settings, file);
+        std::printf("exported %zu settings from %s to %s\n", count, settings.c_str(), file.c_str());
+        return 0;
+    }
+    try {
+        const ImportResult done = importSave(file, settings, SaveRules::fromContent(findAssets()));
+        std::printf("kept the previous state in %s\nimported %zu settings from %s into %s\n", done.backup.c_str(),
+                    done.settings, file.c_str(), settings.c_str());
+        return 0;
+    } catch (const SaveFileError& e) {
+        std::fprintf(stderr, "caseroll import: %s is refused, nothing changed: %s\n", file.c_str(), e.what());
+        return 1;
+    }
+}
+
+} // namespace cr

@@ -1,0 +1,64 @@
+#pragma once
+// The save file: every stored setting as JSON, for moving a game to another machine. The
+// format is described in docs/save-format.md.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/SettingsStore.h"
+
+namespace cr {
+
+inline constexpr const char* saveFormatName = "caseroll save";
+inline constexpr int saveFormatVersion = 1;
+
+// What the content allows a save to hold: the cases with the number of weapons of each
+// rarity level, and the number of achievements.
+struct SaveRules {
+    std::vector<std::array<int32_t, 5>> weaponsPerLevel;
+    int32_t achievements = 0;
+
+    // From the first scene of the build list, as the game loads it.
+    static SaveRules fromContent(const std::filesystem::path& assets);
+};
+
+// A file refused: `where` is the JSON pointer of the value at fault ("" for the whole file).
+class SaveFileError : public std::runtime_error {
+public:
+    SaveFileError(const std::string& where, const std::string& reason)
+        : std::runtime_error(where.empty() ? reason : where + ": " + reason) {}
+};
+
+// Every stored setting, with its kind as the JSON type: int an integer, float a number with
+// a fraction or exponent, string a string.
+nlohmann::ordered_json exportSettings(const SettingsStore& store);
+// The state a save file describes, once every value in it has been checked: each key one the
+// game stores, its kind, its range, item ids in the catalogue, the inventory entries just
+// those that "inv_count" counts. Throws SaveFileError naming the first value at fault.
+SettingsStore::Values checkSave(const nlohmann::json& save, const SaveRules& rules);
+
+// Writes the state of the settings file to `file` as a save file (replacing it whole, or not
+// at all); returns how many settings it holds. Throws std::runtime_error naming the file
+// that cannot be read or written.
+size_t exportSave(const std::filesystem::path& settings, const std::string& file);
+
+struct ImportResult {
+    std::filesystem::path backup; // the state before, beside the settings file
+    size_t settings = 0;          // how many the file held
+};
+// Checks all of `file` first (SaveFileError when it is refused; nothing is touched), then
+// backs the settings file up and replaces its state with the file's in one transaction.
+// Throws std::runtime_error naming the file that cannot be read or written; the state is
+// then as it was.
+ImportResult importSave(const std::string& file, const std::filesystem::path& settings, const SaveRules& rules);
+
+// `caseroll export FILE [--data-dir DIR]` and `caseroll import FILE [--data-dir DIR]`
+// (argv[1] names which). Returns the exit code; file errors throw std::runtime_error.
+int runSaveTransfer(int argc, char** argv);
+
+} // namespace cr

@@ -1,0 +1,35 @@
+#pragma once
+#include <compare>
+#include <optional>
+#include <string>
+
+namespace cr {
+
+struct CalendarDate {
+    int year = 1970;
+    int month = 1; // 1 to 12
+    int day = 1;   // 1 to the length of the month
+    auto operator<=>(const CalendarDate&) const = default;
+    // "2026-03-05"
+    std::string text() const;
+};
+
+// Days in that month of the Gregorian calendar; 0 for a month outside 1 to 12.
+int daysInMonth(int year, int month);
+// Year 1 to 9999, a month 1 to 12 and a day that month has.
+bool isCalendarDate(const CalendarDate& d);
+
+// An engine's calendar: the local date of the machine, or a date set for a script or test,
+// which holds until it is set again. Nothing else in the game asks the system for the date.
+class Clock {
+public:
+    CalendarDate today() const;
+    // Holds `date` from now on; none goes back to the local date. Throws std::invalid_argument
+    // for a date that is not in the calendar.
+    void set(std::optional<CalendarDate> date);
+
+private:
+    std::optional<CalendarDate> fixed;
+};
+
+} // namespace cr

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "app/SaveFile.h"
+#include "app/Scenario.h"
+#include "platform/core/Log.h"
+#include "platform/host/RecordingHost.h"
+#include "platform/storage/SqliteSettingsStore.h"
+#include "platform/storage/TempDir.h"
+#include "support/TestWorld.h"
+
+namespace cr {
+namespace {
+namespace fs = std::filesystem;
+
+void writeText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+SettingsStore::Values stateOf(const fs::path& settings) {
+    Log quiet;
+    quiet.setEcho(false);
+    return SqliteSettingsStore::open(settings, quiet)->all();
+}
+
+void storeState(const fs::path& settings, SettingsStore::Values state) {
+    Log quiet;
+    quiet.setEcho(false);
+    ASSERT_FALSE(SqliteSettingsStore::open(settings, quiet)->replaceAll(std::move(state)));
+}
+
+size_t backups(const fs::path& dir) {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) n += entry.path().filename().string().find(".backup-") != std::string::npos;
+    return n;
+}
+
+const SaveRules& shippedRules() {
+    static const SaveRules rules = SaveRules::fromContent(CASEROLL_SOURCE_ASSETS);
+    return rules;
+}
+
+// The state after real play: two openings kept, the first sold, a key bought.
+SettingsStore::Values playedState() {
+    test::TestWorld world;
+    RecordingHost host;
+    auto hostIn = world.engine.install(host);
+    world.engine.random().seed(11);
+    world.useShippedScenes();
+    world.engine.loadSceneNow(0);
+    Scenario script(world.engine);
+    std::istringstream lines(R"(frames 2
+click @CasesSort.caseContent/**/0
+wait-visible @CasesSort.dropedWeaponPanel 12
+press CasesSort.ApplyButton
+frames 2
+click @CasesSort.caseContent/**/3
+wait-visible @CasesSort.dropedWeaponPanel 12
+press CasesSort.ApplyButton
+frames 2
+press Navigation.InventoryPanel
+frames 2
+click @Inventory.inventorySlots/**/${InvId0}
+press CasesSort.SellThisItem
+frames 2
+expect-setting InvId0 e-e-e
+expect-setting inv_count 2
+)");
+    EXPECT_TRUE(script.runScript(lines, "played"));
+    world.store.setFloat("Balance", world.store.getFloat("Balance") + 0.1f); // a float with no short double form
+    world.store.commit();
+    return world.store.all();
+}
+
+TEST(SaveFile, ExportClearImportGivesBackEveryKeyAndValue) {
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    const SettingsStore::Values played = playedState();
+    ASSERT_EQ(std::get<std::string>(played.at("InvId0")), "e-e-e");
+    ASSERT_NE(std::get<std::string>(played.at("InvId1")), "e-e-e");
+    storeState(settings, played);
+
+    const fs::path save = dir.path / "save.json";
+    EXPECT_EQ(exportSave(settings, save.string()), played.size());
+    storeState(settings, {}); // the saves cleared
+    const ImportResult done = importSave(save.string(), settings, shippedRules());
+    EXPECT_EQ(done.settings, played.size());
+    EXPECT_EQ(stateOf(settings), played);
+    // The backup holds the state before: the cleared one.
+    EXPECT_TRUE(stateOf(done.backup).empty());
+    EXPECT_FALSE(fs::exists(done.backup.string() + "-wal"));
+
+    // A second export of the imported state is the same file, byte for byte.
+    const fs::path again = dir.path / "again.json";
+    exportSave(settings, again.string());
+    std::ifstream a(save), b(again);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+// Every refusal names the value at fault and what was expected; the settings and the folder
+// stay exactly as they were.
+TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
+    const std::string good = R"({"format": "caseroll save", "version": 1, "settings": {
+        "Balance": 2.5, "inv_count": 2, "InvId0": "0-1-2", "InvId1": "e-e-e", "key0": 1, "achievement4": 3}})";
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Row {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"not JSON", "caseroll save, version 1", "not JSON: parse error at line 1, column 1"},
+        {"truncated", good.substr(0, good.size() / 2), "not JSON: parse error"},
+        {"not an object", "[1, 2]", "expected a JSON object, got [1,2]"},
+        {"wrong format", with("caseroll save", "other game"), "/format: expected \"caseroll save\", got \"other game\""},
+        {"wrong version", with("\"version\": 1", "\"version\": 2"), "/version: expected 1, the version this game reads, got 2"},
+        {"no version", with("\"version\": 1,", ""), "/version: expected 1, the version this game reads, got null"},
+        {"unknown member", with("\"version\": 1", "\"version\": 1, \"extra\": 0"), "/extra: not a member of a save file"},
+        {"settings not an object", R"({"format": "caseroll save", "version": 1, "settings": "all"})", "/settings: expected an object of settings"},
+        {"int as text", with("\"key0\": 1", "\"key0\": \"1\""), "/settings/key0: expected a whole number from 0 to 2147483647, got \"1\""},
+        {"int with a fraction", with("\"key0\": 1", "\"key0\": 1.5"), "/settings/key0: expected a whole number from 0 to 2147483647, got 1.5"},
+        {"float as text", with("2.5", "\"2.5\""), "/settings/Balance: expected a number within the range of a float, got \"2.5\""},
+        {"entry as number", with("\"0-1-2\"", "12"), "/settings/InvId0: expected the sold marker \"e-e-e\" or the item id"},
+        {"negative count", with("\"key0\": 1", "\"key0\": -1"), "/settings/key0: expected a whole number from 0 to 2147483647, got -1"},
+        {"beyond int32", with("\"achievement4\": 3", "\"achievement4\": 2147483648"), "/settings/achievement4: expected a whole number from 0 to 2147483647"},
+        {"beyond float", with("2.5", "1e39"), "/settings/Balance: expected a number within the range of a float, got 1e+39"},
+        {"beyond double", with("2.5", "1e400"), "not JSON: number overflow parsing '1e400'"},
+        {"day of month", with("\"key0\": 1", "\"nalto_gamecenter_day\": 32"), "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31"},
+        {"case not in catalogue", with("0-1-2", "99-1-2"), "/settings/InvId0: expected the sold marker"},
+        {"level not in catalogue", with("0-1-2", "0-5-2"), "/settings/InvId0: expected the sold marker"},
+        {"weapon not in catalogue", with("0-1-2", "0-1-999"), "/settings/InvId0: expected the sold marker"},
+        {"id not as the game writes it", with("0-1-2", "0-01-2"), "/settings/InvId0: expected the sold marker"},
+        {"key of no case", with("\"key0\"", "\"key99\""), "/settings/key99: not a setting the game stores"},
+        {"unknown key", with("\"key0\"", "\"Colour\""), "/settings/Colour: not a setting the game stores"},
+        {"entry beyond the count", with("\"inv_count\": 2", "\"inv_count\": 1"), "/settings/InvId1: an inventory entry beyond the count: \"inv_count\" is 1"},
+        {"entry without a count", with("\"inv_count\": 2,", ""), "/settings/InvId1: an inventory entry beyond the count: \"inv_count\" is missing"},
+        {"entry missing", with("\"inv_count\": 2", "\"inv_count\": 3"), "/settings/inv_count: counts 3 inventory entries, but InvId2 is missing"},
+    };
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    const SettingsStore::Values before = playedState();
+    storeState(settings, before);
+    const fs::path save = dir.path / "save.json";
+    writeText(save, good);
+    ASSERT_NO_THROW(checkSave(nlohmann::json::parse(good), shippedRules())); // the rows fail for their change alone
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        writeText(save, r.text);
+        try {
+            importSave(save.string(), settings, shippedRules());
+            ADD_FAILURE() << "accepted";
+        } catch (const SaveFileError& e) {
+            EXPECT_EQ(std::string(e.what()).find(r.reason), 0u) << e.what();
+        }
+        EXPECT_EQ(stateOf(settings), before);
+        EXPECT_EQ(backups(dir.path), 0u);
+    }
+}
+
+TEST(SaveFile, AFileThatCannotBeReadOrWrittenIsNamedWithItsPath) {
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    storeState(settings, {{"key0", 2}});
+    const auto failure = [](auto run) {
+        try {
+            run();
+        } catch (const SaveFileError& e) {
+            return std::string("refused: ") + e.what();
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const std::string missing = (dir.path / "missing.json").string();
+    EXPECT_EQ(failure([&] { importSave(missing, settings, shippedRules()); }),
+              "cannot read " + missing + ": No such file or directory");
+    EXPECT_EQ(failure([&] { importSave(dir.path.string(), settings, shippedRules()); }),
+              "cannot read " + dir.path.string() + ": it is a folder");
+    const std::string nowhere = (dir.path / "no-folder" / "save.json").string();
+    EXPECT_EQ(failure([&] { exportSave(settings, nowhere); }), "cannot write " + nowhere + ": No such file or directory");
+    const fs::path none = dir.path / "empty" / "settings.sqlite3";
+    EXPECT_EQ(failure([&] { exportSave(none, (dir.path / "save.json").string()); }),
+              "no saved game here: " + none.string() + " does not exist");
+    EXPECT_FALSE(fs::exists(none.parent_path()));
+}
+
+// The replacement is one transaction: refused by the file, it leaves the old state whole.
+TEST(SaveFile, AnImportThatCannotBeWrittenChangesNothing) {
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    const SettingsStore::Values before{{"key0", 2}, {"Balance", 4.f}, {"inv_count", 0}};
+    storeState(settings, before);
+    const fs::path save = dir.path / "save.json";
+    writeText(save, R"({"format": "caseroll save", "version": 1, "settings": {"key0": 9}})");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(settings.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        importSave(save.string(), settings, shippedRules());
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).find("cannot write " + settings.string() + ": database is locked; nothing changed"), 0u)
+            << e.what();
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(stateOf(settings), before);
+}
+
+} // namespace
+} // namespace cr
