@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/AssetsPath.h"
+#include "app/Config.h"
 #include "app/Scenario.h"
 #include "channel/ADManager.h"
 #include "platform/audio/SdlMixerAudio.h"
@@ -173,6 +174,7 @@ int runGame(const Options& o) {
         engine.log().line("audio is off: headless run");
     }
 
+    SteamSettings::shared(engine) = loadSteamSettings(defaultConfigFile(), engine.log());
     engine.setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
     PointerSystem pointer(engine);
     engine.pointerSystem = [&] { pointer.step(); };

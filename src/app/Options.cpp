@@ -30,7 +30,12 @@ std::string usageText() {
            "  --dev-host-ads small|full   the development host's interstitials: a small card at the\n"
            "                         top that closes after 3 s (default), or full screen with Close\n"
            "  --dev-host             with --script: the development host's overlay answers, not the\n"
-           "                         recording host (for pictures of it; no host or expect-host lines)\n";
+           "                         recording host (for pictures of it; no host or expect-host lines)\n"
+           "\n"
+           "The profile's Steam lookup reads [steam] api_key (a Steam Web API key, 32 upper-case\n"
+           "hexadecimal characters; there is none built in) and api_base (default\n"
+           "https://api.steampowered.com) from $XDG_CONFIG_HOME/caseroll/config.toml; the\n"
+           "environment variables CASEROLL_STEAM_API_KEY and CASEROLL_STEAM_API_BASE override them.\n";
 }
 
 std::string defaultDataDir() {

@@ -1,5 +1,6 @@
 #include "menus/Navigation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "channel/DelayedInterstitial.h"
@@ -9,9 +10,11 @@
 #include "menus/AudiosManager.h"
 #include "menus/IAP_Rewarded.h"
 #include "menus/Notice.h"
+#include "menus/SteamSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/net/Url.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace cr {
@@ -40,6 +43,7 @@ void Navigation::describe(Describe<Navigation>& d) {
     d.field("enterSteamPanel", &Navigation::enterSteamPanel);
     d.field("profileStartsPanel", &Navigation::profileStartsPanel);
     d.field("inputId", &Navigation::inputId);
+    d.field("steamStatus", &Navigation::steamStatus);
     d.field("keyPrice", &Navigation::keyPrice);
     d.field("isExit", &Navigation::isExit);
     d.field("yszc", &Navigation::yszc);
@@ -49,6 +53,8 @@ void Navigation::describe(Describe<Navigation>& d) {
     d.op("StorePanel", &Navigation::StorePanel);
     d.op("InventoryPanel", &Navigation::InventoryPanel);
     d.op("ProfilePanel", &Navigation::ProfilePanel);
+    d.op("SetSteamId", &Navigation::SetSteamId);
+    d.op("LogOut", &Navigation::LogOut);
     d.op("Quit_Yes", &Navigation::Quit_Yes);
     d.op("Quit_No", &Navigation::Quit_No);
     d.op("ClearSaves", &Navigation::ClearSaves);
@@ -78,6 +84,13 @@ bool openingOn(Engine& e) {
 }
 
 constexpr double changeSeconds = 1.6;
+
+constexpr int32_t rollsPerRank = 50;
+constexpr int avatarSide = 140;
+constexpr size_t steamIdLength = 17;
+// A newer lookup supersedes an older one still under way, so the latest request wins.
+const char* const profileFetch = "steam-profile";
+const char* const avatarFetch = "steam-avatar";
 
 } // namespace
 
@@ -201,7 +214,95 @@ void Navigation::InventoryPanel() {
 void Navigation::ProfilePanel() {
     delayedInterstitial(engine(), panelAdDelay);
     requestPanel(5);
-    // The profile lookup follows the panel request.
+    SettingsStore& s = engine().settings();
+    if (s.hasKey("SteamID")) RequestSteam(s.getString("SteamID"));
+    else AudiosManager::play(engine(), "Info");
+    int32_t rolls = s.getInt("CasesAll");
+    for (int32_t i = 0; i < static_cast<int32_t>(rankSprites.size()); ++i)
+        if (rolls >= rollsPerRank * i) currentRank = i;
+}
+
+void Navigation::SetSteamId() {
+    if (inputId) RequestSteam(inputId->text);
+}
+
+void Navigation::LogOut() {
+    engine().settings().deleteKey("SteamID");
+    setVisible(profileStartsPanel, false);
+    AudiosManager::play(engine(), "Info");
+}
+
+void Navigation::showSteamStatus(const std::string& line) {
+    if (!steamStatus) return;
+    steamStatus->text = line;
+    steamStatus->object().setActive(!line.empty());
+}
+
+void Navigation::RequestSteam(const std::string& steamId) {
+    Engine& e = engine();
+    SteamSettings& steam = SteamSettings::shared(e);
+    if (!steam.keyUsable()) {
+        if (!steam.keyMissingLogged) e.log().line(std::string("Steam profile: ") + SteamSettings::howToSetKey);
+        steam.keyMissingLogged = true;
+        showSteamStatus(SteamSettings::howToSetKey);
+        AudiosManager::play(e, "Info");
+        return;
+    }
+    steamInfo = urlWithQuery(steam.steamApiBase + "/ISteamUser/GetPlayerSummaries/v0002/",
+                             {{"key", steam.steamApiKey}, {"steamids", steamId}});
+    e.log().line("Steam profile: " + maskedUrl(steamInfo));
+    e.http().fetch(*this, steamInfo, FetchLimits::text(),
+                   [this, steamId](const FetchResult& r) { steamAnswered(steamId, r); }, profileFetch);
+}
+
+void Navigation::steamAnswered(const std::string& steamId, const FetchResult& result) {
+    if (!result.ok()) {
+        // Offline or refused says nothing about the ID: the player stays logged in.
+        showSteamStatus(result.status >= 300 ? "Steam refused the request (HTTP " + std::to_string(result.status) + ")"
+                                             : "Steam is not reachable");
+        AudiosManager::play(engine(), "Info");
+        return;
+    }
+    showSteamStatus("");
+    if (steamId.size() != steamIdLength) {
+        LogOut();
+        return;
+    }
+    Json answer = Json::parse(result.body, nullptr, false);
+    const Json* players = nullptr;
+    if (answer.is_object() && answer.contains("response") && answer["response"].is_object() &&
+        answer["response"].contains("players") && answer["response"]["players"].is_array())
+        players = &answer["response"]["players"];
+    if (!players) return; // not the answer's shape: nothing shown, stored or deleted
+    itemData = answer;
+    if (players->empty()) {
+        LogOut();
+        return;
+    }
+    const Json& player = (*players)[0];
+    if (!player.is_object() || !player.contains("personaname") || !player["personaname"].is_string()) return;
+    if (nickName)
+        nickName->text = "<size=65>Hello,</size> <color=red>" + player["personaname"].get<std::string>() +
+                         "</color> \n<size=65>ID:<color=yellow>" + steamId + "</color></size>";
+    if (!player.contains("avatarfull") || !player["avatarfull"].is_string()) return;
+    LoadPictureEnumerator(player["avatarfull"].get<std::string>(),
+                          [this](const std::optional<MemoryPicture>& picture) { showAvatar(picture); });
+    if (rankImage && !rankSprites.empty())
+        rankImage->sprite = rankSprites[static_cast<size_t>(std::clamp<int32_t>(currentRank, 0, static_cast<int32_t>(rankSprites.size()) - 1))];
+    setVisible(profileStartsPanel, true);
+    engine().settings().setString("SteamID", steamId);
+}
+
+void Navigation::LoadPictureEnumerator(const std::string& url, LoadPictureCallback callback) {
+    // The client fetches http and https only; any other address ends as a failed fetch.
+    engine().http().fetchPicture(*this, url, [callback](const FetchResult& r) { callback(r.picture); }, avatarFetch);
+}
+
+void Navigation::showAvatar(const std::optional<MemoryPicture>& pictureTexture) {
+    // No picture leaves the avatar as it was; a picture smaller than the region shows whole.
+    if (!pictureTexture || !userAvatar) return;
+    PixelRect corner{0, 0, std::min(avatarSide, pictureTexture->width()), std::min(avatarSide, pictureTexture->height())};
+    userAvatar->sprite = pictureTexture->cut(corner, Vec2{0, 0});
 }
 
 void Navigation::Quit_Yes() {

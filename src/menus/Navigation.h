@@ -1,11 +1,14 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/net/HttpClient.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/InputField.h"
 
 namespace cr {
 
@@ -52,7 +55,8 @@ public:
     Json itemData;
     Ref<Object> enterSteamPanel;
     Ref<Object> profileStartsPanel;
-    Ref<Object> inputId;
+    Ref<InputField> inputId;
+    Ref<Text> steamStatus; // one line on the profile panel: no key set, or Steam not reachable
     float keyPrice = 0;
     bool isExit = false;
     Ref<Object> yszc;
@@ -65,6 +69,12 @@ public:
     void StorePanel();
     void InventoryPanel();
     void ProfilePanel();
+    void SetSteamId();
+    void LogOut();
+    void RequestSteam(const std::string& steamId);
+    // Called with the picture a fetch yielded; none when the fetch failed.
+    using LoadPictureCallback = std::function<void(const std::optional<MemoryPicture>& pictureTexture)>;
+    void LoadPictureEnumerator(const std::string& url, LoadPictureCallback callback);
     void Quit_Yes();
     void Quit_No();
     void ClearSaves();
@@ -79,6 +89,9 @@ private:
     void showBalance();
     void markTab(int32_t panel);
     void showChange();
+    void steamAnswered(const std::string& steamId, const FetchResult& result);
+    void showAvatar(const std::optional<MemoryPicture>& pictureTexture);
+    void showSteamStatus(const std::string& line);
 };
 
 } // namespace cr

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "menus/Navigation.h"
+#include "menus/SteamSettings.h"
+#include "platform/audio/RecordingAudio.h"
+#include "platform/storage/SettingsStore.h"
+#include "support/LoopbackServer.h"
+#include "support/Pictures.h"
+#include "support/TestWorld.h"
+
+namespace cr {
+namespace {
+
+// The navigation with its four rank pictures and a sound player; no Steam key unless a test sets one.
+constexpr const char* profileScene = R"({"objects": [
+  {"name": "Audio", "components": [{"type": "AudiosManager", "musicClips": [
+    {"soundName": "Info", "audioClip": "sounds/Info.wav"}]}]},
+  {"name": "Nav", "components": [{"type": "Navigation", "rankSprites": ["sprites/ranks/rank0.svg",
+    "sprites/ranks/rank1.svg", "sprites/ranks/rank2.svg", "sprites/ranks/rank3.svg"]}]}]})";
+
+struct SteamProfile : ::testing::Test {
+    test::TestWorld world;
+    RecordingAudio sounds;
+    Engine::Installed soundsIn = world.engine.install(sounds);
+    Navigation* nav = nullptr;
+
+    SteamProfile() {
+        world.add(profileScene);
+        world.frames(1);
+        nav = world.engine.findComponent<Navigation>();
+    }
+    // Runs frames until every fetch has answered (2.5 s at most), then one more.
+    void settle() {
+        for (int i = 0; i < 500 && !world.engine.http().inFlight().empty(); ++i) {
+            world.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        world.frames(1);
+    }
+    long infoPlays() const {
+        return std::count_if(sounds.plays.begin(), sounds.plays.end(),
+                             [](const RecordingAudio::Play& p) { return p.clip.find("Info") != std::string::npos; });
+    }
+};
+
+TEST_F(SteamProfile, OneRankPerFiftyRollsCappedAtTheLastPicture) {
+    const std::pair<int32_t, int32_t> rows[] = {{0, 0}, {49, 0}, {50, 1}, {99, 1}, {120, 2}, {150, 3}, {1000, 3}};
+    for (const auto& [rolls, rank] : rows) {
+        world.engine.settings().setInt("CasesAll", rolls);
+        nav->ProfilePanel();
+        EXPECT_EQ(nav->currentRank, rank) << rolls << " rolls";
+    }
+}
+
+TEST_F(SteamProfile, NoStoredIdPlaysInfoAndAsksNothing) {
+    nav->ProfilePanel();
+    EXPECT_EQ(infoPlays(), 1);
+    EXPECT_TRUE(world.engine.http().inFlight().empty());
+}
+
+TEST_F(SteamProfile, WithoutAUsableKeyNothingIsSentAndTheLogSaysSoOnce) {
+    world.engine.settings().setString("SteamID", "76561197960287930");
+    SteamSettings::shared(world.engine).steamApiKey = "0123456789abcdef0123456789abcdef";
+    nav->ProfilePanel();
+    nav->ProfilePanel();
+    EXPECT_TRUE(world.engine.http().inFlight().empty());
+    EXPECT_TRUE(nav->steamInfo.empty());
+    EXPECT_EQ(std::count_if(world.log().lines().begin(), world.log().lines().end(),
+                            [](const std::string& l) { return l.find(SteamSettings::howToSetKey) != std::string::npos; }),
+              1);
+    EXPECT_EQ(world.engine.settings().getString("SteamID"), "76561197960287930");
+}
+
+TEST_F(SteamProfile, AnUnreachableSteamKeepsThePlayerAndPlaysInfoAsLogOutDoes) {
+    SteamSettings& steam = SteamSettings::shared(world.engine);
+    steam.steamApiKey = "0123456789ABCDEF0123456789ABCDEF";
+    steam.steamApiBase = "http://127.0.0.1:1"; // nothing listens there
+    world.engine.settings().setString("SteamID", "76561197960287930");
+    nav->ProfilePanel();
+    settle();
+    EXPECT_EQ(infoPlays(), 1);
+    EXPECT_EQ(world.engine.settings().getString("SteamID"), "76561197960287930");
+    nav->LogOut();
+    EXPECT_EQ(infoPlays(), 2);
+    EXPECT_FALSE(world.engine.settings().hasKey("SteamID"));
+}
+
+// A picture whose bottom-left 140 x 140 is white and the rest black, or one smaller than that.
+std::string avatarFile(int w, int h) {
+    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                x < 140 && y >= h - 140 ? SDL_MapRGBA(s->format, 255, 255, 255, 255) : SDL_MapRGBA(s->format, 0, 0, 0, 255);
+    return test::pictureFile(s.get(), true);
+}
+
+// The ID's last digit picks the avatar file: 1 big, 2 small, 3 none.
+struct SteamAvatar : SteamProfile {
+    test::LoopbackServer server;
+    SteamAvatar() {
+        server.http.set_keep_alive_max_count(1); // else stopping waits out curl's open connection
+        server.http.Get("/big.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(avatarFile(200, 180), "image/png"); });
+        server.http.Get("/small.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(avatarFile(100, 80), "image/png"); });
+        server.http.Get("/ISteamUser/GetPlayerSummaries/v0002/", [this](const httplib::Request& q, httplib::Response& r) {
+            const char* files[] = {"", "big.png", "small.png", "missing.png"};
+            std::string file = files[q.get_param_value("steamids").back() - '0'];
+            r.set_content(R"({"response":{"players":[{"personaname":"Kai","avatarfull":")" + server.url("/" + file) + R"("}]}})",
+                          "application/json");
+        });
+        server.start();
+        SteamSettings& steam = SteamSettings::shared(world.engine);
+        steam.steamApiKey = "0123456789ABCDEF0123456789ABCDEF";
+        steam.steamApiBase = server.url("");
+        world.add(R"({"objects": [{"name": "Avatar", "components": [{"type": "Image"}]}]})");
+        world.frames(1);
+        nav->userAvatar = world.engine.findByName("Avatar")->getComponent<Image>();
+    }
+    void lookUp(const std::string& steamId) {
+        nav->RequestSteam(steamId);
+        settle();
+    }
+};
+
+TEST_F(SteamAvatar, TheAvatarIsTheBottomLeftCornerOrTheWholeOfASmallerPicture) {
+    struct Row {
+        const char* steamId;
+        int w, h;
+    };
+    for (const Row& row : {Row{"76561197960287931", 140, 140}, Row{"76561197960287932", 100, 80}}) {
+        lookUp(row.steamId);
+        const AssetRecord* shown = nav->userAvatar->sprite.record();
+        ASSERT_TRUE(shown && shown->pixels) << row.steamId;
+        EXPECT_EQ(shown->pixels->w, row.w) << row.steamId;
+        EXPECT_EQ(shown->pixels->h, row.h) << row.steamId;
+        EXPECT_EQ(shown->pivot.x, 0) << row.steamId;
+        EXPECT_EQ(shown->pivot.y, 0) << row.steamId;
+        // The big picture's corner is white all over, its rest black: the cut's top-left pixel
+        // is white only when the region starts at the bottom-left.
+        SDL_Surface* px = shown->pixels.get();
+        Uint8 r, g, b, a;
+        SDL_GetRGBA(static_cast<Uint32*>(px->pixels)[0], px->format, &r, &g, &b, &a);
+        EXPECT_EQ(r, 255) << row.steamId;
+    }
+}
+
+TEST_F(SteamAvatar, AFailedPictureFetchLeavesTheAvatarAsItWas) {
+    lookUp("76561197960287931");
+    Sprite before = nav->userAvatar->sprite;
+    ASSERT_TRUE(before);
+    lookUp("76561197960287933");
+    EXPECT_EQ(world.engine.settings().getString("SteamID"), "76561197960287933");
+    EXPECT_TRUE(nav->userAvatar->sprite == before);
+}
+
+} // namespace
+} // namespace cr
