@@ -1,5 +1,6 @@
 #include "menus/SettingToggle.h"
 
+#include "localisation/LanguageManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/storage/SettingsStore.h"
@@ -26,7 +27,7 @@ void SettingToggle::show() {
     const bool isOn = on();
     if (knobOn) knobOn->setActive(isOn);
     if (knobOff) knobOff->setActive(!isOn);
-    if (state) state->text = isOn ? "ON" : "OFF";
+    if (state) state->text = LanguageManager::getLanguageText(engine(), isOn ? "ON" : "OFF");
 }
 
 } // namespace cr
