@@ -19,19 +19,8 @@ setting inv_count int 5
 setting key0 int 60
 frames 1
 FILL
-build/caseroll --headless --data-dir "$data" --script "$data/fill.txt" >/dev/null 2>&1
-Xvfb "$display" -screen 0 1000x1100x24 >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
-sleep 1
-SDL_AUDIODRIVER=dummy build/caseroll --window 540x960 --seed "${UX_SEED:-170}" --data-dir "$data" >/dev/null 2>&1 &
-game=$!
-trap 'kill $game $xvfb 2>/dev/null; rm -rf "$data"' EXIT
-sleep 3
-win=$(xdotool search --name caseroll | head -1)
-# The window is 540 x 960 pixels: half the 1080 x 1920 canvas. Points below are window pixels.
-eval "$(xdotool getwindowgeometry --shell "$win")"
-shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1"; }
+seed="${UX_SEED:-170}"
+. tools/window-start.sh
 at() { xdotool mousemove --window "$win" "$1" "$2"; }
 
 shot window-ux-active-tab.png

@@ -47,11 +47,7 @@ void ADManager::awake() {
     Engine& e = engine();
     Shared& run = shared(e);
     // A copy from a later scene goes, but still asks the host below, as the first one did.
-    if (!run._instance)
-        run._instance = this;
-    else
-        e.destroy(object());
-    e.surviveLoads(object());
+    keepFirstAcrossLoads(run._instance);
     if (run.marketOverride) Locale_area = *run.marketOverride;
     isGuoNei = Locale_area != gnhw::EN;
     try {

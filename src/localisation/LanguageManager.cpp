@@ -27,11 +27,7 @@ void LanguageManager::awake() {
     Engine& e = engine();
     Shared& run = shared(e);
     // A copy from a later scene goes, but its creation step still runs, as the first one's did.
-    if (!run._instance)
-        run._instance = this;
-    else
-        e.destroy(object());
-    e.surviveLoads(object());
+    keepFirstAcrossLoads(run._instance);
     e.log().line("=========LanguageManager=========");
     if (isChinese) run.changeType = 1;
     ht.clear();

@@ -7,6 +7,12 @@ namespace cr {
 
 Engine& Component::engine() const { return owner->engine(); }
 
+void Component::keepAcrossLoads(bool first) {
+    Engine& e = engine();
+    if (!first) e.destroy(object());
+    e.surviveLoads(object());
+}
+
 bool Component::isActiveAndEnabled() const { return enabledSelf && owner && owner->activeInHierarchy(); }
 
 void Component::setEnabled(bool on) {

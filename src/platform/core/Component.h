@@ -46,7 +46,20 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
+protected:
+    // For a manager that lives the whole run: the first copy becomes `instance` and survives
+    // scene loads; a copy from a later scene is destroyed at the end of the frame (the rest of
+    // its creation step still runs).
+    template <class T>
+    void keepFirstAcrossLoads(Ref<T>& instance) {
+        const bool first = !instance;
+        if (first) instance = static_cast<T*>(this);
+        keepAcrossLoads(first);
+    }
+
 private:
+    void keepAcrossLoads(bool first);
+
     friend class Object;
     friend class Engine;
     friend class SceneLoader;
