@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "channel/DelayedInterstitial.h"
+#include "game/Journal.h"
 #include "game/Rarity.h"
 #include "game/Reveal.h"
 #include "game/SavedState.h"
@@ -175,6 +176,7 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
     addKeys(s, currentCase, -1);
     addToCounter(s, "achievement0", 1);
     addToCounter(s, "achievement4", 1);
+    journalRow = s.addJournalRow({.time = engine().clock().now(), .caseIndex = currentCase, .balance = storedBalance(s)});
     CasesRandom(currentCase);
 }
 
@@ -276,6 +278,11 @@ void CasesSort::resolveDrop(Object& tile) {
         const char* counter = level == 0 ? "achievement2" : level == 3 ? "achievement3" : level == 4 ? "achievement1" : nullptr;
         if (counter) addToCounter(s, counter, 1);
     }
+    changeJournalRow(s, journalRow, [&](JournalRow& row) {
+        row.item = tile.name;
+        row.rarity = isRarity(level) ? level : -1;
+        row.price = won ? won->itemPrice : 0;
+    });
     AudiosManager::play(engine(), "OpenCase");
     if (dropedWeaponPanel) {
         dropedWeaponPanel->setActive(true);
@@ -296,6 +303,10 @@ void CasesSort::ApplyButton() {
     if (n < std::numeric_limits<int32_t>::max()) {
         s.setString(numberedKey("InvId", n), kept->object().name);
         s.setInt("inv_count", n + 1);
+        changeJournalRow(s, journalRow, [&](JournalRow& row) {
+            row.entry = n;
+            row.fate = JournalFate::Kept;
+        });
         if (auto id = parseItemId(kept->object().name))
             if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
                 Notice::post(engine(), LanguageManager::getLanguageText(engine(), "{0} went to your inventory", w->itemName));
@@ -346,6 +357,7 @@ void CasesSort::SellThisItem() {
     if (!id || !weapon(id->caseIndex, id->level, id->weapon)) return;
     s.setString(key, soldMarker);
     addToBalance(s, nprice);
+    changeJournalRow(s, keptRowOfEntry(s.journal(), shared(engine()).iNum), [](JournalRow& row) { row.fate = JournalFate::Sold; });
     if (sellPanel) sellPanel->setActive(false);
     engine().loadScene(1);
 }

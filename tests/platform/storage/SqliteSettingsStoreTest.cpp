@@ -418,12 +418,12 @@ TEST_F(SqliteSettingsStoreTest, ReplaceAllIsOneTransactionOrNothing) {
     const SettingsStore::Values replacement{{"gems", 5}, {"name", std::string("x")}};
     {
         WriteLock holder(file);
-        EXPECT_EQ(store->replaceAll(replacement), "database is locked");
+        EXPECT_EQ(store->replaceAll(replacement, {}), "database is locked");
         EXPECT_EQ(store->all(), (SettingsStore::Values{{"coins", 1}, {"pending", 2}}));
     }
     using Rows = std::map<std::string, std::string>;
     EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "1"}}));
-    EXPECT_EQ(store->replaceAll(replacement), std::nullopt);
+    EXPECT_EQ(store->replaceAll(replacement, {}), std::nullopt);
     EXPECT_EQ(store->all(), replacement);
     store->commit();
     EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"gems", "5"}, {"name", "x"}}));
