@@ -15,6 +15,7 @@ std::string usageText() {
            "       caseroll extract-texts [--out FILE]   rows for the texts the phrase table lacks\n"
            "       caseroll export FILE [--data-dir DIR]  every stored setting as a save file\n"
            "       caseroll import FILE [--data-dir DIR]  replace the stored settings with a save file\n"
+           "       caseroll journal [--csv] [--data-dir DIR]  the luck journal's figures and rows (--csv: the rows as CSV)\n"
            "  --help                 show this text\n"
            "  --version              print the version\n"
            "  --data-dir DIR         where the settings live (default " + defaultDataDir() + ")\n"

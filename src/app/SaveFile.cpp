@@ -46,9 +46,15 @@ SaveRules SaveRules::fromContent(const fs::path& assets) {
     if (!cases || !achievements)
         throw std::runtime_error(list.scenes[0] + " has no case screen or no achievement list");
     SaveRules rules;
-    for (const CasesSort::Case& c : cases->casesList) {
+    for (size_t i = 0; i < cases->casesList.size(); ++i) {
+        const CasesSort::Case& c = cases->casesList[i];
         std::array<int32_t, 5> sizes{};
-        for (int32_t level = 0; level < 5; ++level) sizes[level] = static_cast<int32_t>(c.level(level)->size());
+        for (int32_t level = 0; level < 5; ++level) {
+            const std::vector<CasesSort::Item>& list = *c.level(level);
+            sizes[level] = static_cast<int32_t>(list.size());
+            for (size_t w = 0; w < list.size(); ++w)
+                rules.weaponNames[fillItemId(static_cast<int32_t>(i), level, static_cast<int32_t>(w))] = list[w].itemName;
+        }
         rules.weaponsPerLevel.push_back(sizes);
     }
     rules.achievements = static_cast<int32_t>(achievements->achievement.size());

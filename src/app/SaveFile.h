@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,8 @@ inline constexpr int saveFormatVersion = 2;
 struct SaveRules {
     std::vector<std::array<int32_t, 5>> weaponsPerLevel;
     int32_t achievements = 0;
+    // Each weapon's name by its item id, for listings.
+    std::unordered_map<std::string, std::string> weaponNames;
 
     // From the first scene of the build list, as the game loads it.
     static SaveRules fromContent(const std::filesystem::path& assets);
