@@ -6,8 +6,14 @@
 #include "game/CasesSort.h"
 #include "game/Journal.h"
 #include "game/SavedState.h"
+#include "menus/SaveNotice.h"
+#include "platform/core/Log.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/storage/SqliteSettingsStore.h"
+#include "platform/storage/TempDir.h"
 #include "support/TestWorld.h"
+
+#include <sqlite3.h>
 
 namespace cr {
 namespace {
@@ -99,6 +105,47 @@ expect-setting InvId0 e-e-e
     sold.fate = JournalFate::Sold;
     EXPECT_EQ(rows()[0], sold);
     EXPECT_EQ(rows()[2].fate, JournalFate::Left);
+}
+
+void execRaw(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// With the settings file refusing the journal, an opening still reaches the file with its
+// spent key; the player is told, and the row follows once the file takes it.
+TEST(JournalOnFile, ARefusedJournalKeepsTheOpeningAndSaysSo) {
+    test::TempDir dir;
+    const auto file = dir.path / "settings.sqlite3";
+    Log quiet;
+    quiet.setEcho(false);
+    auto store = SqliteSettingsStore::open(file, quiet);
+    test::TestWorld world;
+    auto storeIn = world.engine.install(*store);
+    RecordingHost host;
+    auto hostIn = world.engine.install(host);
+    world.useShippedScenes();
+    world.engine.loadSceneNow(0);
+    world.frames(2);
+    execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON journal BEGIN SELECT RAISE(ABORT, 'journal full'); END");
+    Scenario run(world.engine);
+    std::istringstream open("click @CasesSort.caseContent/**/0\nframes 2\n");
+    ASSERT_TRUE(run.runScript(open, "open"));
+    const SaveNotice* notice = world.engine.findComponent<SaveNotice>();
+    ASSERT_TRUE(notice && notice->notice && notice->reason);
+    EXPECT_TRUE(notice->notice->activeInHierarchy());
+    EXPECT_EQ(notice->reason->text, "The luck journal cannot be saved: journal full");
+    {
+        Log other;
+        EXPECT_EQ(SqliteSettingsStore::open(file, other)->getInt("key0"), 2) << "the spent key is in the file";
+    }
+    execRaw(file, "DROP TRIGGER full");
+    world.frames(2);
+    EXPECT_FALSE(notice->notice->activeInHierarchy());
+    Log other;
+    EXPECT_EQ(SqliteSettingsStore::open(file, other)->journal().size(), 1u);
 }
 
 JournalRow row(int32_t rarity, float price, JournalFate fate, float balance) {
