@@ -48,6 +48,6 @@ for market in EN CN; do
     # The domestic build opens on its splash for 2.5 s: the openings start after it.
     { [ "$market" = CN ] && echo "wait 3"; sed "s|\${SHOT}|docs/screenshots/journal-$name.png|" "$script"; } >"$work/$name.txt"
     build/caseroll --headless --seed 3 --market "$market" --data-dir "$work/data-$name" \
-        --window 1080x1920 --script "$work/$name.txt" >/dev/null
+        --window 1080x1920 --script "$work/$name.txt" >/dev/null 2>"$work/log" || { cat "$work/log" >&2; exit 1; }
     echo "docs/screenshots/journal-$name.png"
 done
