@@ -176,7 +176,11 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
     addKeys(s, currentCase, -1);
     addToCounter(s, "achievement0", 1);
     addToCounter(s, "achievement4", 1);
-    journalRow = s.addJournalRow({.time = engine().clock().now(), .caseIndex = currentCase, .balance = storedBalance(s)});
+    JournalRow opening;
+    opening.time = engine().clock().now();
+    opening.caseIndex = currentCase;
+    opening.balance = storedBalance(s);
+    journalRow = s.addJournalRow(opening);
     CasesRandom(currentCase);
 }
 

@@ -36,7 +36,7 @@ void BarChart::draw(Painter& p, const RectF& rect) const {
             // The mark reaches past the bar a little, so that it shows over a bar of its height.
             const float reach = (slot - width) / 4;
             const float y = rect.y + heightOf(marks[i]) - markThickness / 2;
-            p.quad({{x - reach, y, width + 2 * reach, markThickness}, markColor});
+            p.quad({{x - reach, y, width + 2 * reach, markThickness}, markColor, {}});
         }
     }
 }
@@ -78,7 +78,7 @@ void LineChart::draw(Painter& p, const RectF& rect) const {
             low = std::min(low, yOf(values[i]));
             high = std::max(high, yOf(values[i]));
         }
-        p.quad({{rect.x + width * static_cast<float>(c), low - thickness / 2, width, high - low + thickness}, color});
+        p.quad({{rect.x + width * static_cast<float>(c), low - thickness / 2, width, high - low + thickness}, color, {}});
     }
 }
 
