@@ -21,5 +21,6 @@ CASEROLL_STEAM_API_KEY=0123456789ABCDEF0123456789ABCDEF \
 CASEROLL_STEAM_API_BASE="http://127.0.0.1:$(cat "$tmp/steam.port")" XDG_CONFIG_HOME="$tmp/config" \
     headless profile tools/profile-tour.txt --seed 3 --window 1080x1920
 sh tools/cn-tour.sh 2>"$tmp/cn.log" || { cat "$tmp/cn.log"; exit 1; }
+sh tools/gamecentre-tour.sh 2>"$tmp/gamecentre.log" || { cat "$tmp/gamecentre.log"; exit 1; }
 sh tools/window-tour.sh
 sh tools/ux-window.sh
