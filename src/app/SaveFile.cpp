@@ -375,14 +375,14 @@ json parseSave(const std::string& text) {
 
 } // namespace
 
-size_t exportSave(const fs::path& settings, const std::string& file) {
+ExportResult exportSave(const fs::path& settings, const std::string& file) {
     std::error_code error;
     if (!fs::exists(settings, error))
         throw std::runtime_error("no saved game here: " + settings.string() + " does not exist");
     Log log;
     const auto store = SqliteSettingsStore::open(settings, log);
     writeFile(file, exportSettings(*store).dump(2) + "\n");
-    return store->size();
+    return {store->size(), store->journal().size(), store->journalFailure()};
 }
 
 ImportResult importSave(const std::string& file, const fs::path& settings, const SaveRules& rules) {
@@ -415,8 +415,12 @@ int runSaveTransfer(int argc, char** argv) {
     std::fflush(stdout);
     const fs::path settings = settingsFileIn(dataDir);
     if (command == "export") {
-        const size_t count = exportSave(settings, file);
-        std::printf("exported %zu settings from %s to %s\n", count, settings.c_str(), file.c_str());
+        const ExportResult done = exportSave(settings, file);
+        // A journal the game cannot read stays in the settings file, as it was.
+        if (!done.journalLeftOut.empty())
+            std::fprintf(stderr, "caseroll export: the journal is left out: %s\n", done.journalLeftOut.c_str());
+        std::printf("exported %zu settings and %zu journal rows from %s to %s\n", done.settings, done.journalRows,
+                    settings.c_str(), file.c_str());
         return 0;
     }
     try {

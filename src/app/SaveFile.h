@@ -53,10 +53,14 @@ struct SaveState {
 // first value at fault.
 SaveState checkSave(const nlohmann::json& save, const SaveRules& rules);
 
+struct ExportResult {
+    size_t settings = 0;
+    size_t journalRows = 0;
+    std::string journalLeftOut; // why the file's journal could not be read; empty when it was
+};
 // Writes the state of the settings file to `file` as a save file (replacing it whole, or not
-// at all); returns how many settings it holds. Throws std::runtime_error naming the file
-// that cannot be read or written.
-size_t exportSave(const std::filesystem::path& settings, const std::string& file);
+// at all). Throws std::runtime_error naming the file that cannot be read or written.
+ExportResult exportSave(const std::filesystem::path& settings, const std::string& file);
 
 struct ImportResult {
     std::filesystem::path backup; // the state before, beside the settings file

@@ -103,7 +103,10 @@ TEST(SaveFile, ExportClearImportGivesBackEveryKeyAndValue) {
     storeState(settings, played.settings, played.journal);
 
     const fs::path save = dir.path / "save.json";
-    EXPECT_EQ(exportSave(settings, save.string()), played.settings.size());
+    const ExportResult exported = exportSave(settings, save.string());
+    EXPECT_EQ(exported.settings, played.settings.size());
+    EXPECT_EQ(exported.journalRows, 3u);
+    EXPECT_EQ(exported.journalLeftOut, "");
     storeState(settings, {}); // the saves cleared
     ASSERT_TRUE(journalOf(settings).empty());
     const ImportResult done = importSave(save.string(), settings, shippedRules());
@@ -270,6 +273,30 @@ TEST(SaveFile, AnImportThatCannotBeWrittenChangesNothing) {
     }
     sqlite3_close(other);
     EXPECT_EQ(stateOf(settings), before);
+}
+
+// A journal of another layout (a later game's) can be neither exported nor replaced: the
+// export says it is left out, an import is refused and the file stays as it was.
+TEST(SaveFile, AJournalTheGameCannotReadIsLeftOutAndNotReplaced) {
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    storeState(settings, {{"key0", 2}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(settings.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE journal_schema SET version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const fs::path save = dir.path / "save.json";
+    const ExportResult done = exportSave(settings, save.string());
+    EXPECT_EQ(done.journalRows, 0u);
+    EXPECT_NE(done.journalLeftOut.find("its journal has the layout version 2"), std::string::npos) << done.journalLeftOut;
+    try {
+        importSave(save.string(), settings, shippedRules());
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("its journal has the layout version 2"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nothing changed"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(stateOf(settings), (SettingsStore::Values{{"key0", 2}}));
 }
 
 } // namespace
