@@ -76,7 +76,7 @@ void Inventory::ReloadItems() {
         if (auto parsed = parseItemId(id); parsed && casesSort)
             if (const auto* w = casesSort->weapon(parsed->caseIndex, parsed->level, parsed->weapon)) value += w->itemPrice;
     });
-    if (totalValue) totalValue->text = moneyText(static_cast<float>(value));
+    if (totalValue) totalValue->text = shortMoneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
     // The player's order outlives the reload that follows a sale.
     const int32_t stored = engine().settings().getInt(orderKey);

@@ -175,11 +175,11 @@ void Navigation::showBalance() {
     Engine& e = engine();
     Shared& run = shared(e);
     float balance = storedBalance(e.settings());
-    if (balanceText) balanceText->text = moneyText(balance);
+    if (balanceText) balanceText->text = shortMoneyText(balance);
     float change = run.shownBalance ? balance - *run.shownBalance : 0;
     if (moneyText(std::fabs(change)) != moneyText(0)) {
         run.changeGain = change > 0;
-        run.changeText = (run.changeGain ? "+" : "-") + moneyText(std::fabs(change));
+        run.changeText = (run.changeGain ? "+" : "-") + shortMoneyText(std::fabs(change));
         run.changeUntil = e.time().unscaledTime + changeSeconds;
     }
     run.shownBalance = balance;
