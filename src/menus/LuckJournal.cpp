@@ -54,8 +54,9 @@ void LuckJournal::show() {
     const JournalFigures f = journalFigures(rows, storedBalance(s));
     setText(openings, std::to_string(f.openings));
     setText(keysSpent, std::to_string(f.keysSpent));
-    setText(dropValue, moneyText(static_cast<float>(f.dropValue)));
-    setText(keptValue, moneyText(static_cast<float>(f.keptValue)));
+    // Sums without bound, in the short form from a thousand million on.
+    setText(dropValue, shortMoneyText(static_cast<float>(f.dropValue)));
+    setText(keptValue, shortMoneyText(static_cast<float>(f.keptValue)));
     const auto since = [&](const std::optional<int32_t>& n) { return LanguageManager::getLanguageText(e, sinceText(n)); };
     setText(sinceRed, since(f.sinceRed));
     setText(sinceGold, since(f.sinceGold));
@@ -92,8 +93,8 @@ void LuckJournal::show() {
     const bool any = f.keysSpent > 0;
     if (balanceChart) balanceChart->values = any ? f.balances : std::vector<float>{};
     const auto [low, high] = std::minmax_element(f.balances.begin(), f.balances.end());
-    setText(balanceHigh, any ? moneyText(*high) : "");
-    setText(balanceLow, any ? moneyText(*low) : "");
+    setText(balanceHigh, any ? shortMoneyText(*high) : "");
+    setText(balanceLow, any ? shortMoneyText(*low) : "");
     if (noOpenings) noOpenings->setActive(!any);
 }
 

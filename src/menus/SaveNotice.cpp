@@ -23,7 +23,8 @@ void SaveNotice::show() {
     const bool failing = !failure.empty() || !journal.empty();
     if (notice) notice->setActive(failing);
     if (reason && failing)
-        reason->text = failure.empty() ? LanguageManager::getLanguageText(engine(), journalLead) + journal : lead + failure;
+        reason->text = failure.empty() ? LanguageManager::getLanguageText(engine(), journalLead) + journal
+                                       : LanguageManager::getLanguageText(engine(), lead) + failure;
 }
 
 } // namespace cr
