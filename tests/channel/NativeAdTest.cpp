@@ -13,6 +13,7 @@
 #include "channel/Native_Selfad.h"
 #include "channel/ChannelTest.h"
 #include "support/LoopbackServer.h"
+#include "platform/host/DevelopmentHost.h"
 #include "support/Pictures.h"
 
 namespace cr {
@@ -276,6 +277,40 @@ TEST_F(NativeAdTest, ADelayedCheckCountsAtOnce) {
     EXPECT_EQ(host.count("showInsert"), 0);
     run(0.05f);
     EXPECT_EQ(host.count("showInsert"), 1);
+}
+
+} // namespace
+} // namespace cr
+
+namespace cr {
+namespace {
+
+// The desktop host describes a whole advert and serves its pictures; the game's own fetch
+// brings them in.
+TEST(DevelopmentHostNativeAdvert, TheViewShowsTheHostsAdvertAndAClickOpensIt) {
+    Engine engine{Resources(CASEROLL_SOURCE_ASSETS)};
+    engine.log().setEcho(false);
+    DevelopmentHost dev(engine);
+    auto hostIn = engine.install(dev);
+    std::string scene = test::managerScene(R"("Locale_area": "CN")");
+    scene.insert(scene.rfind(']'), "," + viewObject("View")); // after the manager, as each root wakes alone here
+    test::addScene(engine, "views.json", scene);
+    Object* view = engine.findByName("View");
+    ASSERT_NE(view, nullptr);
+    auto giveUp = std::chrono::steady_clock::now() + 20s;
+    do {
+        engine.frame(1.f / 60);
+        std::this_thread::sleep_for(2ms);
+    } while ((!engine.http().inFlight().empty() || !view->find("bg")->activeSelf()) &&
+             std::chrono::steady_clock::now() < giveUp);
+    EXPECT_TRUE(view->find("bg")->activeSelf());
+    EXPECT_EQ(view->find("bg/Button")->getComponent<Text>()->text, DevelopmentHost::nativeButtonText);
+    EXPECT_EQ(NativeAdTest::picture(*view->find("bg")), "960x320");
+    EXPECT_EQ(NativeAdTest::picture(*view->find("bg/Logo")), "192x192");
+
+    view->getComponent<Native_Selfad>()->onAdClick();
+    EXPECT_FALSE(view->find("bg")->activeSelf());
+    EXPECT_TRUE(dev.layer()->find("Toast")->activeSelf());
 }
 
 } // namespace
