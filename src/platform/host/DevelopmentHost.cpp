@@ -451,7 +451,7 @@ void DevelopmentHost::describeNativeAdvert() {
                                    ";img," + pictures->url("picture.png") + ";icon," + pictures->url("icon.png"));
 }
 
-void DevelopmentHost::openNativeAdvert() { ensureLayer().toast("Advert opened: the phone shows the advertised game"); }
+void DevelopmentHost::openNativeAdvert() { ensureLayer().toast("Native advert opened"); }
 
 void DevelopmentHost::holdCover(bool held) { ensureLayer().hold(held); }
 
