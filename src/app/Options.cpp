@@ -27,6 +27,8 @@ std::string usageText() {
            "  --ad-mode N            the ad mode the channel host reports (default 2; 0 = no adverts)\n"
            "  --video complete|close|fail   how the development host's rewarded video ends\n"
            "  --market EN|CN         the build's market: EN shows English, CN Chinese\n"
+           "  --more-games           the build has more games on: in the CN market the profile's\n"
+           "                         more-games button and the host's native adverts on a timer\n"
            "  --dev-host-ads small|full   the development host's interstitials: a small card at the\n"
            "                         top that closes after 3 s (default), or full screen with Close\n"
            "  --dev-host             with --script: the development host's overlay answers, not the\n"
@@ -60,6 +62,7 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--dev-host") o.devHost = true;
+        else if (a == "--more-games") o.moreGames = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir expects a folder";
         } else if (a == "--seed") {

@@ -333,11 +333,11 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
         spriteSell->sprite = item ? item->itemSprite : Sprite();
         spriteSell->object().setActive(item != nullptr);
     }
-    if (priceSell) priceSell->text = item ? moneyText(nprice) : unknownItemText;
+    if (priceSell) priceSell->text = item ? moneyText(nprice) : LanguageManager::getLanguageText(engine(), unknownItemText);
     if (sellButton) sellButton->interactable = item != nullptr;
     if (raritySell) {
         // The level is the id's own, known or not; an unknown weapon names none.
-        raritySell->text = item && isRarity(l) ? rarityNames[l] : "";
+        raritySell->text = item && isRarity(l) ? LanguageManager::getLanguageText(engine(), rarityNames[l]) : "";
         if (item && isRarity(l)) raritySell->color = rarityColors[l];
     }
     shared(engine()).iNum = n;

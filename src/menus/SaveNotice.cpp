@@ -1,5 +1,6 @@
 #include "menus/SaveNotice.h"
 
+#include "localisation/LanguageManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/storage/SettingsStore.h"
@@ -18,7 +19,7 @@ void SaveNotice::update() { show(); }
 void SaveNotice::show() {
     const std::string& failure = engine().settings().saveFailure();
     if (notice) notice->setActive(!failure.empty());
-    if (reason && !failure.empty()) reason->text = lead + failure;
+    if (reason && !failure.empty()) reason->text = LanguageManager::getLanguageText(engine(), lead) + failure;
 }
 
 } // namespace cr
