@@ -15,19 +15,18 @@ OUT = os.path.join(ASSETS, "adverts")
 
 
 def png(path, w, h, pixel):
-    """pixel(x, y) -> (r, g, b) floats 0..1, y from the top."""
+    """pixel(x, y) -> (r, g, b, a) floats 0..1, y from the top."""
     rows = bytearray()
     for y in range(h):
         rows.append(0)
         for x in range(w):
-            r, g, b = pixel(x + 0.5, y + 0.5)
-            rows += bytes(max(0, min(255, round(c * 255))) for c in (r, g, b))
+            rows += bytes(max(0, min(255, round(c * 255))) for c in pixel(x + 0.5, y + 0.5))
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
     data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(data)
@@ -78,11 +77,10 @@ def emblem(x, y, size, back_a, back_b, facet):
 
 def logo():
     s = 192
-    bg = hexrgb("1b2130")
 
     def pixel(x, y):
         col, d = emblem(x, y, s, hexrgb("ff8a3d"), hexrgb("e0407a"), hexrgb("ffd0a8"))
-        return mix(bg, col, cover(d))
+        return col + (cover(d),)  # clear outside the rounded square
 
     png(os.path.join(OUT, "logo.png"), s, s, pixel)
 
@@ -92,7 +90,7 @@ def icon():
 
     def pixel(x, y):
         col, d = emblem(x, y, s, hexrgb("2bb3a3"), hexrgb("2f5fd0"), hexrgb("b8ecff"))
-        return mix(hexrgb("1b2130"), col, cover(d))
+        return col + (cover(d),)
 
     png(os.path.join(OUT, "icon.png"), s, s, pixel)
 
@@ -128,7 +126,7 @@ def picture():
             top = h * ty - 34
             col = mix(col, hexrgb("5a3b2a"), cover(rounded_box(x, y, tx, top + 30, 5, 22, 3)))
             col = mix(col, hexrgb("3fae6b"), cover(math.hypot(x - tx, y - top) - r))
-        return col
+        return col + (1.0,)
 
     png(os.path.join(OUT, "picture.png"), w, h, pixel)
 
