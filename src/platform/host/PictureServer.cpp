@@ -14,7 +14,8 @@ PictureServer::PictureServer(const std::filesystem::path& folder) : http(std::ma
     std::error_code err;
     for (const auto& entry : std::filesystem::directory_iterator(folder, err)) {
         const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".png" && ext != ".jpg")) continue;
+        // A link may lead out of the folder: only files that are themselves in it are served.
+        if (!entry.is_regular_file() || entry.is_symlink() || (ext != ".png" && ext != ".jpg")) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();

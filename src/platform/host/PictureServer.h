@@ -2,7 +2,8 @@
 // Serves the PNG and JPEG files of one content folder over HTTP on 127.0.0.1, at a free port,
 // from a thread of its own: the pictures of the development host's native advert, so that
 // the game fetches them the way it fetches a phone's. Only the files read at the start are
-// served, by their bare names; nothing else on disk is reachable.
+// served, by their bare names, and never one reached through a link (it may lead anywhere);
+// nothing else on disk is reachable.
 #include <filesystem>
 #include <map>
 #include <memory>
