@@ -51,10 +51,11 @@ CASEROLL_COMPONENT(LineChart);
 void LineChart::draw(Painter& p, const RectF& rect) const {
     if (values.empty() || !(thickness > 0) || rect.w <= 0) return;
     const auto [least, most] = std::minmax_element(values.begin(), values.end());
-    const float lo = *least, span = *most - *least;
+    // In double: the span of two floats far apart (a balance of either sign) overflows a float.
+    const double lo = *least, span = static_cast<double>(*most) - lo;
     const float usable = std::max(0.f, rect.h - thickness);
     const auto yOf = [&](float v) {
-        const float share = span > 0 ? (v - lo) / span : 0.5f;
+        const float share = span > 0 ? static_cast<float>((v - lo) / span) : 0.5f;
         return rect.y + thickness / 2 + usable * share;
     };
     // The line's height at x, from 0 (the first value) to n - 1 (the last).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "platform/render/NullPainter.h"
@@ -59,6 +60,14 @@ TEST(LineChart, ColumnsCoverTheLineWithinTheirBudget) {
         const RectF& r = quads[column].rect;
         ASSERT_TRUE(y >= r.y + 2.99f && y <= r.yMax() - 2.99f) << "value " << i << " at " << y << " outside its column";
     }
+    // The widest range a float holds draws from the bottom edge to the top one.
+    chart.values = {-FLT_MAX, FLT_MAX};
+    const std::vector<Quad> widest = quadsOf(chart, rect);
+    ASSERT_FALSE(widest.empty());
+    for (const Quad& q : widest)
+        ASSERT_TRUE(q.rect.y >= 100 && q.rect.yMax() <= 400) << q.rect.y << " " << q.rect.h;
+    EXPECT_FLOAT_EQ(widest.front().rect.y, 100);
+    EXPECT_FLOAT_EQ(widest.back().rect.yMax(), 400);
     // One value, or equal ones: a level line through the middle.
     chart.values = {7, 7};
     for (const Quad& q : quadsOf(chart, rect)) EXPECT_FLOAT_EQ(q.rect.y + q.rect.h / 2, 250);
