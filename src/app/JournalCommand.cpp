@@ -30,12 +30,6 @@ std::string fateOf(const JournalRow& row) {
     return fate;
 }
 
-std::string percent(double share) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f %%", share * 100);
-    return text;
-}
-
 std::string csvField(const std::string& field) {
     if (field.find_first_of(",\"\n") == std::string::npos) return field;
     std::string quoted = "\"";
@@ -55,8 +49,8 @@ std::string journalText(const Journal& rows, float balanceNow, const SaveRules& 
     std::string out;
     out += "openings: " + std::to_string(f.openings) + "\n";
     out += "keys spent: " + std::to_string(f.keysSpent) + "\n";
-    out += "value of all drops: " + moneyText(static_cast<float>(f.dropValue)) + "\n";
-    out += "value kept: " + moneyText(static_cast<float>(f.keptValue)) + "\n";
+    out += "value of all drops: " + shortMoneyText(f.dropValue) + "\n";
+    out += "value kept: " + shortMoneyText(f.keptValue) + "\n";
     if (f.bestDrop) {
         const JournalRow& best = rows[*f.bestDrop];
         out += "best drop: " + weaponOf(best, rules) + " (" + rarityOf(best) + ", " + best.item + ") " + moneyText(best.price) + "\n";
@@ -68,9 +62,9 @@ std::string journalText(const Journal& rows, float balanceNow, const SaveRules& 
     out += "drops per rarity (expected share):\n";
     const auto expected = expectedRarityShares();
     for (size_t level = 0; level < 5; ++level) {
-        const double share = f.openings ? static_cast<double>(f.perRarity[level]) / f.openings : 0;
-        out += "  " + std::string(rarityNames[level]) + ": " + std::to_string(f.perRarity[level]) + ", " + percent(share) +
-               " (" + percent(expected[level]) + ")\n";
+        const double share = f.share(level);
+        out += "  " + std::string(rarityNames[level]) + ": " + std::to_string(f.perRarity[level]) + ", " + percentText(share) +
+               " (" + percentText(expected[level]) + ")\n";
     }
     out += "balance now: " + moneyText(balanceNow) + "\n";
     out += "rows:\n";

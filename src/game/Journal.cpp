@@ -1,5 +1,7 @@
 #include "game/Journal.h"
 
+#include <cstdio>
+
 #include "game/Rarity.h"
 
 namespace cr {
@@ -39,6 +41,12 @@ std::optional<size_t> keptRowOfEntry(const Journal& rows, int32_t entry) {
     for (size_t i = rows.size(); i-- > 0;)
         if (rows[i].entry == entry && rows[i].fate == JournalFate::Kept) return i;
     return std::nullopt;
+}
+
+std::string percentText(double share) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f %%", share * 100);
+    return text;
 }
 
 std::string sinceText(const std::optional<int32_t>& openings) { return openings ? std::to_string(*openings) : "never"; }

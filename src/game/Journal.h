@@ -21,6 +21,8 @@ struct JournalFigures {
     std::optional<int32_t> sinceRed;
     std::optional<int32_t> sinceGold;
     std::array<int32_t, 5> perRarity{};
+    // The share of the drops that were of `level`; 0 before any drop.
+    double share(size_t level) const { return openings ? static_cast<double>(perRarity[level]) / openings : 0; }
     // The balance when each key was spent, then `balanceNow`.
     std::vector<float> balances;
 };
@@ -43,6 +45,9 @@ void changeJournalRow(SettingsStore& s, std::optional<size_t> index, Change chan
     change(row);
     s.setJournalRow(*index, std::move(row));
 }
+
+// A share as a percentage with one decimal: 0.1234 -> "12.3 %".
+std::string percentText(double share);
 
 // "12" or, for none, "never".
 std::string sinceText(const std::optional<int32_t>& openings);

@@ -124,9 +124,9 @@ std::string moneyText(float amount) {
     return buf;
 }
 
-std::string shortMoneyText(float amount) {
-    double a = std::fabs(static_cast<double>(amount));
-    if (!(a >= 1e9)) return moneyText(amount);
+std::string shortMoneyText(double amount) {
+    double a = std::fabs(amount);
+    if (!(a >= 1e9)) return moneyText(static_cast<float>(amount));
     int power = static_cast<int>(std::floor(std::log10(a)));
     double lead = a / std::pow(10.0, power);
     // 9.996 would print as 10.00: it is 1.00 of the next power.

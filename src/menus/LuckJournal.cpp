@@ -1,7 +1,6 @@
 #include "menus/LuckJournal.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "game/CasesSort.h"
 #include "game/Journal.h"
@@ -39,12 +38,6 @@ void setText(const Ref<Text>& label, const std::string& text) {
     if (label) label->text = text;
 }
 
-std::string percent(double share) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f %%", share * 100);
-    return text;
-}
-
 } // namespace
 
 void LuckJournal::show() {
@@ -55,8 +48,8 @@ void LuckJournal::show() {
     setText(openings, std::to_string(f.openings));
     setText(keysSpent, std::to_string(f.keysSpent));
     // Sums without bound, in the short form from a thousand million on.
-    setText(dropValue, shortMoneyText(static_cast<float>(f.dropValue)));
-    setText(keptValue, shortMoneyText(static_cast<float>(f.keptValue)));
+    setText(dropValue, shortMoneyText(f.dropValue));
+    setText(keptValue, shortMoneyText(f.keptValue));
     const auto since = [&](const std::optional<int32_t>& n) { return LanguageManager::getLanguageText(e, sinceText(n)); };
     setText(sinceRed, since(f.sinceRed));
     setText(sinceGold, since(f.sinceGold));
@@ -77,12 +70,12 @@ void LuckJournal::show() {
     const auto expected = expectedRarityShares();
     std::vector<float> shares, marks;
     for (size_t level = 0; level < 5; ++level) {
-        const double share = f.openings ? static_cast<double>(f.perRarity[level]) / f.openings : 0;
+        const double share = f.share(level);
         shares.push_back(static_cast<float>(share));
         marks.push_back(static_cast<float>(expected[level]));
         if (level < rarityCounts.size())
-            setText(rarityCounts[level], std::to_string(f.perRarity[level]) + " · " + percent(share));
-        if (level < rarityExpected.size()) setText(rarityExpected[level], percent(expected[level]));
+            setText(rarityCounts[level], std::to_string(f.perRarity[level]) + " · " + percentText(share));
+        if (level < rarityExpected.size()) setText(rarityExpected[level], percentText(expected[level]));
     }
     if (rarityChart) {
         rarityChart->values = f.openings ? shares : std::vector<float>{};

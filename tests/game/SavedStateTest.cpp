@@ -65,6 +65,9 @@ TEST(MoneyText, TheShortFormKeepsTheLeadingDigitsAndThePowerOfTenOfLargeSums) {
         {std::numeric_limits<float>::max(), "3.40e38 $"},       {-2.5e12f, "-2.50e12 $"},
     };
     for (auto [amount, text] : table) EXPECT_EQ(shortMoneyText(amount), text) << amount;
+    // The journal's sums of many prices go past the greatest float.
+    EXPECT_EQ(shortMoneyText(2.0 * std::numeric_limits<float>::max()), "6.81e38 $");
+    EXPECT_EQ(shortMoneyText(-1e300), "-1.00e300 $");
 }
 
 TEST(Counters, SaturateAtTheInt32LimitsInsteadOfWrapping) {
