@@ -54,7 +54,11 @@ SettingsStore& Engine::settings() const {
 }
 
 Engine::Installed Engine::install(SettingsStore& store) {
-    return Installed([this, before = std::exchange(settingsStore, &store)] { settingsStore = before; });
+    // What is still pending goes in as the store leaves, while the log it reports to is alive.
+    return Installed([this, &store, before = std::exchange(settingsStore, &store)] {
+        store.commit();
+        settingsStore = before;
+    });
 }
 
 Engine::Installed Engine::install(AudioOut& out) {

@@ -86,7 +86,8 @@ public:
     // ---- services. The engine owns its log, random source, calendar, content folder and
     // ray-cast boxes. The settings store, channel host and audio output belong to whoever installs
     // them: install() puts one in for the life of the returned Installed, which puts back
-    // the one before it as it goes. It must not outlive the engine.
+    // the one before it as it goes (a settings store commits then). It must not outlive the
+    // engine.
     class [[nodiscard]] Installed {
     public:
         Installed(Installed&& o) noexcept : undo(std::exchange(o.undo, {})) {}

@@ -106,6 +106,9 @@ protected:
     virtual Persisted persist(const Changes& changes) = 0;
     // A journal the backend cannot take from the start: the reason, as if a commit had failed.
     void journalUnavailable(const std::string& reason) { journalRefusal = reason; }
+    // From now on commits report to no log: for a backend's last commit, which may come after
+    // its log is gone.
+    void stopLogging() { log = nullptr; }
 
 private:
     template <class T>

@@ -317,8 +317,12 @@ fs::path SqliteSettingsStore::backUp() {
     return copy;
 }
 
-// What the last frame left pending still goes in.
-SqliteSettingsStore::~SqliteSettingsStore() { commit(); }
+// What the last frame left pending still goes in. The log may have gone before the store (the
+// engine's, once the store has left it), so this commit reports nothing.
+SqliteSettingsStore::~SqliteSettingsStore() {
+    stopLogging();
+    commit();
+}
 
 SettingsStore::Persisted SqliteSettingsStore::persist(const Changes& changes) {
     if (journalProblem && !changes.journalEmpty()) {

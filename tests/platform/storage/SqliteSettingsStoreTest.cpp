@@ -1,5 +1,6 @@
 #include "platform/storage/SqliteSettingsStore.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/TempDir.h"
 
@@ -407,6 +408,35 @@ TEST_P(SqliteFailedWrite, IsLoggedOnceKeptAndSavedWhenTheFileTakesWritesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteFailedWrite, testing::ValuesIn(lockedWrites),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The game's store outlives the engine whose log it reports to: what is pending goes in, and
+// is reported, as the store leaves the engine, and its own last commit reports nothing.
+TEST_F(SqliteSettingsStoreTest, LeavingTheEngineCommitsWhileItsLogIsAlive) {
+    std::unique_ptr<SqliteSettingsStore> store;
+    {
+        Engine engine;
+        store = SqliteSettingsStore::open(file, engine.log());
+        {
+            auto installed = engine.install(*store);
+            {
+                WriteLock holder(file);
+                engine.settings().setInt("coins", 3);
+                engine.frame(1.f / 60);
+                EXPECT_EQ(store->saveFailure(), "database is locked");
+            }
+            engine.settings().setInt("other", 4);
+        }
+        using Rows = std::map<std::string, std::string>;
+        EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "3"}, {"other", "4"}}));
+        ASSERT_FALSE(engine.log().lines().empty());
+        EXPECT_TRUE(contains(engine.log().lines().back(), "saving to " + file.string() + " works again"));
+    }
+    // Pending again, after the log has gone: saved without a word.
+    store->setInt("coins", 5);
+    store.reset();
+    Log quiet;
+    EXPECT_EQ(SqliteSettingsStore::open(file, quiet)->getInt("coins"), 5);
+}
 
 JournalRow openingRow(int32_t caseIndex, const char* item, int32_t rarity, JournalFate fate) {
     return {"2026-12-23 21:55:30", caseIndex, item, rarity, 0.35f, 1.5f, fate == JournalFate::Left ? -1 : 0, fate};
