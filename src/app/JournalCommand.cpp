@@ -123,7 +123,9 @@ int runJournal(int argc, char** argv) {
     Log log;
     log.setEcho(false);
     const auto store = SqliteSettingsStore::open(settings, log);
-    if (!store->journalFailure().empty()) std::fprintf(stderr, "caseroll journal: %s\n", store->journalFailure().c_str());
+    // Figures of an empty journal would pass for the player's own.
+    if (!store->journalFailure().empty())
+        throw std::runtime_error("the journal in " + settings.string() + " cannot be read: " + store->journalFailure());
     const SaveRules rules = SaveRules::fromContent(findAssets());
     const std::string text = csv ? journalCsv(store->journal(), rules) : journalText(store->journal(), storedBalance(*store), rules);
     std::fputs(text.c_str(), stdout);
