@@ -186,9 +186,7 @@ void CasesSort::CasesRandom(int32_t caseID) {
     const Case& chosen = casesList[static_cast<size_t>(caseID)];
     Engine& e = engine();
     for (int i = 0; i < 50; ++i) {
-        int32_t c = e.random().range(0, 1000);
-        int32_t level = c <= 500 ? 0 : c <= 720 ? -1 : c <= 830 ? 1 : c <= 950 ? 2 : c <= 990 ? 3 : 4;
-        // Draws of 501 to 720 make no new choice: the tile repeats the one before it.
+        int32_t level = drawnLevel(e.random().range(0, rarityDraws));
         if (level >= 0) {
             const auto& list = *chosen.level(level);
             if (list.empty()) {
@@ -208,6 +206,11 @@ void CasesSort::CasesRandom(int32_t caseID) {
         tile->name = fillItemId(caseID, weaponIndex, dropId);
         tile->rect.scale = {1, 1};
     }
+}
+
+int32_t CasesSort::drawnLevel(int32_t c) {
+    // Draws of 501 to 720 make no new choice: the tile repeats the one before it.
+    return c <= 500 ? 0 : c <= 720 ? -1 : c <= 830 ? 1 : c <= 950 ? 2 : c <= 990 ? 3 : 4;
 }
 
 void CasesSort::update() {
