@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "app/Odds.h"
-#include "game/CasesSort.h"
 #include "game/OddsData.h"
 #include "platform/resources/Resources.h"
 
@@ -113,15 +112,14 @@ TEST(OddsData, AFreshSampleAgreesWithTheShippedFigures) {
 // interval over all of them.
 TEST(OddsData, TheShippedFiguresAreTheDrawTablesOdds) {
     const OddsData ship = shipped();
-    long choosing = 0, drawsOf[5] = {};
-    for (int32_t d = 0; d < CasesSort::rarityDraws; ++d)
-        if (int32_t l = CasesSort::drawnLevel(d); l >= 0) ++drawsOf[l], ++choosing;
+    EXPECT_NEAR(OddsData::drawTableShare(0), 501.0 / 780, 1e-12);
+    EXPECT_NEAR(OddsData::drawTableShare(4), 9.0 / 780, 1e-12);
     const double z = zFor(familyRisk / static_cast<double>(figures(ship)));
     for (const CaseOdds& c : ship.cases) {
         SCOPED_TRACE(c.caseName);
         for (int l = 0; l < 5; ++l) {
             const long inLevel = c.levelDrops[static_cast<size_t>(l)];
-            const double expected = static_cast<double>(drawsOf[l]) / static_cast<double>(choosing);
+            const double expected = OddsData::drawTableShare(l);
             EXPECT_LE(deviation(inLevel, c.openings, expected), z) << "level " << l << ": " << inLevel << " of " << c.openings;
             const auto& weapons = c.weapons[static_cast<size_t>(l)];
             // A level of one weapon holds that weapon's drops whole.
