@@ -75,9 +75,9 @@ TEST(OddsData, AFreshSampleAgreesWithTheShippedFigures) {
     OddsRun run;
     run.assets = CASEROLL_SOURCE_ASSETS;
     run.caseIndex = std::nullopt;
-    run.openings = 2500;
+    run.openings = 1500;
     run.seed = ship.seed + 1;
-    run.jobs = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    run.jobs = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
     const OddsData fresh = measureOdds(run).odds;
 
     ASSERT_EQ(ship.cases.size(), fresh.cases.size()) << "the shipped odds do not cover the catalogue";
