@@ -94,6 +94,9 @@ public:
         ++into.byItem[cs.checkSprite->object().name];
         engine.destroy(*screen);
         engine.log().clear();
+        // Nothing of one opening goes to the next: not its counters, nor its journal row, which
+        // would otherwise pile up over a long run.
+        store.deleteAll();
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/AssetsPath.h"
 #include "app/ExtractTexts.h"
+#include "app/JournalCommand.h"
 #include "app/Odds.h"
 #include "app/SaveFile.h"
 
@@ -31,6 +32,14 @@ int main(int argc, char** argv) {
             return cr::runSaveTransfer(argc, argv);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "caseroll %s: %s\n", argv[1], e.what());
+            return 1;
+        }
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "journal") {
+        try {
+            return cr::runJournal(argc, argv);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "caseroll journal: %s\n", e.what());
             return 1;
         }
     }

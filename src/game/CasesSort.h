@@ -116,6 +116,9 @@ public:
 private:
     void rollStep();
     void resolveDrop(Object& tile);
+
+    // The luck journal's row of the opening under way.
+    std::optional<size_t> journalRow;
 };
 
 // The open button of a case entry: its object's name is the case index it opens.
