@@ -17,6 +17,7 @@
 #include "platform/core/Random.h"
 #include "platform/host/ChannelHost.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/ScrollView.h"
 
 namespace cr {
 
@@ -127,13 +128,19 @@ void CasesSort::start() {
     if (!s.hasKey("CasesAll")) s.setInt("CasesAll", 0);
     CreateCases();
     std::optional<Vec2>& listAt = shared(engine()).openedListAt;
-    if (listAt && caseContent) {
+    if (Object* scrolled = scrolledContent(); listAt && scrolled) {
         // Laid out first, so that the list's scroll view keeps the position within its new
         // length instead of clamping it against the empty list of the load.
         engine().ensureLayout();
-        caseContent->rect.position = *listAt;
+        scrolled->rect.position = *listAt;
     }
     listAt.reset();
+}
+
+Object* CasesSort::scrolledContent() const {
+    for (Object* o = caseContent.get(); o && o->parent(); o = o->parent())
+        if (auto* view = o->parent()->getComponent<ScrollView>(); view && view->content.get() == o) return o;
+    return caseContent.get();
 }
 
 void CasesSort::CreateCases() {
@@ -167,7 +174,7 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
         if (caseViewPanel) caseViewPanel->setActive(false);
         return;
     }
-    if (caseContent) shared(engine()).openedListAt = caseContent->rect.position;
+    if (Object* scrolled = scrolledContent()) shared(engine()).openedListAt = scrolled->rect.position;
     engine().host().holdCover(true);
     if (caseRandomPanel) caseRandomPanel->setActive(true);
     if (caseViewPanel) caseViewPanel->setActive(false);

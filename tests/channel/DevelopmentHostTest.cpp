@@ -254,7 +254,7 @@ TEST_F(DevHost, TheGamesListShowsOnlyOnTheMoreGamesPage) {
     EXPECT_EQ(text("Page/Body"), "");
 }
 
-TEST_F(DevHost, PagesNoticeNativeAndExit) {
+TEST_F(DevHost, PagesNoticeAndExit) {
     call("more");
     EXPECT_EQ(text("Page/Header/Title"), "More games");
     tap("Page/Header/Close");
@@ -266,9 +266,6 @@ TEST_F(DevHost, PagesNoticeNativeAndExit) {
     EXPECT_EQ(text("Notice/Card/Body"), "Fictional weapons only.");
     call("onEvent", {"menu"});
     EXPECT_TRUE(engine.log().contains("menu"));
-    call("showNativeImage_self");
-    engine.frame(0);
-    EXPECT_EQ(probe->got, std::vector<std::string>{"onRetrurnBtnStr:"});
     EXPECT_FALSE(engine.quitRequested());
     call("exitGame");
     EXPECT_TRUE(engine.quitRequested());

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/host/PictureServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 
@@ -473,12 +474,29 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
         engine().quit();
     } else if (method == "onEvent") {
         engine().log().line("development host: event " + text(0));
+    } else if (method == "showNativeImage_self") {
+        describeNativeAdvert();
+    } else if (method == "nativeImageBtnClicked_self") {
+        openNativeAdvert();
     } else {
-        // The native advert calls: this host draws no native adverts.
+        // "showNative" and "hideNative": this host draws no native adverts of its own.
         engine().log().line("development host: " + describeCall(method, args));
-        if (method == "showNativeImage_self") deliver("onRetrurnBtnStr", "");
     }
 }
+
+void DevelopmentHost::describeNativeAdvert() {
+    try {
+        if (!pictures) pictures = std::make_unique<PictureServer>(engine().resources().resolve("adverts"));
+    } catch (const OperationFailed& err) {
+        engine().log().line(std::string("development host: no native advert: ") + err.what());
+        deliver("onRetrurnBtnStr", "");
+        return;
+    }
+    deliver("onRetrurnBtnStr", std::string("clickBnText,") + nativeButtonText + ";logo," + pictures->url("logo.png") +
+                                   ";img," + pictures->url("picture.png") + ";icon," + pictures->url("icon.png"));
+}
+
+void DevelopmentHost::openNativeAdvert() { ensureLayer().toast("Native advert opened"); }
 
 void DevelopmentHost::holdCover(bool held) { ensureLayer().hold(held); }
 
