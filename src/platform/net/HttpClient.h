@@ -80,6 +80,8 @@ public:
     // The masked URLs of the fetches whose completion has not run yet, oldest first.
     std::vector<std::string> inFlight() const;
 
+    struct Curl; // libcurl's functions, loaded with the first fetch
+
 private:
     struct Request;
     struct Pending {
@@ -109,6 +111,7 @@ private:
     std::vector<std::pair<FetchTicket, FetchResult>> finished;
     bool stopping = false;
 
+    const Curl* curl = nullptr; // set with the worker
     void* multi = nullptr; // CURLM*, made with the worker on the first fetch
     std::thread worker;
 };
