@@ -4,6 +4,6 @@
 set -eu
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-# The domestic build opens on its splash for 2.5 s: the tour starts after it.
-{ echo 'wait 3'; sed 's#docs/screenshots/#docs/screenshots/cn-#' tools/tour.txt; } > "$data/tour.txt"
+# The domestic build opens on its splash for 2.5 s: one picture of it, then the tour.
+{ echo 'frames 2'; echo 'screenshot docs/screenshots/cn-splash.png'; echo 'wait 3'; sed 's#docs/screenshots/#docs/screenshots/cn-#' tools/tour.txt; } > "$data/tour.txt"
 build/caseroll --headless --market CN --seed 3 --data-dir "$data/save" --window 1080x1920 --script "$data/tour.txt" >/dev/null

@@ -182,6 +182,7 @@ int runGame(const Options& o) {
     auto& market = ADManager::shared(engine).marketOverride;
     if (o.market == "CN") market = ADManager::gnhw::CN;
     if (o.market == "EN") market = ADManager::gnhw::EN;
+    if (o.moreGames) ADManager::shared(engine).moreGamesOverride = true;
 
     // A script drives the host itself; any other run gets the development host's overlay.
     recorder.adMode = o.adMode;

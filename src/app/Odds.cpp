@@ -97,6 +97,9 @@ public:
         if (auto p = parseItemId(id); p && p->level >= 0 && p->level < 5) ++into.byLevel[p->level];
         engine.destroy(*screen);
         engine.log().clear();
+        // Nothing of one opening goes to the next: not its counters, nor its journal row, which
+        // would otherwise pile up over a long run.
+        store.deleteAll();
     }
 
 private:

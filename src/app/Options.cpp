@@ -13,8 +13,9 @@ std::string usageText() {
     return "usage: caseroll [options]\n"
            "       caseroll odds [--case N] [--openings N] [--seed N] [--jobs N]\n"
            "       caseroll extract-texts [--out FILE]   rows for the texts the phrase table lacks\n"
-           "       caseroll export FILE [--data-dir DIR]  every stored setting as a save file\n"
-           "       caseroll import FILE [--data-dir DIR]  replace the stored settings with a save file\n"
+           "       caseroll export FILE [--data-dir DIR]  every stored setting and the journal as a save file\n"
+           "       caseroll import FILE [--data-dir DIR]  replace the stored settings and journal with a save file\n"
+           "       caseroll journal [--csv] [--data-dir DIR]  the luck journal's figures and rows (--csv: the rows as CSV)\n"
            "  --help                 show this text\n"
            "  --version              print the version\n"
            "  --data-dir DIR         where the settings live (default " + defaultDataDir() + ")\n"
@@ -27,6 +28,8 @@ std::string usageText() {
            "  --ad-mode N            the ad mode the channel host reports (default 2; 0 = no adverts)\n"
            "  --video complete|close|fail   how the development host's rewarded video ends\n"
            "  --market EN|CN         the build's market: EN shows English, CN Chinese\n"
+           "  --more-games           the build has more games on: in the CN market the profile's\n"
+           "                         more-games button and the host's native adverts on a timer\n"
            "  --dev-host-ads small|full   the development host's interstitials: a small card at the\n"
            "                         top that closes after 3 s (default), or full screen with Close\n"
            "  --dev-host             with --script: the development host's overlay answers, not the\n"
@@ -60,6 +63,7 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--dev-host") o.devHost = true;
+        else if (a == "--more-games") o.moreGames = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir expects a folder";
         } else if (a == "--seed") {

@@ -19,6 +19,7 @@ struct Options {
     int adMode = 2;                 // what the development host reports as the ad mode
     std::string video = "complete"; // how the development host's rewarded video ends
     std::string market;             // EN or CN: the build's market for this run
+    bool moreGames = false;         // the build has more games on (the ad manager's hasMore)
     bool devHostFullAds = false;    // the development host's interstitials full screen, with a Close button
     bool devHost = false;           // scripts: the development host instead of the recording one
 };

@@ -46,9 +46,15 @@ SaveRules SaveRules::fromContent(const fs::path& assets) {
     if (!cases || !achievements)
         throw std::runtime_error(list.scenes[0] + " has no case screen or no achievement list");
     SaveRules rules;
-    for (const CasesSort::Case& c : cases->casesList) {
+    for (size_t i = 0; i < cases->casesList.size(); ++i) {
+        const CasesSort::Case& c = cases->casesList[i];
         std::array<int32_t, 5> sizes{};
-        for (int32_t level = 0; level < 5; ++level) sizes[level] = static_cast<int32_t>(c.level(level)->size());
+        for (int32_t level = 0; level < 5; ++level) {
+            const std::vector<CasesSort::Item>& list = *c.level(level);
+            sizes[level] = static_cast<int32_t>(list.size());
+            for (size_t w = 0; w < list.size(); ++w)
+                rules.weaponNames[fillItemId(static_cast<int32_t>(i), level, static_cast<int32_t>(w))] = list[w].itemName;
+        }
         rules.weaponsPerLevel.push_back(sizes);
     }
     rules.achievements = static_cast<int32_t>(achievements->achievement.size());
@@ -173,6 +179,109 @@ void checkInventory(const SettingsStore::Values& state) {
 
 } // namespace
 
+namespace {
+
+// "2026-12-23 21:55:30", as the engine's clock writes a time.
+bool isTimeText(const std::string& t) {
+    static constexpr std::string_view form = "0000-00-00 00:00:00";
+    if (t.size() != form.size()) return false;
+    for (size_t i = 0; i < form.size(); ++i)
+        if (form[i] == '0' ? t[i] < '0' || t[i] > '9' : t[i] != form[i]) return false;
+    return true;
+}
+
+constexpr const char* journalMembers[] = {"time", "case", "item", "rarity", "price", "balance", "entry", "fate"};
+
+JournalRow checkJournalRow(const std::string& at, const json& value, const SaveRules& rules,
+                           const SettingsStore::Values& settings) {
+    if (!value.is_object()) refuse(at, "a journal row (an object)", value);
+    for (const auto& [member, ignored] : value.items())
+        if (std::find(std::begin(journalMembers), std::end(journalMembers), member) == std::end(journalMembers))
+            throw SaveFileError(at + "/" + member, "not a member of a journal row");
+    const auto member = [&](const char* name) {
+        if (!value.contains(name)) throw SaveFileError(at + "/" + name, "missing");
+        return value.at(name);
+    };
+    const auto whole = [&](const char* name, int32_t lo, int32_t hi) {
+        const json v = member(name);
+        const std::string expected = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        if (!v.is_number_integer() || (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(hi)
+                                                              : v.get<int64_t>() < lo || v.get<int64_t>() > hi))
+            refuse(at + "/" + name, expected, v);
+        return static_cast<int32_t>(v.get<int64_t>());
+    };
+    const auto real = [&](const char* name) {
+        const json v = member(name);
+        const double number = v.is_number() ? v.get<double>() : NAN;
+        if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) refuse(at + "/" + name, "a number within the range of a float", v);
+        return static_cast<float>(number);
+    };
+    const auto text = [&](const char* name, const std::string& expected) {
+        const json v = member(name);
+        if (!v.is_string()) refuse(at + "/" + name, expected, v);
+        return v.get<std::string>();
+    };
+    JournalRow row;
+    row.time = text("time", "a local time \"YYYY-MM-DD hh:mm:ss\"");
+    if (!isTimeText(row.time)) refuse(at + "/time", "a local time \"YYYY-MM-DD hh:mm:ss\"", value["time"]);
+    row.caseIndex = whole("case", 0, static_cast<int32_t>(rules.weaponsPerLevel.size()) - 1);
+    row.rarity = whole("rarity", -1, 4);
+    row.item = text("item", "the item id of the drop, or \"\" for none");
+    const std::optional<ItemId> id = parseItemId(row.item);
+    if (row.rarity < 0 ? !row.item.empty()
+                       : !inCatalogue(row.item, rules) || id->caseIndex != row.caseIndex || id->level != row.rarity)
+        refuse(at + "/item",
+               row.rarity < 0 ? std::string("\"\" for an opening without a drop (rarity -1)")
+                              : "the item id of a weapon of case " + std::to_string(row.caseIndex) + " and rarity " +
+                                    std::to_string(row.rarity) + " in the catalogue",
+               value["item"]);
+    row.price = real("price");
+    if (row.price < 0) refuse(at + "/price", "a price of 0 or more", value["price"]);
+    row.balance = real("balance");
+    const std::string fateName = text("fate", "\"left\", \"kept\" or \"sold\"");
+    const std::optional<JournalFate> fate = journalFateNamed(fateName);
+    if (!fate || (row.rarity < 0 && *fate != JournalFate::Left))
+        refuse(at + "/fate", row.rarity < 0 ? "\"left\" for an opening without a drop" : "\"left\", \"kept\" or \"sold\"", value["fate"]);
+    row.fate = *fate;
+    row.entry = whole("entry", -1, int32Max - 1);
+    // A kept drop's entry holds it; a sold one's holds the sold marker; a left one has none.
+    if (row.fate == JournalFate::Left && row.entry != -1) refuse(at + "/entry", "-1 for a drop that was left", value["entry"]);
+    if (row.fate != JournalFate::Left) {
+        const std::string held = row.fate == JournalFate::Kept ? row.item : soldMarker;
+        const auto stored = settings.find(numberedKey("InvId", row.entry));
+        const auto* entry = stored == settings.end() ? nullptr : std::get_if<std::string>(&stored->second);
+        if (!entry || *entry != held)
+            refuse(at + "/entry", "the inventory entry that holds " + (row.fate == JournalFate::Kept ? "the drop" : std::string("the sold marker")),
+                   value["entry"]);
+    }
+    return row;
+}
+
+Journal checkJournal(const json& journal, const SaveRules& rules, const SettingsStore::Values& settings) {
+    if (!journal.is_object()) refuse("/journal", "an object with the journal's version and rows", journal);
+    for (const auto& [member, ignored] : journal.items())
+        if (member != "version" && member != "rows")
+            throw SaveFileError("/journal/" + member, "not a member of the journal");
+    const json version = journal.value("version", json());
+    if (!version.is_number_integer() || version.get<int64_t>() != journalSchemaVersion)
+        refuse("/journal/version", std::to_string(journalSchemaVersion) + ", the journal version this game reads", version);
+    const json rows = journal.value("rows", json());
+    if (!rows.is_array()) refuse("/journal/rows", "an array of journal rows", rows);
+    Journal out;
+    std::map<int32_t, size_t> entries; // which row holds each inventory entry
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string at = "/journal/rows/" + std::to_string(i);
+        out.push_back(checkJournalRow(at, rows[i], rules, settings));
+        const int32_t entry = out.back().entry;
+        if (entry >= 0 && !entries.emplace(entry, i).second)
+            throw SaveFileError(at + "/entry", "inventory entry " + std::to_string(entry) + " is also the one of row " +
+                                                   std::to_string(entries[entry]));
+    }
+    return out;
+}
+
+} // namespace
+
 nlohmann::ordered_json exportSettings(const SettingsStore& store) {
     std::map<std::string, SettingsStore::Value> sorted(store.all().begin(), store.all().end());
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
@@ -181,25 +290,40 @@ nlohmann::ordered_json exportSettings(const SettingsStore& store) {
         else if (const auto* real = std::get_if<float>(&value)) settings[key] = floatNumber(*real);
         else settings[key] = std::get<std::string>(value);
     }
-    return {{"format", saveFormatName}, {"version", saveFormatVersion}, {"settings", settings}};
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const JournalRow& row : store.journal())
+        rows.push_back({{"time", row.time},
+                        {"case", row.caseIndex},
+                        {"item", row.item},
+                        {"rarity", row.rarity},
+                        {"price", floatNumber(row.price)},
+                        {"balance", floatNumber(row.balance)},
+                        {"entry", row.entry},
+                        {"fate", journalFateNames[static_cast<size_t>(row.fate)]}});
+    return {{"format", saveFormatName},
+            {"version", saveFormatVersion},
+            {"settings", settings},
+            {"journal", {{"version", journalSchemaVersion}, {"rows", rows}}}};
 }
 
-SettingsStore::Values checkSave(const json& save, const SaveRules& rules) {
+SaveState checkSave(const json& save, const SaveRules& rules) {
     if (!save.is_object()) refuse("", "a JSON object", save);
+    const json version = save.value("version", json());
+    const bool withJournal = version == 2;
+    if (version != 1 && !withJournal) refuse("/version", "1 or 2, the versions this game reads", version);
     for (const auto& [member, value] : save.items())
-        if (member != "format" && member != "version" && member != "settings")
-            throw SaveFileError((json::json_pointer() / member).to_string(), "not a member of a save file");
+        if (member != "format" && member != "version" && member != "settings" && (member != "journal" || !withJournal))
+            throw SaveFileError((json::json_pointer() / member).to_string(),
+                                member == "journal" ? "not a member of a save file of version 1" : "not a member of a save file");
     const json format = save.value("format", json());
     if (format != saveFormatName) refuse("/format", std::string("\"") + saveFormatName + "\"", format);
-    const json version = save.value("version", json());
-    if (!version.is_number_integer() || version.get<int64_t>() != saveFormatVersion)
-        refuse("/version", std::to_string(saveFormatVersion) + ", the version this game reads", version);
     const json settings = save.value("settings", json());
     if (!settings.is_object()) refuse("/settings", "an object of settings", settings);
 
-    SettingsStore::Values state;
-    for (const auto& [key, value] : settings.items()) state.emplace(key, checkSetting(key, value, rules));
-    checkInventory(state);
+    SaveState state;
+    for (const auto& [key, value] : settings.items()) state.settings.emplace(key, checkSetting(key, value, rules));
+    checkInventory(state.settings);
+    if (withJournal) state.journal = checkJournal(save.value("journal", json()), rules, state.settings);
     return state;
 }
 
@@ -251,22 +375,22 @@ json parseSave(const std::string& text) {
 
 } // namespace
 
-size_t exportSave(const fs::path& settings, const std::string& file) {
+ExportResult exportSave(const fs::path& settings, const std::string& file) {
     std::error_code error;
     if (!fs::exists(settings, error))
         throw std::runtime_error("no saved game here: " + settings.string() + " does not exist");
     Log log;
     const auto store = SqliteSettingsStore::open(settings, log);
     writeFile(file, exportSettings(*store).dump(2) + "\n");
-    return store->size();
+    return {store->size(), store->journal().size(), store->journalFailure()};
 }
 
 ImportResult importSave(const std::string& file, const fs::path& settings, const SaveRules& rules) {
-    SettingsStore::Values state = checkSave(parseSave(readFile(file)), rules);
+    SaveState state = checkSave(parseSave(readFile(file)), rules);
     Log log;
     const auto store = SqliteSettingsStore::open(settings, log);
-    ImportResult done{store->backUp(), state.size()};
-    if (auto refused = store->replaceAll(std::move(state)))
+    ImportResult done{store->backUp(), state.settings.size(), state.journal.size()};
+    if (auto refused = store->replaceAll(std::move(state.settings), std::move(state.journal)))
         throw std::runtime_error("cannot write " + settings.string() + ": " + *refused +
                                  "; nothing changed (the previous state is also in " + done.backup.string() + ")");
     return done;
@@ -291,14 +415,18 @@ int runSaveTransfer(int argc, char** argv) {
     std::fflush(stdout);
     const fs::path settings = settingsFileIn(dataDir);
     if (command == "export") {
-        const size_t count = exportSave(settings, file);
-        std::printf("exported %zu settings from %s to %s\n", count, settings.c_str(), file.c_str());
+        const ExportResult done = exportSave(settings, file);
+        // A journal the game cannot read stays in the settings file, as it was.
+        if (!done.journalLeftOut.empty())
+            std::fprintf(stderr, "caseroll export: the journal is left out: %s\n", done.journalLeftOut.c_str());
+        std::printf("exported %zu settings and %zu journal rows from %s to %s\n", done.settings, done.journalRows,
+                    settings.c_str(), file.c_str());
         return 0;
     }
     try {
         const ImportResult done = importSave(file, settings, SaveRules::fromContent(findAssets()));
-        std::printf("kept the previous state in %s\nimported %zu settings from %s into %s\n", done.backup.c_str(),
-                    done.settings, file.c_str(), settings.c_str());
+        std::printf("kept the previous state in %s\nimported %zu settings and %zu journal rows from %s into %s\n",
+                    done.backup.c_str(), done.settings, done.journalRows, file.c_str(), settings.c_str());
         return 0;
     } catch (const SaveFileError& e) {
         std::fprintf(stderr, "caseroll import: %s is refused, nothing changed: %s\n", file.c_str(), e.what());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,13 +16,16 @@
 namespace cr {
 
 inline constexpr const char* saveFormatName = "caseroll save";
-inline constexpr int saveFormatVersion = 1;
+// Version 1 held the settings alone; version 2 adds the journal.
+inline constexpr int saveFormatVersion = 2;
 
 // What the content allows a save to hold: the cases with the number of weapons of each
 // rarity level, and the number of achievements.
 struct SaveRules {
     std::vector<std::array<int32_t, 5>> weaponsPerLevel;
     int32_t achievements = 0;
+    // Each weapon's name by its item id, for listings.
+    std::unordered_map<std::string, std::string> weaponNames;
 
     // From the first scene of the build list, as the game loads it.
     static SaveRules fromContent(const std::filesystem::path& assets);
@@ -35,24 +39,37 @@ public:
 };
 
 // Every stored setting, with its kind as the JSON type: int an integer, float a number with
-// a fraction or exponent, string a string.
+// a fraction or exponent, string a string; and the journal's rows.
 nlohmann::ordered_json exportSettings(const SettingsStore& store);
+
+struct SaveState {
+    SettingsStore::Values settings;
+    Journal journal; // empty for a file of version 1
+};
 // The state a save file describes, once every value in it has been checked: each key one the
 // game stores, its kind, its range, item ids in the catalogue, the inventory entries just
-// those that "inv_count" counts. Throws SaveFileError naming the first value at fault.
-SettingsStore::Values checkSave(const nlohmann::json& save, const SaveRules& rules);
+// those that "inv_count" counts; each journal row's members, and the inventory entry of a
+// kept or sold drop holding that drop or the sold marker. Throws SaveFileError naming the
+// first value at fault.
+SaveState checkSave(const nlohmann::json& save, const SaveRules& rules);
 
+struct ExportResult {
+    size_t settings = 0;
+    size_t journalRows = 0;
+    std::string journalLeftOut; // why the file's journal could not be read; empty when it was
+};
 // Writes the state of the settings file to `file` as a save file (replacing it whole, or not
-// at all); returns how many settings it holds. Throws std::runtime_error naming the file
-// that cannot be read or written.
-size_t exportSave(const std::filesystem::path& settings, const std::string& file);
+// at all). Throws std::runtime_error naming the file that cannot be read or written.
+ExportResult exportSave(const std::filesystem::path& settings, const std::string& file);
 
 struct ImportResult {
     std::filesystem::path backup; // the state before, beside the settings file
     size_t settings = 0;          // how many the file held
+    size_t journalRows = 0;
 };
 // Checks all of `file` first (SaveFileError when it is refused; nothing is touched), then
-// backs the settings file up and replaces its state with the file's in one transaction.
+// backs the settings file up and replaces its state, journal included, with the file's in
+// one transaction.
 // Throws std::runtime_error naming the file that cannot be read or written; the state is
 // then as it was.
 ImportResult importSave(const std::string& file, const std::filesystem::path& settings, const SaveRules& rules);

@@ -13,6 +13,7 @@
 
 #include "app/Numbers.h"
 #include "platform/core/Log.h"
+#include "platform/host/PictureServer.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
@@ -136,6 +137,9 @@ std::optional<CalendarDate> parseDate(const std::string& text) {
 }
 
 } // namespace
+
+Scenario::Scenario(Engine& e) : engine(e) {}
+Scenario::~Scenario() = default;
 
 std::string Scenario::substitute(const std::string& line) const {
     std::string out;
@@ -470,6 +474,13 @@ std::string Scenario::run(const std::string& raw) {
             frames(1);
             std::this_thread::sleep_for(std::chrono::duration<float>(step));
         }
+    } else if (cmd == "picture-server") {
+        if (rest.empty() || rest.find_first_of(" \t${}") != std::string::npos)
+            return "picture-server expects VAR, the name under which ${VAR} gives the server's address" + got(rest);
+        if (!pictures) pictures = std::make_unique<PictureServer>(engine.resources().resolve("adverts"));
+        std::string base = pictures->url("");
+        base.pop_back(); // ${VAR}/logo.png reads as a path
+        remembered[rest] = base;
     } else if (cmd == "remember") {
         std::string var = word(0), what = word(1), path = afterWord(1);
         Object* o = resolve(path);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,11 +13,14 @@
 
 namespace cr {
 
+class PictureServer;
+
 class Scenario {
 public:
     static constexpr float step = 1.f / 60;
 
-    explicit Scenario(Engine& e) : engine(e) {}
+    explicit Scenario(Engine& e);
+    ~Scenario();
 
     // Channel host hooks: send a callback, count the calls a method received.
     std::function<void(const std::string& method, const std::string& text)> hostSend;
@@ -44,6 +48,7 @@ private:
     Engine& engine;
     std::map<std::string, std::string> remembered; // scenario variables, ${NAME}
     std::filesystem::path scriptFolder;             // where `scene` finds its files
+    std::unique_ptr<PictureServer> pictures;        // `picture-server`: the advert pictures
 };
 
 } // namespace cr

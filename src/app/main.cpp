@@ -6,29 +6,34 @@
 #include "app/App.h"
 #include "app/AssetsPath.h"
 #include "app/ExtractTexts.h"
+#include "app/JournalCommand.h"
 #include "app/Odds.h"
 #include "app/SaveFile.h"
 
+namespace {
+
+// The commands that run instead of the game: `caseroll NAME ...`.
+struct Command {
+    std::string_view name;
+    int (*run)(int argc, char** argv);
+};
+
+constexpr Command commands[] = {
+    {"odds", cr::runOdds},
+    {"extract-texts", cr::runExtractTexts},
+    {"export", cr::runSaveTransfer},
+    {"import", cr::runSaveTransfer},
+    {"journal", cr::runJournal},
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string_view(argv[1]) == "odds") {
+    for (const Command& command : commands) {
+        if (argc < 2 || std::string_view(argv[1]) != command.name)
+            continue;
         try {
-            return cr::runOdds(argc, argv);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "caseroll odds: %s\n", e.what());
-            return 1;
-        }
-    }
-    if (argc > 1 && std::string_view(argv[1]) == "extract-texts") {
-        try {
-            return cr::runExtractTexts(argc, argv);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "caseroll extract-texts: %s\n", e.what());
-            return 1;
-        }
-    }
-    if (argc > 1 && (std::string_view(argv[1]) == "export" || std::string_view(argv[1]) == "import")) {
-        try {
-            return cr::runSaveTransfer(argc, argv);
+            return command.run(argc, argv);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "caseroll %s: %s\n", argv[1], e.what());
             return 1;

@@ -49,6 +49,7 @@ void ADManager::awake() {
     // A copy from a later scene goes, but still asks the host below, as the first one did.
     keepFirstAcrossLoads(run._instance);
     if (run.marketOverride) Locale_area = *run.marketOverride;
+    if (run.moreGamesOverride) hasMore = *run.moreGamesOverride;
     isGuoNei = Locale_area != gnhw::EN;
     try {
         getGGType();

@@ -80,11 +80,12 @@ public:
 
     // One per run, kept by the engine: the manager that came first, the orientation, and
     // the market of this run when set (the command line's --market), replacing the scene's
-    // Locale_area at creation.
+    // Locale_area at creation; likewise more games (--more-games) for hasMore.
     struct Shared {
         Ref<ADManager> _instance;
         bool islandscape = true;
         std::optional<gnhw> marketOverride;
+        std::optional<bool> moreGamesOverride;
     };
     static Shared& shared(Engine& e) { return e.shared<Shared>(); }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "channel/DelayedInterstitial.h"
+#include "game/Journal.h"
 #include "game/Rarity.h"
 #include "game/Reveal.h"
 #include "game/SavedState.h"
@@ -16,6 +17,7 @@
 #include "platform/core/Random.h"
 #include "platform/host/ChannelHost.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/ScrollView.h"
 
 namespace cr {
 
@@ -126,13 +128,19 @@ void CasesSort::start() {
     if (!s.hasKey("CasesAll")) s.setInt("CasesAll", 0);
     CreateCases();
     std::optional<Vec2>& listAt = shared(engine()).openedListAt;
-    if (listAt && caseContent) {
+    if (Object* scrolled = scrolledContent(); listAt && scrolled) {
         // Laid out first, so that the list's scroll view keeps the position within its new
         // length instead of clamping it against the empty list of the load.
         engine().ensureLayout();
-        caseContent->rect.position = *listAt;
+        scrolled->rect.position = *listAt;
     }
     listAt.reset();
+}
+
+Object* CasesSort::scrolledContent() const {
+    for (Object* o = caseContent.get(); o && o->parent(); o = o->parent())
+        if (auto* view = o->parent()->getComponent<ScrollView>(); view && view->content.get() == o) return o;
+    return caseContent.get();
 }
 
 void CasesSort::CreateCases() {
@@ -166,7 +174,7 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
         if (caseViewPanel) caseViewPanel->setActive(false);
         return;
     }
-    if (caseContent) shared(engine()).openedListAt = caseContent->rect.position;
+    if (Object* scrolled = scrolledContent()) shared(engine()).openedListAt = scrolled->rect.position;
     engine().host().holdCover(true);
     if (caseRandomPanel) caseRandomPanel->setActive(true);
     if (caseViewPanel) caseViewPanel->setActive(false);
@@ -175,6 +183,11 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
     addKeys(s, currentCase, -1);
     addToCounter(s, "achievement0", 1);
     addToCounter(s, "achievement4", 1);
+    JournalRow opening;
+    opening.time = engine().clock().now();
+    opening.caseIndex = currentCase;
+    opening.balance = storedBalance(s);
+    journalRow = s.addJournalRow(opening);
     CasesRandom(currentCase);
 }
 
@@ -276,6 +289,11 @@ void CasesSort::resolveDrop(Object& tile) {
         const char* counter = level == 0 ? "achievement2" : level == 3 ? "achievement3" : level == 4 ? "achievement1" : nullptr;
         if (counter) addToCounter(s, counter, 1);
     }
+    changeJournalRow(s, journalRow, [&](JournalRow& row) {
+        row.item = tile.name;
+        row.rarity = isRarity(level) ? level : -1;
+        row.price = won ? won->itemPrice : 0;
+    });
     AudiosManager::play(engine(), "OpenCase");
     if (dropedWeaponPanel) {
         dropedWeaponPanel->setActive(true);
@@ -296,6 +314,10 @@ void CasesSort::ApplyButton() {
     if (n < std::numeric_limits<int32_t>::max()) {
         s.setString(numberedKey("InvId", n), kept->object().name);
         s.setInt("inv_count", n + 1);
+        changeJournalRow(s, journalRow, [&](JournalRow& row) {
+            row.entry = n;
+            row.fate = JournalFate::Kept;
+        });
         if (auto id = parseItemId(kept->object().name))
             if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
                 Notice::post(engine(), LanguageManager::getLanguageText(engine(), "{0} went to your inventory", w->itemName));
@@ -326,11 +348,11 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
         spriteSell->sprite = item ? item->itemSprite : Sprite();
         spriteSell->object().setActive(item != nullptr);
     }
-    if (priceSell) priceSell->text = item ? moneyText(nprice) : unknownItemText;
+    if (priceSell) priceSell->text = item ? moneyText(nprice) : LanguageManager::getLanguageText(engine(), unknownItemText);
     if (sellButton) sellButton->interactable = item != nullptr;
     if (raritySell) {
         // The level is the id's own, known or not; an unknown weapon names none.
-        raritySell->text = item && isRarity(l) ? rarityNames[l] : "";
+        raritySell->text = item && isRarity(l) ? LanguageManager::getLanguageText(engine(), rarityNames[l]) : "";
         if (item && isRarity(l)) raritySell->color = rarityColors[l];
     }
     shared(engine()).iNum = n;
@@ -346,6 +368,7 @@ void CasesSort::SellThisItem() {
     if (!id || !weapon(id->caseIndex, id->level, id->weapon)) return;
     s.setString(key, soldMarker);
     addToBalance(s, nprice);
+    changeJournalRow(s, keptRowOfEntry(s.journal(), shared(engine()).iNum), [](JournalRow& row) { row.fate = JournalFate::Sold; });
     if (sellPanel) sellPanel->setActive(false);
     engine().loadScene(1);
 }

@@ -112,6 +112,12 @@ public:
 private:
     void rollStep();
     void resolveDrop(Object& tile);
+
+    // The luck journal's row of the opening under way.
+    std::optional<size_t> journalRow;
+    // What the case list's scroll view moves: the list, or the object that holds it with
+    // whatever comes below it.
+    Object* scrolledContent() const;
 };
 
 // The open button of a case entry: its object's name is the case index it opens.

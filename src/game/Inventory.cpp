@@ -7,6 +7,7 @@
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
+#include "localisation/LanguageManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/storage/SettingsStore.h"
@@ -75,12 +76,12 @@ void Inventory::ReloadItems() {
         if (auto parsed = parseItemId(id); parsed && casesSort)
             if (const auto* w = casesSort->weapon(parsed->caseIndex, parsed->level, parsed->weapon)) value += w->itemPrice;
     });
-    if (totalValue) totalValue->text = moneyText(static_cast<float>(value));
+    if (totalValue) totalValue->text = shortMoneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
     // The player's order outlives the reload that follows a sale.
     const int32_t stored = engine().settings().getInt(orderKey);
     if (stored > Kept && stored < OrderCount) SortBy(stored);
-    else if (orderLabel) orderLabel->text = orderNames[Kept];
+    else showOrder(Kept);
 }
 
 void Inventory::SetItem(const std::string& id, int32_t nn) {
@@ -175,10 +176,14 @@ void Inventory::SortItems(int32_t itemLevel) {
     if (noneShown) noneShown->setActive(!anyShown);
 }
 
+void Inventory::showOrder(int32_t shown) {
+    if (orderLabel) orderLabel->text = LanguageManager::getLanguageText(engine(), orderNames[shown]);
+}
+
 void Inventory::SortBy(int32_t newOrder) {
     if (newOrder < 0 || newOrder >= OrderCount) return;
     order = newOrder;
-    if (orderLabel) orderLabel->text = orderNames[order];
+    showOrder(order);
     if (engine().settings().getInt(orderKey) != order) engine().settings().setInt(orderKey, order);
     // A slot's views move together: a stack laid out by the slot drag stays one pile.
     struct Pile {

@@ -80,6 +80,8 @@ public:
 
 private:
     ScrollView* gridScroll() const;
+    // The order label in the shown language.
+    void showOrder(int32_t shown);
     void holdGrid(bool held);
 
     // Lays a stack out as one view per entry, the form the slot drag moves views in;

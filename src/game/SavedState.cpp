@@ -144,4 +144,16 @@ std::string moneyText(float amount) {
     return buf;
 }
 
+std::string shortMoneyText(float amount) {
+    double a = std::fabs(static_cast<double>(amount));
+    if (!(a >= 1e9)) return moneyText(amount);
+    int power = static_cast<int>(std::floor(std::log10(a)));
+    double lead = a / std::pow(10.0, power);
+    // 9.996 would print as 10.00: it is 1.00 of the next power.
+    if (lead >= 9.995) lead /= 10, ++power;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%.2fe%d $", amount < 0 ? "-" : "", lead, power);
+    return buf;
+}
+
 } // namespace cr

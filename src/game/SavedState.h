@@ -30,6 +30,10 @@ std::optional<ItemId> parseItemId(const std::string& text);
 
 // Two decimals, always a point, no thousands separator, then " $": 1 -> "1.00 $".
 std::string moneyText(float amount);
+// The money text for a label of fixed width that shows a sum without bound (the balance, the
+// inventory's value): from a thousand million on, two decimals of the leading digit and the
+// power of ten, 1e20 -> "1.00e20 $"; below that the money text itself.
+std::string shortMoneyText(float amount);
 
 // a + b, held at the int32 limits instead of wrapping.
 int32_t saturatingAdd(int32_t a, int32_t b);

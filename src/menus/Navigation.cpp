@@ -175,11 +175,11 @@ void Navigation::showBalance() {
     Engine& e = engine();
     Shared& run = shared(e);
     float balance = storedBalance(e.settings());
-    if (balanceText) balanceText->text = moneyText(balance);
+    if (balanceText) balanceText->text = shortMoneyText(balance);
     float change = run.shownBalance ? balance - *run.shownBalance : 0;
     if (moneyText(std::fabs(change)) != moneyText(0)) {
         run.changeGain = change > 0;
-        run.changeText = (run.changeGain ? "+" : "-") + moneyText(std::fabs(change));
+        run.changeText = (run.changeGain ? "+" : "-") + shortMoneyText(std::fabs(change));
         run.changeUntil = e.time().unscaledTime + changeSeconds;
     }
     run.shownBalance = balance;
@@ -244,7 +244,7 @@ void Navigation::RequestSteam(const std::string& steamId) {
     if (!steam.keyUsable()) {
         if (!steam.keyMissingLogged) e.log().line(std::string("Steam profile: ") + SteamSettings::howToSetKey);
         steam.keyMissingLogged = true;
-        showSteamStatus(SteamSettings::howToSetKey);
+        showSteamStatus(LanguageManager::getLanguageText(e, SteamSettings::howToSetKey));
         AudiosManager::play(e, "Info");
         return;
     }
@@ -258,8 +258,9 @@ void Navigation::RequestSteam(const std::string& steamId) {
 void Navigation::steamAnswered(const std::string& steamId, const FetchResult& result) {
     if (!result.ok()) {
         // Offline or refused says nothing about the ID: the player stays logged in.
-        showSteamStatus(result.status >= 300 ? "Steam refused the request (HTTP " + std::to_string(result.status) + ")"
-                                             : "Steam is not reachable");
+        showSteamStatus(result.status >= 300 ? LanguageManager::getLanguageText(engine(), "Steam refused the request (HTTP {0})",
+                                                                                std::to_string(result.status))
+                                             : LanguageManager::getLanguageText(engine(), "Steam is not reachable"));
         AudiosManager::play(engine(), "Info");
         return;
     }

@@ -1,5 +1,6 @@
 #include "menus/SaveNotice.h"
 
+#include "localisation/LanguageManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/storage/SettingsStore.h"
@@ -16,9 +17,14 @@ void SaveNotice::start() { show(); }
 void SaveNotice::update() { show(); }
 
 void SaveNotice::show() {
-    const std::string& failure = engine().settings().saveFailure();
-    if (notice) notice->setActive(!failure.empty());
-    if (reason && !failure.empty()) reason->text = lead + failure;
+    const SettingsStore& s = engine().settings();
+    const std::string& failure = s.saveFailure();
+    const std::string& journal = s.journalFailure();
+    const bool failing = !failure.empty() || !journal.empty();
+    if (notice) notice->setActive(failing);
+    if (reason && failing)
+        reason->text = failure.empty() ? LanguageManager::getLanguageText(engine(), journalLead) + journal
+                                       : LanguageManager::getLanguageText(engine(), lead) + failure;
 }
 
 } // namespace cr

@@ -5,14 +5,16 @@
 
 namespace cr {
 
-// Keeps `notice` on screen, with the reason, for as long as the settings store cannot save:
-// a player who plays on would otherwise lose everything since the last save unawares.
+// Keeps `notice` on screen, with the reason, for as long as the settings store cannot save
+// the settings or the luck journal: a player who plays on would otherwise lose everything
+// since the last save unawares.
 class SaveNotice : public Component {
 public:
     static constexpr const char* typeName = "SaveNotice";
     static void describe(Describe<SaveNotice>& d);
 
     static constexpr const char* lead = "Progress cannot be saved: ";
+    static constexpr const char* journalLead = "The luck journal cannot be saved: ";
 
     Ref<Object> notice;
     Ref<Text> reason;

@@ -27,10 +27,16 @@ SettingsStore::Values stateOf(const fs::path& settings) {
     return SqliteSettingsStore::open(settings, quiet)->all();
 }
 
-void storeState(const fs::path& settings, SettingsStore::Values state) {
+Journal journalOf(const fs::path& settings) {
     Log quiet;
     quiet.setEcho(false);
-    ASSERT_FALSE(SqliteSettingsStore::open(settings, quiet)->replaceAll(std::move(state)));
+    return SqliteSettingsStore::open(settings, quiet)->journal();
+}
+
+void storeState(const fs::path& settings, SettingsStore::Values state, Journal journal = {}) {
+    Log quiet;
+    quiet.setEcho(false);
+    ASSERT_FALSE(SqliteSettingsStore::open(settings, quiet)->replaceAll(std::move(state), std::move(journal)));
 }
 
 size_t backups(const fs::path& dir) {
@@ -44,8 +50,8 @@ const SaveRules& shippedRules() {
     return rules;
 }
 
-// The state after real play: two openings kept, the first sold, a key bought.
-SettingsStore::Values playedState() {
+// The state after real play: two openings kept, the first sold, one left while it rolled.
+SaveState playedState() {
     test::TestWorld world;
     RecordingHost host;
     auto hostIn = world.engine.install(host);
@@ -67,6 +73,12 @@ frames 2
 click @Inventory.inventorySlots/**/${InvId0}
 press CasesSort.SellThisItem
 frames 2
+press Navigation.MainPanel
+frames 2
+click @CasesSort.caseContent/**/1
+frames 30
+press CasesSort.CanselButton
+frames 2
 expect-setting InvId0 e-e-e
 expect-setting inv_count 2
 )");
@@ -75,25 +87,36 @@ expect-setting inv_count 2
     world.store.setInt(CasesSort::fastRollKey, 1);
     world.store.setInt(Inventory::orderKey, Inventory::Rarity);
     world.store.commit();
-    return world.store.all();
+    return {world.store.all(), world.store.journal()};
 }
 
 TEST(SaveFile, ExportClearImportGivesBackEveryKeyAndValue) {
     test::TempDir dir;
     const fs::path settings = dir.path / "settings.sqlite3";
-    const SettingsStore::Values played = playedState();
-    ASSERT_EQ(std::get<std::string>(played.at("InvId0")), "e-e-e");
-    ASSERT_NE(std::get<std::string>(played.at("InvId1")), "e-e-e");
-    storeState(settings, played);
+    const SaveState played = playedState();
+    ASSERT_EQ(std::get<std::string>(played.settings.at("InvId0")), "e-e-e");
+    ASSERT_NE(std::get<std::string>(played.settings.at("InvId1")), "e-e-e");
+    using F = JournalFate;
+    std::vector<std::pair<JournalFate, int32_t>> fates;
+    for (const JournalRow& row : played.journal) fates.emplace_back(row.fate, row.entry);
+    ASSERT_EQ(fates, (std::vector<std::pair<JournalFate, int32_t>>{{F::Sold, 0}, {F::Kept, 1}, {F::Left, -1}}));
+    storeState(settings, played.settings, played.journal);
 
     const fs::path save = dir.path / "save.json";
-    EXPECT_EQ(exportSave(settings, save.string()), played.size());
+    const ExportResult exported = exportSave(settings, save.string());
+    EXPECT_EQ(exported.settings, played.settings.size());
+    EXPECT_EQ(exported.journalRows, 3u);
+    EXPECT_EQ(exported.journalLeftOut, "");
     storeState(settings, {}); // the saves cleared
+    ASSERT_TRUE(journalOf(settings).empty());
     const ImportResult done = importSave(save.string(), settings, shippedRules());
-    EXPECT_EQ(done.settings, played.size());
-    EXPECT_EQ(stateOf(settings), played);
+    EXPECT_EQ(done.settings, played.settings.size());
+    EXPECT_EQ(done.journalRows, 3u);
+    EXPECT_EQ(stateOf(settings), played.settings);
+    EXPECT_EQ(journalOf(settings), played.journal);
     // The backup holds the state before: the cleared one.
     EXPECT_TRUE(stateOf(done.backup).empty());
+    EXPECT_TRUE(journalOf(done.backup).empty());
     EXPECT_FALSE(fs::exists(done.backup.string() + "-wal"));
 
     // A second export of the imported state is the same file, byte for byte.
@@ -106,13 +129,23 @@ TEST(SaveFile, ExportClearImportGivesBackEveryKeyAndValue) {
 // Every refusal names the value at fault and what was expected; the settings and the folder
 // stay exactly as they were.
 TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
-    const std::string good = R"({"format": "caseroll save", "version": 1, "settings": {
-        "Balance": 2.5, "inv_count": 2, "InvId0": "0-1-2", "InvId1": "e-e-e", "key0": 1, "achievement4": 3}})";
-    const auto with = [&](const std::string& from, const std::string& to) {
-        std::string text = good;
+    const std::string settingsMember = R"("settings": {
+        "Balance": 2.5, "inv_count": 2, "InvId0": "0-1-2", "InvId1": "e-e-e", "key0": 1, "achievement4": 3})";
+    const std::string good = R"({"format": "caseroll save", "version": 1, )" + settingsMember + "}";
+    // The same settings with a journal: a drop kept in entry 0, an opening left before its drop.
+    const std::string leftRow = R"({"time": "2026-12-23 21:56:00", "case": 3, "item": "", "rarity": -1, "price": 0,
+         "balance": 2.5, "entry": -1, "fate": "left"})";
+    const std::string journal = R"("journal": {"version": 1, "rows": [
+        {"time": "2026-12-23 21:55:30", "case": 0, "item": "0-1-2", "rarity": 1, "price": 0.5, "balance": 2.5,
+         "entry": 0, "fate": "kept"},
+        )" + leftRow + "]}";
+    const std::string good2 = R"({"format": "caseroll save", "version": 2, )" + settingsMember + ", " + journal + "}";
+    const auto change = [](std::string text, const std::string& from, const std::string& to) {
         text.replace(text.find(from), from.size(), to);
         return text;
     };
+    const auto with = [&](const std::string& from, const std::string& to) { return change(good, from, to); };
+    const auto with2 = [&](const std::string& from, const std::string& to) { return change(good2, from, to); };
     struct Row {
         const char* what;
         std::string text;
@@ -123,8 +156,8 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         {"truncated", good.substr(0, good.size() / 2), "not JSON: parse error"},
         {"not an object", "[1, 2]", "expected a JSON object, got [1,2]"},
         {"wrong format", with("caseroll save", "other game"), "/format: expected \"caseroll save\", got \"other game\""},
-        {"wrong version", with("\"version\": 1", "\"version\": 2"), "/version: expected 1, the version this game reads, got 2"},
-        {"no version", with("\"version\": 1,", ""), "/version: expected 1, the version this game reads, got null"},
+        {"wrong version", with("\"version\": 1", "\"version\": 3"), "/version: expected 1 or 2, the versions this game reads, got 3"},
+        {"no version", with("\"version\": 1,", ""), "/version: expected 1 or 2, the versions this game reads, got null"},
         {"unknown member", with("\"version\": 1", "\"version\": 1, \"extra\": 0"), "/extra: not a member of a save file"},
         {"settings not an object", R"({"format": "caseroll save", "version": 1, "settings": "all"})", "/settings: expected an object of settings"},
         {"int as text", with("\"key0\": 1", "\"key0\": \"1\""), "/settings/key0: expected a whole number from 0 to 2147483647, got \"1\""},
@@ -147,14 +180,37 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         {"entry beyond the count", with("\"inv_count\": 2", "\"inv_count\": 1"), "/settings/InvId1: an inventory entry beyond the count: \"inv_count\" is 1"},
         {"entry without a count", with("\"inv_count\": 2,", ""), "/settings/InvId1: an inventory entry beyond the count: \"inv_count\" is missing"},
         {"entry missing", with("\"inv_count\": 2", "\"inv_count\": 3"), "/settings/inv_count: counts 3 inventory entries, but InvId2 is missing"},
+        {"journal in version 1", change(good2, "\"version\": 2", "\"version\": 1"), "/journal: not a member of a save file of version 1"},
+        {"no journal in version 2", with("\"version\": 1", "\"version\": 2"), "/journal: expected an object with the journal's version and rows, got null"},
+        {"journal version", with2("{\"version\": 1, \"rows\"", "{\"version\": 2, \"rows\""), "/journal/version: expected 1, the journal version this game reads, got 2"},
+        {"rows not an array", change(good2, journal, R"("journal": {"version": 1, "rows": {}})"), "/journal/rows: expected an array of journal rows, got {}"},
+        {"row not an object", with2("[\n        {", "[7, {"), "/journal/rows/0: expected a journal row (an object), got 7"},
+        {"unknown row member", with2("\"case\": 0,", "\"case\": 0, \"luck\": 1,"), "/journal/rows/0/luck: not a member of a journal row"},
+        {"row member missing", with2("\"balance\": 2.5,\n         \"entry\": 0", "\"entry\": 0"), "/journal/rows/0/balance: missing"},
+        {"time not as the clock writes it", with2("2026-12-23 21:55:30", "2026-12-23T21:55:30"), "/journal/rows/0/time: expected a local time"},
+        {"case not in catalogue", with2("\"case\": 3", "\"case\": 99"), "/journal/rows/1/case: expected a whole number from 0 to"},
+        {"item of another rarity", with2("\"rarity\": 1", "\"rarity\": 2"), "/journal/rows/0/item: expected the item id of a weapon of case 0 and rarity 2"},
+        {"item of another case", with2("\"case\": 0", "\"case\": 1"), "/journal/rows/0/item: expected the item id of a weapon of case 1 and rarity 1"},
+        {"item without a rarity", with2("\"item\": \"\"", "\"item\": \"3-0-0\""), "/journal/rows/1/item: expected \"\" for an opening without a drop"},
+        {"negative price", with2("\"price\": 0.5", "\"price\": -0.5"), "/journal/rows/0/price: expected a price of 0 or more"},
+        {"unknown fate", with2("\"kept\"", "\"lost\""), "/journal/rows/0/fate: expected \"left\", \"kept\" or \"sold\", got \"lost\""},
+        {"kept without a drop", with2("\"fate\": \"left\"", "\"fate\": \"kept\""), "/journal/rows/1/fate: expected \"left\" for an opening without a drop"},
+        {"kept in an entry that holds another", with2("\"entry\": 0", "\"entry\": 1"), "/journal/rows/0/entry: expected the inventory entry that holds the drop, got 1"},
+        {"sold from an entry still held", with2("\"kept\"", "\"sold\""), "/journal/rows/0/entry: expected the inventory entry that holds the sold marker, got 0"},
+        {"left with an entry", with2("\"entry\": -1", "\"entry\": 0"), "/journal/rows/1/entry: expected -1 for a drop that was left, got 0"},
+        {"two rows of one entry",
+         with2(leftRow, R"({"time": "2026-12-23 21:56:00", "case": 0, "item": "0-1-2", "rarity": 1, "price": 0.5,
+                            "balance": 2.5, "entry": 0, "fate": "kept"})"),
+         "/journal/rows/1/entry: inventory entry 0 is also the one of row 0"},
     };
     test::TempDir dir;
     const fs::path settings = dir.path / "settings.sqlite3";
-    const SettingsStore::Values before = playedState();
-    storeState(settings, before);
+    const SaveState before = playedState();
+    storeState(settings, before.settings, before.journal);
     const fs::path save = dir.path / "save.json";
-    writeText(save, good);
-    ASSERT_NO_THROW(checkSave(nlohmann::json::parse(good), shippedRules())); // the rows fail for their change alone
+    // The rows fail for their change alone.
+    ASSERT_NO_THROW(checkSave(nlohmann::json::parse(good), shippedRules()));
+    ASSERT_EQ(checkSave(nlohmann::json::parse(good2), shippedRules()).journal.size(), 2u);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         writeText(save, r.text);
@@ -164,7 +220,8 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         } catch (const SaveFileError& e) {
             EXPECT_EQ(std::string(e.what()).find(r.reason), 0u) << e.what();
         }
-        EXPECT_EQ(stateOf(settings), before);
+        EXPECT_EQ(stateOf(settings), before.settings);
+        EXPECT_EQ(journalOf(settings), before.journal);
         EXPECT_EQ(backups(dir.path), 0u);
     }
 }
@@ -216,6 +273,30 @@ TEST(SaveFile, AnImportThatCannotBeWrittenChangesNothing) {
     }
     sqlite3_close(other);
     EXPECT_EQ(stateOf(settings), before);
+}
+
+// A journal of another layout (a later game's) can be neither exported nor replaced: the
+// export says it is left out, an import is refused and the file stays as it was.
+TEST(SaveFile, AJournalTheGameCannotReadIsLeftOutAndNotReplaced) {
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    storeState(settings, {{"key0", 2}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(settings.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE journal_schema SET version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const fs::path save = dir.path / "save.json";
+    const ExportResult done = exportSave(settings, save.string());
+    EXPECT_EQ(done.journalRows, 0u);
+    EXPECT_NE(done.journalLeftOut.find("its journal has the layout version 2"), std::string::npos) << done.journalLeftOut;
+    try {
+        importSave(save.string(), settings, shippedRules());
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("its journal has the layout version 2"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nothing changed"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(stateOf(settings), (SettingsStore::Values{{"key0", 2}}));
 }
 
 } // namespace

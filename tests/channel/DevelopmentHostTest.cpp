@@ -232,7 +232,29 @@ TEST_F(DevHost, GameCentreEnterAnswersSuccess) {
     EXPECT_EQ(probe->got, std::vector<std::string>{"enterNaltoGameCenterSucccess"});
 }
 
-TEST_F(DevHost, PagesNoticeNativeAndExit) {
+TEST_F(DevHost, GameCentreCancelAnswersNothing) {
+    call("enterNaltoGameCenter");
+    tap("GameCentre/Card/Cancel");
+    engine.frame(0);
+    EXPECT_FALSE(shown("GameCentre"));
+    EXPECT_TRUE(probe->got.empty());
+}
+
+TEST_F(DevHost, TheGamesListShowsOnlyOnTheMoreGamesPage) {
+    call("more");
+    ASSERT_TRUE(shown("Page/Games"));
+    EXPECT_EQ(part("Page/Games")->children().size(), 3u);
+    tap("Page/Header/Close");
+    call("yszc");
+    EXPECT_FALSE(shown("Page/Games"));
+    EXPECT_NE(text("Page/Body").find("stays on this device"), std::string::npos);
+    call("more");
+    EXPECT_TRUE(shown("Page/Games"));
+    EXPECT_EQ(part("Page/Games")->children().size(), 3u) << "made once";
+    EXPECT_EQ(text("Page/Body"), "");
+}
+
+TEST_F(DevHost, PagesNoticeAndExit) {
     call("more");
     EXPECT_EQ(text("Page/Header/Title"), "More games");
     tap("Page/Header/Close");
@@ -244,9 +266,6 @@ TEST_F(DevHost, PagesNoticeNativeAndExit) {
     EXPECT_EQ(text("Notice/Card/Body"), "Fictional weapons only.");
     call("onEvent", {"menu"});
     EXPECT_TRUE(engine.log().contains("menu"));
-    call("showNativeImage_self");
-    engine.frame(0);
-    EXPECT_EQ(probe->got, std::vector<std::string>{"onRetrurnBtnStr:"});
     EXPECT_FALSE(engine.quitRequested());
     call("exitGame");
     EXPECT_TRUE(engine.quitRequested());

@@ -13,6 +13,8 @@ struct CaseScreen : ::testing::Test {
     CaseScreen() { world.useShippedScenes(); }
     CasesSort& screen() { return *world.engine.findComponent<CasesSort>(); }
     Object& list() { return *screen().caseContent; }
+    // What the list's scroll view moves: the list with the advert card below it.
+    Object& scrolledList() { return *list().parent(); }
     std::string label(Object& entry, const char* path) { return entry.find(path)->getComponent<Text>()->text; }
 };
 
@@ -105,15 +107,15 @@ TEST_F(CaseScreen, ASceneWithoutTheRollPartsDoesNotLoad) {
 TEST_F(CaseScreen, TheListKeepsItsScrollAcrossTheReloadAfterAnOpening) {
     world.engine.loadSceneNow(0);
     world.frames(2);
-    float top = list().rect.position.y;
-    list().rect.position.y += 500;
+    float top = scrolledList().rect.position.y;
+    scrolledList().rect.position.y += 500;
     world.frames(2);
-    float scrolled = list().rect.position.y;
+    float scrolled = scrolledList().rect.position.y;
     ASSERT_GT(scrolled, top + 400) << "the list is longer than its view";
 
     for (const char* end : {"CanselButton", "ApplyButton"}) {
         SCOPED_TRACE(end);
-        list().rect.position.y = scrolled;
+        scrolledList().rect.position.y = scrolled;
         screen().caseOpenButton(6);
         world.frames(30);
         if (std::string(end) == "CanselButton") {
@@ -124,11 +126,11 @@ TEST_F(CaseScreen, TheListKeepsItsScrollAcrossTheReloadAfterAnOpening) {
         }
         world.frames(3);
         EXPECT_TRUE(screen().caseViewPanel->activeInHierarchy());
-        EXPECT_FLOAT_EQ(list().rect.position.y, scrolled);
+        EXPECT_FLOAT_EQ(scrolledList().rect.position.y, scrolled);
     }
     world.engine.loadScene(0); // as buying a key does
     world.frames(3);
-    EXPECT_FLOAT_EQ(list().rect.position.y, top);
+    EXPECT_FLOAT_EQ(scrolledList().rect.position.y, top);
 }
 
 // From OPEN to KEEP or LEAVE the game holds the host's cover, so that no advert lands on the

@@ -58,6 +58,15 @@ TEST(MoneyText, TwoDecimalsAPointAndNoThousandsSeparator) {
     for (auto [amount, text] : table) EXPECT_EQ(moneyText(amount), text) << amount;
 }
 
+TEST(MoneyText, TheShortFormKeepsTheLeadingDigitsAndThePowerOfTenOfLargeSums) {
+    const std::pair<float, const char*> table[] = {
+        {1.5f, "1.50 $"},          {999999.94f, "999999.94 $"}, {1e9f, "1.00e9 $"},
+        {1.2345e10f, "1.23e10 $"}, {1e20f, "1.00e20 $"},        {9.999e20f, "1.00e21 $"},
+        {std::numeric_limits<float>::max(), "3.40e38 $"},       {-2.5e12f, "-2.50e12 $"},
+    };
+    for (auto [amount, text] : table) EXPECT_EQ(shortMoneyText(amount), text) << amount;
+}
+
 TEST(Counters, SaturateAtTheInt32LimitsInsteadOfWrapping) {
     constexpr int32_t max = std::numeric_limits<int32_t>::max(), min = std::numeric_limits<int32_t>::min();
     const std::tuple<int32_t, int32_t, int32_t> table[] = {

@@ -100,7 +100,7 @@ TEST_F(KeyStore, ADamagedBalanceOrKeyCountBuysAsWhatItReadsAs) {
         if (!c.buys) continue;
         EXPECT_EQ(world.store.getFloat("Balance"), c.after);
         EXPECT_EQ(world.store.getInt("key5"), 1);
-        EXPECT_EQ(nav->balanceText->text, moneyText(c.after));
+        EXPECT_EQ(nav->balanceText->text, shortMoneyText(c.after));
     }
 }
 

@@ -2,10 +2,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
 
+#include "channel/NativeAdDescription.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "harness/Fuzz.h"
@@ -154,6 +156,29 @@ std::string markupTarget(const FuzzInput& in) {
     return "";
 }
 
+// A native advert description: every key is a whole non-empty piece before the first "," of
+// an entry, every value the piece after it up to the next ",", each as written; of a repeated
+// key the last entry counts, and an entry without "," or without a key is left out. Checked
+// against a plain split of the text at every ";".
+std::string nativeTarget(const FuzzInput& in) {
+    const auto got = NativeAdDescription::parse(in.bytes).entries();
+    std::map<std::string, std::string> want;
+    std::string entry;
+    std::istringstream entries(in.bytes);
+    while (std::getline(entries, entry, ';')) {
+        const size_t comma = entry.find(',');
+        if (comma == std::string::npos || comma == 0) continue;
+        want[entry.substr(0, comma)] = entry.substr(comma + 1, entry.find(',', comma + 1) - comma - 1);
+    }
+    for (const auto& [key, value] : got) {
+        if (key.empty()) return "an empty key";
+        if (key.find_first_of(";,") != std::string::npos) return "a key holding a separator: " + key.substr(0, 80);
+        if (value.find_first_of(";,") != std::string::npos) return "a value holding a separator: " + value.substr(0, 80);
+    }
+    if (got != want) return "entries that the text does not hold as written";
+    return "";
+}
+
 // The game the scenario lines run on: kept across inputs, a fresh one now and then, and gone
 // before the process ends.
 std::unique_ptr<GameSession> game;
@@ -213,6 +238,13 @@ const std::vector<FuzzTarget>& fuzzTargets() {
           "<", ">", "/", "\n", "\xe5\xae\x9d"},
          10,
          markupTarget,
+         {}},
+        {"native", "native advert descriptions from the channel host",
+         {"tools/harness/corpus/native"},
+         {";", ",", "clickBnText,", "logo,", "img,", "icon,", "http://127.0.0.1:1/a.png", ".jpg", ".JPG", " ", "\xe5\xae\x9d",
+          std::string(1, '\0')},
+         5,
+         nativeTarget,
          {}},
         {"scenario", "scenario lines on the running game",
          {"tests/e2e", "tools/harness/corpus/scenario"},

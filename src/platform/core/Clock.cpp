@@ -31,6 +31,15 @@ CalendarDate Clock::today() const {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+std::string Clock::now() const {
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s %02d:%02d:%02d", today().text().c_str(), local.tm_hour, local.tm_min, local.tm_sec);
+    return buf;
+}
+
 void Clock::set(std::optional<CalendarDate> date) {
     if (date && !isCalendarDate(*date)) throw std::invalid_argument(date->text() + " is not a calendar date");
     fixed = date;

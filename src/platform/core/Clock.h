@@ -24,6 +24,8 @@ bool isCalendarDate(const CalendarDate& d);
 class Clock {
 public:
     CalendarDate today() const;
+    // The local time of day on today(): "2026-03-05 14:07:31".
+    std::string now() const;
     // Holds `date` from now on; none goes back to the local date. Throws std::invalid_argument
     // for a date that is not in the calendar.
     void set(std::optional<CalendarDate> date);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/host/PictureServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 
@@ -98,6 +99,8 @@ public:
     void toast(const std::string& text);
     void showGameCentre() { gameCentre->setActive(true); }
     void showPage(const std::string& title, const std::string& body);
+    void showMoreGames();
+    void showPrivacyPolicy();
     void showNotice(int32_t age, const std::string& content);
 
 private:
@@ -118,6 +121,7 @@ private:
     Ref<Object> page;
     Ref<Text> pageTitle;
     Ref<Text> pageBody;
+    Ref<Object> games; // the more-games list, made when first shown
     Ref<Object> gameCentre;
     Ref<Object> notice;
     Ref<Text> noticeTitle;
@@ -208,7 +212,7 @@ void DevelopmentLayer::build() {
     centreTitle->text = "Game centre";
     Object* gc = gameCentre->find("Card");
     label(gc, "Body", "Enter the game centre to claim today's reward.", 38, muted, centre({760, 200}, {0, 10}));
-    button(gc, "Enter", "Enter", accent, bottom(130, {340, 120}, -190), [this] {
+    button(gc, "Enter", "ENTER", accent, bottom(130, {340, 120}, -190), [this] {
         gameCentre->setActive(false);
         answer(engine(), "enterNaltoGameCenterSucccess");
     });
@@ -294,6 +298,48 @@ void DevelopmentLayer::showPage(const std::string& title, const std::string& bod
     pageTitle->text = title;
     pageBody->text = body;
     page->setActive(true);
+}
+
+// A phone's store page of the publisher's other games: a few of them, under the header.
+void DevelopmentLayer::showMoreGames() {
+    if (!games) {
+        const struct {
+            const char* name;
+            const char* kind;
+            Color colour;
+        } list[] = {
+            {"Lantern Drift", "Relaxing river puzzles", {0.27f, 0.55f, 0.92f, 1}},
+            {"Orchard Tiles", "Match and grow a garden", {0.36f, 0.72f, 0.40f, 1}},
+            {"Harbour Run", "Endless dockside racing", {0.90f, 0.42f, 0.30f, 1}},
+        };
+        constexpr float rowHeight = 160, gap = 16;
+        games = add(page.get(), "Games", top(0, {0, 0}));
+        float fromTop = 230 + rowHeight / 2;
+        for (const auto& g : list) {
+            Object* row = add(games.get(), g.name, top(fromTop, {900, rowHeight}));
+            paint(row, card, 28, false);
+            Object* icon = add(row, "Icon", {{0, 0.5f}, {0, 0.5f}, {116, 116}, {30, 0}, {0, 0.5f}});
+            paint(icon, g.colour, 26, false);
+            label(icon, "Letter", std::string(1, g.name[0]), 64, white, fullScreen, true);
+            label(row, "Name", g.name, 44, white, {{0, 0.5f}, {1, 1}, {-420, -8}, {176, 0}, {0, 0.5f}}, true)->alignment =
+                TextAnchor::Left;
+            label(row, "Kind", g.kind, 32, muted, {{0, 0}, {1, 0.5f}, {-420, -8}, {176, 0}, {0, 0.5f}})->alignment =
+                TextAnchor::Left;
+            Object* get = add(row, "Get", {{1, 0.5f}, {1, 0.5f}, {170, 76}, {-30, 0}, {1, 0.5f}});
+            paint(get, accent, 38, false);
+            label(get, "Label", "GET", 34, white, fullScreen, true);
+            fromTop += rowHeight + gap;
+        }
+    }
+    games->setActive(true);
+    showPage("More games", "");
+}
+
+void DevelopmentLayer::showPrivacyPolicy() {
+    if (games) games->setActive(false);
+    showPage("Privacy policy",
+             "Your progress stays on this device. The Steam ID you enter goes to the Steam Web API to show "
+             "your profile; nothing else about you leaves the device. Adverts come from the channel host.");
 }
 
 void DevelopmentLayer::showNotice(int32_t age, const std::string& content) {
@@ -419,21 +465,38 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
     } else if (method == "enterNaltoGameCenter") {
         l.showGameCentre();
     } else if (method == "more") {
-        l.showPage("More games", "The channel host lists more games here.");
+        l.showMoreGames();
     } else if (method == "yszc") {
-        l.showPage("Privacy policy", "The channel host shows the privacy policy here.");
+        l.showPrivacyPolicy();
     } else if (method == "slts") {
         l.showNotice(number(0), text(1));
     } else if (method == "exitGame") {
         engine().quit();
     } else if (method == "onEvent") {
         engine().log().line("development host: event " + text(0));
+    } else if (method == "showNativeImage_self") {
+        describeNativeAdvert();
+    } else if (method == "nativeImageBtnClicked_self") {
+        openNativeAdvert();
     } else {
-        // The native advert calls: this host draws no native adverts.
+        // "showNative" and "hideNative": this host draws no native adverts of its own.
         engine().log().line("development host: " + describeCall(method, args));
-        if (method == "showNativeImage_self") deliver("onRetrurnBtnStr", "");
     }
 }
+
+void DevelopmentHost::describeNativeAdvert() {
+    try {
+        if (!pictures) pictures = std::make_unique<PictureServer>(engine().resources().resolve("adverts"));
+    } catch (const OperationFailed& err) {
+        engine().log().line(std::string("development host: no native advert: ") + err.what());
+        deliver("onRetrurnBtnStr", "");
+        return;
+    }
+    deliver("onRetrurnBtnStr", std::string("clickBnText,") + nativeButtonText + ";logo," + pictures->url("logo.png") +
+                                   ";img," + pictures->url("picture.png") + ";icon," + pictures->url("icon.png"));
+}
+
+void DevelopmentHost::openNativeAdvert() { ensureLayer().toast("Native advert opened"); }
 
 void DevelopmentHost::holdCover(bool held) { ensureLayer().hold(held); }
 

@@ -2,6 +2,7 @@
 // The channel host of the desktop build: a layer drawn above the scene that stands in for
 // the phone's adverts, toasts, pages and game centre, and answers through the same
 // callbacks a phone's host sends.
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +25,7 @@ struct DevelopmentHostConfig {
 };
 
 class DevelopmentLayer;
+class PictureServer;
 
 class DevelopmentHost final : public ChannelHost {
 public:
@@ -53,9 +55,17 @@ public:
     static constexpr float toastSeconds = 2;
     static constexpr float adCardSeconds = 3;
 
+    // The button text of the native advert this host describes.
+    static constexpr const char* nativeButtonText = "Play free";
+
 private:
     DevelopmentLayer& ensureLayer();
+    // The native advert drawn by the game: a full description whose pictures this host
+    // serves itself, and what a phone shows when the player opens it.
+    void describeNativeAdvert();
+    void openNativeAdvert();
     Ref<DevelopmentLayer> view;
+    std::unique_ptr<PictureServer> pictures; // started by the first native advert request
 };
 
 } // namespace cr

@@ -19,8 +19,11 @@ int32_t RecordingHost::queryActivity(const std::string& method) {
 
 void RecordingHost::send(const std::string& method, const std::string& text) { deliver(method, text); }
 
-int RecordingHost::count(const std::string& method) const {
-    return static_cast<int>(std::count_if(made.begin(), made.end(), [&](const Call& c) { return c.method == method; }));
+int RecordingHost::count(const std::string& methodOrCall) const {
+    const bool whole = methodOrCall.find('(') != std::string::npos;
+    return static_cast<int>(std::count_if(made.begin(), made.end(), [&](const Call& c) {
+        return whole ? describeCall(c.method, c.args) == methodOrCall : c.method == methodOrCall;
+    }));
 }
 
 } // namespace cr

@@ -29,8 +29,9 @@ public:
     void send(const std::string& method, const std::string& text = "");
 
     const std::vector<Call>& calls() const { return made; }
-    // Calls and queries of that method.
-    int count(const std::string& method) const;
+    // Calls and queries of that method, or calls with exactly that text as describeCall
+    // writes it: androidToast("Reward for success").
+    int count(const std::string& methodOrCall) const;
     void clear() { made.clear(); }
 
 private:

@@ -370,10 +370,12 @@ SDL_Surface* Renderer::renderText(const TextKey& key) {
     const SDL_Color white{255, 255, 255, 255};
     if (key.wrap == 0 && key.text.find('\n') == std::string::npos)
         return TTF_RenderUTF8_Blended(base.font, key.text.c_str(), white);
-    static constexpr int lineAlign[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
-    TTF_SetFontWrappedAlign(base.font, lineAlign[key.align]);
-    // A wrap width of 0 breaks at the newlines only.
-    return TTF_RenderUTF8_Blended_Wrapped(base.font, key.text.c_str(), white, Uint32(key.wrap));
+    // Lines break as marked-up text's do, which keeps closing punctuation off the start of a
+    // line: one white span of the label's size, tinted when drawn.
+    TextKey lines = key;
+    lines.spans = {TextSpan{key.text, 1, Color{1, 1, 1, 1}}};
+    lines.text.clear();
+    return renderSpans(lines);
 }
 
 // Text of one font, size and colour that a line may break after (a word and its spaces, or one
@@ -415,6 +417,12 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
 bool breaksAfter(char32_t cp) {
     return cp == ' ' || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+// Closing punctuation and the like, which stays on the line of the character before it.
+bool keptWithBefore(char32_t cp) {
+    static constexpr std::u32string_view closers = U"、。，．！？：；）」』】〉》〕”’…,.!?:;)]}";
+    return closers.find(cp) != std::u32string_view::npos;
 }
 
 // Source over destination, straight alpha, both ARGB8888; `at` may stick out of `to`.
@@ -459,7 +467,7 @@ std::vector<Renderer::Line> Renderer::layOut(const TextKey& key) {
             if (f != &base && !TTF_GlyphIsProvided32(f->font, cp) && TTF_GlyphIsProvided32(base.font, cp)) f = &base;
             Piece* last = line.empty() ? nullptr : &line.back();
             if (!last || last->face != f || last->px != px || std::memcmp(&last->color, &color, sizeof color) != 0 ||
-                (last->endsWord && cp != ' '))
+                (last->endsWord && cp != ' ' && !keptWithBefore(cp)))
                 last = &line.emplace_back(Piece{"", f, px, color});
             last->text.append(span.text, from, i - from);
             last->endsWord = last->endsWord || breaksAfter(cp);

@@ -9,7 +9,7 @@ public:
     MemorySettingsStore() : SettingsStore("memory") {}
 
 protected:
-    std::optional<std::string> persist(const Changes&) override { return std::nullopt; }
+    Persisted persist(const Changes&) override { return {}; }
 };
 
 } // namespace cr

@@ -4,6 +4,12 @@
 
 namespace cr {
 
+std::optional<JournalFate> journalFateNamed(std::string_view name) {
+    for (size_t i = 0; i < journalFateNames.size(); ++i)
+        if (journalFateNames[i] == name) return static_cast<JournalFate>(i);
+    return std::nullopt;
+}
+
 template <class T>
 T SettingsStore::get(const std::string& key) const {
     const auto it = values.find(key);
@@ -57,31 +63,64 @@ void SettingsStore::deleteAll() {
     values.clear();
     pending.keys.clear();
     pending.deleteAll = true;
+    rows.clear();
+    pending.journalRows.clear();
+    pending.clearJournal = true;
 }
 
-std::optional<std::string> SettingsStore::replaceAll(Values state) {
+size_t SettingsStore::addJournalRow(JournalRow row) {
+    rows.push_back(row);
+    pending.journalRows[rows.size() - 1] = std::move(row);
+    return rows.size() - 1;
+}
+
+void SettingsStore::setJournalRow(size_t index, JournalRow row) {
+    rows.at(index) = row;
+    pending.journalRows[index] = std::move(row);
+}
+
+std::optional<std::string> SettingsStore::replaceAll(Values state, Journal journal) {
     Changes everything;
     everything.deleteAll = true;
     for (const auto& [key, value] : state) everything.keys.emplace(key, value);
-    if (std::optional<std::string> refused = persist(everything)) return refused;
+    everything.clearJournal = true;
+    for (size_t i = 0; i < journal.size(); ++i) everything.journalRows.emplace(i, journal[i]);
+    everything.journalWhole = true;
+    if (std::optional<std::string> refused = persist(everything).refused) return refused;
     values = std::move(state);
+    rows = std::move(journal);
     pending = Changes{};
     failure.clear();
+    journalRefusal.clear();
     return std::nullopt;
 }
 
 void SettingsStore::commit() {
     if (pending.empty()) return;
-    if (std::optional<std::string> refused = persist(pending)) {
+    const Persisted done = persist(pending);
+    if (done.refused) {
         if (failure.empty() && log)
-            log->line("settings: could not save to " + where + ": " + *refused +
+            log->line("settings: could not save to " + where + ": " + *done.refused +
                     "; the changes are kept and saved as soon as writing works again");
-        failure = *refused;
+        failure = *done.refused;
         return;
     }
-    pending = Changes{};
+    pending.deleteAll = false;
+    pending.keys.clear();
     if (!failure.empty() && log) log->line("settings: saving to " + where + " works again");
     failure.clear();
+    if (done.journalRefused) {
+        if (journalRefusal.empty() && log)
+            log->line("journal: could not save to " + where + ": " + *done.journalRefused +
+                    "; the openings are kept and saved as soon as writing works again");
+        journalRefusal = *done.journalRefused;
+        return;
+    }
+    const bool wrote = !pending.journalEmpty();
+    pending.clearJournal = false;
+    pending.journalRows.clear();
+    if (wrote && !journalRefusal.empty() && log) log->line("journal: saving to " + where + " works again");
+    if (wrote) journalRefusal.clear();
 }
 
 } // namespace cr

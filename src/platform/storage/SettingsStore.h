@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/storage/Journal.h"
+
 namespace cr {
 
 class Log;
@@ -42,7 +44,15 @@ public:
     void setString(const std::string& key, const std::string& value);
 
     void deleteKey(const std::string& key);
+    // Every key, and the journal with them.
     void deleteAll();
+
+    // The journal's rows, oldest first.
+    const Journal& journal() const { return rows; }
+    // Appends a row; returns its index.
+    size_t addJournalRow(JournalRow row);
+    // Replaces the row at `index` (one addJournalRow returned).
+    void setJournalRow(size_t index, JournalRow row);
 
     // Hands the pending writes to the backend in one transaction. When the backend refuses,
     // they stay pending (the mirror keeps serving them) and go with the next commit; the
@@ -51,6 +61,8 @@ public:
     void commit();
     // The backend's reason while saving fails; empty while it works.
     const std::string& saveFailure() const { return failure; }
+    // The same for the journal alone: its rows stay pending while the settings go in.
+    const std::string& journalFailure() const { return journalRefusal; }
 
     // Alternatives in SettingKind order.
     using Value = std::variant<int32_t, float, std::string>;
@@ -58,10 +70,11 @@ public:
 
     // Every key and its value.
     const Values& all() const { return values; }
-    // Replaces every stored key with `state` now, in one transaction of its own; the writes
-    // still pending go with the old state. Returns the backend's reason when it refused; then
-    // nothing has changed, neither in the backend nor in the mirror.
-    std::optional<std::string> replaceAll(Values state);
+    // Replaces every stored key with `state` and the journal with `journal` now, in one
+    // transaction of its own; the writes still pending go with the old state. Returns the
+    // backend's reason when it refused any of it; then nothing has changed, neither in the
+    // backend nor in the mirror.
+    std::optional<std::string> replaceAll(Values state, Journal journal);
 
 protected:
 
@@ -69,16 +82,30 @@ protected:
     struct Changes {
         bool deleteAll = false;                           // every stored key goes first
         std::map<std::string, std::optional<Value>> keys; // then these: a value, or none to delete
-        bool empty() const { return !deleteAll && keys.empty(); }
+        bool clearJournal = false;                        // every journal row goes first
+        std::map<size_t, JournalRow> journalRows;         // then these, by index: added or replaced
+        bool journalWhole = false; // a refused journal refuses the settings too
+        bool settingsEmpty() const { return !deleteAll && keys.empty(); }
+        bool journalEmpty() const { return !clearJournal && journalRows.empty(); }
+        bool empty() const { return settingsEmpty() && journalEmpty(); }
+    };
+
+    // What a backend did with the changes: all refused, or the settings taken and only the
+    // journal refused (never so when the changes keep the journal whole).
+    struct Persisted {
+        std::optional<std::string> refused;
+        std::optional<std::string> journalRefused;
     };
 
     // `where` names the backend in log lines (a file); `log` takes the commit failures, and
     // may be null for a backend that never refuses.
-    explicit SettingsStore(std::string where, Log* log = nullptr, Values initial = {})
-        : where(std::move(where)), log(log), values(std::move(initial)) {}
+    explicit SettingsStore(std::string where, Log* log = nullptr, Values initial = {}, Journal journal = {})
+        : where(std::move(where)), log(log), values(std::move(initial)), rows(std::move(journal)) {}
 
-    // Writes all of `changes` or none; returns the reason when nothing was written.
-    virtual std::optional<std::string> persist(const Changes& changes) = 0;
+    // Writes all of `changes`, or the settings without the journal's changes, or nothing.
+    virtual Persisted persist(const Changes& changes) = 0;
+    // A journal the backend cannot take from the start: the reason, as if a commit had failed.
+    void journalUnavailable(const std::string& reason) { journalRefusal = reason; }
 
 private:
     template <class T>
@@ -88,8 +115,10 @@ private:
     std::string where;
     Log* log;
     Values values;
+    Journal rows;
     Changes pending;
     std::string failure;
+    std::string journalRefusal;
 };
 
 } // namespace cr

@@ -44,16 +44,20 @@ public:
 
 protected:
     // A refused transaction is rolled back whole; the store keeps the changes for the next.
-    std::optional<std::string> persist(const Changes& changes) override;
+    // The journal's changes are undone alone when only they are refused.
+    Persisted persist(const Changes& changes) override;
 
 private:
     using Database = std::unique_ptr<sqlite3, SqliteDeleter>;
     using Statement = std::unique_ptr<sqlite3_stmt, SqliteDeleter>;
 
     static std::unique_ptr<SqliteSettingsStore> connect(const std::filesystem::path& file, Log& log);
-    SqliteSettingsStore(std::filesystem::path file, Log& log, Database db, Values values);
+    SqliteSettingsStore(std::filesystem::path file, Log& log, Database db, Values values, Journal journal,
+                        std::optional<std::string> journalProblem);
     std::optional<std::string> writeRow(const std::string& key, const Value& value);
     std::optional<std::string> deleteKeyRow(const std::string& key);
+    std::optional<std::string> writeJournal(const Changes& changes);
+    std::optional<std::string> writeJournalRow(size_t index, const JournalRow& row);
 
     std::filesystem::path file;
     // Declared before the statements so that they are finalised before it closes.
@@ -61,6 +65,9 @@ private:
     Statement upsertRow;
     Statement deleteRow;
     Statement deleteRows;
+    Statement upsertJournalRow;
+    // Why the file's journal is left alone (a layout of another version); none while it is used.
+    std::optional<std::string> journalProblem;
 };
 
 } // namespace cr

@@ -178,11 +178,11 @@ public:
     std::vector<Batch> batches;
 
 protected:
-    std::optional<std::string> persist(const Changes& changes) override {
+    Persisted persist(const Changes& changes) override {
         Batch b{{}, engine.findByName("Canvas") != nullptr};
         for (const auto& entry : changes.keys) b.keys.push_back(entry.first);
         batches.push_back(b);
-        return std::nullopt;
+        return {};
     }
 
 private:

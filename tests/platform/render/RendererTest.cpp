@@ -420,6 +420,38 @@ TEST_F(RenderTest, ChineseTextDrawsRealGlyphs) {
     EXPECT_GT(differing, 200);
 }
 
+// A full stop that would start the second line goes with the character before it, in plain
+// and in marked-up text alike: the second line is wider than one character, not a dot.
+TEST_F(RenderTest, ClosingPunctuationNeverStartsALine) {
+    for (const char* written : {"宝箱宝箱。", "<color=#ffffff>宝箱宝箱。</color>"}) {
+        SCOPED_TRACE(written);
+        engine.roots().clear();
+        // Room for four characters of 100 units, not five.
+        auto* text = box({100, 700, 450, 500})->addComponent<Text>();
+        text->text = written;
+        text->fontSize = 100;
+        text->alignment = TextAnchor::TopLeft;
+        draw();
+        std::vector<std::pair<int, int>> rows; // the lit x range of each pixel row, top down
+        for (int y = 0; y < target->height(); ++y) {
+            int x0 = target->width(), x1 = -1;
+            for (int x = 0; x < target->width(); ++x)
+                if (lit(pixel(x, y))) x0 = std::min(x0, x), x1 = std::max(x1, x);
+            if (x1 >= 0) rows.emplace_back(y, x1 - x0);
+        }
+        ASSERT_FALSE(rows.empty());
+        // The lines are the runs of lit rows; the widest row of the last run measures it.
+        int lines = 1, lastWidth = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i > 0 && rows[i].first > rows[i - 1].first + 1) ++lines, lastWidth = 0;
+            lastWidth = std::max(lastWidth, rows[i].second);
+        }
+        EXPECT_EQ(lines, 2);
+        const int glyph = expectedPixel({100, 0}).x - expectedPixel({0, 0}).x;
+        EXPECT_GT(lastWidth, glyph);
+    }
+}
+
 TEST_F(RenderTest, MarkupDrawsEachSpanInItsSizeAndColourOnItsLine) {
     auto* text = box({140, 660, 800, 600})->addComponent<Text>();
     text->text = "<color=red>small red</color>\n<size=140><color=#00ff00>BIG</color></size>";

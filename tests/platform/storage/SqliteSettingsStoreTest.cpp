@@ -408,6 +408,93 @@ TEST_P(SqliteFailedWrite, IsLoggedOnceKeptAndSavedWhenTheFileTakesWritesAgain) {
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteFailedWrite, testing::ValuesIn(lockedWrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
+JournalRow openingRow(int32_t caseIndex, const char* item, int32_t rarity, JournalFate fate) {
+    return {"2026-12-23 21:55:30", caseIndex, item, rarity, 0.35f, 1.5f, fate == JournalFate::Left ? -1 : 0, fate};
+}
+
+// The journal goes with the settings' commit, comes back as it was written, and clearing the
+// saves clears it.
+TEST_F(SqliteSettingsStoreTest, JournalRowsSurviveReopenAndGoWithDeleteAll) {
+    const Journal written{openingRow(2, "2-0-13", 0, JournalFate::Sold), openingRow(0, "", -1, JournalFate::Left)};
+    {
+        auto store = SqliteSettingsStore::open(file, log);
+        store->addJournalRow(openingRow(2, "2-0-13", 0, JournalFate::Left));
+        store->addJournalRow(written[1]);
+        store->commit();
+        store->setJournalRow(0, openingRow(2, "2-0-13", 0, JournalFate::Kept));
+        store->commit();
+        store->setJournalRow(0, written[0]);
+    }
+    {
+        auto store = SqliteSettingsStore::open(file, log);
+        EXPECT_EQ(store->journal(), written);
+        store->setInt("coins", 1);
+        store->deleteAll();
+        EXPECT_TRUE(store->journal().empty());
+    }
+    EXPECT_TRUE(SqliteSettingsStore::open(file, log)->journal().empty());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// A journal the file refuses costs the player neither the opening's settings nor the row:
+// the settings go in, the row waits and follows once the file takes it.
+TEST_F(SqliteSettingsStoreTest, ARefusedJournalLetsTheSettingsThroughAndFollowsLater) {
+    auto store = SqliteSettingsStore::open(file, log);
+    store->commit();
+    execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON journal BEGIN SELECT RAISE(ABORT, 'journal full'); END");
+    store->setInt("key0", 2);
+    store->addJournalRow(openingRow(0, "", -1, JournalFate::Left));
+    for (int frame = 0; frame < 3; ++frame) store->commit();
+    EXPECT_EQ(store->saveFailure(), "");
+    EXPECT_EQ(store->journalFailure(), "journal full");
+    using Rows = std::map<std::string, std::string>;
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"key0", "2"}}));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(contains(log.lines()[0], "journal: could not save to " + file.string() + ": journal full; the openings are kept"))
+        << log.lines()[0];
+
+    execRaw(file, "DROP TRIGGER full");
+    store->setInt("key0", 1);
+    store->commit();
+    EXPECT_EQ(store->journalFailure(), "");
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(contains(log.lines()[1], "journal: saving to " + file.string() + " works again"));
+    store.reset();
+    const auto reopened = SqliteSettingsStore::open(file, log);
+    EXPECT_EQ(reopened->getInt("key0"), 1);
+    EXPECT_EQ(reopened->journal(), Journal{openingRow(0, "", -1, JournalFate::Left)});
+}
+
+// A journal of another layout (a later game's) is left as it is, and the settings beside it
+// are used as usual: the file is not taken for a bad one.
+TEST_F(SqliteSettingsStoreTest, AJournalOfAnotherLayoutIsLeftAloneAndTheSettingsStillWork) {
+    SqliteSettingsStore::open(file, log)->setInt("key0", 3);
+    execRaw(file, "UPDATE journal_schema SET version = 2; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, 'left')");
+    {
+        auto store = SqliteSettingsStore::open(file, log);
+        EXPECT_EQ(store->getInt("key0"), 3);
+        EXPECT_TRUE(store->journal().empty());
+        EXPECT_TRUE(contains(store->journalFailure(), "its journal has the layout version 2; this game keeps version 1"))
+            << store->journalFailure();
+        store->setInt("key0", 2);
+        store->addJournalRow(openingRow(0, "", -1, JournalFate::Left));
+        store->commit();
+        EXPECT_EQ(store->saveFailure(), "");
+        EXPECT_EQ(store->replaceAll({}, {}), store->journalFailure()) << "an import would lose the journal";
+    }
+    EXPECT_TRUE(setAside().empty());
+    using Rows = std::map<std::string, std::string>;
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"key0", "2"}}));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT group_concat(time) FROM journal", -1, &select, nullptr);
+    ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), "later");
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+}
+
 // Refused, a replacement changes neither the file nor the mirror nor what is pending; taken,
 // it is the whole state, the pending writes included.
 TEST_F(SqliteSettingsStoreTest, ReplaceAllIsOneTransactionOrNothing) {
@@ -418,12 +505,12 @@ TEST_F(SqliteSettingsStoreTest, ReplaceAllIsOneTransactionOrNothing) {
     const SettingsStore::Values replacement{{"gems", 5}, {"name", std::string("x")}};
     {
         WriteLock holder(file);
-        EXPECT_EQ(store->replaceAll(replacement), "database is locked");
+        EXPECT_EQ(store->replaceAll(replacement, {}), "database is locked");
         EXPECT_EQ(store->all(), (SettingsStore::Values{{"coins", 1}, {"pending", 2}}));
     }
     using Rows = std::map<std::string, std::string>;
     EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "1"}}));
-    EXPECT_EQ(store->replaceAll(replacement), std::nullopt);
+    EXPECT_EQ(store->replaceAll(replacement, {}), std::nullopt);
     EXPECT_EQ(store->all(), replacement);
     store->commit();
     EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"gems", "5"}, {"name", "x"}}));

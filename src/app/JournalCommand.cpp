@@ -1,0 +1,139 @@
+#include "app/JournalCommand.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "app/AssetsPath.h"
+#include "app/Options.h"
+#include "game/Journal.h"
+#include "game/Rarity.h"
+#include "game/SavedState.h"
+#include "platform/core/Log.h"
+#include "platform/storage/SqliteSettingsStore.h"
+
+namespace cr {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string weaponOf(const JournalRow& row, const SaveRules& rules) {
+    const auto named = rules.weaponNames.find(row.item);
+    return named == rules.weaponNames.end() ? std::string() : named->second;
+}
+
+std::string rarityOf(const JournalRow& row) { return isRarity(row.rarity) ? rarityNames[row.rarity] : ""; }
+
+std::string fateOf(const JournalRow& row) {
+    if (!isRarity(row.rarity)) return "left before the drop";
+    std::string fate(journalFateNames[static_cast<size_t>(row.fate)]);
+    if (row.entry >= 0) fate += " (entry " + std::to_string(row.entry) + ")";
+    return fate;
+}
+
+std::string percent(double share) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f %%", share * 100);
+    return text;
+}
+
+std::string csvField(const std::string& field) {
+    if (field.find_first_of(",\"\n") == std::string::npos) return field;
+    std::string quoted = "\"";
+    for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string plainAmount(float amount) {
+    std::string text = moneyText(amount);
+    return text.substr(0, text.size() - 2); // without " $"
+}
+
+} // namespace
+
+std::string journalText(const Journal& rows, float balanceNow, const SaveRules& rules) {
+    const JournalFigures f = journalFigures(rows, balanceNow);
+    std::string out;
+    out += "openings: " + std::to_string(f.openings) + "\n";
+    out += "keys spent: " + std::to_string(f.keysSpent) + "\n";
+    out += "value of all drops: " + moneyText(static_cast<float>(f.dropValue)) + "\n";
+    out += "value kept: " + moneyText(static_cast<float>(f.keptValue)) + "\n";
+    if (f.bestDrop) {
+        const JournalRow& best = rows[*f.bestDrop];
+        out += "best drop: " + weaponOf(best, rules) + " (" + rarityOf(best) + ", " + best.item + ") " + moneyText(best.price) + "\n";
+    } else {
+        out += "best drop: none yet\n";
+    }
+    out += "openings since the last red: " + sinceText(f.sinceRed) + "\n";
+    out += "openings since the last gold: " + sinceText(f.sinceGold) + "\n";
+    out += "drops per rarity (expected share):\n";
+    const auto expected = expectedRarityShares();
+    for (size_t level = 0; level < 5; ++level) {
+        const double share = f.openings ? static_cast<double>(f.perRarity[level]) / f.openings : 0;
+        out += "  " + std::string(rarityNames[level]) + ": " + std::to_string(f.perRarity[level]) + ", " + percent(share) +
+               " (" + percent(expected[level]) + ")\n";
+    }
+    out += "balance now: " + moneyText(balanceNow) + "\n";
+    out += "rows:\n";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const JournalRow& row = rows[i];
+        out += "  " + std::to_string(i + 1) + "  " + row.time + "  case " + std::to_string(row.caseIndex);
+        if (isRarity(row.rarity))
+            out += "  " + row.item + " " + weaponOf(row, rules) + " (" + rarityOf(row) + ") " + moneyText(row.price);
+        out += "  balance " + moneyText(row.balance) + "  " + fateOf(row) + "\n";
+    }
+    return out;
+}
+
+std::string journalCsv(const Journal& rows, const SaveRules& rules) {
+    std::string out = "number,time,case,item,weapon,rarity,price,balance,fate,entry\n";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const JournalRow& row = rows[i];
+        const bool dropped = isRarity(row.rarity);
+        const std::string fields[] = {std::to_string(i + 1),
+                                      row.time,
+                                      std::to_string(row.caseIndex),
+                                      row.item,
+                                      weaponOf(row, rules),
+                                      rarityOf(row),
+                                      dropped ? plainAmount(row.price) : "",
+                                      plainAmount(row.balance),
+                                      std::string(journalFateNames[static_cast<size_t>(row.fate)]),
+                                      row.entry >= 0 ? std::to_string(row.entry) : ""};
+        for (size_t f = 0; f < std::size(fields); ++f) out += (f ? "," : "") + csvField(fields[f]);
+        out += "\n";
+    }
+    return out;
+}
+
+int runJournal(int argc, char** argv) {
+    bool csv = false;
+    std::string dataDir = defaultDataDir();
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--csv") {
+            csv = true;
+        } else if (word == "--data-dir" && i + 1 < argc && *argv[i + 1]) {
+            dataDir = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: caseroll journal [--csv] [--data-dir DIR]\n");
+            return 2;
+        }
+    }
+    // The CSV stays plain CSV: where it came from goes to the error stream.
+    std::fprintf(csv ? stderr : stdout, "data folder: %s\n", dataDir.c_str());
+    std::fflush(csv ? stderr : stdout);
+    const fs::path settings = settingsFileIn(dataDir);
+    std::error_code error;
+    if (!fs::exists(settings, error))
+        throw std::runtime_error("no saved game here: " + settings.string() + " does not exist");
+    Log log;
+    log.setEcho(false);
+    const auto store = SqliteSettingsStore::open(settings, log);
+    if (!store->journalFailure().empty()) std::fprintf(stderr, "caseroll journal: %s\n", store->journalFailure().c_str());
+    const SaveRules rules = SaveRules::fromContent(findAssets());
+    const std::string text = csv ? journalCsv(store->journal(), rules) : journalText(store->journal(), storedBalance(*store), rules);
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+} // namespace cr

@@ -1,0 +1,19 @@
+#pragma once
+// `caseroll journal [--csv] [--data-dir DIR]`: the luck journal's figures and rows, or the
+// rows as CSV.
+#include <string>
+
+#include "app/SaveFile.h"
+#include "platform/storage/Journal.h"
+
+namespace cr {
+
+// The figures, as the profile's journal shows them, then one line per row.
+std::string journalText(const Journal& rows, float balanceNow, const SaveRules& rules);
+// A header line, then one line per row; fields with a comma or a quote are quoted.
+std::string journalCsv(const Journal& rows, const SaveRules& rules);
+
+// Returns the exit code; file errors throw std::runtime_error.
+int runJournal(int argc, char** argv);
+
+} // namespace cr

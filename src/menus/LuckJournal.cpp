@@ -1,0 +1,101 @@
+#include "menus/LuckJournal.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/CasesSort.h"
+#include "game/Journal.h"
+#include "game/Rarity.h"
+#include "game/SavedState.h"
+#include "localisation/LanguageManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/storage/SettingsStore.h"
+
+namespace cr {
+
+void LuckJournal::describe(Describe<LuckJournal>& d) {
+    d.field("casesSort", &LuckJournal::casesSort);
+    d.field("openings", &LuckJournal::openings);
+    d.field("keysSpent", &LuckJournal::keysSpent);
+    d.field("dropValue", &LuckJournal::dropValue);
+    d.field("keptValue", &LuckJournal::keptValue);
+    d.field("bestDrop", &LuckJournal::bestDrop);
+    d.field("sinceRed", &LuckJournal::sinceRed);
+    d.field("sinceGold", &LuckJournal::sinceGold);
+    d.field("rarityChart", &LuckJournal::rarityChart);
+    d.field("rarityCounts", &LuckJournal::rarityCounts);
+    d.field("rarityExpected", &LuckJournal::rarityExpected);
+    d.field("balanceChart", &LuckJournal::balanceChart);
+    d.field("balanceHigh", &LuckJournal::balanceHigh);
+    d.field("balanceLow", &LuckJournal::balanceLow);
+    d.field("noOpenings", &LuckJournal::noOpenings);
+}
+CASEROLL_COMPONENT(LuckJournal);
+
+namespace {
+
+void setText(const Ref<Text>& label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+std::string percent(double share) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f %%", share * 100);
+    return text;
+}
+
+} // namespace
+
+void LuckJournal::show() {
+    Engine& e = engine();
+    const SettingsStore& s = e.settings();
+    const Journal& rows = s.journal();
+    const JournalFigures f = journalFigures(rows, storedBalance(s));
+    setText(openings, std::to_string(f.openings));
+    setText(keysSpent, std::to_string(f.keysSpent));
+    // Sums without bound, in the short form from a thousand million on.
+    setText(dropValue, shortMoneyText(static_cast<float>(f.dropValue)));
+    setText(keptValue, shortMoneyText(static_cast<float>(f.keptValue)));
+    const auto since = [&](const std::optional<int32_t>& n) { return LanguageManager::getLanguageText(e, sinceText(n)); };
+    setText(sinceRed, since(f.sinceRed));
+    setText(sinceGold, since(f.sinceGold));
+
+    if (bestDrop) {
+        bestDrop->text = LanguageManager::getLanguageText(e, noDropText);
+        bestDrop->color = Color{0xa5 / 255.f, 0xae / 255.f, 0xc2 / 255.f, 1};
+        if (f.bestDrop) {
+            const JournalRow& best = rows[*f.bestDrop];
+            const auto id = parseItemId(best.item);
+            const CasesSort::Item* w = id && casesSort ? casesSort->weapon(id->caseIndex, id->level, id->weapon) : nullptr;
+            const std::string name = w ? LanguageManager::getLanguageText(e, w->itemName) : best.item;
+            bestDrop->text = name + "  " + moneyText(best.price);
+            if (isRarity(best.rarity)) bestDrop->color = rarityColors[best.rarity];
+        }
+    }
+
+    const auto expected = expectedRarityShares();
+    std::vector<float> shares, marks;
+    for (size_t level = 0; level < 5; ++level) {
+        const double share = f.openings ? static_cast<double>(f.perRarity[level]) / f.openings : 0;
+        shares.push_back(static_cast<float>(share));
+        marks.push_back(static_cast<float>(expected[level]));
+        if (level < rarityCounts.size())
+            setText(rarityCounts[level], std::to_string(f.perRarity[level]) + " · " + percent(share));
+        if (level < rarityExpected.size()) setText(rarityExpected[level], percent(expected[level]));
+    }
+    if (rarityChart) {
+        rarityChart->values = f.openings ? shares : std::vector<float>{};
+        rarityChart->marks = marks;
+    }
+
+    // The balance from the first opening on; before one there is no line to draw.
+    const bool any = f.keysSpent > 0;
+    if (balanceChart) balanceChart->values = any ? f.balances : std::vector<float>{};
+    const auto [low, high] = std::minmax_element(f.balances.begin(), f.balances.end());
+    setText(balanceHigh, any ? shortMoneyText(*high) : "");
+    setText(balanceLow, any ? shortMoneyText(*low) : "");
+    if (noOpenings) noOpenings->setActive(!any);
+}
+
+} // namespace cr

@@ -1,0 +1,26 @@
+#!/bin/sh
+# caseroll journal on a game played by a scenario script: the figures and the rows, and the
+# rows as CSV with a header and nothing else on standard output.
+# Usage: journal.sh CASEROLL PLAY_SCRIPT WORK_DIR
+set -eu
+caseroll=$1 play=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+fail() { echo "journal: $*" >&2; exit 1; }
+
+"$caseroll" journal --data-dir "$work/none" >/dev/null 2>"$work/err" && fail "a folder without a game printed a journal"
+grep -q "no saved game here" "$work/err" || fail "no reason for the missing game: $(cat "$work/err")"
+
+"$caseroll" --headless --seed 7 --data-dir "$work/game" --script "$play" >/dev/null 2>&1 || fail "the play script failed"
+"$caseroll" journal --data-dir "$work/game" >"$work/out" || fail "journal failed"
+grep -qx "data folder: $work/game" "$work/out" || fail "no data folder line"
+grep -qx "openings: 1" "$work/out" || fail "not one opening: $(cat "$work/out")"
+grep -qx "keys spent: 1" "$work/out" || fail "not one key spent"
+grep -qx "openings since the last gold: never" "$work/out" || fail "a gold the game never dropped"
+grep -q "^  1  .*  sold (entry 0)$" "$work/out" || fail "the sold row is missing: $(cat "$work/out")"
+
+"$caseroll" journal --csv --data-dir "$work/game" >"$work/rows.csv" 2>"$work/err" || fail "journal --csv failed"
+[ "$(head -n 1 "$work/rows.csv")" = "number,time,case,item,weapon,rarity,price,balance,fate,entry" ] || fail "no CSV header"
+[ "$(wc -l <"$work/rows.csv")" = 2 ] || fail "not one CSV row: $(cat "$work/rows.csv")"
+grep -q '^1,[0-9-]* [0-9:]*,0,0-[0-9]*-[0-9]*,[^,]*,[A-Za-z]*,[0-9.]*,[0-9.]*,sold,0$' "$work/rows.csv" || fail "the row reads $(tail -n 1 "$work/rows.csv")"
+grep -qx "data folder: $work/game" "$work/err" || fail "the CSV run does not say where the data folder is"
+echo "journal: ok"

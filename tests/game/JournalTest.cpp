@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/Scenario.h"
+#include "game/CasesSort.h"
+#include "game/Journal.h"
+#include "game/SavedState.h"
+#include "menus/SaveNotice.h"
+#include "platform/core/Log.h"
+#include "platform/host/RecordingHost.h"
+#include "platform/storage/SqliteSettingsStore.h"
+#include "platform/storage/TempDir.h"
+#include "support/TestWorld.h"
+
+#include <sqlite3.h>
+
+namespace cr {
+namespace {
+
+struct PlayedJournal : ::testing::Test {
+    test::TestWorld world;
+    RecordingHost host;
+    Engine::Installed hostIn = world.engine.install(host);
+    PlayedJournal() {
+        world.engine.random().seed(5);
+        world.useShippedScenes();
+        world.engine.loadSceneNow(0);
+        world.engine.clock().set(CalendarDate{2026, 12, 23});
+    }
+    void play(const std::string& script) {
+        Scenario run(world.engine);
+        std::istringstream lines(script);
+        ASSERT_TRUE(run.runScript(lines, "journal"));
+    }
+    const Journal& rows() const { return world.store.journal(); }
+    // The catalogue's price of the weapon an item id names.
+    float priceOf(const std::string& item) {
+        const auto id = parseItemId(item);
+        const CasesSort::Item* w = id ? world.engine.findComponent<CasesSort>()->weapon(id->caseIndex, id->level, id->weapon) : nullptr;
+        return w ? w->itemPrice : -1;
+    }
+};
+
+// Each step of an opening's life changes its one row: the key spent adds it, the drop names
+// the weapon, keeping points it at the inventory entry, selling that entry marks it sold.
+TEST_F(PlayedJournal, RowsFollowARealOpeningAKeepALeaveAndASale) {
+    world.store.setFloat("Balance", 4);
+    play(R"(frames 2
+click @CasesSort.caseContent/**/2
+frames 1
+)");
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].caseIndex, 2);
+    EXPECT_TRUE(rows()[0].time.starts_with("2026-12-23 ")) << rows()[0].time;
+    EXPECT_EQ(rows()[0].item, "");
+    EXPECT_EQ(rows()[0].rarity, -1);
+    EXPECT_EQ(rows()[0].balance, 4);
+    EXPECT_EQ(rows()[0].fate, JournalFate::Left);
+
+    // The reveal of the drop plays out before the keep button takes a press.
+    play(R"(wait-visible @CasesSort.dropedWeaponPanel 12
+frames 120
+press CasesSort.ApplyButton
+frames 2
+)");
+    ASSERT_EQ(rows().size(), 1u);
+    const JournalRow kept = rows()[0];
+    EXPECT_EQ(kept.item, world.store.getString("InvId0"));
+    EXPECT_EQ(kept.rarity, parseItemId(kept.item)->level);
+    EXPECT_EQ(kept.price, priceOf(kept.item));
+    EXPECT_EQ(kept.entry, 0);
+    EXPECT_EQ(kept.fate, JournalFate::Kept);
+
+    // Left while rolling, then left after the drop.
+    play(R"(click @CasesSort.caseContent/**/0
+frames 20
+press CasesSort.CanselButton
+frames 2
+click @CasesSort.caseContent/**/1
+wait-visible @CasesSort.dropedWeaponPanel 12
+frames 120
+click @CasesSort.dropedWeaponPanel/**/Leave
+frames 2
+)");
+    ASSERT_EQ(rows().size(), 3u);
+    EXPECT_EQ(rows()[1].caseIndex, 0);
+    EXPECT_EQ(rows()[1].item, "");
+    EXPECT_EQ(rows()[1].fate, JournalFate::Left);
+    EXPECT_EQ(rows()[2].caseIndex, 1);
+    EXPECT_TRUE(rows()[2].item.starts_with("1-")) << rows()[2].item;
+    EXPECT_EQ(rows()[2].price, priceOf(rows()[2].item));
+    EXPECT_EQ(rows()[2].entry, -1);
+    EXPECT_EQ(rows()[2].fate, JournalFate::Left);
+    EXPECT_EQ(world.store.getInt("inv_count"), 1) << "nothing left went to the inventory";
+
+    play(R"(press Navigation.InventoryPanel
+frames 2
+click @Inventory.inventorySlots/**/${InvId0}
+press CasesSort.SellThisItem
+frames 2
+expect-setting InvId0 e-e-e
+)");
+    JournalRow sold = kept;
+    sold.fate = JournalFate::Sold;
+    EXPECT_EQ(rows()[0], sold);
+    EXPECT_EQ(rows()[2].fate, JournalFate::Left);
+}
+
+void execRaw(const std::filesystem::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// With the settings file refusing the journal, an opening still reaches the file with its
+// spent key; the player is told, and the row follows once the file takes it.
+TEST(JournalOnFile, ARefusedJournalKeepsTheOpeningAndSaysSo) {
+    test::TempDir dir;
+    const auto file = dir.path / "settings.sqlite3";
+    Log quiet;
+    quiet.setEcho(false);
+    auto store = SqliteSettingsStore::open(file, quiet);
+    test::TestWorld world;
+    auto storeIn = world.engine.install(*store);
+    RecordingHost host;
+    auto hostIn = world.engine.install(host);
+    world.useShippedScenes();
+    world.engine.loadSceneNow(0);
+    world.frames(2);
+    execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON journal BEGIN SELECT RAISE(ABORT, 'journal full'); END");
+    Scenario run(world.engine);
+    std::istringstream open("click @CasesSort.caseContent/**/0\nframes 2\n");
+    ASSERT_TRUE(run.runScript(open, "open"));
+    const SaveNotice* notice = world.engine.findComponent<SaveNotice>();
+    ASSERT_TRUE(notice && notice->notice && notice->reason);
+    EXPECT_TRUE(notice->notice->activeInHierarchy());
+    EXPECT_EQ(notice->reason->text, "The luck journal cannot be saved: journal full");
+    {
+        Log other;
+        EXPECT_EQ(SqliteSettingsStore::open(file, other)->getInt("key0"), 2) << "the spent key is in the file";
+    }
+    execRaw(file, "DROP TRIGGER full");
+    world.frames(2);
+    EXPECT_FALSE(notice->notice->activeInHierarchy());
+    Log other;
+    EXPECT_EQ(SqliteSettingsStore::open(file, other)->journal().size(), 1u);
+}
+
+JournalRow row(int32_t rarity, float price, JournalFate fate, float balance) {
+    return {"2026-12-23 10:00:00", 0, rarity < 0 ? "" : "0-" + std::to_string(rarity) + "-0", rarity, price, balance,
+            fate == JournalFate::Left ? -1 : 0, fate};
+}
+
+TEST(JournalFigures, FromASmallJournal) {
+    using F = JournalFate;
+    struct Case {
+        const char* what;
+        Journal rows;
+        int32_t openings, keysSpent;
+        double dropValue, keptValue;
+        std::optional<size_t> best;
+        std::optional<int32_t> sinceRed, sinceGold;
+        std::array<int32_t, 5> perRarity;
+    };
+    const Case cases[] = {
+        {"empty", {}, 0, 0, 0, 0, std::nullopt, std::nullopt, std::nullopt, {}},
+        {"left before every drop", {row(-1, 0, F::Left, 1), row(-1, 0, F::Left, 1)}, 0, 2, 0, 0, std::nullopt,
+         std::nullopt, std::nullopt, {}},
+        {"a red, two after it",
+         {row(-1, 0, F::Left, 1), row(0, 0.1f, F::Kept, 1), row(3, 5, F::Sold, 1), row(0, 0.2f, F::Left, 6),
+          row(2, 1, F::Kept, 6)},
+         4, 5, 6.3, 6.1, 2, 2, std::nullopt, {2, 0, 1, 1, 0}},
+        {"gold last, the dearer of equals first",
+         {row(4, 9, F::Left, 1), row(1, 0.5f, F::Kept, 1), row(4, 9, F::Kept, 1)}, 3, 3, 18.5, 9.5, 0, std::nullopt, 0,
+         {0, 1, 0, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JournalFigures f = journalFigures(c.rows, 6.5f);
+        EXPECT_EQ(f.openings, c.openings);
+        EXPECT_EQ(f.keysSpent, c.keysSpent);
+        EXPECT_NEAR(f.dropValue, c.dropValue, 1e-5);
+        EXPECT_NEAR(f.keptValue, c.keptValue, 1e-5);
+        EXPECT_EQ(f.bestDrop, c.best);
+        EXPECT_EQ(f.sinceRed, c.sinceRed);
+        EXPECT_EQ(f.sinceGold, c.sinceGold);
+        EXPECT_EQ(f.perRarity, c.perRarity);
+        ASSERT_EQ(f.balances.size(), c.rows.size() + 1);
+        EXPECT_EQ(f.balances.back(), 6.5f);
+        for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(f.balances[i], c.rows[i].balance);
+    }
+    EXPECT_EQ(sinceText(std::nullopt), "never");
+    EXPECT_EQ(sinceText(0), "0");
+}
+
+// A strip's tile repeats its predecessor or is a fresh choice, so the drops of each level
+// come in the share of that level's fresh choices.
+TEST(JournalFigures, ExpectedSharesAreTheFreshChoicesOfTheDrawTable) {
+    const auto shares = expectedRarityShares();
+    const double choosing = 501 + 110 + 120 + 40 + 9;
+    const double draws[5] = {501, 110, 120, 40, 9};
+    double sum = 0;
+    for (size_t level = 0; level < 5; ++level) {
+        EXPECT_DOUBLE_EQ(shares[level], draws[level] / choosing);
+        sum += shares[level];
+    }
+    EXPECT_DOUBLE_EQ(sum, 1);
+}
+
+} // namespace
+} // namespace cr
