@@ -98,6 +98,12 @@ struct Transfer {
 
 const char* const webOnly = "http,https";
 
+FetchResult failedWith(const std::string& why) {
+    FetchResult r;
+    r.error = why;
+    return r;
+}
+
 // A reply without Content-Length passes CURLOPT_MAXFILESIZE, so the cap is checked here too.
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -144,28 +150,22 @@ HttpClient::~HttpClient() {
     }
     wake();
     worker.join();
-    curl->multi_cleanup(multi);
+    if (multi) curl->multi_cleanup(multi);
 }
 
 std::string HttpClient::userAgent() { return std::string("caseroll/") + CASEROLL_VERSION; }
 
 void HttpClient::startWorker() {
-    curl = &loadCurl();
-    static std::once_flag global;
-    // The decoders too, here on the loop rather than lazily on the worker.
-    std::call_once(global, [this] {
-        curl->global_init(CURL_GLOBAL_DEFAULT);
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    });
-    multi = curl->multi_init();
-    if (!multi) throw std::runtime_error("cannot start HTTP transfers: curl_multi_init failed");
-    // A screen that asks for many pictures at once opens no more connections to one server
-    // than a browser would; the rest wait their turn inside curl.
-    curl->multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    static std::once_flag decoders;
+    // The picture decoders start here on the loop rather than lazily on the worker.
+    std::call_once(decoders, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
     worker = std::thread([this] { work(); });
 }
 
-void HttpClient::wake() { curl->multi_wakeup(multi); }
+void HttpClient::wake() {
+    std::lock_guard hold(lock);
+    if (multi) curl->multi_wakeup(multi);
+}
 
 FetchTicket HttpClient::fetch(Component& owner, const std::string& url, const FetchLimits& limits, Completion done,
                               const std::string& key) {
@@ -190,7 +190,8 @@ FetchTicket HttpClient::start(Component& owner, const std::string& url, const Fe
     pending.emplace(ticket, Pending{Ref<Component>(&owner), key, maskedUrl(url), std::move(done)});
     {
         std::lock_guard hold(lock);
-        submitted.push_back({ticket, url, limits, decode});
+        if (broken.empty()) submitted.push_back({ticket, url, limits, decode});
+        else finished.emplace_back(ticket, failedWith(broken));
     }
     wake();
     return ticket;
@@ -245,6 +246,27 @@ std::vector<std::string> HttpClient::inFlight() const {
 }
 
 void HttpClient::work() {
+    // libcurl is loaded and started here, so that the first fetch costs the loop nothing.
+    try {
+        const Curl& c = loadCurl();
+        static std::once_flag global;
+        std::call_once(global, [&] { c.global_init(CURL_GLOBAL_DEFAULT); });
+        void* m = c.multi_init();
+        if (!m) throw std::runtime_error("cannot start HTTP transfers: curl_multi_init failed");
+        // A screen that asks for many pictures at once opens no more connections to one server
+        // than a browser would; the rest wait their turn inside curl.
+        c.multi_setopt(m, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+        std::lock_guard hold(lock);
+        curl = &c;
+        multi = m;
+    } catch (const std::runtime_error& e) {
+        // Every fetch, asked for already or later, fails with the reason.
+        std::lock_guard hold(lock);
+        broken = e.what();
+        for (const Request& r : submitted) finished.emplace_back(r.ticket, failedWith(broken));
+        submitted.clear();
+        return;
+    }
     std::map<FetchTicket, std::unique_ptr<Transfer>> running;
     auto stop = [&](FetchTicket ticket) {
         auto it = running.find(ticket);

@@ -110,9 +110,11 @@ private:
     std::vector<FetchTicket> cancelled;
     std::vector<std::pair<FetchTicket, FetchResult>> finished;
     bool stopping = false;
+    std::string broken; // why transfers cannot start; every fetch then fails with it
 
-    const Curl* curl = nullptr; // set with the worker
-    void* multi = nullptr; // CURLM*, made with the worker on the first fetch
+    const Curl* curl = nullptr; // set by the worker once it has loaded libcurl
+    void* multi = nullptr;      // CURLM*, made by the worker
+
     std::thread worker;
 };
 
