@@ -312,8 +312,8 @@ void CasesSort::ApplyButton() {
     if (!kept) return;
     SettingsStore& s = engine().settings();
     // After the highest entry stored, whatever the count says: a keep never overwrites one.
-    const std::vector<int32_t> entries = inventoryEntries(s);
-    const int32_t n = entries.empty() ? 0 : saturatingAdd(entries.back(), 1);
+    const std::optional<int32_t> highest = highestInventoryEntry(s);
+    const int32_t n = highest ? saturatingAdd(*highest, 1) : 0;
     if (n < std::numeric_limits<int32_t>::max()) {
         s.setString(numberedKey("InvId", n), kept->object().name);
         s.setInt("inv_count", n + 1);
