@@ -7,6 +7,7 @@
 
 #include "game/SavedState.h"
 #include "platform/core/Log.h"
+#include "platform/storage/MemorySettingsStore.h"
 #include "platform/storage/SqliteSettingsStore.h"
 
 namespace cr::bench {
@@ -60,6 +61,29 @@ void BM_SettingsFrame(benchmark::State& state) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SettingsFrame)->Arg(5)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// 10,000 entries and a few other keys.
+void storeEntries(SettingsStore& store) {
+    store.setInt("inv_count", 10000);
+    store.setFloat("Balance", 12.5f);
+    for (int32_t n = 0; n < 10000; ++n) store.setString(numberedKey("InvId", n), fillItemId(n % 8, n % 5, n % 7));
+}
+
+// The stored entries listed in order, with 10,000 stored.
+void BM_InventoryEntries(benchmark::State& state) {
+    MemorySettingsStore store;
+    storeEntries(store);
+    for (auto _ : state) benchmark::DoNotOptimize(inventoryEntries(store));
+}
+BENCHMARK(BM_InventoryEntries)->Unit(benchmark::kMicrosecond);
+
+// The highest of them only: what keeping a drop looks up to number the next entry.
+void BM_HighestInventoryEntry(benchmark::State& state) {
+    MemorySettingsStore store;
+    storeEntries(store);
+    for (auto _ : state) benchmark::DoNotOptimize(highestInventoryEntry(store));
+}
+BENCHMARK(BM_HighestInventoryEntry)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace cr::bench

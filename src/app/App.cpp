@@ -154,15 +154,16 @@ int runGame(const Options& o) {
                                  " (set CASEROLL_ASSETS to the assets folder)");
 
     // The backends are made before the engine and go after it; they are installed for as
-    // long as the engine runs. The store and the mixer report to the engine's log.
-    std::unique_ptr<SqliteSettingsStore> store;
+    // long as the engine runs. The mixer reports to the engine's log.
     std::unique_ptr<SdlMixerAudio> mixer;
     RecordingHost recorder;
     std::unique_ptr<DevelopmentHost> dev;
 
     Engine engine(content);
     if (o.seed) engine.random().seed(*o.seed);
-    store = SqliteSettingsStore::open(settingsFile(o), engine.log());
+    // The store goes before the engine: its last save, of what a refused save kept, may
+    // still report to the engine's log.
+    auto store = SqliteSettingsStore::open(settingsFile(o), engine.log());
     auto storeIn = engine.install(*store);
 
     // Headless runs make no sound and open no device.

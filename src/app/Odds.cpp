@@ -18,6 +18,7 @@
 #include "app/AssetsPath.h"
 #include "app/Numbers.h"
 #include "game/CasesSort.h"
+#include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -48,12 +49,10 @@ std::string format(const char* pattern, auto... values) {
 
 struct Tally {
     std::map<std::string, long> byItem;
-    long byLevel[5] = {};
     long frames = 0;
 
     void add(const Tally& o) {
         for (const auto& [id, n] : o.byItem) byItem[id] += n;
-        for (int l = 0; l < 5; ++l) byLevel[l] += o.byLevel[l];
         frames += o.frames;
     }
 };
@@ -79,22 +78,20 @@ public:
     const CasesSort& catalogue() const { return *pristine->getComponent<CasesSort>(); }
 
     // Throws std::runtime_error when the roll does not stop.
-    void open(long n, Tally& into) {
-        engine.random().seed(Random::streamSeed(run.seed, static_cast<uint64_t>(n)));
+    void open(int32_t caseIndex, long n, Tally& into) {
+        engine.random().seed(Random::streamSeed(Random::streamSeed(run.seed, static_cast<uint64_t>(caseIndex)), static_cast<uint64_t>(n)));
         Object* screen = engine.instantiate(*pristine, pristine->worldPosition(), nullptr);
-        store.setInt(numberedKey("key", static_cast<int32_t>(run.caseIndex)), 1);
+        store.setInt(numberedKey("key", caseIndex), 1);
         engine.frame(step); // the screen's start-up
         CasesSort& cs = *screen->getComponent<CasesSort>();
-        cs.caseOpenButton(static_cast<int32_t>(run.caseIndex));
+        cs.caseOpenButton(caseIndex);
         long frames = 0;
         while (!cs.dropedWeaponPanel->activeSelf()) {
             engine.frame(step);
-            if (++frames > 60L * 120) throw std::runtime_error(format("opening %ld did not stop within 120 s", n));
+            if (++frames > 60L * 120) throw std::runtime_error(format("opening %ld of case %d did not stop within 120 s", n, caseIndex));
         }
         into.frames += frames;
-        std::string id = cs.checkSprite->object().name;
-        ++into.byItem[id];
-        if (auto p = parseItemId(id); p && p->level >= 0 && p->level < 5) ++into.byLevel[p->level];
+        ++into.byItem[cs.checkSprite->object().name];
         engine.destroy(*screen);
         engine.log().clear();
         // Nothing of one opening goes to the next: not its counters, nor its journal row, which
@@ -114,12 +111,13 @@ private:
 // stream, so who runs it does not matter.
 class Workers {
 public:
-    explicit Workers(const OddsRun& r) : run(r) {}
+    Workers(const OddsRun& r, std::vector<int32_t> c) : run(r), cases(std::move(c)), totals(cases.size()) {}
 
-    Tally runAll(const std::function<void(long)>& progress) {
-        unsigned jobs = std::clamp<long>(run.openings, 1, std::max(1u, run.jobs));
+    std::vector<Tally> runAll(const std::function<void(long)>& progress) {
+        const long all = run.openings * static_cast<long>(cases.size());
+        unsigned jobs = std::clamp<long>(all, 1, std::max(1u, run.jobs));
         std::vector<std::thread> threads;
-        for (unsigned j = 0; j < jobs; ++j) threads.emplace_back([this] { work(); });
+        for (unsigned j = 0; j < jobs; ++j) threads.emplace_back([this, all] { work(all); });
         {
             std::unique_lock hold(lock);
             while (finished < jobs) {
@@ -129,20 +127,24 @@ public:
         }
         for (auto& t : threads) t.join();
         if (failure) throw std::runtime_error(*failure);
-        return total;
+        return totals;
     }
 
 private:
     static constexpr long batch = 64;
 
-    void work() {
-        Tally mine;
+    // Opening i is opening i % openings of the (i / openings)-th case measured.
+    void work(long all) {
+        std::vector<Tally> mine(cases.size());
         std::optional<std::string> failed;
         try {
             Opener opener(run);
-            for (long first; !stop && (first = next.fetch_add(batch)) < run.openings;) {
-                long last = std::min(run.openings, first + batch);
-                for (long n = first; n < last; ++n) opener.open(n, mine);
+            for (long first; !stop && (first = next.fetch_add(batch)) < all;) {
+                long last = std::min(all, first + batch);
+                for (long i = first; i < last; ++i) {
+                    size_t c = static_cast<size_t>(i / run.openings);
+                    opener.open(cases[c], i % run.openings, mine[c]);
+                }
                 done += last - first;
             }
         } catch (const std::exception& e) {
@@ -150,76 +152,110 @@ private:
             stop = true;
         }
         std::lock_guard hold(lock);
-        total.add(mine);
+        for (size_t c = 0; c < cases.size(); ++c) totals[c].add(mine[c]);
         if (failed && !failure) failure = failed;
         ++finished;
         changed.notify_all();
     }
 
     const OddsRun& run;
+    const std::vector<int32_t> cases;
     std::atomic<long> next{0};
     std::atomic<long> done{0};
     std::atomic<bool> stop{false};
     std::mutex lock;
     std::condition_variable changed;
     unsigned finished = 0;
-    Tally total;
+    std::vector<Tally> totals;
     std::optional<std::string> failure;
 };
 
 } // namespace
 
-std::string oddsTable(const OddsRun& run, const std::function<void(long)>& progress) {
+OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& progress) {
     // The catalogue's names, read once here; the workers check nothing but their openings.
     Opener names(run);
     const CasesSort& catalogue = names.catalogue();
-    if (run.caseIndex >= static_cast<long>(catalogue.casesList.size()))
-        throw std::invalid_argument(format("no case %ld (the catalogue has %zu)", run.caseIndex, catalogue.casesList.size()));
-    Tally t = Workers(run).runAll(progress);
+    const long count = static_cast<long>(catalogue.casesList.size());
+    if (run.caseIndex && (*run.caseIndex < 0 || *run.caseIndex >= count))
+        throw std::invalid_argument(format("no case %ld (the catalogue has %ld)", *run.caseIndex, count));
+    std::vector<int32_t> cases;
+    for (long c = run.caseIndex.value_or(0); c < (run.caseIndex ? *run.caseIndex + 1 : count); ++c) cases.push_back(static_cast<int32_t>(c));
+    std::vector<Tally> tallies = Workers(run, cases).runAll(progress);
 
-    const long openings = run.openings;
-    const double per = 1.0 / static_cast<double>(std::max(1L, openings));
-    const char* levels[5] = {"blue", "purple", "pink", "red", "gold"};
-    const auto& c = catalogue.casesList[static_cast<size_t>(run.caseIndex)];
-    std::string out = format("case %ld \"%s\": %ld openings, mean roll %.2f s\n\n", run.caseIndex, c.caseName.c_str(),
-                             openings, openings ? static_cast<double>(t.frames) * step * per : 0.0);
-    out += format("%-8s %8s %8s   %s\n", "level", "drops", "share", "95% interval");
-    for (int l = 0; l < 5; ++l) {
-        auto [lo, hi] = interval95(t.byLevel[l], openings);
-        out += format("%-8s %8ld %7.3f%%   %.3f%% - %.3f%%\n", levels[l], t.byLevel[l], 100.0 * static_cast<double>(t.byLevel[l]) * per,
-                      100 * lo, 100 * hi);
+    OddsMeasured out;
+    out.odds.seed = run.seed;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = catalogue.casesList[static_cast<size_t>(cases[i])];
+        CaseOdds odds;
+        odds.caseIndex = cases[i];
+        odds.caseName = c.caseName;
+        odds.openings = run.openings;
+        for (int l = 0; l < 5; ++l)
+            for (size_t w = 0; w < c.level(l)->size(); ++w) {
+                auto hit = tallies[i].byItem.find(fillItemId(cases[i], l, static_cast<int32_t>(w)));
+                long drops = hit == tallies[i].byItem.end() ? 0 : hit->second;
+                odds.weapons[static_cast<size_t>(l)].push_back({(*c.level(l))[w].itemName, drops});
+                odds.levelDrops[static_cast<size_t>(l)] += drops;
+            }
+        out.odds.cases.push_back(std::move(odds));
+        out.meanRollSeconds.push_back(static_cast<double>(tallies[i].frames) * step / static_cast<double>(run.openings));
     }
-    out += format("\n%-10s %-34s %8s %8s   %s\n", "item", "weapon", "drops", "share", "95% interval");
-    for (int l = 0; l < 5; ++l) {
-        const auto& list = *c.level(l);
-        for (size_t w = 0; w < list.size(); ++w) {
-            std::string id = fillItemId(static_cast<int32_t>(run.caseIndex), l, static_cast<int32_t>(w));
-            long hits = t.byItem.count(id) ? t.byItem[id] : 0;
-            auto [lo, hi] = interval95(hits, openings);
-            out += format("%-10s %-34s %8ld %7.3f%%   %.3f%% - %.3f%%\n", id.c_str(), list[w].itemName.c_str(), hits,
-                          100.0 * static_cast<double>(hits) * per, 100 * lo, 100 * hi);
+    return out;
+}
+
+std::string oddsTable(const OddsMeasured& measured) {
+    std::string out;
+    for (size_t i = 0; i < measured.odds.cases.size(); ++i) {
+        const CaseOdds& c = measured.odds.cases[i];
+        if (i > 0) out += "\n";
+        out += format("case %d \"%s\": %ld openings, mean roll %.2f s\n\n", c.caseIndex, c.caseName.c_str(), c.openings,
+                      measured.meanRollSeconds[i]);
+        out += format("%-8s %8s %8s   %s\n", "level", "drops", "share", "95% interval");
+        for (int l = 0; l < 5; ++l) {
+            auto [lo, hi] = interval95(c.levelDrops[static_cast<size_t>(l)], c.openings);
+            out += format("%-8s %8ld %7.3f%%   %.3f%% - %.3f%%\n", rarityNames[l], c.levelDrops[static_cast<size_t>(l)],
+                          100 * c.levelShare(l), 100 * lo, 100 * hi);
         }
+        out += format("\n%-10s %-34s %8s %8s   %s\n", "item", "weapon", "drops", "share", "95% interval");
+        for (int l = 0; l < 5; ++l)
+            for (size_t w = 0; w < c.weapons[static_cast<size_t>(l)].size(); ++w) {
+                const CaseOdds::Weapon& weapon = c.weapons[static_cast<size_t>(l)][w];
+                auto [lo, hi] = interval95(weapon.drops, c.openings);
+                out += format("%-10s %-34s %8ld %7.3f%%   %.3f%% - %.3f%%\n", fillItemId(c.caseIndex, l, static_cast<int32_t>(w)).c_str(),
+                              weapon.name.c_str(), weapon.drops, 100 * c.weaponShare(l, w), 100 * lo, 100 * hi);
+            }
     }
     return out;
 }
 
 int runOdds(int argc, char** argv) {
-    long caseIndex = 0, openings = 10000, jobs = std::max(1u, std::thread::hardware_concurrency());
+    long openings = 10000, jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::optional<long> caseIndex;
     std::optional<uint64_t> seed;
+    bool all = false, json = false;
     const auto refuse = [](const std::string& why) {
-        std::fprintf(stderr, "caseroll odds: %s\nusage: caseroll odds [--case N] [--openings N] [--seed N] [--jobs N]\n",
+        std::fprintf(stderr,
+                     "caseroll odds: %s\nusage: caseroll odds [--case N | --all] [--openings N] [--seed N] [--jobs N] [--json]\n",
                      why.c_str());
         return 2;
     };
-    for (int i = 2; i < argc; i += 2) {
+    for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--all") {
+            all = true;
+            continue;
+        }
+        if (a == "--json") {
+            json = true;
+            continue;
+        }
         const bool given = i + 1 < argc;
-        const std::string v = given ? argv[i + 1] : "";
+        const std::string v = given ? argv[++i] : "";
         const std::string got = given ? ", got \"" + v + "\"" : ", got nothing";
         if (a == "--case") {
-            auto n = wholeNumber<long>(v, 0, 1000000);
-            if (!n) return refuse("--case expects a case number from 0" + got);
-            caseIndex = *n;
+            caseIndex = wholeNumber<long>(v, 0, 1000000);
+            if (!caseIndex) return refuse("--case expects a case number from 0" + got);
         } else if (a == "--openings") {
             // A billion openings take hours already; more is a slip of the keyboard.
             auto n = wholeNumber<long>(v, 1, 1000000000);
@@ -236,16 +272,18 @@ int runOdds(int argc, char** argv) {
             return refuse("unknown option " + a);
         }
     }
+    if (all && caseIndex) return refuse("--case and --all exclude each other");
     OddsRun run;
     run.assets = findAssets();
-    run.caseIndex = caseIndex;
+    run.caseIndex = all ? std::nullopt : std::optional<long>(caseIndex.value_or(0));
     run.openings = openings;
     run.seed = seed ? *seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     run.jobs = static_cast<unsigned>(jobs);
     try {
-        std::string table = oddsTable(run, [&](long done) { std::fprintf(stderr, "\rodds: %ld / %ld openings", done, openings); });
-        std::fprintf(stderr, "\rodds: %ld / %ld openings\n", openings, openings);
-        std::fputs(table.c_str(), stdout);
+        OddsMeasured measured = measureOdds(run, [&](long done) { std::fprintf(stderr, "\rodds: %ld openings", done); });
+        std::fprintf(stderr, "\rodds: %ld openings of each of %zu cases, seed %llu\n", openings, measured.odds.cases.size(),
+                     static_cast<unsigned long long>(run.seed));
+        std::fputs((json ? measured.odds.json() : oddsTable(measured)).c_str(), stdout);
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "caseroll odds: %s\n", e.what());
         return 2;

@@ -2,28 +2,41 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "game/OddsData.h"
 
 namespace cr {
 
 struct OddsRun {
     std::filesystem::path assets;
-    long caseIndex = 0;
-    long openings = 10000;
+    std::optional<long> caseIndex = 0; // none: every case of the catalogue
+    long openings = 10000;             // of each case
     uint64_t seed = 0;
     unsigned jobs = 1; // engines, each on its own thread
 };
 
-// Real openings, headless, at the fixed step, spread over `jobs` engines; returns the table
-// of drops per rarity level and per weapon with 95 % intervals. Opening n draws from a
-// stream seeded by (seed, n), so the table depends on the seed alone, not on `jobs`.
+struct OddsMeasured {
+    OddsData odds;
+    std::vector<double> meanRollSeconds; // per case, as in odds.cases
+};
+
+// Real openings, headless, at the fixed step, spread over `jobs` engines: the drops per rarity
+// level and per weapon of each case measured. Opening n of case c draws from a stream seeded
+// by (seed, c, n), so the figures depend on the seed alone, not on `jobs`.
 // `progress` is called now and then on the calling thread with the openings done so far.
 // Throws std::invalid_argument for a case the catalogue does not have and
 // std::runtime_error for an opening that does not stop.
-std::string oddsTable(const OddsRun& run, const std::function<void(long)>& progress = {});
+OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& progress = {});
 
-// `caseroll odds [--case N] [--openings N] [--seed N] [--jobs N]`: prints oddsTable; --jobs
-// defaults to the number of cores.
+// The measured figures as a table, with 95 % intervals.
+std::string oddsTable(const OddsMeasured& measured);
+
+// `caseroll odds [--case N | --all] [--openings N] [--seed N] [--jobs N] [--json]`: prints
+// the table, or with --json the data the odds panel reads; --jobs defaults to the number of
+// cores.
 int runOdds(int argc, char** argv);
 
 } // namespace cr

@@ -199,9 +199,7 @@ void CasesSort::CasesRandom(int32_t caseID) {
     const Case& chosen = casesList[static_cast<size_t>(caseID)];
     Engine& e = engine();
     for (int i = 0; i < 50; ++i) {
-        int32_t c = e.random().range(0, 1000);
-        int32_t level = c <= 500 ? 0 : c <= 720 ? -1 : c <= 830 ? 1 : c <= 950 ? 2 : c <= 990 ? 3 : 4;
-        // Draws of 501 to 720 make no new choice: the tile repeats the one before it.
+        int32_t level = drawnLevel(e.random().range(0, rarityDraws));
         if (level >= 0) {
             const auto& list = *chosen.level(level);
             if (list.empty()) {
@@ -221,6 +219,11 @@ void CasesSort::CasesRandom(int32_t caseID) {
         tile->name = fillItemId(caseID, weaponIndex, dropId);
         tile->rect.scale = {1, 1};
     }
+}
+
+int32_t CasesSort::drawnLevel(int32_t c) {
+    // Draws of 501 to 720 make no new choice: the tile repeats the one before it.
+    return c <= 500 ? 0 : c <= 720 ? -1 : c <= 830 ? 1 : c <= 950 ? 2 : c <= 990 ? 3 : 4;
 }
 
 void CasesSort::update() {
@@ -309,8 +312,8 @@ void CasesSort::ApplyButton() {
     if (!kept) return;
     SettingsStore& s = engine().settings();
     // After the highest entry stored, whatever the count says: a keep never overwrites one.
-    const std::vector<int32_t> entries = inventoryEntries(s);
-    const int32_t n = entries.empty() ? 0 : saturatingAdd(entries.back(), 1);
+    const std::optional<int32_t> highest = highestInventoryEntry(s);
+    const int32_t n = highest ? saturatingAdd(*highest, 1) : 0;
     if (n < std::numeric_limits<int32_t>::max()) {
         s.setString(numberedKey("InvId", n), kept->object().name);
         s.setInt("inv_count", n + 1);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/OddsData.h"
 #include "game/Rarity.h"
 
 namespace cr {
@@ -28,12 +29,8 @@ JournalFigures journalFigures(const Journal& rows, float balanceNow) {
 }
 
 std::array<double, 5> expectedRarityShares() {
-    // Draws out of 1000 that choose each level; the other 220 choose none.
-    constexpr std::array<int, 5> draws{501, 110, 120, 40, 9};
-    int choosing = 0;
-    for (int d : draws) choosing += d;
     std::array<double, 5> shares{};
-    for (size_t level = 0; level < draws.size(); ++level) shares[level] = static_cast<double>(draws[level]) / choosing;
+    for (int level = 0; level < 5; ++level) shares[static_cast<size_t>(level)] = OddsData::drawTableShare(level);
     return shares;
 }
 

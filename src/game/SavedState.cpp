@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <cstdio>
 #include <string_view>
@@ -67,17 +68,36 @@ void addKeys(SettingsStore& s, int32_t caseIndex, int32_t delta) {
     s.setInt(numberedKey("key", caseIndex), saturatingAdd(keyCount(s, caseIndex), delta));
 }
 
-std::vector<int32_t> inventoryEntries(const SettingsStore& s) {
+namespace {
+
+// n for a key "InvId" + n as the game writes it: decimal digits without a sign or a leading
+// zero. Read in place: copying and reprinting every key of a full store took a millisecond.
+std::optional<int32_t> entryNumber(std::string_view key) {
     constexpr std::string_view prefix = "InvId";
+    if (!key.starts_with(prefix)) return std::nullopt;
+    const std::string_view digits = key.substr(prefix.size());
+    if (digits.empty() || digits[0] == '-' || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+    int32_t n = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return n;
+}
+
+} // namespace
+
+std::vector<int32_t> inventoryEntries(const SettingsStore& s) {
     std::vector<int32_t> entries;
-    for (const std::string& key : s.keys()) {
-        if (!key.starts_with(prefix)) continue;
-        const std::string digits = key.substr(prefix.size());
-        const int32_t n = parsePiece(digits);
-        if (n >= 0 && std::to_string(n) == digits) entries.push_back(n);
-    }
+    for (const auto& [key, _] : s.all())
+        if (auto n = entryNumber(key)) entries.push_back(*n);
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+std::optional<int32_t> highestInventoryEntry(const SettingsStore& s) {
+    std::optional<int32_t> highest;
+    for (const auto& [key, _] : s.all())
+        if (auto n = entryNumber(key); n && (!highest || *n > *highest)) highest = n;
+    return highest;
 }
 
 int32_t inventoryCount(const SettingsStore& s, const std::vector<int32_t>& entries) {

@@ -2,8 +2,8 @@
 // The text forms that pass through the stored settings: item ids, the sold marker and
 // money texts, and the names of the keys.
 #include <cstdint>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +56,8 @@ void addKeys(SettingsStore& s, int32_t caseIndex, int32_t delta);
 // The numbers n of the stored "InvId" + n entries, ascending; only keys in the form the game
 // writes them count ("InvId7", not "InvId07" or "InvId-5").
 std::vector<int32_t> inventoryEntries(const SettingsStore& s);
+// The last of them, without sorting them all; none when no entry is stored.
+std::optional<int32_t> highestInventoryEntry(const SettingsStore& s);
 // "inv_count" as far as the stored entries bear it out: below 0 it reads as 0, beyond the
 // highest stored entry as that entry's number plus one. A damaged count can then neither
 // hide an entry from the next keep nor make a reader walk billions of absent entries.

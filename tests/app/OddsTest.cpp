@@ -21,19 +21,19 @@ OddsRun oddsRun(uint64_t seed, unsigned jobs) {
 // The openings go to whichever engine is free, so only streams seeded per opening make the
 // table independent of the number of engines.
 TEST(Odds, OneSeedGivesTheSameTableWhateverTheJobs) {
-    const std::string alone = oddsTable(oddsRun(7, 1));
+    const std::string alone = oddsTable(measureOdds(oddsRun(7, 1)));
     EXPECT_NE(alone.find("150 openings"), std::string::npos) << alone;
     for (unsigned jobs : {2u, 5u, 16u}) {
         SCOPED_TRACE(jobs);
-        EXPECT_EQ(oddsTable(oddsRun(7, jobs)), alone);
+        EXPECT_EQ(oddsTable(measureOdds(oddsRun(7, jobs))), alone);
     }
-    EXPECT_NE(oddsTable(oddsRun(8, 5)), alone);
+    EXPECT_NE(oddsTable(measureOdds(oddsRun(8, 5))), alone);
 }
 
 TEST(Odds, ACaseTheCatalogueDoesNotHaveIsRefused) {
     OddsRun run = oddsRun(7, 2);
     run.caseIndex = 1000;
-    EXPECT_THROW(oddsTable(run), std::invalid_argument);
+    EXPECT_THROW(measureOdds(run), std::invalid_argument);
 }
 
 } // namespace

@@ -57,6 +57,7 @@ TEST(OddsCommand, SaysWhyAnArgumentIsWrong) {
         {{"--openings", "1e12"}, "caseroll odds: --openings expects"},
         {{"--seed"}, "caseroll odds: --seed expects a whole number from 0 to 18446744073709551615, got nothing"},
         {{"--colour", "red"}, "caseroll odds: unknown option --colour"},
+        {{"--all", "--case", "1"}, "caseroll odds: --case and --all exclude each other"},
     };
     for (const auto& [args, said] : rows) {
         SCOPED_TRACE(args[0]);

@@ -146,14 +146,18 @@ TEST(InventoryCount, IsHeldBetweenZeroAndTheHighestStoredEntryPlusOne) {
         {{"InvId0", "InvId4"}, 2147483647, 5},
         {{}, 10000000, 0},
         {{"InvId0", "InvId07", "InvId-5", "InvIdx"}, 100, 1}, // only keys as the game writes them
+        {{"InvId", "InvId-0", "InvId+3", "InvId 4", "InvId5x", "InvId00", "InvId2147483648"}, 100, 0},
+        {{"InvId2147483647", "InvId9"}, 100, 100},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.stored);
         MemorySettingsStore s;
         s.setInt("inv_count", r.stored);
         for (const auto& k : r.keys) s.setString(k, "0-0-0");
-        EXPECT_EQ(inventoryCount(s, inventoryEntries(s)), r.reads);
+        const std::vector<int32_t> entries = inventoryEntries(s);
+        EXPECT_EQ(inventoryCount(s, entries), r.reads);
         EXPECT_EQ(inventoryCount(s), r.reads);
+        EXPECT_EQ(highestInventoryEntry(s), entries.empty() ? std::nullopt : std::optional(entries.back()));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "platform/audio/SdlMixerAudio.h"
@@ -39,17 +40,33 @@ protected:
 TEST_F(MixerAudio, WithoutADeviceItSaysSoOnceAndStaysSilent) {
     setenv("SDL_AUDIODRIVER", "caseroll-no-such-driver", 1);
     SdlMixerAudio audio(content, log);
-    EXPECT_FALSE(audio.isOpen());
-    audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 1);
+    audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 1); // most likely while it opens
+    EXPECT_FALSE(audio.waitForDevice());
     audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 1);
     EXPECT_EQ(linesWith("audio is off"), 1);
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// The device opens on a thread of its own; what is asked for before it is open plays once it
+// is, as loud as asked.
+TEST_F(MixerAudio, SoundsAskedForWhileItOpensPlayOnceItIsOpen) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlMixerAudio audio(content, log);
+    audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 0.5f);
+    audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 0.25f);
+    ASSERT_TRUE(audio.waitForDevice());
+    ASSERT_EQ(Mix_Playing(-1), 2);
+    std::multiset<int> volumes;
+    for (int channel = 0; channel < SdlMixerAudio::channels; ++channel)
+        if (Mix_Playing(channel)) volumes.insert(Mix_Volume(channel, -1));
+    EXPECT_EQ(volumes, (std::multiset<int>{MIX_MAX_VOLUME / 4, MIX_MAX_VOLUME / 2}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(MixerAudio, OpensEnoughChannelsAndReportsABadClipOnce) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SdlMixerAudio audio(content, log);
-    ASSERT_TRUE(audio.isOpen());
+    ASSERT_TRUE(audio.waitForDevice());
     EXPECT_EQ(Mix_AllocateChannels(-1), SdlMixerAudio::channels);
     audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 0.75f);
     audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 0.75f);
@@ -63,7 +80,7 @@ TEST_F(MixerAudio, LeftToTheProcessEndItStopsEverySoundAndKeepsTheDeviceOpen) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         SdlMixerAudio audio(content, log);
-        ASSERT_TRUE(audio.isOpen());
+        ASSERT_TRUE(audio.waitForDevice());
         audio.playOneShot(SoundClip::fromPath("sounds/Info.wav"), 1);
         ASSERT_EQ(Mix_Playing(-1), 1);
         audio.leaveDeviceToProcessEnd();

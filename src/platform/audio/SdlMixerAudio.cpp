@@ -59,33 +59,61 @@ const Mixer* mixer() {
 
 } // namespace
 
-SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l), mix(mixer()) {
+SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l) {
+    // SDL's start of a part is not made for two threads at once. The part that sound and video
+    // both build on (events, with SDL's clock and desktop bus) starts here, on the main thread,
+    // so the opener's start of the audio part finds it running and starts nothing shared.
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+    opener = std::thread([this] {
+        Device outcome = openDevice();
+        std::lock_guard hold(lock);
+        device = outcome;
+        if (device == Device::Open)
+            for (auto& [clip, volume] : waiting) play(clip, volume);
+        waiting.clear();
+        settled.notify_all();
+    });
+}
+
+SdlMixerAudio::Device SdlMixerAudio::openDevice() {
+    mix = mixer();
     if (!mix) {
         log.line(std::string("audio is off: SDL_mixer could not be loaded: ") + SDL_GetError());
-        return;
+        return Device::Off;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.line(std::string("audio is off: SDL could not start its audio system: ") + SDL_GetError());
-        return;
+        return Device::Off;
     }
     if (mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log.line(std::string("audio is off: no audio device could be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return Device::Off;
     }
     mix->AllocateChannels(channels);
-    open = true;
+    return Device::Open;
+}
+
+bool SdlMixerAudio::waitForDevice() {
+    std::unique_lock hold(lock);
+    settled.wait(hold, [&] { return device != Device::Opening; });
+    return device == Device::Open;
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
-    if (!open) return;
-    // Once halted, the mixer thread touches no chunk, so they can go with the device running.
-    mix->HaltChannel(-1);
-    for (auto& [_, chunk] : chunks)
-        if (chunk) mix->FreeChunk(chunk);
+    opener.join();
+    if (device == Device::Open) {
+        // Once halted, the mixer thread touches no chunk, so they can go with the device running.
+        mix->HaltChannel(-1);
+        for (auto& [_, chunk] : chunks)
+            if (chunk) mix->FreeChunk(chunk);
+    }
     if (leaveDevice) return;
-    mix->CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device == Device::Open) {
+        mix->CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 Mix_Chunk* SdlMixerAudio::chunkFor(const SoundClip& clip) {
@@ -99,7 +127,13 @@ Mix_Chunk* SdlMixerAudio::chunkFor(const SoundClip& clip) {
 }
 
 void SdlMixerAudio::playOneShot(const SoundClip& clip, float volume) {
-    if (!open || !clip) return;
+    if (!clip) return;
+    std::lock_guard hold(lock);
+    if (device == Device::Opening) waiting.emplace_back(clip, volume);
+    if (device == Device::Open) play(clip, volume);
+}
+
+void SdlMixerAudio::play(const SoundClip& clip, float volume) {
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return;
     // Only the mixer thread frees channels, so one found free here stays free until we play

@@ -1,5 +1,10 @@
 #pragma once
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/AudioOut.h"
 
@@ -12,17 +17,22 @@ class Log;
 struct Mixer;
 class Resources;
 
-// Plays one-shots through SDL_mixer. Without an audio device it stays silent: it says so
-// once in the log and every play does nothing, so the game runs on.
+// Plays one-shots through SDL_mixer. The device opens on a thread of its own: finding that
+// there is none can take a tenth of a second of asking sound servers, which the first frame
+// should not wait for. Sounds asked for meanwhile play once it is open. Without an audio
+// device it stays silent: it says so once in the log and every play does nothing, so the
+// game runs on.
 class SdlMixerAudio final : public AudioOut {
 public:
     // Clips are found below `content`; `log` takes the lines that say the sound is off.
+    // Call it on the main thread, before the window starts SDL's video.
     SdlMixerAudio(const Resources& content, Log& log);
-    ~SdlMixerAudio() override;
+    ~SdlMixerAudio() override; // waits for the opening to end
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
 
-    bool isOpen() const { return open; }
+    // Waits for the opening to end; whether a device is open.
+    bool waitForDevice();
     void playOneShot(const SoundClip& clip, float volume) override;
     // For the end of the process: destruction then stops every sound but leaves the device
     // open for the process's end to close. Closing it waits for the audio thread to finish
@@ -33,15 +43,23 @@ public:
     static constexpr int channels = 32;
 
 private:
+    enum class Device { Opening, Open, Off };
+    Device openDevice(); // on the opener thread
+    // With `lock` held and the device open.
+    void play(const SoundClip& clip, float volume);
     Mix_Chunk* chunkFor(const SoundClip& clip);
 
     const Resources& content;
     Log& log;
-    const Mixer* mix; // SDL_mixer's functions; null when it could not be loaded
-    bool open = false;
+    const Mixer* mix = nullptr; // SDL_mixer's functions; set before the device opens
     bool leaveDevice = false;
+    std::mutex lock; // the fields below, shared with the opener thread
+    std::condition_variable settled;
+    Device device = Device::Opening;
+    std::vector<std::pair<SoundClip, float>> waiting; // asked for while opening
     // Decoded once per clip; null for a clip that failed to load, so it is reported once.
     std::unordered_map<const AssetRecord*, Mix_Chunk*> chunks;
+    std::thread opener; // last: it starts once the fields above are made
 };
 
 } // namespace cr

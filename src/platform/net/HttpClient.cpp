@@ -3,7 +3,11 @@
 #include <SDL_image.h>
 #include <curl/curl.h>
 
+#include <SDL_loadso.h>
+
 #include <algorithm>
+#include <stdexcept>
+#include <type_traits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -19,7 +23,61 @@ struct HttpClient::Request {
     bool decode;
 };
 
+// libcurl is loaded with the first fetch, not with the program: it brings some twenty-five
+// libraries (TLS, Kerberos, LDAP, ...) whose loading and memory every run would pay for, and
+// most runs fetch nothing.
+struct HttpClient::Curl {
+    decltype(&::curl_global_init) global_init;
+    decltype(&::curl_easy_init) easy_init;
+    decltype(&::curl_easy_setopt) easy_setopt;
+    decltype(&::curl_easy_getinfo) easy_getinfo;
+    decltype(&::curl_easy_strerror) easy_strerror;
+    decltype(&::curl_easy_cleanup) easy_cleanup;
+    decltype(&::curl_multi_init) multi_init;
+    decltype(&::curl_multi_setopt) multi_setopt;
+    decltype(&::curl_multi_add_handle) multi_add_handle;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle;
+    decltype(&::curl_multi_perform) multi_perform;
+    decltype(&::curl_multi_info_read) multi_info_read;
+    decltype(&::curl_multi_poll) multi_poll;
+    decltype(&::curl_multi_wakeup) multi_wakeup;
+    decltype(&::curl_multi_cleanup) multi_cleanup;
+};
+
 namespace {
+
+// Loaded once and kept for the process; throws when the library or one of its functions is
+// missing.
+const HttpClient::Curl& loadCurl() {
+    static const HttpClient::Curl* loaded = []() -> const HttpClient::Curl* {
+        static HttpClient::Curl c;
+        void* lib = SDL_LoadObject("libcurl.so.4");
+        if (!lib) return nullptr;
+        bool all = true;
+        auto find = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
+            all = all && fn;
+        };
+        find(c.global_init, "curl_global_init");
+        find(c.easy_init, "curl_easy_init");
+        find(c.easy_setopt, "curl_easy_setopt");
+        find(c.easy_getinfo, "curl_easy_getinfo");
+        find(c.easy_strerror, "curl_easy_strerror");
+        find(c.easy_cleanup, "curl_easy_cleanup");
+        find(c.multi_init, "curl_multi_init");
+        find(c.multi_setopt, "curl_multi_setopt");
+        find(c.multi_add_handle, "curl_multi_add_handle");
+        find(c.multi_remove_handle, "curl_multi_remove_handle");
+        find(c.multi_perform, "curl_multi_perform");
+        find(c.multi_info_read, "curl_multi_info_read");
+        find(c.multi_poll, "curl_multi_poll");
+        find(c.multi_wakeup, "curl_multi_wakeup");
+        find(c.multi_cleanup, "curl_multi_cleanup");
+        return all ? &c : nullptr;
+    }();
+    if (!loaded) throw std::runtime_error(std::string("cannot start HTTP transfers: libcurl could not be loaded: ") + SDL_GetError());
+    return *loaded;
+}
 
 // Worker side of one transfer; lives from curl_multi_add_handle to its removal.
 struct Transfer {
@@ -27,17 +85,24 @@ struct Transfer {
     std::size_t maxBytes = 0;
     bool decode = false;
     std::string shownUrl; // names a picture that does not decode
+    const HttpClient::Curl* curl = nullptr;
     CURL* easy = nullptr;
     std::string body;
     bool tooLarge = false;
     char errorText[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) curl->easy_cleanup(easy);
     }
 };
 
 const char* const webOnly = "http,https";
+
+FetchResult failedWith(const std::string& why) {
+    FetchResult r;
+    r.error = why;
+    return r;
+}
 
 // A reply without Content-Length passes CURLOPT_MAXFILESIZE, so the cap is checked here too.
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -53,11 +118,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 
 FetchResult resultOf(Transfer& t, CURLcode code) {
     FetchResult r;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    t.curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         r.error = "the reply is larger than " + std::to_string(t.maxBytes) + " bytes";
     } else if (code != CURLE_OK) {
-        r.error = *t.errorText ? t.errorText : curl_easy_strerror(code);
+        r.error = *t.errorText ? t.errorText : t.curl->easy_strerror(code);
     } else {
         r.body = std::move(t.body);
         // curl counts any complete reply as a success, a 404 or a 500 too.
@@ -85,27 +150,22 @@ HttpClient::~HttpClient() {
     }
     wake();
     worker.join();
-    curl_multi_cleanup(multi);
+    if (multi) curl->multi_cleanup(multi);
 }
 
 std::string HttpClient::userAgent() { return std::string("caseroll/") + CASEROLL_VERSION; }
 
 void HttpClient::startWorker() {
-    static std::once_flag global;
-    // The decoders too, here on the loop rather than lazily on the worker.
-    std::call_once(global, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    });
-    multi = curl_multi_init();
-    if (!multi) throw std::runtime_error("cannot start HTTP transfers: curl_multi_init failed");
-    // A screen that asks for many pictures at once opens no more connections to one server
-    // than a browser would; the rest wait their turn inside curl.
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    static std::once_flag decoders;
+    // The picture decoders start here on the loop rather than lazily on the worker.
+    std::call_once(decoders, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
     worker = std::thread([this] { work(); });
 }
 
-void HttpClient::wake() { curl_multi_wakeup(multi); }
+void HttpClient::wake() {
+    std::lock_guard hold(lock);
+    if (multi) curl->multi_wakeup(multi);
+}
 
 FetchTicket HttpClient::fetch(Component& owner, const std::string& url, const FetchLimits& limits, Completion done,
                               const std::string& key) {
@@ -130,7 +190,8 @@ FetchTicket HttpClient::start(Component& owner, const std::string& url, const Fe
     pending.emplace(ticket, Pending{Ref<Component>(&owner), key, maskedUrl(url), std::move(done)});
     {
         std::lock_guard hold(lock);
-        submitted.push_back({ticket, url, limits, decode});
+        if (broken.empty()) submitted.push_back({ticket, url, limits, decode});
+        else finished.emplace_back(ticket, failedWith(broken));
     }
     wake();
     return ticket;
@@ -185,11 +246,32 @@ std::vector<std::string> HttpClient::inFlight() const {
 }
 
 void HttpClient::work() {
+    // libcurl is loaded and started here, so that the first fetch costs the loop nothing.
+    try {
+        const Curl& c = loadCurl();
+        static std::once_flag global;
+        std::call_once(global, [&] { c.global_init(CURL_GLOBAL_DEFAULT); });
+        void* m = c.multi_init();
+        if (!m) throw std::runtime_error("cannot start HTTP transfers: curl_multi_init failed");
+        // A screen that asks for many pictures at once opens no more connections to one server
+        // than a browser would; the rest wait their turn inside curl.
+        c.multi_setopt(m, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+        std::lock_guard hold(lock);
+        curl = &c;
+        multi = m;
+    } catch (const std::runtime_error& e) {
+        // Every fetch, asked for already or later, fails with the reason.
+        std::lock_guard hold(lock);
+        broken = e.what();
+        for (const Request& r : submitted) finished.emplace_back(r.ticket, failedWith(broken));
+        submitted.clear();
+        return;
+    }
     std::map<FetchTicket, std::unique_ptr<Transfer>> running;
     auto stop = [&](FetchTicket ticket) {
         auto it = running.find(ticket);
         if (it == running.end()) return;
-        curl_multi_remove_handle(multi, it->second->easy);
+        curl->multi_remove_handle(multi, it->second->easy);
         running.erase(it);
     };
     for (;;) {
@@ -207,36 +289,37 @@ void HttpClient::work() {
             t->maxBytes = r.limits.maxBytes;
             t->decode = r.decode;
             t->shownUrl = maskedUrl(r.url);
-            t->easy = curl_easy_init();
+            t->curl = curl;
+            t->easy = curl->easy_init();
             CURL* e = t->easy;
-            curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-            curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, webOnly);
-            curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, webOnly);
-            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
-            curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.limits.connectTimeout.count()));
-            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.limits.transferTimeout.count()));
-            curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.limits.maxBytes));
-            curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-            curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent().c_str());
-            curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L); // no SIGALRM in a threaded program
-            curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-            curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-            curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-            curl_multi_add_handle(multi, e);
+            curl->easy_setopt(e, CURLOPT_URL, r.url.c_str());
+            curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, webOnly);
+            curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, webOnly);
+            curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+            curl->easy_setopt(e, CURLOPT_MAXREDIRS, 3L);
+            curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.limits.connectTimeout.count()));
+            curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.limits.transferTimeout.count()));
+            curl->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.limits.maxBytes));
+            curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+            curl->easy_setopt(e, CURLOPT_USERAGENT, userAgent().c_str());
+            curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L); // no SIGALRM in a threaded program
+            curl->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+            curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+            curl->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+            curl->easy_setopt(e, CURLOPT_PRIVATE, t.get());
+            curl->multi_add_handle(multi, e);
             running.emplace(r.ticket, std::move(t));
         }
         for (FetchTicket ticket : dropped) stop(ticket);
 
         int active = 0;
-        curl_multi_perform(multi, &active);
+        curl->multi_perform(multi, &active);
         int queued = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* m = curl->multi_info_read(multi, &queued)) {
             if (m->msg != CURLMSG_DONE) continue;
             Transfer* t = nullptr;
-            curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
+            curl->easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &t);
             FetchResult r = resultOf(*t, m->data.result);
             {
                 std::lock_guard hold(lock);
@@ -244,9 +327,9 @@ void HttpClient::work() {
             }
             stop(t->ticket);
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [ticket, t] : running) curl_multi_remove_handle(multi, t->easy);
+    for (auto& [ticket, t] : running) curl->multi_remove_handle(multi, t->easy);
 }
 
 } // namespace cr

@@ -80,6 +80,8 @@ public:
     // The masked URLs of the fetches whose completion has not run yet, oldest first.
     std::vector<std::string> inFlight() const;
 
+    struct Curl; // libcurl's functions, loaded with the first fetch
+
 private:
     struct Request;
     struct Pending {
@@ -108,8 +110,11 @@ private:
     std::vector<FetchTicket> cancelled;
     std::vector<std::pair<FetchTicket, FetchResult>> finished;
     bool stopping = false;
+    std::string broken; // why transfers cannot start; every fetch then fails with it
 
-    void* multi = nullptr; // CURLM*, made with the worker on the first fetch
+    const Curl* curl = nullptr; // set by the worker once it has loaded libcurl
+    void* multi = nullptr;      // CURLM*, made by the worker
+
     std::thread worker;
 };
 

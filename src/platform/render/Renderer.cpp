@@ -3,10 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -74,6 +76,7 @@ Renderer::Renderer(SDL_Renderer* target) : sdl(target) {
 }
 
 Renderer::~Renderer() {
+    for (auto& [_, surface] : prepared) SDL_FreeSurface(surface);
     for (auto& [name, f] : faces)
         if (f.font) TTF_CloseFont(f.font);
     TTF_CloseFont(base.font);
@@ -140,6 +143,53 @@ void Renderer::begin(Engine& engine) {
 void Renderer::end() {
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderFlush(sdl);
+    for (auto& [_, surface] : prepared) SDL_FreeSurface(surface);
+    prepared.clear();
+}
+
+void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
+    drawing = &engine;
+    canvas = engine.canvasSize();
+    view = fit();
+    struct Job {
+        PictureKey key;
+        const PictureFile* file;
+    };
+    std::vector<Job> jobs;
+    SDL_Rect area = toRect(toPixels({0, 0, canvas.x, canvas.y}));
+    std::vector<SDL_Rect> clips{area};
+    for (const DrawItem& item : items) {
+        if (const auto* c = std::get_if<ClipPush>(&item)) {
+            SDL_Rect own = toRect(toPixels(c->rect)), inner{};
+            if (!SDL_IntersectRect(&clips.back(), &own, &inner)) inner = {};
+            clips.push_back(inner);
+        } else if (std::holds_alternative<ClipPop>(item)) {
+            if (clips.size() > 1) clips.pop_back();
+        } else if (const auto* q = std::get_if<Quad>(&item)) {
+            clip = clips.back();
+            SDL_FRect where = toPixels(q->rect);
+            if (!q->picture || q->picture.record()->pixels || !shows(*q, where)) continue;
+            PictureFile& pic = pictureFile(engine, q->picture);
+            if (!pic.vector || !pic.problem.empty()) continue;
+            where = placed(*q, where, pic.size);
+            PictureKey key{q->picture, int(where.w), int(where.h)};
+            if (where.w < 1 || where.h < 1 || pictures.find(key) || prepared.contains(key)) continue;
+            prepared.emplace(key, nullptr);
+            jobs.push_back({key, &pic});
+        }
+    }
+    std::vector<SDL_Surface*> made(jobs.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < jobs.size();) made[i] = rasterise(*jobs[i].file, jobs[i].key.w, jobs[i].key.h);
+    };
+    {
+        size_t threads = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+        std::vector<std::jthread> helpers;
+        for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
+        work();
+    }
+    for (size_t i = 0; i < jobs.size(); ++i) prepared[jobs[i].key] = made[i];
 }
 
 void Renderer::pushClip(const RectF& r) {
@@ -159,8 +209,7 @@ void Renderer::quad(const Quad& q) {
     SDL_FRect where = toPixels(q.rect);
     SDL_Color color = toSdl(q.color);
     float fill = std::clamp(q.fill, 0.f, 1.f);
-    SDL_FRect visible{float(clip.x), float(clip.y), float(clip.w), float(clip.h)};
-    if (color.a == 0 || fill <= 0 || clippedAway() || !SDL_HasIntersectionF(&where, &visible)) return;
+    if (!shows(q, where)) return;
 
     if (q.picture) {
         drawPicture(q, where, color);
@@ -179,6 +228,19 @@ void Renderer::quad(const Quad& q) {
     setClip(outer);
 }
 
+bool Renderer::shows(const Quad& q, SDL_FRect where) const {
+    SDL_FRect visible{float(clip.x), float(clip.y), float(clip.w), float(clip.h)};
+    float fill = std::clamp(q.fill, 0.f, 1.f);
+    return toSdl(q.color).a != 0 && !(fill <= 0) && !clippedAway() && SDL_HasIntersectionF(&where, &visible);
+}
+
+SDL_FRect Renderer::placed(const Quad& q, SDL_FRect where, PixelSize size) {
+    if (!q.preserveAspect) return where;
+    float s = std::min(where.w / size.w, where.h / size.h);
+    float w = std::round(size.w * s), h = std::round(size.h * s);
+    return {std::round(where.x + (where.w - w) / 2), std::round(where.y + (where.h - h) / 2), w, h};
+}
+
 void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
     // A picture made at run time is already decoded and lives with its sprites; it stays out
     // of the engine's picture cache, where its record's address could later name another.
@@ -188,19 +250,16 @@ void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
         report(drawing->log(), *pic, pic->problem);
         return;
     }
-    const PixelSize size = pic ? pic->size : PixelSize{made->w, made->h};
-    if (q.preserveAspect) {
-        float s = std::min(where.w / size.w, where.h / size.h);
-        float w = std::round(size.w * s), h = std::round(size.h * s);
-        where = {std::round(where.x + (where.w - w) / 2), std::round(where.y + (where.h - h) / 2), w, h};
-    }
+    where = placed(q, where, pic ? pic->size : PixelSize{made->w, made->h});
     if (where.w < 1 || where.h < 1) return;
 
     bool vector = pic && pic->vector;
     PictureKey key{q.picture, vector ? int(where.w) : 0, vector ? int(where.h) : 0};
     const auto* entry = pictures.find(key);
     if (!entry) {
-        SDL_Surface* s = pic ? rasterise(*pic, key.w, key.h) : made;
+        auto ready = prepared.find(key);
+        SDL_Surface* s = ready != prepared.end() ? ready->second : pic ? rasterise(*pic, key.w, key.h) : made;
+        if (ready != prepared.end()) prepared.erase(ready);
         SDL_Texture* t = s ? SDL_CreateTextureFromSurface(sdl, s) : nullptr;
         int w = s ? s->w : 0, h = s ? s->h : 0;
         if (pic) SDL_FreeSurface(s);

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/NullPainter.h"
 #include "platform/render/Painter.h"
 #include "platform/render/TextureCache.h"
 #include "platform/resources/Asset.h"
+#include "platform/resources/Picture.h"
 
 namespace cr {
 
@@ -33,6 +35,12 @@ public:
     void popClip() override;
     // Flushes, so an offscreen target holds the frame afterwards.
     void end() override;
+
+    // Rasterises the vector pictures that a recorded frame of `engine` draws and that are not
+    // cached at the size they are drawn at, side by side on a few threads; drawing the frame
+    // next takes them instead of rasterising them one after the other. Pictures the frame
+    // clips away are left alone, as drawing leaves them.
+    void prepare(Engine& engine, const std::vector<DrawItem>& items);
 
     // Output pixel (y down, from the top left) to canvas point (y up, from the lower left),
     // and back, for the canvas of the last frame begun.
@@ -90,6 +98,8 @@ private:
 
     Fit fit() const;
     SDL_FRect toPixels(const RectF& r) const;
+    bool shows(const Quad& q, SDL_FRect where) const;
+    static SDL_FRect placed(const Quad& q, SDL_FRect where, PixelSize size);
     void setClip(const SDL_Rect& r);
     bool clippedAway() const { return clip.w <= 0 || clip.h <= 0; }
     void drawPicture(const Quad& q, SDL_FRect where, SDL_Color color);
@@ -112,6 +122,7 @@ private:
     SDL_Rect clip{};
     std::vector<SDL_Rect> outerClips; // one for each pushClip not yet popped
     TextureCache<PictureKey, PictureHash> pictures{128u << 20};
+    std::unordered_map<PictureKey, SDL_Surface*, PictureHash> prepared; // rasterised, not drawn yet
     TextureCache<TextKey, TextHash> texts{32u << 20};
     std::unordered_map<FitKey, int, FitHash> fitted;
     std::vector<SDL_Vertex> vertices;

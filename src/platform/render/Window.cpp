@@ -166,6 +166,7 @@ void Window::waitEvents(float seconds) { SDL_WaitEventTimeout(nullptr, std::max(
 bool Window::drawIfChanged(Engine& engine, bool force) {
     drawTree(engine, frame);
     if (!std::exchange(redraw, false) && !force && frame.sameFrame(shown)) return false;
+    painter->prepare(engine, frame.items);
     frame.replay(*painter);
     std::swap(frame, shown);
     return true;

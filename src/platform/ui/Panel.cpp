@@ -5,6 +5,7 @@
 namespace cr {
 
 void Panel::describe(Describe<Panel>& d) {
+    d.field("closesOnBack", &Panel::closesOnBack);
     d.op("show", &Panel::show);
     d.op("hide", &Panel::hide);
 }

@@ -10,6 +10,8 @@ public:
     static constexpr const char* typeName = "Panel";
     static void describe(Describe<Panel>& d);
 
+    bool closesOnBack = false; // the back key hides it while it shows (see PointerSystem)
+
     void show();
     void hide();
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawPass.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/ScrollView.h"
 
 namespace cr {
@@ -118,6 +119,18 @@ void PointerSystem::step() {
     if (in.wheel != 0)
         if (ScrollView* s = nearest<ScrollView>(hit)) s->scrollWheel(in.wheel);
     typeIntoFocus(in);
+    backClosesPanel(in);
+}
+
+void PointerSystem::backClosesPanel(Input& in) {
+    if (!in.backDown) return;
+    Panel* top = nullptr;
+    engine.forEachObject([&top](Object& o) {
+        if (Panel* p = o.getComponent<Panel>(); p && p->closesOnBack && !o.destroyRequested()) top = p;
+    });
+    if (!top) return;
+    top->hide();
+    in.backDown = false;
 }
 
 void PointerSystem::typeIntoFocus(Input& in) {

@@ -15,6 +15,7 @@ struct Input;
 // Turns the pointer state into enter/exit hooks, clicks, scroll drags and wheel steps.
 // A press that moves further than dragThreshold before its release is a drag, not a click.
 // Presses also move the focus between input fields; the focused one gets the frame's keys.
+// The back key goes to the focused field, else to an open panel that closes on it.
 class PointerSystem {
 public:
     explicit PointerSystem(Engine& e) : engine(e) {}
@@ -27,6 +28,9 @@ public:
 private:
     void updateHover(Object* hit);
     void typeIntoFocus(Input& in);
+    // The back key closes the open panel that asks for it (the last in tree order), and then
+    // nothing else sees the key.
+    void backClosesPanel(Input& in);
     Engine& engine;
     std::vector<Ref<Object>> hovered;
     Ref<Button> pressedButton;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/HeadlessTarget.h"
+#include "platform/render/NullPainter.h"
 #include "platform/render/Renderer.h"
 #include "platform/resources/MemoryPicture.h"
 #include "platform/resources/Resources.h"
@@ -582,6 +584,47 @@ TEST_F(RenderTest, PictureOutsideTheClipIsNotMadeUntilItShows) {
     EXPECT_EQ(std::count_if(engine.log().lines().begin(), engine.log().lines().end(),
                             [](const std::string& l) { return l.find("scrolled-away.svg") != std::string::npos; }),
               1);
+}
+
+// The window rasterises a frame's new vector pictures side by side before drawing it; the
+// frame must come out as drawing them one by one makes it, and what is clipped away is left.
+TEST_F(RenderTest, AFramePreparedAheadDrawsAsTheFrameDrawnPictureByPicture) {
+    writeAsset("sprites/wide.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+                                   R"(<rect width="200" height="100" fill="#0000ff"/><circle cx="50" cy="50" r="40" fill="#ff0"/></svg>)");
+    writeAsset("sprites/tall.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 90">)"
+                                   R"(<rect width="30" height="45" fill="#f00"/><rect y="45" width="30" height="45" fill="#0f0"/></svg>)");
+    writeAsset("sprites/scrolled-away.svg", "this is not a picture");
+    paint(box({100, 100, 600, 600}), white)->sprite = Sprite::fromPath("sprites/wide.svg");
+    Image* kept = paint(box({700, 100, 300, 300}), white);
+    kept->sprite = Sprite::fromPath("sprites/wide.svg");
+    kept->preserveAspect = true;
+    paint(box({100, 800, 200, 700}), Color{1, 1, 1, 0.5f})->sprite = Sprite::fromPath("sprites/tall.svg");
+    Object* view = box({400, 800, 500, 500});
+    view->addComponent<ScrollView>();
+    Object* content = box({0, 0, 500, 500}, view);
+    paint(box({0, 0, 500, 500}, content), white)->sprite = Sprite::fromPath("sprites/tall.svg");
+    paint(box({0, 900, 400, 400}, content), red)->sprite = Sprite::fromPath("sprites/scrolled-away.svg");
+    engine.log().clear();
+
+    NullPainter frame;
+    drawTree(engine, frame);
+    HeadlessTarget byOne(540, 960);
+    {
+        Renderer plain(byOne.sdlRenderer());
+        frame.replay(plain);
+    }
+    renderer->prepare(engine, frame.items);
+    frame.replay(*renderer);
+
+    const SDL_Surface* a = target->surface();
+    const SDL_Surface* b = byOne.surface();
+    long differing = 0;
+    for (int y = 0; y < a->h; ++y)
+        differing += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                                 static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows that differ";
+    EXPECT_TRUE(isColor(at({400, 400}), blue));
+    EXPECT_TRUE(engine.log().lines().empty()) << engine.log().lines().front();
 }
 
 } // namespace

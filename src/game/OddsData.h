@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/CasesSort.h"
+
+namespace cr {
+
+// Drops counted over real openings of one case: per rarity level, and per weapon within it.
+struct CaseOdds {
+    struct Weapon {
+        std::string name;
+        long drops = 0;
+    };
+    int32_t caseIndex = 0;
+    std::string caseName;
+    long openings = 0;
+    std::array<long, 5> levelDrops{};
+    std::array<std::vector<Weapon>, 5> weapons; // in the order of the case's rarity lists
+
+    double levelShare(int level) const;
+    double weaponShare(int level, size_t weapon) const;
+    // Whether the record still describes the case as the catalogue has it: the same name
+    // and the same weapons, in the same order.
+    bool describes(const CasesSort::Case& c) const;
+};
+
+// The measured odds of the catalogue, as `caseroll odds --json` writes them and the odds
+// panel reads them (assets/odds/measured.json).
+struct OddsData {
+    static constexpr int formatVersion = 1;
+    static constexpr const char* shippedFile = "odds/measured.json";
+
+    uint64_t seed = 0;
+    std::vector<CaseOdds> cases;
+
+    // The strip's own chance of a level: its draws' share of the draws that make a fresh
+    // choice, as a drop's level is that of the latest fresh choice on the strip.
+    static double drawTableShare(int level);
+    // Null for a case the data does not hold.
+    const CaseOdds* find(int32_t caseIndex) const;
+    // The counts and, for readers, the shares they make.
+    std::string json() const;
+    // Throws std::runtime_error naming `file` and what is wrong.
+    static OddsData parse(const std::string& text, const std::string& file);
+};
+
+} // namespace cr

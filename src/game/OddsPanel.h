@@ -1,0 +1,66 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "game/OddsData.h"
+#include "platform/core/Component.h"
+#include "platform/reflect/TypeInfo.h"
+
+namespace cr {
+
+class CasesSort;
+class Image;
+class Text;
+
+// What is in a case and how likely each weapon is: the case's weapons by rarity, rarest
+// first, each with its picture, price and the chance measured by real openings (the shipped
+// measurement, read on the first showing). The level headers and weapon rows are filled
+// from their templates, then copied into `content`.
+class OddsPanel : public Component {
+public:
+    static constexpr const char* typeName = "OddsPanel";
+    static void describe(Describe<OddsPanel>& d);
+
+    Ref<CasesSort> casesSort;
+    std::string oddsFile = OddsData::shippedFile; // below the assets
+    Ref<Text> title;
+    Ref<Image> caseImage;
+    Ref<Text> note; // says where the chances come from
+    Ref<Object> content;
+    Ref<Object> levelTemplate;
+    Ref<Text> levelName;
+    Ref<Text> levelChance;
+    Ref<Object> weaponTemplate;
+    Ref<Image> weaponStripe;
+    Ref<Image> weaponPicture;
+    Ref<Text> weaponName;
+    Ref<Text> weaponPrice;
+    Ref<Text> weaponChance;
+
+    static constexpr const char* measuredNote = "Measured from the game's own roll over {0} openings.";
+    static constexpr const char* unmeasuredNote = "The odds of this case have not been measured yet.";
+
+    void ShowOdds(int32_t caseIndex);
+
+    // A share as the panel shows it: two decimals and " %", or "< 0.01 %" for less.
+    static std::string percentText(double share);
+
+private:
+    const OddsData& odds();
+    std::optional<OddsData> loaded;
+};
+
+// On a case entry's picture: shows that case's odds. The entry's open button carries the
+// case index as its name.
+class OddsButton : public Component {
+public:
+    static constexpr const char* typeName = "OddsButton";
+    static void describe(Describe<OddsButton>& d);
+
+    Ref<Object> openButton;
+    Ref<OddsPanel> panel;
+
+    void ShowOdds();
+};
+
+} // namespace cr
