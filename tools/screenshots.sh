@@ -23,6 +23,7 @@ CASEROLL_STEAM_API_BASE="http://127.0.0.1:$(cat "$tmp/steam.port")" XDG_CONFIG_H
     headless profile tools/profile-tour.txt --seed 3 --window 1080x1920
 sh tools/cn-tour.sh 2>"$tmp/cn.log" || { cat "$tmp/cn.log"; exit 1; }
 sh tools/gamecentre-tour.sh 2>"$tmp/gamecentre.log" || { cat "$tmp/gamecentre.log"; exit 1; }
+sh tools/odds-tour.sh >/dev/null 2>&1
 sh tools/journal-tour.sh >/dev/null
 sh tools/window-tour.sh
 sh tools/ux-window.sh

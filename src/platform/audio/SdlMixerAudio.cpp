@@ -72,6 +72,9 @@ SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l) {
             for (auto& [clip, volume] : waiting) play(clip, volume);
         waiting.clear();
         settled.notify_all();
+        // SDL keeps a block per thread (its error text) that only this frees on a thread SDL
+        // did not make.
+        SDL_TLSCleanup();
     });
 }
 
