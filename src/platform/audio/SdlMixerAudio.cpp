@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeLibrary.h"
 #include "platform/resources/Resources.h"
 
 namespace cr {
@@ -35,24 +35,18 @@ namespace {
 const Mixer* mixer() {
     static const Mixer* loaded = [] () -> const Mixer* {
         static Mixer m;
-        void* lib = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
-        if (!lib) return nullptr;
-        bool all = true;
-        auto find = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
-            all = all && fn;
-        };
-        find(m.OpenAudio, "Mix_OpenAudio");
-        find(m.AllocateChannels, "Mix_AllocateChannels");
-        find(m.HaltChannel, "Mix_HaltChannel");
-        find(m.FreeChunk, "Mix_FreeChunk");
-        find(m.CloseAudio, "Mix_CloseAudio");
-        find(m.LoadWAV_RW, "Mix_LoadWAV_RW");
-        find(m.GroupAvailable, "Mix_GroupAvailable");
-        find(m.GroupOldest, "Mix_GroupOldest");
-        find(m.Volume, "Mix_Volume");
-        find(m.PlayChannelTimed, "Mix_PlayChannelTimed");
-        return all ? &m : nullptr;
+        RuntimeLibrary lib("libSDL2_mixer-2.0.so.0");
+        lib.find(m.OpenAudio, "Mix_OpenAudio");
+        lib.find(m.AllocateChannels, "Mix_AllocateChannels");
+        lib.find(m.HaltChannel, "Mix_HaltChannel");
+        lib.find(m.FreeChunk, "Mix_FreeChunk");
+        lib.find(m.CloseAudio, "Mix_CloseAudio");
+        lib.find(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+        lib.find(m.GroupAvailable, "Mix_GroupAvailable");
+        lib.find(m.GroupOldest, "Mix_GroupOldest");
+        lib.find(m.Volume, "Mix_Volume");
+        lib.find(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+        return lib.complete() ? &m : nullptr;
     }();
     return loaded;
 }

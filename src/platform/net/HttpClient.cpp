@@ -3,14 +3,12 @@
 #include <SDL_image.h>
 #include <curl/curl.h>
 
-#include <SDL_loadso.h>
-
 #include <algorithm>
 #include <stdexcept>
-#include <type_traits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/RuntimeLibrary.h"
 #include "platform/net/Url.h"
 #include "platform/reflect/TypeInfo.h"
 
@@ -51,29 +49,23 @@ namespace {
 const HttpClient::Curl& loadCurl() {
     static const HttpClient::Curl* loaded = []() -> const HttpClient::Curl* {
         static HttpClient::Curl c;
-        void* lib = SDL_LoadObject("libcurl.so.4");
-        if (!lib) return nullptr;
-        bool all = true;
-        auto find = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
-            all = all && fn;
-        };
-        find(c.global_init, "curl_global_init");
-        find(c.easy_init, "curl_easy_init");
-        find(c.easy_setopt, "curl_easy_setopt");
-        find(c.easy_getinfo, "curl_easy_getinfo");
-        find(c.easy_strerror, "curl_easy_strerror");
-        find(c.easy_cleanup, "curl_easy_cleanup");
-        find(c.multi_init, "curl_multi_init");
-        find(c.multi_setopt, "curl_multi_setopt");
-        find(c.multi_add_handle, "curl_multi_add_handle");
-        find(c.multi_remove_handle, "curl_multi_remove_handle");
-        find(c.multi_perform, "curl_multi_perform");
-        find(c.multi_info_read, "curl_multi_info_read");
-        find(c.multi_poll, "curl_multi_poll");
-        find(c.multi_wakeup, "curl_multi_wakeup");
-        find(c.multi_cleanup, "curl_multi_cleanup");
-        return all ? &c : nullptr;
+        RuntimeLibrary lib("libcurl.so.4");
+        lib.find(c.global_init, "curl_global_init");
+        lib.find(c.easy_init, "curl_easy_init");
+        lib.find(c.easy_setopt, "curl_easy_setopt");
+        lib.find(c.easy_getinfo, "curl_easy_getinfo");
+        lib.find(c.easy_strerror, "curl_easy_strerror");
+        lib.find(c.easy_cleanup, "curl_easy_cleanup");
+        lib.find(c.multi_init, "curl_multi_init");
+        lib.find(c.multi_setopt, "curl_multi_setopt");
+        lib.find(c.multi_add_handle, "curl_multi_add_handle");
+        lib.find(c.multi_remove_handle, "curl_multi_remove_handle");
+        lib.find(c.multi_perform, "curl_multi_perform");
+        lib.find(c.multi_info_read, "curl_multi_info_read");
+        lib.find(c.multi_poll, "curl_multi_poll");
+        lib.find(c.multi_wakeup, "curl_multi_wakeup");
+        lib.find(c.multi_cleanup, "curl_multi_cleanup");
+        return lib.complete() ? &c : nullptr;
     }();
     if (!loaded) throw std::runtime_error(std::string("cannot start HTTP transfers: libcurl could not be loaded: ") + SDL_GetError());
     return *loaded;
