@@ -21,6 +21,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScrollView.h"
 #include "support/Pictures.h"
+#include "support/Boxes.h"
 
 namespace cr {
 namespace {
@@ -37,19 +38,8 @@ protected:
         renderer = std::make_unique<Renderer>(target->sdlRenderer());
     }
 
-    // An object over `r`, measured from the lower left of its parent (or of the canvas).
-    Object* box(RectF r, Object* parent = nullptr) {
-        Object* o = engine.createObject("box", parent);
-        o->rect.anchorMin = o->rect.anchorMax = o->rect.pivot = {0, 0};
-        o->rect.position = {r.x, r.y};
-        o->rect.sizeDelta = {r.w, r.h};
-        return o;
-    }
-    Image* paint(Object* o, Color c) {
-        auto* i = o->addComponent<Image>();
-        i->color = c;
-        return i;
-    }
+    Object* box(RectF r, Object* parent = nullptr) { return test::box(engine, "box", r, parent); }
+    static Image* paint(Object* o, Color c) { return test::paint(o, c); }
     void writeAsset(const std::string& path, const std::string& text) {
         std::ofstream(assets.path / path) << text;
     }

@@ -13,6 +13,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/PointerSystem.h"
 #include "platform/ui/ScrollView.h"
+#include "support/Boxes.h"
 
 namespace cr {
 namespace {
@@ -22,19 +23,8 @@ const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
 // The draw pass with the recording painter: no display, no font.
 class DrawPassTest : public ::testing::Test {
 protected:
-    // An object over `r`, measured from the lower left of its parent (or of the canvas).
-    Object* box(const char* name, RectF r, Object* parent = nullptr) {
-        Object* o = engine.createObject(name, parent);
-        o->rect.anchorMin = o->rect.anchorMax = o->rect.pivot = {0, 0};
-        o->rect.position = {r.x, r.y};
-        o->rect.sizeDelta = {r.w, r.h};
-        return o;
-    }
-    Image* paint(Object* o, Color c) {
-        auto* i = o->addComponent<Image>();
-        i->color = c;
-        return i;
-    }
+    Object* box(const char* name, RectF r, Object* parent = nullptr) { return test::box(engine, name, r, parent); }
+    static Image* paint(Object* o, Color c) { return test::paint(o, c); }
     const std::vector<DrawItem>& draw() {
         drawTree(engine, painter);
         return painter.items;
