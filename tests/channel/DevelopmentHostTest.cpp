@@ -232,6 +232,33 @@ TEST_F(DevHost, GameCentreEnterAnswersSuccess) {
     EXPECT_EQ(probe->got, std::vector<std::string>{"enterNaltoGameCenterSucccess"});
 }
 
+// Like an advert network, the host answers a native advert request a moment later, each
+// request with a description whose pictures its own server holds.
+TEST(DevHostNative, AdvertsAreDescribedAfterANetworkWait) {
+    Engine engine{Resources(CASEROLL_SOURCE_ASSETS)}; // the shipped advert pictures
+    engine.log().setEcho(false);
+    auto* probe = engine.createObject("ADManager")->addComponent<HostProbe>();
+    DevelopmentHost dev{engine};
+    auto run = [&](float seconds) {
+        for (long i = 0, n = std::lround(seconds * 60); i < n; ++i) engine.frame(1.f / 60);
+    };
+    auto call = [&](const char* method) { dev.callStatic(gameClass, method, {}); };
+
+    call("showNativeImage_self");
+    run(DevelopmentHost::nativeAnswerSeconds / 2);
+    call("showNativeImage_self");
+    EXPECT_TRUE(probe->got.empty());
+    run(DevelopmentHost::nativeAnswerSeconds / 2 + 0.05f);
+    ASSERT_EQ(probe->got.size(), 1u);
+    run(DevelopmentHost::nativeAnswerSeconds / 2);
+    ASSERT_EQ(probe->got.size(), 2u);
+    for (const std::string& answer : probe->got) {
+        EXPECT_TRUE(answer.starts_with("onRetrurnBtnStr:clickBnText,Play free;logo,http://127.0.0.1:")) << answer;
+        EXPECT_NE(answer.find("/logo.png;img,http://127.0.0.1:"), std::string::npos) << answer;
+        EXPECT_TRUE(answer.ends_with("/icon.png")) << answer;
+    }
+}
+
 TEST_F(DevHost, GameCentreCancelAnswersNothing) {
     call("enterNaltoGameCenter");
     tap("GameCentre/Card/Cancel");

@@ -87,7 +87,7 @@ void answer(Engine& e, const char* method) { e.postMessage(ChannelHost::receiver
 class DevelopmentLayer : public Component {
 public:
     static constexpr const char* typeName = "DevelopmentLayer";
-    static void describe(Describe<DevelopmentLayer>&) {}
+    static void describe(Describe<DevelopmentLayer>& d) { d.op("runLater", &DevelopmentLayer::runLater); }
 
     void build();
     void update() override;
@@ -102,8 +102,12 @@ public:
     void showMoreGames();
     void showPrivacyPolicy();
     void showNotice(int32_t age, const std::string& content);
+    // Runs `what` in the frame loop after the wait of an advert network's answer
+    // (DevelopmentHost::nativeAnswerSeconds of real time).
+    void afterNetworkWait(std::function<void()> what);
 
 private:
+    void runLater();
     Object* modal(const char* name, Vec2 cardSize, const std::string& tag, Ref<Text>& title);
     Button* button(Object* parent, const char* name, const std::string& text, Color c, const Place& at,
                    std::function<void()> onClick);
@@ -140,6 +144,7 @@ private:
     std::optional<float> closeAt; // the "close" outcome gives up half way
     std::deque<std::string> toasts;
     float toastAge = 0;
+    std::deque<std::function<void()>> pending; // in the order they fall due
 };
 
 Button* DevelopmentLayer::button(Object* parent, const char* name, const std::string& text, Color c,
@@ -348,6 +353,17 @@ void DevelopmentLayer::showNotice(int32_t age, const std::string& content) {
     notice->setActive(true);
 }
 
+void DevelopmentLayer::afterNetworkWait(std::function<void()> what) {
+    pending.push_back(std::move(what));
+    engine().invoke(*this, "runLater", DevelopmentHost::nativeAnswerSeconds, true);
+}
+
+void DevelopmentLayer::runLater() {
+    std::function<void()> what = std::move(pending.front());
+    pending.pop_front();
+    what();
+}
+
 void DevelopmentLayer::update() {
     float dt = engine().time().unscaledDeltaTime;
 
@@ -475,7 +491,7 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
     } else if (method == "onEvent") {
         engine().log().line("development host: event " + text(0));
     } else if (method == "showNativeImage_self") {
-        describeNativeAdvert();
+        l.afterNetworkWait([this] { describeNativeAdvert(); });
     } else if (method == "nativeImageBtnClicked_self") {
         openNativeAdvert();
     } else {

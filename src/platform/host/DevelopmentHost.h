@@ -55,6 +55,9 @@ public:
     static constexpr float toastSeconds = 2;
     static constexpr float adCardSeconds = 3;
 
+    // A native advert is described this long after it is asked for, as an advert network
+    // takes a moment to answer a phone.
+    static constexpr float nativeAnswerSeconds = 0.5f;
     // The button text of the native advert this host describes.
     static constexpr const char* nativeButtonText = "Play free";
 

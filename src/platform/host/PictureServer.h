@@ -4,15 +4,13 @@
 // the game fetches them the way it fetches a phone's. Only the files read at the start are
 // served, by their bare names, and never one reached through a link (it may lead anywhere);
 // nothing else on disk is reachable.
+//
+// It answers one connection at a time, one request each ("Connection: close"); a client that
+// sends nothing is let go after a second, so it cannot hold the others up for long.
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string>
 #include <thread>
-
-namespace httplib {
-class Server;
-}
 
 namespace cr {
 
@@ -28,8 +26,14 @@ public:
     std::string url(const std::string& name) const;
 
 private:
+    void serve();
+    void answer(int connection);
+    // Waits until `fd` can be read, the server stops or `ms` pass; true for the first.
+    bool readable(int fd, int ms) const;
+
     std::map<std::string, std::string> files; // name -> bytes
-    std::unique_ptr<httplib::Server> http;
+    int listener = -1;
+    int wake[2] = {-1, -1}; // written to when the server stops
     int port = 0;
     std::thread thread;
 };

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "platform/core/Engine.h"
@@ -43,6 +48,52 @@ TEST(PictureServer, ServesOnlyThePicturesOfItsOwnFolder) {
         EXPECT_EQ(res->status, 404) << path;
         EXPECT_NE(res->body, "outside the folder") << path;
     }
+}
+
+// A client that connects and says nothing, or sends something that is no picture request, is
+// answered or let go, and the next one is served.
+TEST(PictureServer, AnswersOddRequestsAndOutlastsASilentClient) {
+    test::TempDir root;
+    write(root.path / "logo.png", "logo bytes");
+    PictureServer server(root.path);
+    const std::string base = server.url("");
+    const int port = std::stoi(base.substr(base.rfind(':') + 1));
+
+    auto connectTo = [port] {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(uint16_t(port));
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        return fd;
+    };
+    // The status line of the answer to `request`.
+    auto exchange = [&](const std::string& request) {
+        int fd = connectTo();
+        ::send(fd, request.data(), request.size(), 0);
+        std::string reply;
+        char chunk[4096];
+        for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;) reply.append(chunk, size_t(n));
+        ::close(fd);
+        return reply.substr(0, reply.find("\r\n"));
+    };
+
+    const int silent = connectTo();
+    const struct {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"GET /logo.png HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"GET /logo.png?size=2 HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK"},
+        {"POST /logo.png HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+        {"GET logo.png HTTP/1.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"hello\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET /logo.png HTTP/1.1\r\nX: " + std::string(8500, 'a') + "\r\n\r\n",
+         "HTTP/1.1 431 Request Header Fields Too Large"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exchange(c.request), c.status) << c.request;
+    ::close(silent);
 }
 
 TEST(PictureServer, RefusesAFolderWithoutPictures) {
