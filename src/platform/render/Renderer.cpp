@@ -364,12 +364,15 @@ Renderer::Face& Renderer::face(const std::string& name) {
     return f.font ? f : base;
 }
 
+bool Renderer::oneLine(const TextKey& key) {
+    return key.spans.empty() && key.wrap == 0 && key.text.find('\n') == std::string::npos;
+}
+
 SDL_Surface* Renderer::renderText(const TextKey& key) {
     if (!key.spans.empty()) return renderSpans(key);
     useFont(base, key.px, key.bold);
     const SDL_Color white{255, 255, 255, 255};
-    if (key.wrap == 0 && key.text.find('\n') == std::string::npos)
-        return TTF_RenderUTF8_Blended(base.font, key.text.c_str(), white);
+    if (oneLine(key)) return TTF_RenderUTF8_Blended(base.font, key.text.c_str(), white);
     // Lines break as marked-up text's do, which keeps closing punctuation off the start of a
     // line: one white span of the label's size, tinted when drawn.
     TextKey lines = key;
@@ -567,7 +570,7 @@ int Renderer::fittedSize(TextKey key, SDL_FRect where) {
     if (auto it = fitted.find(fk); it != fitted.end()) return it->second;
     auto fits = [&] {
         int w = 0, h = 0;
-        if (key.spans.empty() && key.wrap == 0 && key.text.find('\n') == std::string::npos) {
+        if (oneLine(key)) {
             useFont(base, key.px, key.bold);
             TTF_SizeUTF8(base.font, key.text.c_str(), &w, &h);
         } else if (SDL_Surface* s = renderText(key)) {
@@ -602,10 +605,25 @@ void Renderer::text(const TextRun& t) {
     if (t.bestFit) key.px = fittedSize(key, where);
     float shift = t.caret >= 0 ? drawCaret(key, row, size_t(t.caret), where, color) : 0;
     if (t.spans.empty() || ink.a == 0) return;
+    auto placed = [&](int w, int h) {
+        return SDL_Rect{int(std::round(where.x + (where.w - w) * column / 2.f - shift)),
+                        int(std::round(where.y + (where.h - h) * row / 2.f)), w, h};
+    };
+    // A line of plain text is measured without drawing it (its picture is as large as its
+    // measure): wholly outside the clip, as a scrolled list's labels out of sight are, it is
+    // neither rasterised nor drawn.
+    if (t.caret < 0 && oneLine(key) && !texts.find(key)) {
+        int w = 0, h = 0;
+        useFont(base, key.px, key.bold);
+        if (TTF_SizeUTF8(base.font, key.text.c_str(), &w, &h) == 0) {
+            SDL_Rect measured = placed(w, h);
+            if (!SDL_HasIntersection(&measured, &clip)) return;
+        }
+    }
     const auto* e = textTexture(key);
     if (!e) return;
-    SDL_Rect dst{int(std::round(where.x + (where.w - e->w) * column / 2.f - shift)),
-                 int(std::round(where.y + (where.h - e->h) * row / 2.f)), e->w, e->h};
+    SDL_Rect dst = placed(e->w, e->h);
+    if (!SDL_HasIntersection(&dst, &clip)) return;
     SDL_SetTextureColorMod(e->texture, ink.r, ink.g, ink.b);
     SDL_SetTextureAlphaMod(e->texture, ink.a);
     SDL_RenderCopy(sdl, e->texture, nullptr, &dst);

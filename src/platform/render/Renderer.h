@@ -106,6 +106,8 @@ private:
     void drawSolid(SDL_FRect where, SDL_Color color, float radius);
     float drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color);
     const TextureCache<TextKey, TextHash>::Entry* textTexture(const TextKey& key);
+    // Plain text on one line: drawn by the font alone, its picture as large as its measure.
+    static bool oneLine(const TextKey& key);
     SDL_Surface* renderText(const TextKey& key);
     SDL_Surface* renderSpans(const TextKey& key);
     std::vector<Line> layOut(const TextKey& key);
