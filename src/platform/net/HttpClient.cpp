@@ -1,6 +1,5 @@
 #include "platform/net/HttpClient.h"
 
-#include <SDL_image.h>
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -148,9 +147,6 @@ HttpClient::~HttpClient() {
 std::string HttpClient::userAgent() { return std::string("caseroll/") + CASEROLL_VERSION; }
 
 void HttpClient::startWorker() {
-    static std::once_flag decoders;
-    // The picture decoders start here on the loop rather than lazily on the worker.
-    std::call_once(decoders, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
     worker = std::thread([this] { work(); });
 }
 

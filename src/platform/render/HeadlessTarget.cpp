@@ -1,8 +1,8 @@
 #include "platform/render/HeadlessTarget.h"
 
-#include <SDL_image.h>
-
 #include <stdexcept>
+
+#include "platform/resources/ImageLibrary.h"
 
 namespace cr {
 
@@ -23,9 +23,10 @@ HeadlessTarget::~HeadlessTarget() {
 }
 
 void HeadlessTarget::savePng(const std::string& file) const {
+    const ImageLibrary& img = images();
     SDL_RenderFlush(sdl);
-    if (IMG_SavePNG(pixels, file.c_str()) != 0)
-        throw std::runtime_error("cannot save the frame to " + file + ": " + IMG_GetError());
+    if (img.SavePNG(pixels, file.c_str()) != 0)
+        throw std::runtime_error("cannot save the frame to " + file + ": " + SDL_GetError());
 }
 
 } // namespace cr

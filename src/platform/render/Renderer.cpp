@@ -1,7 +1,5 @@
 #include "platform/render/Renderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/FontLocator.h"
+#include "platform/resources/ImageLibrary.h"
 #include "platform/resources/Picture.h"
 
 namespace cr {
@@ -28,10 +27,11 @@ void report(Log& log, PictureFile& p, const std::string& why) {
 // At the drawn size, so that vector art stays sharp; the renderer stretches what the
 // rasteriser's kept aspect leaves over. Other pictures are decoded at their own size.
 SDL_Surface* rasterise(const PictureFile& p, int w, int h) {
+    const ImageLibrary& img = images(); // loaded, or the picture has a problem and is not drawn
     SDL_RWops* rw = SDL_RWFromConstMem(p.bytes.data(), int(p.bytes.size()));
-    if (!p.vector) return IMG_Load_RW(rw, 1);
+    if (!p.vector) return img.Load_RW(rw, 1);
     float s = std::max(float(w) / p.size.w, float(h) / p.size.h);
-    SDL_Surface* out = IMG_LoadSizedSVG_RW(rw, int(std::ceil(p.size.w * s)), int(std::ceil(p.size.h * s)));
+    SDL_Surface* out = img.LoadSizedSVG_RW(rw, int(std::ceil(p.size.w * s)), int(std::ceil(p.size.h * s)));
     SDL_RWclose(rw);
     return out;
 }
@@ -62,14 +62,14 @@ size_t Renderer::FitHash::operator()(const FitKey& k) const {
     return mix(mix(TextHash{}(k.text), size_t(k.w)), size_t(k.h));
 }
 
-Renderer::Renderer(SDL_Renderer* target) : sdl(target) {
+Renderer::Renderer(SDL_Renderer* target) : sdl(target), ttf(fonts()) {
     FontFile file = locateFont();
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    if (ttf.Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + SDL_GetError());
     base.px = 24;
-    base.font = TTF_OpenFontIndex(file.path.c_str(), base.px, file.index);
+    base.font = ttf.OpenFontIndex(file.path.c_str(), base.px, file.index);
     if (!base.font) {
-        std::string why = TTF_GetError();
-        TTF_Quit();
+        std::string why = SDL_GetError();
+        ttf.Quit();
         throw std::runtime_error("cannot open the font " + file.path + ": " + why +
                                  " (set CASEROLL_FONT to another font file)");
     }
@@ -78,9 +78,9 @@ Renderer::Renderer(SDL_Renderer* target) : sdl(target) {
 Renderer::~Renderer() {
     for (auto& [_, surface] : prepared) SDL_FreeSurface(surface);
     for (auto& [name, f] : faces)
-        if (f.font) TTF_CloseFont(f.font);
-    TTF_CloseFont(base.font);
-    TTF_Quit();
+        if (f.font) ttf.CloseFont(f.font);
+    ttf.CloseFont(base.font);
+    ttf.Quit();
 }
 
 Renderer::Fit Renderer::fit() const {
@@ -332,11 +332,11 @@ void Renderer::drawSolid(SDL_FRect r, SDL_Color color, float radius) {
 void Renderer::useFont(Face& f, int px, bool bold) {
     // Either change empties the font's glyph cache, so only on a change.
     if (px != f.px) {
-        TTF_SetFontSize(f.font, px);
+        ttf.SetFontSize(f.font, px);
         f.px = px;
     }
     if (bold != f.bold) {
-        TTF_SetFontStyle(f.font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        ttf.SetFontStyle(f.font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
         f.bold = bold;
     }
 }
@@ -350,11 +350,11 @@ Renderer::Face& Renderer::face(const std::string& name) {
         Resources& content = drawing->resources();
         if (content.exists(name)) {
             f.bytes = content.readText(name);
-            f.font = TTF_OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, 24);
-            if (!f.font) why = TTF_GetError();
+            f.font = ttf.OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, 24);
+            if (!f.font) why = SDL_GetError();
         } else if (auto file = findFont(name)) {
-            f.font = TTF_OpenFontIndex(file->path.c_str(), 24, file->index);
-            if (!f.font) why = TTF_GetError();
+            f.font = ttf.OpenFontIndex(file->path.c_str(), 24, file->index);
+            if (!f.font) why = SDL_GetError();
         } else {
             why = "it is neither a file of the content nor an installed font";
         }
@@ -372,7 +372,7 @@ SDL_Surface* Renderer::renderText(const TextKey& key) {
     if (!key.spans.empty()) return renderSpans(key);
     useFont(base, key.px, key.bold);
     const SDL_Color white{255, 255, 255, 255};
-    if (oneLine(key)) return TTF_RenderUTF8_Blended(base.font, key.text.c_str(), white);
+    if (oneLine(key)) return ttf.RenderUTF8_Blended(base.font, key.text.c_str(), white);
     // Lines break as marked-up text's do, which keeps closing punctuation off the start of a
     // line: one white span of the label's size, tinted when drawn.
     TextKey lines = key;
@@ -467,7 +467,7 @@ std::vector<Renderer::Line> Renderer::layOut(const TextKey& key) {
                 continue;
             }
             Face* f = &primary;
-            if (f != &base && !TTF_GlyphIsProvided32(f->font, cp) && TTF_GlyphIsProvided32(base.font, cp)) f = &base;
+            if (f != &base && !ttf.GlyphIsProvided32(f->font, cp) && ttf.GlyphIsProvided32(base.font, cp)) f = &base;
             Piece* last = line.empty() ? nullptr : &line.back();
             if (!last || last->face != f || last->px != px || std::memcmp(&last->color, &color, sizeof color) != 0 ||
                 (last->endsWord && cp != ' ' && !keptWithBefore(cp)))
@@ -483,10 +483,10 @@ std::vector<Renderer::Line> Renderer::layOut(const TextKey& key) {
         for (Piece& p : pieces) {
             useFont(*p.face, p.px, key.bold);
             int h = 0;
-            TTF_SizeUTF8(p.face->font, p.text.c_str(), &p.width, &h);
+            ttf.SizeUTF8(p.face->font, p.text.c_str(), &p.width, &h);
             size_t inkedEnd = p.text.find_last_not_of(' ');
             std::string inked = inkedEnd == std::string::npos ? "" : p.text.substr(0, inkedEnd + 1);
-            TTF_SizeUTF8(p.face->font, inked.c_str(), &p.inked, &h);
+            ttf.SizeUTF8(p.face->font, inked.c_str(), &p.inked, &h);
         }
         lines.emplace_back();
         for (size_t w = 0; w < pieces.size();) {
@@ -508,8 +508,8 @@ std::vector<Renderer::Line> Renderer::layOut(const TextKey& key) {
         int descent = 0;
         for (Piece& p : line.pieces) {
             useFont(*p.face, p.px, key.bold);
-            line.ascent = std::max(line.ascent, TTF_FontAscent(p.face->font));
-            descent = std::max(descent, TTF_FontHeight(p.face->font) - TTF_FontAscent(p.face->font));
+            line.ascent = std::max(line.ascent, ttf.FontAscent(p.face->font));
+            descent = std::max(descent, ttf.FontHeight(p.face->font) - ttf.FontAscent(p.face->font));
         }
         line.height = line.ascent + descent;
         line.width += line.pieces.back().inked - line.pieces.back().width;
@@ -533,10 +533,10 @@ SDL_Surface* Renderer::renderSpans(const TextKey& key) {
         for (const Piece& p : line.pieces) {
             useFont(*p.face, p.px, key.bold);
             if (p.inked > 0)
-                if (SDL_Surface* drawn = TTF_RenderUTF8_Blended(p.face->font, p.text.c_str(), p.color)) {
+                if (SDL_Surface* drawn = ttf.RenderUTF8_Blended(p.face->font, p.text.c_str(), p.color)) {
                     SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
                     SDL_FreeSurface(drawn);
-                    if (argb) blendOnto(argb, out, x, y + line.ascent - TTF_FontAscent(p.face->font));
+                    if (argb) blendOnto(argb, out, x, y + line.ascent - ttf.FontAscent(p.face->font));
                     SDL_FreeSurface(argb);
                 }
             x += p.width;
@@ -572,7 +572,7 @@ int Renderer::fittedSize(TextKey key, SDL_FRect where) {
         int w = 0, h = 0;
         if (oneLine(key)) {
             useFont(base, key.px, key.bold);
-            TTF_SizeUTF8(base.font, key.text.c_str(), &w, &h);
+            ttf.SizeUTF8(base.font, key.text.c_str(), &w, &h);
         } else if (SDL_Surface* s = renderText(key)) {
             w = s->w, h = s->h;
             SDL_FreeSurface(s);
@@ -615,7 +615,7 @@ void Renderer::text(const TextRun& t) {
     if (t.caret < 0 && oneLine(key) && !texts.find(key)) {
         int w = 0, h = 0;
         useFont(base, key.px, key.bold);
-        if (TTF_SizeUTF8(base.font, key.text.c_str(), &w, &h) == 0) {
+        if (ttf.SizeUTF8(base.font, key.text.c_str(), &w, &h) == 0) {
             SDL_Rect measured = placed(w, h);
             if (!SDL_HasIntersection(&measured, &clip)) return;
         }
@@ -633,10 +633,10 @@ void Renderer::text(const TextRun& t) {
 // Past the right edge, text and caret shift left until the caret shows: returns by how much.
 float Renderer::drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color) {
     useFont(base, key.px, key.bold);
-    int whole = 0, before = 0, h = TTF_FontHeight(base.font);
+    int whole = 0, before = 0, h = ttf.FontHeight(base.font);
     std::string head = key.text.substr(0, std::min(caret, key.text.size()));
-    TTF_SizeUTF8(base.font, key.text.c_str(), &whole, nullptr);
-    TTF_SizeUTF8(base.font, head.c_str(), &before, nullptr);
+    ttf.SizeUTF8(base.font, key.text.c_str(), &whole, nullptr);
+    ttf.SizeUTF8(base.font, head.c_str(), &before, nullptr);
     float x = std::round(where.x + (where.w - whole) * key.align / 2.f + before);
     float w = std::max(1.f, std::round(key.px / 14.f));
     float shift = std::max(0.f, x + w - (where.x + where.w));

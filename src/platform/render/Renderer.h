@@ -1,6 +1,5 @@
 #pragma once
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <map>
 #include <string>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/FontLibrary.h"
 #include "platform/render/NullPainter.h"
 #include "platform/render/Painter.h"
 #include "platform/render/TextureCache.h"
@@ -23,7 +23,7 @@ struct AssetRecord;
 // over. Must be destroyed before the SDL renderer it draws on.
 class Renderer final : public Painter {
 public:
-    explicit Renderer(SDL_Renderer* target); // opens the font; throws std::runtime_error
+    explicit Renderer(SDL_Renderer* target); // loads SDL_ttf, opens the font; throws std::runtime_error
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -116,6 +116,7 @@ private:
     void useFont(Face& f, int px, bool bold);
 
     SDL_Renderer* sdl;
+    const FontLibrary& ttf;
     Engine* drawing = nullptr; // the engine of the frame being drawn: its content and log
     Face base;                         // the game's font, also for what another font lacks
     std::map<std::string, Face> faces; // the fonts labels name; a null font falls back to base

@@ -1,7 +1,5 @@
 #include "platform/render/Window.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -9,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/resources/ImageLibrary.h"
 #include "platform/ui/DrawPass.h"
 
 namespace cr {
@@ -177,10 +176,11 @@ void Window::present() { SDL_RenderPresent(sdl.get()); }
 void Window::savePng(const std::string& file) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl.get(), &w, &h);
+    const ImageLibrary& img = images();
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> frame{
         SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
     if (!frame || SDL_RenderReadPixels(sdl.get(), nullptr, SDL_PIXELFORMAT_RGBA32, frame->pixels, frame->pitch) != 0 ||
-        IMG_SavePNG(frame.get(), file.c_str()) != 0)
+        img.SavePNG(frame.get(), file.c_str()) != 0)
         throw std::runtime_error("cannot save the frame to " + file + ": " + SDL_GetError());
 }
 

@@ -1,7 +1,5 @@
 #include "platform/resources/Picture.h"
 
-#include <SDL_image.h>
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -9,9 +7,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
+#include "platform/resources/ImageLibrary.h"
 
 namespace cr {
 
@@ -106,17 +106,24 @@ std::unique_ptr<PictureFile> load(const Resources& content, const std::string& p
         return p;
     }
     p->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const ImageLibrary* img = nullptr;
+    try {
+        img = &images();
+    } catch (const std::runtime_error& e) {
+        p->problem = std::string("cannot decode it: ") + e.what();
+        return p;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(p->bytes.data(), int(p->bytes.size()));
-    p->vector = IMG_isSVG(rw);
+    p->vector = img->isSVG(rw);
     if (auto stated = statedPictureSize(p->bytes)) {
         p->size = *stated;
     } else {
-        SDL_Surface* s = p->vector ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
+        SDL_Surface* s = p->vector ? img->LoadSVG_RW(rw) : img->Load_RW(rw, 0);
         if (s) p->size = {s->w, s->h};
         SDL_FreeSurface(s);
     }
     SDL_RWclose(rw);
-    if (p->size.w <= 0 || p->size.h <= 0) p->problem = std::string("cannot decode it: ") + IMG_GetError();
+    if (p->size.w <= 0 || p->size.h <= 0) p->problem = std::string("cannot decode it: ") + SDL_GetError();
     return p;
 }
 
