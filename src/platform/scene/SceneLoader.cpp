@@ -52,8 +52,13 @@ std::string includedPath(const std::string& file, const std::string& name) {
     return joined.generic_string();
 }
 
-// Where each included file landed in the expanded scene, by JSON path.
-using IncludeSites = std::vector<std::pair<std::string, std::string>>;
+// Where an included file landed in the expanded scene, by JSON path, and the text it was read as.
+struct IncludeSite {
+    std::string path;
+    std::string file;
+    std::string text;
+};
+using IncludeSites = std::vector<IncludeSite>;
 
 // {"$include": "other.json"} stands for the content of that file, relative to the includer.
 void expandIncludes(const Resources& content, Json& j, const std::string& file, const std::string& path,
@@ -63,12 +68,13 @@ void expandIncludes(const Resources& content, Json& j, const std::string& file, 
         if (!j["$include"].is_string()) throw SceneError(file + ": $include expects a file name");
         std::string inc = includedPath(file, j["$include"].get<std::string>());
         if (!content.exists(inc)) throw SceneError(file + ": included file not found: " + inc);
+        std::string text = content.readText(inc);
         try {
-            j = parse(inc, content.readText(inc));
+            j = parse(inc, text);
         } catch (const SceneError& e) {
             throw SceneError(std::string(e.what()) + " (included from " + file + ")");
         }
-        sites.emplace_back(path, inc);
+        sites.push_back({path, inc, std::move(text)});
         expandIncludes(content, j, inc, path, sites, depth + 1);
         return;
     }
@@ -86,14 +92,14 @@ std::string withIncludeSite(const std::string& message, const std::string& file,
     size_t end = message.find(": ", head.size());
     if (end == std::string::npos) return message;
     std::string path = message.substr(head.size(), end - head.size());
-    const std::pair<std::string, std::string>* best = nullptr;
+    const IncludeSite* best = nullptr;
     for (auto& site : sites)
-        if (path.rfind(site.first, 0) == 0 && (path.size() == site.first.size() || path[site.first.size()] == '/') &&
-            (!best || site.first.size() > best->first.size()))
+        if (path.rfind(site.path, 0) == 0 && (path.size() == site.path.size() || path[site.path.size()] == '/') &&
+            (!best || site.path.size() > best->path.size()))
             best = &site;
     if (!best) return message;
-    std::string inner = path.substr(best->first.size());
-    return message.substr(0, end) + " (in " + best->second + " at " + (inner.empty() ? "/" : inner) + ")" +
+    std::string inner = path.substr(best->path.size());
+    return message.substr(0, end) + " (in " + best->file + " at " + (inner.empty() ? "/" : inner) + ")" +
            message.substr(end);
 }
 
@@ -273,21 +279,19 @@ public:
         const std::filesystem::path where = content.resolve(file);
         {
             std::lock_guard lock(mutex);
-            if (auto it = scenes.find(where); it != scenes.end() && it->second.texts[0] == text && includesSame(content, it->second))
+            if (auto it = scenes.find(where); it != scenes.end() && it->second.text == text && includesSame(content, *it->second.scene))
                 return it->second.scene;
         }
         auto scene = std::make_shared<const Expanded>(expand(content, file, text));
-        Entry entry{scene, {text}};
-        for (auto& site : scene->sites) entry.texts.push_back(read(content, site.second));
         std::lock_guard lock(mutex);
-        scenes[where] = std::move(entry);
+        scenes[where] = {scene, text};
         return scene;
     }
 
 private:
     struct Entry {
-        std::shared_ptr<const Expanded> scene;
-        std::vector<std::string> texts; // the file's, then those of its includes in site order
+        std::shared_ptr<const Expanded> scene; // with the texts its includes were read as
+        std::string text;
     };
     static std::string read(const Resources& content, const std::string& file) {
         try {
@@ -296,12 +300,10 @@ private:
             throw SceneError(e.what());
         }
     }
-    static bool includesSame(const Resources& content, const Entry& e) {
+    static bool includesSame(const Resources& content, const Expanded& scene) {
         // A file gone is left to the full load, which reports it.
-        for (size_t i = 0; i < e.scene->sites.size(); ++i) {
-            const std::string& file = e.scene->sites[i].second;
-            if (!content.exists(file) || read(content, file) != e.texts[i + 1]) return false;
-        }
+        for (const IncludeSite& site : scene.sites)
+            if (!content.exists(site.file) || read(content, site.file) != site.text) return false;
         return true;
     }
 
