@@ -11,11 +11,13 @@ struct FontFile {
 
 // The one font the game draws all text with: the file named by the environment variable
 // CASEROLL_FONT, else fontconfig's best match with Simplified Chinese coverage (such fonts
-// carry Latin too). Throws std::runtime_error when there is none.
+// carry Latin too). Throws std::runtime_error when there is none, or fontconfig cannot be
+// loaded.
 FontFile locateFont();
 
 // The installed font that fontconfig matches for `name` ("DejaVu Sans", "DejaVu Sans:bold"),
-// only when it is of the family asked for: nothing for a family that is not installed.
+// only when it is of the family asked for: nothing for a family that is not installed. Throws
+// std::runtime_error when fontconfig cannot be loaded.
 std::optional<FontFile> findFont(const std::string& name);
 
 } // namespace cr

@@ -23,9 +23,11 @@ HeadlessTarget::~HeadlessTarget() {
 }
 
 void HeadlessTarget::savePng(const std::string& file) const {
-    const ImageLibrary& img = images();
+    std::string why;
+    const ImageLibrary* img = images(why);
+    if (!img) throw std::runtime_error("cannot save the frame to " + file + ": " + why);
     SDL_RenderFlush(sdl);
-    if (img.SavePNG(pixels, file.c_str()) != 0)
+    if (img->SavePNG(pixels, file.c_str()) != 0)
         throw std::runtime_error("cannot save the frame to " + file + ": " + SDL_GetError());
 }
 

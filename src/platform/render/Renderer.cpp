@@ -27,13 +27,26 @@ void report(Log& log, PictureFile& p, const std::string& why) {
 // At the drawn size, so that vector art stays sharp; the renderer stretches what the
 // rasteriser's kept aspect leaves over. Other pictures are decoded at their own size.
 SDL_Surface* rasterise(const PictureFile& p, int w, int h) {
-    const ImageLibrary& img = images(); // loaded, or the picture has a problem and is not drawn
+    // SDL_image is loaded: a picture read without it has a problem and is not drawn.
+    std::string unused;
+    const ImageLibrary& img = *images(unused);
     SDL_RWops* rw = SDL_RWFromConstMem(p.bytes.data(), int(p.bytes.size()));
     if (!p.vector) return img.Load_RW(rw, 1);
     float s = std::max(float(w) / p.size.w, float(h) / p.size.h);
     SDL_Surface* out = img.LoadSizedSVG_RW(rw, int(std::ceil(p.size.w * s)), int(std::ceil(p.size.h * s)));
     SDL_RWclose(rw);
     return out;
+}
+
+// findFont's answer, or nothing with the reason in `why`.
+std::optional<FontFile> installedFont(const std::string& name, std::string& why) {
+    try {
+        if (auto file = findFont(name)) return file;
+        why = "it is neither a file of the content nor an installed font";
+    } catch (const std::runtime_error& e) {
+        why = e.what();
+    }
+    return std::nullopt;
 }
 
 SDL_Color toSdl(Color c) {
@@ -352,11 +365,9 @@ Renderer::Face& Renderer::face(const std::string& name) {
             f.bytes = content.readText(name);
             f.font = ttf.OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, 24);
             if (!f.font) why = SDL_GetError();
-        } else if (auto file = findFont(name)) {
+        } else if (auto file = installedFont(name, why)) {
             f.font = ttf.OpenFontIndex(file->path.c_str(), 24, file->index);
             if (!f.font) why = SDL_GetError();
-        } else {
-            why = "it is neither a file of the content nor an installed font";
         }
         if (f.font) f.px = 24;
         else drawing->log().line("font " + name + " is not used, the game's font draws instead: " + why);

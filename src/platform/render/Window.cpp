@@ -176,11 +176,13 @@ void Window::present() { SDL_RenderPresent(sdl.get()); }
 void Window::savePng(const std::string& file) const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl.get(), &w, &h);
-    const ImageLibrary& img = images();
+    std::string why;
+    const ImageLibrary* img = images(why);
+    if (!img) throw std::runtime_error("cannot save the frame to " + file + ": " + why);
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> frame{
         SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface};
     if (!frame || SDL_RenderReadPixels(sdl.get(), nullptr, SDL_PIXELFORMAT_RGBA32, frame->pixels, frame->pitch) != 0 ||
-        img.SavePNG(frame.get(), file.c_str()) != 0)
+        img->SavePNG(frame.get(), file.c_str()) != 0)
         throw std::runtime_error("cannot save the frame to " + file + ": " + SDL_GetError());
 }
 

@@ -4,8 +4,8 @@
 
 namespace cr {
 
-const ImageLibrary& images() {
-    return loadedOnce<ImageLibrary>("SDL_image", "libSDL2_image-2.0.so.0", [](RuntimeLibrary& lib, ImageLibrary& img) {
+const ImageLibrary* images(std::string& why) try {
+    return &loadedOnce<ImageLibrary>("SDL_image", "libSDL2_image-2.0.so.0", [](RuntimeLibrary& lib, ImageLibrary& img) {
         lib.find(img.Init, "IMG_Init");
         lib.find(img.isPNG, "IMG_isPNG");
         lib.find(img.isJPG, "IMG_isJPG");
@@ -19,6 +19,9 @@ const ImageLibrary& images() {
         // start a decoder at once (the fetch worker decodes while the prepare threads do).
         if (lib.complete()) img.Init(IMG_INIT_PNG | IMG_INIT_JPG);
     });
+} catch (const std::runtime_error& e) {
+    why = e.what();
+    return nullptr;
 }
 
 } // namespace cr

@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL_image.h>
 
+#include <string>
+
 namespace cr {
 
 // The functions of SDL_image the game uses. The library, with the decoders it brings (PNG,
@@ -19,7 +21,7 @@ struct ImageLibrary {
 };
 
 // SDL_image, loaded by the first caller of any thread with its PNG and JPEG decoders started,
-// and kept for the process; throws std::runtime_error with the reason when it cannot be loaded.
-const ImageLibrary& images();
+// and kept for the process; null with the reason in `why` when it cannot be loaded.
+const ImageLibrary* images(std::string& why);
 
 } // namespace cr

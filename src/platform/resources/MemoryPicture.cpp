@@ -51,18 +51,14 @@ MemoryPicture::MemoryPicture(std::string n, std::shared_ptr<SDL_Surface> p) : na
 
 MemoryPicture MemoryPicture::decode(std::string_view bytes, std::string name) {
     if (bytes.empty()) throw OperationFailed(name + ": not a PNG or JPEG picture, the body is empty");
-    const ImageLibrary* loaded = nullptr;
-    try {
-        loaded = &images();
-    } catch (const std::runtime_error& e) {
-        throw OperationFailed(name + ": cannot decode the picture: " + e.what());
-    }
-    const ImageLibrary& img = *loaded;
+    std::string why;
+    const ImageLibrary* img = images(why);
+    if (!img) throw OperationFailed(name + ": cannot decode the picture: " + why);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) throw OperationFailed(name + ": " + SDL_GetError());
     // Only the two formats pictures are fetched in: the other decoders of SDL_image (SVG among
     // them) are not for bytes from the network.
-    const char* kind = img.isPNG(rw) ? "PNG" : img.isJPG(rw) ? "JPG" : nullptr;
+    const char* kind = img->isPNG(rw) ? "PNG" : img->isJPG(rw) ? "JPG" : nullptr;
     if (!kind) {
         SDL_RWclose(rw);
         throw OperationFailed(name + ": not a PNG or JPEG picture");
@@ -76,7 +72,7 @@ MemoryPicture MemoryPicture::decode(std::string_view bytes, std::string name) {
                               std::to_string(announced.h) + " pixels, more than " + std::to_string(maxSide) +
                               " on a side");
     }
-    SDL_Surface* decoded = img.LoadTyped_RW(rw, 0, kind);
+    SDL_Surface* decoded = img->LoadTyped_RW(rw, 0, kind);
     SDL_RWclose(rw);
     if (!decoded) throw OperationFailed(name + ": cannot decode the picture: " + SDL_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);

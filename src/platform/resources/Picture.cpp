@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <stdexcept>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
@@ -106,11 +105,10 @@ std::unique_ptr<PictureFile> load(const Resources& content, const std::string& p
         return p;
     }
     p->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const ImageLibrary* img = nullptr;
-    try {
-        img = &images();
-    } catch (const std::runtime_error& e) {
-        p->problem = std::string("cannot decode it: ") + e.what();
+    std::string why;
+    const ImageLibrary* img = images(why);
+    if (!img) {
+        p->problem = "cannot decode it: " + why;
         return p;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(p->bytes.data(), int(p->bytes.size()));
