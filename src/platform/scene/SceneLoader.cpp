@@ -61,7 +61,8 @@ struct IncludeSite {
 using IncludeSites = std::vector<IncludeSite>;
 
 // {"$include": "other.json"} stands for the content of that file, relative to the includer.
-void expandIncludes(const Resources& content, Json& j, const std::string& file, const std::string& path,
+// `path` is where `j` lies in the expanded scene: one buffer the walk extends and cuts back.
+void expandIncludes(const Resources& content, Json& j, const std::string& file, std::string& path,
                     IncludeSites& sites, int depth) {
     if (j.is_object() && j.size() == 1 && j.contains("$include")) {
         if (depth > 8) throw SceneError(file + ": includes nest too deep");
@@ -78,10 +79,18 @@ void expandIncludes(const Resources& content, Json& j, const std::string& file, 
         expandIncludes(content, j, inc, path, sites, depth + 1);
         return;
     }
+    const size_t at = path.size();
+    auto visit = [&](Json& v, const std::string& step) {
+        if (!v.is_structured()) return; // only objects hold includes
+        path += '/';
+        path += step;
+        expandIncludes(content, v, file, path, sites, depth);
+        path.resize(at);
+    };
     if (j.is_object())
-        for (auto& [key, v] : j.items()) expandIncludes(content, v, file, path + "/" + key, sites, depth);
+        for (auto& [key, v] : j.items()) visit(v, key);
     else if (j.is_array())
-        for (size_t i = 0; i < j.size(); ++i) expandIncludes(content, j[i], file, path + "/" + std::to_string(i), sites, depth);
+        for (size_t i = 0; i < j.size(); ++i) visit(j[i], std::to_string(i));
 }
 
 // "main.json: /objects/1/x: what" becomes "... (in ui/templates.json at /x)" when the value
@@ -244,7 +253,8 @@ struct Expanded {
 
 Expanded expand(const Resources& content, const std::string& file, const std::string& text) {
     Expanded e{parse(file, text), {}};
-    expandIncludes(content, e.doc, file, "", e.sites, 0);
+    std::string path;
+    expandIncludes(content, e.doc, file, path, e.sites, 0);
     return e;
 }
 
