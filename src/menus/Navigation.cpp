@@ -136,6 +136,9 @@ void Navigation::update() {
     case 5:
         ResetPanel(panelNumber);
         curNumber = panelNumber;
+        // A panel button pressed under the quit dialog hides it: it is closed as STAY closes
+        // it, or the back key would stay dead until the next scene load.
+        isExit = false;
         break;
     case 4:
         ResetPanel(4);

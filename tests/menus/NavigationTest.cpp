@@ -158,20 +158,21 @@ TEST_F(PanelSwitching, ABackKeyForAFocusedFieldLeavesItAndOpensNoDialog) {
     EXPECT_EQ(visible(), "Quit") << "once the field is left, the back key is the game's";
 }
 
-TEST_F(PanelSwitching, APanelButtonUnderTheDialogSwitchesButKeepsTheBackKeyInert) {
+// The tab bar stays pressable above the dialog's backdrop: a tab closes the dialog, and the
+// back key opens it again from the new panel.
+TEST_F(PanelSwitching, APanelButtonUnderTheDialogSwitchesAndClosesIt) {
     back();
     nav->InventoryPanel();
     world.frames(1);
     EXPECT_EQ(visible(), "Inventory");
+    EXPECT_FALSE(nav->isExit);
     back();
-    EXPECT_EQ(visible(), "Inventory") << "the back key stays inert";
-    EXPECT_EQ(played().size(), 2u);
+    EXPECT_EQ(visible(), "Quit") << "the back key works again";
+    EXPECT_EQ(played().size(), 4u);
 
     nav->Quit_No();
     world.frames(1);
-    EXPECT_EQ(visible(), "Inventory");
-    back();
-    EXPECT_EQ(visible(), "Quit");
+    EXPECT_EQ(visible(), "Inventory") << "STAY returns to the panel the tab chose";
 }
 
 TEST_F(PanelSwitching, QuitYesEndsTheProgram) {
