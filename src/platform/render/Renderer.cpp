@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -158,6 +161,9 @@ void Renderer::end() {
     SDL_RenderFlush(sdl);
     for (auto& [_, surface] : prepared) SDL_FreeSurface(surface);
     prepared.clear();
+    // The helpers' allocator arenas keep what the rasteriser freed, pages the process would
+    // otherwise hold for good: hand them back once their pictures are drawn.
+    if (std::exchange(rasterisedAside, false)) malloc_trim(0);
 }
 
 void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
@@ -200,6 +206,7 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
         size_t threads = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
         std::vector<std::jthread> helpers;
         for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
+        rasterisedAside = rasterisedAside || threads > 1;
         work();
     }
     for (size_t i = 0; i < jobs.size(); ++i) prepared[jobs[i].key] = made[i];

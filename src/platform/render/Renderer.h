@@ -126,6 +126,7 @@ private:
     std::vector<SDL_Rect> outerClips; // one for each pushClip not yet popped
     TextureCache<PictureKey, PictureHash> pictures{128u << 20};
     std::unordered_map<PictureKey, SDL_Surface*, PictureHash> prepared; // rasterised, not drawn yet
+    bool rasterisedAside = false; // on helper threads, since the last frame ended
     TextureCache<TextKey, TextHash> texts{32u << 20};
     std::unordered_map<FitKey, int, FitHash> fitted;
     std::vector<SDL_Vertex> vertices;
