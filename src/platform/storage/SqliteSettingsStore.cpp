@@ -258,6 +258,8 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
     Journal journal;
     std::optional<std::string> journalProblem = loadJournal(db.get(), file, journal);
     if (journalProblem) log.line("journal: " + file.string() + ": " + *journalProblem + "; openings are not saved");
+    // Reads come from the copies above: the pages read to make them need not stay cached.
+    sqlite3_db_release_memory(db.get());
     return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(file, log, std::move(db), std::move(values),
                                                                         std::move(journal), std::move(journalProblem)));
 }
