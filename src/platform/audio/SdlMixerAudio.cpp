@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/core/Log.h"
 #include "platform/core/RuntimeLibrary.h"
@@ -30,12 +31,10 @@ struct Mixer {
 
 namespace {
 
-// Loaded once and kept for the process; null with the reason in SDL_GetError() when the
-// library or one of its functions is missing.
-const Mixer* mixer() {
-    static const Mixer* loaded = [] () -> const Mixer* {
-        static Mixer m;
-        RuntimeLibrary lib("libSDL2_mixer-2.0.so.0");
+// Loaded once and kept for the process; throws with the reason when the library or one of its
+// functions is missing.
+const Mixer& mixer() {
+    return loadedOnce<Mixer>("SDL_mixer", "libSDL2_mixer-2.0.so.0", [](RuntimeLibrary& lib, Mixer& m) {
         lib.find(m.OpenAudio, "Mix_OpenAudio");
         lib.find(m.AllocateChannels, "Mix_AllocateChannels");
         lib.find(m.HaltChannel, "Mix_HaltChannel");
@@ -46,9 +45,7 @@ const Mixer* mixer() {
         lib.find(m.GroupOldest, "Mix_GroupOldest");
         lib.find(m.Volume, "Mix_Volume");
         lib.find(m.PlayChannelTimed, "Mix_PlayChannelTimed");
-        return lib.complete() ? &m : nullptr;
-    }();
-    return loaded;
+    });
 }
 
 } // namespace
@@ -73,9 +70,10 @@ SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l) {
 }
 
 SdlMixerAudio::Device SdlMixerAudio::openDevice() {
-    mix = mixer();
-    if (!mix) {
-        log.line(std::string("audio is off: SDL_mixer could not be loaded: ") + SDL_GetError());
+    try {
+        mix = &mixer();
+    } catch (const std::runtime_error& e) {
+        log.line(std::string("audio is off: ") + e.what());
         return Device::Off;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -45,10 +45,8 @@ namespace {
 
 // Loaded once and kept for the process; throws when the library or one of its functions is
 // missing.
-const HttpClient::Curl& loadCurl() {
-    static const HttpClient::Curl* loaded = []() -> const HttpClient::Curl* {
-        static HttpClient::Curl c;
-        RuntimeLibrary lib("libcurl.so.4");
+const HttpClient::Curl& loadCurl() try {
+    return loadedOnce<HttpClient::Curl>("libcurl", "libcurl.so.4", [](RuntimeLibrary& lib, HttpClient::Curl& c) {
         lib.find(c.global_init, "curl_global_init");
         lib.find(c.easy_init, "curl_easy_init");
         lib.find(c.easy_setopt, "curl_easy_setopt");
@@ -64,10 +62,9 @@ const HttpClient::Curl& loadCurl() {
         lib.find(c.multi_poll, "curl_multi_poll");
         lib.find(c.multi_wakeup, "curl_multi_wakeup");
         lib.find(c.multi_cleanup, "curl_multi_cleanup");
-        return lib.complete() ? &c : nullptr;
-    }();
-    if (!loaded) throw std::runtime_error(std::string("cannot start HTTP transfers: libcurl could not be loaded: ") + SDL_GetError());
-    return *loaded;
+    });
+} catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string("cannot start HTTP transfers: ") + e.what());
 }
 
 // Worker side of one transfer; lives from curl_multi_add_handle to its removal.
