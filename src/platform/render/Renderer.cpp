@@ -30,13 +30,14 @@ void report(Log& log, PictureFile& p, const std::string& why) {
 // At the drawn size, so that vector art stays sharp; the renderer stretches what the
 // rasteriser's kept aspect leaves over. Other pictures are decoded at their own size.
 SDL_Surface* rasterise(const PictureFile& p, int w, int h) {
-    // SDL_image is loaded: a picture read without it has a problem and is not drawn.
+    // A picture read without SDL_image has a problem and never gets here; the reason is its own.
     std::string unused;
-    const ImageLibrary& img = *images(unused);
+    const ImageLibrary* img = images(unused);
+    if (!img) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(p.bytes.data(), int(p.bytes.size()));
-    if (!p.vector) return img.Load_RW(rw, 1);
+    if (!p.vector) return img->Load_RW(rw, 1);
     float s = std::max(float(w) / p.size.w, float(h) / p.size.h);
-    SDL_Surface* out = img.LoadSizedSVG_RW(rw, int(std::ceil(p.size.w * s)), int(std::ceil(p.size.h * s)));
+    SDL_Surface* out = img->LoadSizedSVG_RW(rw, int(std::ceil(p.size.w * s)), int(std::ceil(p.size.h * s)));
     SDL_RWclose(rw);
     return out;
 }
@@ -564,8 +565,7 @@ SDL_Surface* Renderer::renderSpans(const TextKey& key) {
     return out;
 }
 
-const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry* Renderer::textTexture(const TextKey& key) {
-    if (const auto* e = texts.find(key)) return e->texture ? e : nullptr;
+const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry& Renderer::makeTextTexture(const TextKey& key) {
     SDL_Surface* s = renderText(key);
     SDL_Texture* t = s ? SDL_CreateTextureFromSurface(sdl, s) : nullptr;
     int w = s ? s->w : 0, h = s ? s->h : 0;
@@ -579,8 +579,7 @@ const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry* Renderer::text
         for (const TextSpan& span : key.spans) shown += span.text;
         drawing->log().line("text \"" + shown + "\" is not drawn: " + SDL_GetError());
     }
-    const auto& e = texts.insert(key, t, w, h);
-    return t ? &e : nullptr;
+    return texts.insert(key, t, w, h);
 }
 
 int Renderer::fittedSize(TextKey key, SDL_FRect where) {
@@ -627,19 +626,22 @@ void Renderer::text(const TextRun& t) {
         return SDL_Rect{int(std::round(where.x + (where.w - w) * column / 2.f - shift)),
                         int(std::round(where.y + (where.h - h) * row / 2.f)), w, h};
     };
-    // A line of plain text is measured without drawing it (its picture is as large as its
-    // measure): wholly outside the clip, as a scrolled list's labels out of sight are, it is
-    // neither rasterised nor drawn.
-    if (t.caret < 0 && oneLine(key) && !texts.find(key)) {
+    const auto* e = texts.find(key);
+    if (!e) {
+        // A line of plain text is measured without drawing it (its picture is as large as its
+        // measure): wholly outside the clip, as a scrolled list's labels out of sight are, it
+        // is neither rasterised nor drawn.
         int w = 0, h = 0;
-        useFont(base, key.px, key.bold);
-        if (ttf.SizeUTF8(base.font, key.text.c_str(), &w, &h) == 0) {
-            SDL_Rect measured = placed(w, h);
-            if (!SDL_HasIntersection(&measured, &clip)) return;
+        if (t.caret < 0 && oneLine(key)) {
+            useFont(base, key.px, key.bold);
+            if (ttf.SizeUTF8(base.font, key.text.c_str(), &w, &h) == 0) {
+                SDL_Rect measured = placed(w, h);
+                if (!SDL_HasIntersection(&measured, &clip)) return;
+            }
         }
+        e = &makeTextTexture(key);
     }
-    const auto* e = textTexture(key);
-    if (!e) return;
+    if (!e->texture) return; // it could not be made; said once, when it was tried
     SDL_Rect dst = placed(e->w, e->h);
     if (!SDL_HasIntersection(&dst, &clip)) return;
     SDL_SetTextureColorMod(e->texture, ink.r, ink.g, ink.b);

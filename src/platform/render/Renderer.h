@@ -105,7 +105,8 @@ private:
     void drawPicture(const Quad& q, SDL_FRect where, SDL_Color color);
     void drawSolid(SDL_FRect where, SDL_Color color, float radius);
     float drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color);
-    const TextureCache<TextKey, TextHash>::Entry* textTexture(const TextKey& key);
+    // Rasterises `key` and caches it; an entry without a texture when that fails.
+    const TextureCache<TextKey, TextHash>::Entry& makeTextTexture(const TextKey& key);
     // Plain text on one line: drawn by the font alone, its picture as large as its measure.
     static bool oneLine(const TextKey& key);
     SDL_Surface* renderText(const TextKey& key);
