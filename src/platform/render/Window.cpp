@@ -1,8 +1,12 @@
 #include "platform/render/Window.h"
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -19,14 +23,44 @@ Window::Video::Video() {
 
 Window::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
+bool rasterisesOnTheCpu(std::string_view glRenderer) {
+    static constexpr std::string_view mesas[] = {"llvmpipe", "softpipe", "Software Rasterizer"};
+    return std::any_of(std::begin(mesas), std::end(mesas),
+                       [&](std::string_view m) { return glRenderer.find(m) != std::string_view::npos; });
+}
+
+namespace {
+
+// What the GL driver calls the device it draws with; empty when `r` does not draw with GL.
+std::string glRendererName(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return {};
+    auto getString = reinterpret_cast<const GLubyte*(APIENTRY*)(GLenum)>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+} // namespace
+
 Window::Window(Log& log, int width, int height) {
     window.reset(SDL_CreateWindow("caseroll", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
     sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!sdl) {
+    // A GL driver that rasterises on the CPU draws the game's frames no better than SDL's own
+    // renderer and keeps far more memory: a shader compiler, and a copy of its sampler state
+    // for every change of texture until the frame is drawn.
+    if (std::string gl = sdl ? glRendererName(sdl.get()) : ""; rasterisesOnTheCpu(gl)) {
+        log.line("the GL driver draws on the CPU (" + gl + "), drawing in software");
+        sdl.reset();
+    } else if (!sdl) {
         log.line(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+    }
+    if (!sdl) {
+        // Into the window's own buffer: SDL would otherwise copy each frame through GL again.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+        paced = true;
     }
     if (!sdl) throw std::runtime_error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
     painter = std::make_unique<Renderer>(sdl.get());
@@ -171,7 +205,18 @@ bool Window::drawIfChanged(Engine& engine, bool force) {
     return true;
 }
 
-void Window::present() { SDL_RenderPresent(sdl.get()); }
+void Window::present() {
+    SDL_RenderPresent(sdl.get());
+    if (!paced) return;
+    // The software renderer presents at once however often it is asked. Held to a display's
+    // sixty frames a second, a roll does not take a whole core.
+    auto now = std::chrono::steady_clock::now();
+    if (now < nextPresent)
+        std::this_thread::sleep_until(nextPresent);
+    else
+        nextPresent = now;
+    nextPresent += softwareFrame;
+}
 
 void Window::savePng(const std::string& file) const {
     int w = 0, h = 0;

@@ -1,9 +1,11 @@
 #pragma once
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
@@ -14,6 +16,9 @@
 namespace cr {
 
 class Engine;
+
+// Whether a GL renderer of this name (GL_RENDERER) rasterises on the CPU: Mesa's software drivers.
+bool rasterisesOnTheCpu(std::string_view glRenderer);
 
 // The resizable desktop window, its renderer, and the player's input from it.
 class Window {
@@ -38,6 +43,7 @@ public:
     // the window lost or resized what it showed, or when forced. Returns whether it drew:
     // only then is there anything to present.
     bool drawIfChanged(Engine& engine, bool force = false);
+    // Shows what was drawn. Drawing in software, it holds presents to sixty a second.
     void present();
     // What was drawn since the last present; call it before present.
     void savePng(const std::string& file) const; // throws std::runtime_error
@@ -58,6 +64,9 @@ private:
     std::unique_ptr<Renderer> painter;
     std::optional<SDL_FingerID> finger; // the one finger that drives the pointer
     std::optional<RectF> textArea;      // where text input was last placed; none: off
+    bool paced = false;   // drawing in software: at most one present every softwareFrame
+    std::chrono::steady_clock::time_point nextPresent; // the earliest the next present may come
+    static constexpr std::chrono::microseconds softwareFrame{16'667};
     bool redraw = true;   // the window lost or resized what it showed
     NullPainter frame;    // drawn first, then compared with
     NullPainter shown;    // the frame on screen

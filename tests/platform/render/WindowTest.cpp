@@ -197,6 +197,24 @@ TEST(WindowTest, TakesTextInputOnlyWhileAFieldHasFocus) {
     EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
+// GL_RENDERER strings as drivers give them: only Mesa's CPU rasterisers draw in software,
+// whatever else a hardware driver's name mentions.
+TEST(WindowTest, KnowsTheGlDriversThatRasteriseOnTheCpu) {
+    struct Case {
+        const char* name;
+        bool onTheCpu;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(rasterisesOnTheCpu(c.name), c.onTheCpu) << c.name;
+}
+
 // Both ways of keeping a frame: the window's read back from its renderer, and the offscreen one.
 TEST(WindowTest, SavedFrameHoldsWhatWasDrawn) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
