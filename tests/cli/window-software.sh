@@ -10,7 +10,11 @@ fail() { echo "window-software: $*" >&2; exit 1; }
 
 "$caseroll" --headless --window 540x960 --frames 70 --data-dir "$work/headless" --screenshot "$work/headless.png" \
     >/dev/null 2>&1 || fail "the headless run failed"
-xvfb-run -a -s "-screen 0 1000x1100x24" "$caseroll" --frames 90 --data-dir "$work/window" \
+# The display's libraries (X, D-Bus, the GL driver the window asks first) keep memory of their
+# own, some of it in libraries unloaded before a leak check could name them: a sanitizer build
+# checks the game's leaks in the headless runs, not here.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    xvfb-run -a -s "-screen 0 1000x1100x24" "$caseroll" --frames 90 --data-dir "$work/window" \
     --screenshot "$work/window.png" >/dev/null 2>"$work/log" || fail "the window run failed: $(tail -n 3 "$work/log")"
 grep -q "drawing in software" "$work/log" || fail "the window does not say it draws in software: $(cat "$work/log")"
 
