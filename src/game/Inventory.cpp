@@ -71,10 +71,7 @@ void Inventory::ReloadItems() {
     double value = 0;
     forEachStoredEntry(engine().settings(), [&](int32_t n, const std::string& id) {
         idInventory.push_back(id);
-        SetItem(id, n);
-        if (id == soldMarker) return;
-        if (auto parsed = parseItemId(id); parsed && casesSort)
-            if (const auto* w = casesSort->weapon(parsed->caseIndex, parsed->level, parsed->weapon)) value += w->itemPrice;
+        if (auto price = place(id, n)) value += *price;
     });
     if (totalValue) totalValue->text = shortMoneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
@@ -84,49 +81,51 @@ void Inventory::ReloadItems() {
     else showOrder(Kept);
 }
 
-void Inventory::SetItem(const std::string& id, int32_t nn) {
-    if (id == soldMarker) return;
+void Inventory::SetItem(const std::string& id, int32_t nn) { place(id, nn); }
+
+std::optional<float> Inventory::place(const std::string& id, int32_t nn) {
+    if (id == soldMarker) return std::nullopt;
     // A weapon already placed was parsed then; its stack keeps what it found.
     auto found = stacks.find(id);
     Stack* stack = found != stacks.end() ? &found->second : nullptr;
     auto parsed = stack ? std::optional<ItemId>(stack->parsed) : parseItemId(id);
-    if (!parsed || !itemTemplate) return; // an entry the game never writes: skipped
+    if (!parsed || !itemTemplate) return std::nullopt; // an entry the game never writes: skipped
     caseId = parsed->caseIndex;
     levelId = parsed->level;
     weaponId = parsed->weapon;
-    auto* fields = itemTemplate->getComponent<Item>();
-    if (fields) {
-        fields->_id = weaponId;
-        fields->_lvl = levelId;
-        fields->_case = caseId;
-        fields->_number = nn;
-    }
+    const CasesSort::Item* w = casesSort ? casesSort->weapon(caseId, levelId, weaponId) : nullptr;
+    const std::optional<float> price = w ? std::optional(w->itemPrice) : std::nullopt;
+    // The template keeps the picture of the last entry with a weapon: a view of an entry
+    // without one shows it.
     auto* picture = itemTemplate->getComponent<Image>();
-    Object* priceTag = itemTemplate->find("Price");
-    Text* price = priceTag ? priceTag->getComponent<Text>() : nullptr;
-    if (price) price->text = "";
-    if (levelId >= 0 && levelId <= 4 && casesSort)
-        if (const auto* w = casesSort->weapon(caseId, levelId, weaponId)) {
-            if (picture) picture->sprite = w->itemSprite;
-            if (price) price->text = moneyText(w->itemPrice);
-        }
+    if (picture && w) picture->sprite = w->itemSprite;
 
     // The lowest slot that is empty or starts with the same weapon: slots fill from 0 upward
     // and a weapon only ever sits in the slot of its first entry, so every slot below the
     // first free one holds another weapon.
     if (stack) {
         ++stack->count;
-        if (Item* item = stack->item.get(); item && fields) {
+        if (Item* item = stack->item.get(); item && itemTemplate->getComponent<Item>()) {
             item->stackedEntries.push_back(item->_number);
             item->_number = nn;
         }
         if (Image* img = stack->picture.get(); img && picture) img->sprite = picture->sprite;
         if (Text* label = stack->label.get()) label->text = std::to_string(stack->count);
-        return;
+        return price;
     }
     while (firstFree < slots.size() && (!slots[firstFree] || slots[firstFree]->childCount() > 0)) ++firstFree;
-    if (firstFree == slots.size()) return; // every slot holds another weapon: the entry stays stored, unseen
+    if (firstFree == slots.size()) return price; // every slot holds another weapon: the entry stays stored, unseen
     Object* target = slots[firstFree].get();
+
+    // The rest of the template is only ever seen through a copy: it is filled for this one.
+    if (auto* fields = itemTemplate->getComponent<Item>()) {
+        fields->_id = weaponId;
+        fields->_lvl = levelId;
+        fields->_case = caseId;
+        fields->_number = nn;
+    }
+    Object* priceTag = itemTemplate->find("Price");
+    if (Text* tag = priceTag ? priceTag->getComponent<Text>() : nullptr) tag->text = price ? moneyText(*price) : "";
 
     // Copied beside the template, out of sight, then moved into its slot as a copy that
     // waited there would be.
@@ -138,6 +137,7 @@ void Inventory::SetItem(const std::string& id, int32_t nn) {
     if (label) label->text = "1";
     view->rect.scale = {1, 1};
     stacks.emplace(id, Stack{1, *parsed, view->getComponent<Item>(), view->getComponent<Image>(), label});
+    return price;
 }
 
 Object* Inventory::unstack(Object& view) {

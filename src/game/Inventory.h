@@ -84,6 +84,9 @@ private:
     void showOrder(int32_t shown);
     void holdGrid(bool held);
 
+    // SetItem's work: places one stored entry (a new view, or one more on its stack) and
+    // returns its weapon's price, none for an entry the catalogue does not have.
+    std::optional<float> place(const std::string& id, int32_t nn);
     // Lays a stack out as one view per entry, the form the slot drag moves views in;
     // returns the top one.
     Object* unstack(Object& view);

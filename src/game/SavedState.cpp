@@ -124,8 +124,18 @@ int32_t inventoryCount(const SettingsStore& s) {
 void forEachStoredEntry(const SettingsStore& s, const std::function<void(int32_t, const std::string&)>& visit) {
     const int32_t count = inventoryCount(s);
     if (withinReach(s, count)) {
+        // One pass over the stored keys puts each entry below the count at its number; looking
+        // every number up took a hash lookup, a cache miss or two and a copy an entry. A value of
+        // another kind reads as the empty text, as getString gives it.
+        static const std::string none;
+        std::vector<const std::string*> byNumber(static_cast<size_t>(count));
+        for (const auto& [key, value] : s.all())
+            if (auto n = entryNumber(key); n && *n < count) {
+                const auto* text = std::get_if<std::string>(&value);
+                byNumber[static_cast<size_t>(*n)] = text ? text : &none;
+            }
         for (int32_t n = 0; n < count; ++n)
-            if (auto id = s.findString(numberedKey("InvId", n))) visit(n, *id);
+            if (const std::string* id = byNumber[static_cast<size_t>(n)]) visit(n, *id);
         return;
     }
     for (int32_t n : inventoryEntries(s)) {

@@ -366,6 +366,7 @@ struct PlainView {
     std::string count;
     int32_t number;
     Sprite sprite;
+    std::string price; // the template's price label when the entry was placed
 };
 using PlainGrid = std::vector<std::vector<PlainView>>;
 
@@ -378,12 +379,16 @@ PlainGrid describedPlacement(const std::vector<std::string>& entries, size_t slo
         if (id == soldMarker) continue;
         auto parsed = parseItemId(id);
         if (!parsed) continue;
+        std::string price;
         if (parsed->level >= 0 && parsed->level <= 4)
-            if (const auto* w = cs.weapon(parsed->caseIndex, parsed->level, parsed->weapon)) sprite = w->itemSprite;
+            if (const auto* w = cs.weapon(parsed->caseIndex, parsed->level, parsed->weapon)) {
+                sprite = w->itemSprite;
+                price = moneyText(w->itemPrice);
+            }
         std::vector<PlainView>* target = nullptr;
         for (size_t k = slotCount; k-- > 0;)
             if (slots[k].empty() || slots[k][0].name == id) target = &slots[k];
-        if (target) target->push_back({id, std::to_string(target->size() + 1), static_cast<int32_t>(n), sprite});
+        if (target) target->push_back({id, std::to_string(target->size() + 1), static_cast<int32_t>(n), sprite, price});
     }
     return slots;
 }
@@ -432,12 +437,19 @@ TEST_F(InventoryTest, PlacementMatchesTheSlotBySlotWalk) {
                 EXPECT_EQ(count(view), pile.back().count) << "slot " << k;
                 EXPECT_EQ(item._number, pile.back().number) << "slot " << k;
                 EXPECT_EQ(view.getComponent<Image>()->sprite, pile.back().sprite) << "slot " << k;
+                EXPECT_EQ(view.find("Price")->getComponent<Text>()->text, pile.front().price) << "slot " << k;
                 EXPECT_EQ(std::tuple(item._case, item._lvl, item._id),
                           std::tuple(parsed->caseIndex, parsed->level, parsed->weapon));
                 std::vector<int32_t> under;
                 for (size_t i = 0; i + 1 < pile.size(); ++i) under.push_back(pile[i].number);
                 EXPECT_EQ(item.stackedEntries, under) << "slot " << k;
             }
+            // Every unsold entry of a catalogue weapon counts, seen or not.
+            double value = 0;
+            for (const auto& id : entries)
+                if (auto parsed = parseItemId(id); parsed && id != soldMarker)
+                    if (const auto* w = cs().weapon(parsed->caseIndex, parsed->level, parsed->weapon)) value += w->itemPrice;
+            EXPECT_EQ(inv().totalValue->text, shortMoneyText(static_cast<float>(value)));
             // A press on the first slot sells what the top of its pile would.
             if (shown > 0) {
                 CasesSort::shared(world.engine).iNum = -1;
