@@ -69,9 +69,10 @@ void Inventory::ReloadItems() {
     firstFree = 0;
     // Every unsold weapon counts, those a full grid leaves unseen included.
     double value = 0;
+    const TemplateParts parts = templateParts();
     forEachStoredEntry(engine().settings(), [&](int32_t n, const std::string& id) {
         idInventory.push_back(id);
-        if (auto price = place(id, n)) value += *price;
+        if (auto price = place(id, n, parts)) value += *price;
     });
     if (totalValue) totalValue->text = shortMoneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
@@ -81,9 +82,16 @@ void Inventory::ReloadItems() {
     else showOrder(Kept);
 }
 
-void Inventory::SetItem(const std::string& id, int32_t nn) { place(id, nn); }
+void Inventory::SetItem(const std::string& id, int32_t nn) { place(id, nn, templateParts()); }
 
-std::optional<float> Inventory::place(const std::string& id, int32_t nn) {
+Inventory::TemplateParts Inventory::templateParts() const {
+    if (!itemTemplate) return {};
+    Object* priceTag = itemTemplate->find("Price");
+    return {itemTemplate->getComponent<Item>(), itemTemplate->getComponent<Image>(),
+            priceTag ? priceTag->getComponent<Text>() : nullptr};
+}
+
+std::optional<float> Inventory::place(const std::string& id, int32_t nn, const TemplateParts& parts) {
     if (id == soldMarker) return std::nullopt;
     // A weapon already placed was parsed then; its stack keeps what it found.
     auto found = stacks.find(id);
@@ -97,19 +105,18 @@ std::optional<float> Inventory::place(const std::string& id, int32_t nn) {
     const std::optional<float> price = w ? std::optional(w->itemPrice) : std::nullopt;
     // The template keeps the picture of the last entry with a weapon: a view of an entry
     // without one shows it.
-    auto* picture = itemTemplate->getComponent<Image>();
-    if (picture && w) picture->sprite = w->itemSprite;
+    if (parts.picture && w) parts.picture->sprite = w->itemSprite;
 
     // The lowest slot that is empty or starts with the same weapon: slots fill from 0 upward
     // and a weapon only ever sits in the slot of its first entry, so every slot below the
     // first free one holds another weapon.
     if (stack) {
         ++stack->count;
-        if (Item* item = stack->item.get(); item && itemTemplate->getComponent<Item>()) {
+        if (Item* item = stack->item.get(); item && parts.fields) {
             item->stackedEntries.push_back(item->_number);
             item->_number = nn;
         }
-        if (Image* img = stack->picture.get(); img && picture) img->sprite = picture->sprite;
+        if (Image* img = stack->picture.get(); img && parts.picture) img->sprite = parts.picture->sprite;
         if (Text* label = stack->label.get()) label->text = std::to_string(stack->count);
         return price;
     }
@@ -118,14 +125,13 @@ std::optional<float> Inventory::place(const std::string& id, int32_t nn) {
     Object* target = slots[firstFree].get();
 
     // The rest of the template is only ever seen through a copy: it is filled for this one.
-    if (auto* fields = itemTemplate->getComponent<Item>()) {
+    if (Item* fields = parts.fields) {
         fields->_id = weaponId;
         fields->_lvl = levelId;
         fields->_case = caseId;
         fields->_number = nn;
     }
-    Object* priceTag = itemTemplate->find("Price");
-    if (Text* tag = priceTag ? priceTag->getComponent<Text>() : nullptr) tag->text = price ? moneyText(*price) : "";
+    if (parts.price) parts.price->text = price ? moneyText(*price) : "";
 
     // Copied beside the template, out of sight, then moved into its slot as a copy that
     // waited there would be.

@@ -84,9 +84,16 @@ private:
     void showOrder(int32_t shown);
     void holdGrid(bool held);
 
+    // The parts of the item template that placing an entry fills; none without a template.
+    struct TemplateParts {
+        Item* fields = nullptr;
+        Image* picture = nullptr;
+        Text* price = nullptr; // the label of its "Price" child
+    };
+    TemplateParts templateParts() const;
     // SetItem's work: places one stored entry (a new view, or one more on its stack) and
     // returns its weapon's price, none for an entry the catalogue does not have.
-    std::optional<float> place(const std::string& id, int32_t nn);
+    std::optional<float> place(const std::string& id, int32_t nn, const TemplateParts& parts);
     // Lays a stack out as one view per entry, the form the slot drag moves views in;
     // returns the top one.
     Object* unstack(Object& view);
