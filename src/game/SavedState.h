@@ -68,6 +68,7 @@ int32_t inventoryCount(const SettingsStore& s, const std::vector<int32_t>& entri
 int32_t inventoryCount(const SettingsStore& s);
 // Calls `visit(n, id)` for every stored entry below the bounded count, in entry order, with
 // its id as getString reads it; by number or from the listed entries, as inventoryCount.
+// The ids are the store's own: `visit` must not change or delete entries while the walk runs.
 void forEachStoredEntry(const SettingsStore& s, const std::function<void(int32_t, const std::string&)>& visit);
 
 // Stored keys that take a number: "key3", "InvId12", "achievement0".
