@@ -72,7 +72,7 @@ void Inventory::ReloadItems() {
     const TemplateParts parts = templateParts();
     forEachStoredEntry(engine().settings(), [&](int32_t n, const std::string& id) {
         idInventory.push_back(id);
-        if (auto price = place(id, n, parts)) value += *price;
+        if (auto price = SetItem(id, n, parts)) value += *price;
     });
     if (totalValue) totalValue->text = shortMoneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
@@ -82,8 +82,6 @@ void Inventory::ReloadItems() {
     else showOrder(Kept);
 }
 
-void Inventory::SetItem(const std::string& id, int32_t nn) { place(id, nn, templateParts()); }
-
 Inventory::TemplateParts Inventory::templateParts() const {
     if (!itemTemplate) return {};
     Object* priceTag = itemTemplate->find("Price");
@@ -91,7 +89,7 @@ Inventory::TemplateParts Inventory::templateParts() const {
             priceTag ? priceTag->getComponent<Text>() : nullptr};
 }
 
-std::optional<float> Inventory::place(const std::string& id, int32_t nn, const TemplateParts& parts) {
+std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const TemplateParts& parts) {
     if (id == soldMarker) return std::nullopt;
     // A weapon already placed was parsed then; its stack keeps what it found.
     auto found = stacks.find(id);

@@ -69,7 +69,16 @@ public:
     void start() override;
     void update() override; // the slot drag
     void ReloadItems();
-    void SetItem(const std::string& id, int32_t nn);
+    // The parts of the item template that placing an entry fills; none without a template.
+    struct TemplateParts {
+        Item* fields = nullptr;
+        Image* picture = nullptr;
+        Text* price = nullptr; // the label of its "Price" child
+    };
+    TemplateParts templateParts() const;
+    // Places one stored entry (a new view, or one more on its stack) and returns its weapon's
+    // price, none for an entry the catalogue does not have.
+    std::optional<float> SetItem(const std::string& id, int32_t nn, const TemplateParts& parts);
     void SortItems(int32_t itemLevel);
     void SelectedItemGrabbed(bool i);
     void ToggleArrange();
@@ -84,16 +93,6 @@ private:
     void showOrder(int32_t shown);
     void holdGrid(bool held);
 
-    // The parts of the item template that placing an entry fills; none without a template.
-    struct TemplateParts {
-        Item* fields = nullptr;
-        Image* picture = nullptr;
-        Text* price = nullptr; // the label of its "Price" child
-    };
-    TemplateParts templateParts() const;
-    // SetItem's work: places one stored entry (a new view, or one more on its stack) and
-    // returns its weapon's price, none for an entry the catalogue does not have.
-    std::optional<float> place(const std::string& id, int32_t nn, const TemplateParts& parts);
     // Lays a stack out as one view per entry, the form the slot drag moves views in;
     // returns the top one.
     Object* unstack(Object& view);
