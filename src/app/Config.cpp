@@ -25,7 +25,7 @@ SteamSettings loadSteamSettings(const std::filesystem::path& file, Log& log) {
         } catch (const toml::parse_error& e) {
             // Only the place: the message could quote the line, and the line may hold the key.
             const auto& at = e.source().begin;
-            log.line("config: " + file.string() + " line " + std::to_string(at.line) + " column " +
+            log.warn("config: " + file.string() + " line " + std::to_string(at.line) + " column " +
                      std::to_string(at.column) + " is not valid TOML; its settings are ignored");
         }
     }

@@ -54,7 +54,7 @@ void ADManager::awake() {
     try {
         getGGType();
     } catch (const OperationFailed& err) {
-        engine().log().line(std::string("ADManager: the ad mode query failed, adverts stay off: ") + err.what());
+        engine().log().warn(std::string("ADManager: the ad mode query failed, adverts stay off: ") + err.what());
     }
 }
 
@@ -82,8 +82,8 @@ void ADManager::start() {
     videoobj = self.find("Canvas_AD/ADTest/videoTest");
     fullScreenVideo = self.find("Canvas_AD/ADTest/InsertVideo");
     entergameCenter = self.find("Canvas_AD/ADTest/gameCenterDialog");
-    if (!logoimg) engine().log().line("ADManager: no splash logo at ADManager/Canvas_AD/Image");
-    if (!banerobj) engine().log().line("ADManager: no banner placeholder at ADManager/Canvas_AD/ADTest/bannerTest");
+    if (!logoimg) engine().log().warn("ADManager: no splash logo at ADManager/Canvas_AD/Image");
+    if (!banerobj) engine().log().warn("ADManager: no banner placeholder at ADManager/Canvas_AD/ADTest/bannerTest");
 
     if (Object* banner = banerobj.get()) banner->rect.position.y = banner->size().y / 2;
 
@@ -133,7 +133,7 @@ void ADManager::update() {
         try {
             a();
         } catch (const OperationFailed& err) {
-            engine().log().line(std::string("ADManager: a delayed action failed: ") + err.what());
+            engine().log().warn(std::string("ADManager: a delayed action failed: ") + err.what());
         }
         if (auto done = find(a); done != times.end()) times.erase(done);
     }

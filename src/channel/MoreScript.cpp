@@ -19,7 +19,7 @@ void MoreScript::clickMore() {
     if (ADManager* ad = ADManager::shared(engine())._instance.get())
         ad->more();
     else
-        engine().log().line("MoreScript: no ad manager to ask for more games");
+        engine().log().warn("MoreScript: no ad manager to ask for more games");
 }
 
 } // namespace cr

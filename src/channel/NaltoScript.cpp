@@ -34,7 +34,7 @@ void NaltoScript::clickbtn() {
 void NaltoScript::open() {
     ADManager* ad = ADManager::shared(engine())._instance.get();
     if (!ad) {
-        engine().log().line("NaltoScript: no ad manager, the game centre cannot open");
+        engine().log().warn("NaltoScript: no ad manager, the game centre cannot open");
         return;
     }
     // Bound to this component: an answer after it has gone (a scene reload) is dropped.

@@ -45,7 +45,7 @@ void Native_Selfad::onEnable() {
 void Native_Selfad::iv() {
     ADManager* manager = ADManager::shared(engine())._instance.get();
     if (!manager) {
-        engine().log().line("Native_Selfad: no ad manager, no advert");
+        engine().log().warn("Native_Selfad: no ad manager, no advert");
         return;
     }
     manager->showNativeImage(TextAction(*this, [this](std::optional<std::string> str) { onDescription(str); }));

@@ -18,7 +18,7 @@ void YszcScripte::clickMore() {
     if (ADManager* ad = ADManager::shared(engine())._instance.get())
         ad->yizc();
     else
-        engine().log().line("YszcScripte: no ad manager to show the privacy policy");
+        engine().log().warn("YszcScripte: no ad manager to show the privacy policy");
 }
 
 } // namespace cr

@@ -193,7 +193,7 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
 
 void CasesSort::CasesRandom(int32_t caseID) {
     if (caseID < 0 || caseID >= static_cast<int32_t>(casesList.size()) || !rollPanel) {
-        engine().log().line("CasesRandom: no case " + std::to_string(caseID) + " in the catalogue");
+        engine().log().warn("CasesRandom: no case " + std::to_string(caseID) + " in the catalogue");
         return;
     }
     const Case& chosen = casesList[static_cast<size_t>(caseID)];
@@ -203,7 +203,7 @@ void CasesSort::CasesRandom(int32_t caseID) {
         if (level >= 0) {
             const auto& list = *chosen.level(level);
             if (list.empty()) {
-                engine().log().line("CasesRandom: case " + std::to_string(caseID) + " has no weapon of level " + std::to_string(level));
+                engine().log().warn("CasesRandom: case " + std::to_string(caseID) + " has no weapon of level " + std::to_string(level));
                 continue;
             }
             weaponIndex = level;
@@ -325,7 +325,7 @@ void CasesSort::ApplyButton() {
             if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
                 Notice::post(engine(), LanguageManager::getLanguageText(engine(), "{0} went to your inventory", w->itemName));
     } else {
-        engine().log().line("ApplyButton: the inventory has no entry number left; the drop is not kept");
+        engine().log().warn("ApplyButton: the inventory has no entry number left; the drop is not kept");
     }
     caseOpen = !caseOpen;
     engine().host().holdCover(false);

@@ -69,7 +69,7 @@ const OddsData& OddsPanel::odds() {
         try {
             loaded = OddsData::parse(engine().resources().readText(oddsFile), oddsFile);
         } catch (const std::exception& e) {
-            engine().log().line(std::string("OddsPanel: no measured odds: ") + e.what());
+            engine().log().warn(std::string("OddsPanel: no measured odds: ") + e.what());
             loaded = OddsData();
         }
     }
@@ -80,13 +80,13 @@ void OddsPanel::ShowOdds(int32_t caseIndex) {
     Engine& e = engine();
     const CasesSort* cs = casesSort.get();
     if (!cs || caseIndex < 0 || caseIndex >= static_cast<int32_t>(cs->casesList.size())) {
-        e.log().line("OddsPanel: no case " + std::to_string(caseIndex) + " in the catalogue");
+        e.log().warn("OddsPanel: no case " + std::to_string(caseIndex) + " in the catalogue");
         return;
     }
     const CasesSort::Case& c = cs->casesList[static_cast<size_t>(caseIndex)];
     const CaseOdds* measured = odds().find(caseIndex);
     if (measured && !measured->describes(c)) {
-        e.log().line("OddsPanel: the measured odds of case " + std::to_string(caseIndex) +
+        e.log().warn("OddsPanel: the measured odds of case " + std::to_string(caseIndex) +
                      " are of other weapons; remake them with caseroll odds --all --json");
         measured = nullptr;
     }

@@ -35,7 +35,7 @@ void LanguageManager::awake() {
         languagType = e.host().queryActivity("getLanguageType");
     } catch (const OperationFailed& err) {
         // Without the host no picture is swapped; texts still translate.
-        e.log().line(std::string("LanguageManager: the language query failed, pictures stay as they are: ") +
+        e.log().warn(std::string("LanguageManager: the language query failed, pictures stay as they are: ") +
                      err.what());
         return;
     }

@@ -245,7 +245,7 @@ void Navigation::RequestSteam(const std::string& steamId) {
     Engine& e = engine();
     SteamSettings& steam = SteamSettings::shared(e);
     if (!steam.keyUsable()) {
-        if (!steam.keyMissingLogged) e.log().line(std::string("Steam profile: ") + SteamSettings::howToSetKey);
+        if (!steam.keyMissingLogged) e.log().warn(std::string("Steam profile: ") + SteamSettings::howToSetKey);
         steam.keyMissingLogged = true;
         showSteamStatus(LanguageManager::getLanguageText(e, SteamSettings::howToSetKey));
         AudiosManager::play(e, "Info");

@@ -196,7 +196,7 @@ void Engine::forEachObject(const std::function<void(Object&)>& fn, bool includeI
 }
 
 void Engine::logFailure(Component& c, const char* what, const OperationFailed& e) {
-    logBook.line(c.type().name + "." + what + " failed: " + e.what());
+    logBook.warn(c.type().name + "." + what + " failed: " + e.what());
 }
 
 void Engine::awaken(Component& c) {
@@ -360,7 +360,7 @@ void Engine::deliverMessages() {
             }
         }
         if (!delivered)
-            logBook.line("message " + m.method + " for \"" + m.object + "\" has no receiver" +
+            logBook.warn("message " + m.method + " for \"" + m.object + "\" has no receiver" +
                     (target ? "" : ": no active object of that name"));
     }
     httpClient.deliver();

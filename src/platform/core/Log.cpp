@@ -4,10 +4,20 @@
 
 namespace cr {
 
-void Log::line(std::string text) {
+void Log::write(std::string text, bool detail) {
     std::lock_guard hold(writing);
-    if (echo) std::fprintf(stderr, "%s\n", text.c_str());
+    if (echo && (details || !detail)) std::fprintf(stderr, "%s\n", text.c_str());
     kept.push_back(std::move(text));
+}
+
+void Log::setVerbose(bool on) {
+    std::lock_guard hold(writing);
+    details = on;
+}
+
+bool Log::verbose() const {
+    std::lock_guard hold(writing);
+    return details;
 }
 
 bool Log::contains(std::string_view fragment) const {

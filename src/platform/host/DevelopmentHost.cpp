@@ -504,7 +504,7 @@ void DevelopmentHost::describeNativeAdvert() {
     try {
         if (!pictures) pictures = std::make_unique<PictureServer>(engine().resources().resolve("adverts"));
     } catch (const OperationFailed& err) {
-        engine().log().line(std::string("development host: no native advert: ") + err.what());
+        engine().log().warn(std::string("development host: no native advert: ") + err.what());
         deliver("onRetrurnBtnStr", "");
         return;
     }

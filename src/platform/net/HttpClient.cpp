@@ -213,13 +213,13 @@ void HttpClient::deliver() {
         // owner of a later one in this batch.
         Pending p = std::move(it->second);
         pending.erase(it);
-        if (!result.ok()) log.line("fetch " + p.shownUrl + ": " + result.error);
+        if (!result.ok()) log.warn("fetch " + p.shownUrl + ": " + result.error);
         if (ownerLeft(p)) continue;
         Component& c = *p.owner;
         try {
             p.done(result);
         } catch (const OperationFailed& e) {
-            log.line(c.type().name + " fetch completion failed: " + e.what());
+            log.warn(c.type().name + " fetch completion failed: " + e.what());
         }
     }
 }

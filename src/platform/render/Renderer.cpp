@@ -23,7 +23,7 @@ namespace {
 
 void report(Log& log, PictureFile& p, const std::string& why) {
     if (p.problem.empty()) p.problem = why;
-    if (!p.reported) log.line("picture " + p.file + " is not drawn: " + p.problem);
+    if (!p.reported) log.warn("picture " + p.file + " is not drawn: " + p.problem);
     p.reported = true;
 }
 
@@ -286,7 +286,7 @@ void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
         if (pic) SDL_FreeSurface(s);
         if (!t) {
             if (pic) report(drawing->log(), *pic, std::string("cannot decode it: ") + SDL_GetError());
-            else drawing->log().line("picture " + q.picture.path() + " is not drawn: " + SDL_GetError());
+            else drawing->log().warn("picture " + q.picture.path() + " is not drawn: " + SDL_GetError());
             return;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -378,7 +378,7 @@ Renderer::Face& Renderer::face(const std::string& name) {
             if (!f.font) why = SDL_GetError();
         }
         if (f.font) f.px = 24;
-        else drawing->log().line("font " + name + " is not used, the game's font draws instead: " + why);
+        else drawing->log().warn("font " + name + " is not used, the game's font draws instead: " + why);
     }
     return f.font ? f : base;
 }
@@ -577,7 +577,7 @@ const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry& Renderer::make
         // Kept as an empty entry, so the failure is reported once.
         std::string shown = key.text;
         for (const TextSpan& span : key.spans) shown += span.text;
-        drawing->log().line("text \"" + shown + "\" is not drawn: " + SDL_GetError());
+        drawing->log().warn("text \"" + shown + "\" is not drawn: " + SDL_GetError());
     }
     return texts.insert(key, t, w, h);
 }

@@ -215,7 +215,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& f
         return connect(file, log);
     } catch (const InvalidFile& invalid) {
         const fs::path aside = moveAside(file, invalid.what());
-        log.line(std::string(invalid.what()) + "; moved it to " + aside.string() +
+        log.warn(std::string(invalid.what()) + "; moved it to " + aside.string() +
                 " and started with empty settings");
     }
     return connect(file, log);
@@ -257,7 +257,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     Journal journal;
     std::optional<std::string> journalProblem = loadJournal(db.get(), file, journal);
-    if (journalProblem) log.line("journal: " + file.string() + ": " + *journalProblem + "; openings are not saved");
+    if (journalProblem) log.warn("journal: " + file.string() + ": " + *journalProblem + "; openings are not saved");
     // Reads come from the copies above: the pages read to make them need not stay cached.
     sqlite3_db_release_memory(db.get());
     return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(file, log, std::move(db), std::move(values),
