@@ -91,7 +91,7 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
         std::ifstream in;
         if (fs::is_regular_file(o.script, error)) in.open(o.script);
         if (!in.is_open()) {
-            engine.log().line("caseroll: cannot open the script " + o.script +
+            engine.log().warn("caseroll: cannot open the script " + o.script +
                               (fs::is_directory(o.script, error) ? ": it is a folder" : ""));
             return 1;
         }
@@ -120,8 +120,22 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
 // it is due, and the frame after a change is drawn at once.
 constexpr float idleStep = 0.05f;
 
-int runWindow(Engine& engine, const Options& o) {
-    Window window(engine.log(), o.width ? o.width : 540, o.height ? o.height : 960);
+// The window's size, place and full screen between runs: not the player's game, so not in the
+// data folder or the save.
+fs::path windowStateFile() {
+    if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x) return fs::path(x) / "caseroll/window";
+    if (const char* h = std::getenv("HOME"); h && *h) return fs::path(h) / ".local/state/caseroll/window";
+    return {};
+}
+
+// The line every run writes to stderr, verbose or not: what runs, from where, on what.
+void sayStart(Engine& e, const Options& o, const std::string& video, const std::string& audio) {
+    e.log().warn("caseroll " CASEROLL_VERSION ": data " + o.dataDir + ", assets " + e.resources().root().string() +
+                 ", video " + video + ", audio " + audio);
+}
+
+int runWindow(Engine& engine, const Options& o, SdlMixerAudio& mixer) {
+    Window window(engine.log(), {o.width, o.height, windowStateFile(), engine.resources().root() / "sprites/ui/logo.svg"});
     auto last = std::chrono::steady_clock::now();
     bool shot = o.screenshot.empty();
     bool idle = false;
@@ -141,6 +155,8 @@ int runWindow(Engine& engine, const Options& o) {
             shot = true;
         }
         window.present();
+        // After the first frame, which does not wait for the sound device to settle.
+        if (shown == 0) sayStart(engine, o, SDL_GetCurrentVideoDriver(), mixer.driver());
     }
     return 0;
 }
@@ -160,6 +176,7 @@ int runGame(const Options& o) {
     std::unique_ptr<DevelopmentHost> dev;
 
     Engine engine(content);
+    engine.log().setVerbose(o.verbose);
     if (o.seed) engine.random().seed(*o.seed);
     // The store goes before the engine: its last save, of what a refused save kept, may
     // still report to the engine's log.
@@ -200,8 +217,11 @@ int runGame(const Options& o) {
     int h = o.height ? o.height : (o.headless ? 1920 : 960);
     engine.setScreenSize(w, h);
     engine.loadSceneNow(0);
-    if (o.headless) return runHeadless(engine, o, w, h, recorder);
-    int status = runWindow(engine, o);
+    if (o.headless) {
+        sayStart(engine, o, "none (headless)", "none (headless)");
+        return runHeadless(engine, o, w, h, recorder);
+    }
+    int status = runWindow(engine, o, *mixer);
     // The window is gone; the player should not wait for the sound device to close.
     if (mixer) mixer->leaveDeviceToProcessEnd();
     return status;

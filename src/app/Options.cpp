@@ -18,6 +18,7 @@ std::string usageText() {
            "       caseroll journal [--csv] [--data-dir DIR]  the luck journal's figures and rows (--csv: the rows as CSV)\n"
            "  --help                 show this text\n"
            "  --version              print the version\n"
+           "  --verbose              every log line on stderr (default: warnings and the start line)\n"
            "  --data-dir DIR         where the settings live (default " + defaultDataDir() + ")\n"
            "  --seed N               repeatable random draws\n"
            "  --window WxH           window size in pixels (headless: the frame size)\n"
@@ -64,6 +65,7 @@ std::string parseOptions(int argc, char** argv, Options& o) {
         else if (a == "--headless") o.headless = true;
         else if (a == "--dev-host") o.devHost = true;
         else if (a == "--more-games") o.moreGames = true;
+        else if (a == "--verbose") o.verbose = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return "--data-dir expects a folder";
         } else if (a == "--seed") {

@@ -22,6 +22,7 @@ struct Options {
     bool moreGames = false;         // the build has more games on (the ad manager's hasMore)
     bool devHostFullAds = false;    // the development host's interstitials full screen, with a Close button
     bool devHost = false;           // scripts: the development host instead of the recording one
+    bool verbose = false;           // every log line on stderr, not only warnings and the start line
 };
 
 // Returns an error text for arguments that do not fit; fills `out` otherwise.

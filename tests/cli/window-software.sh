@@ -14,7 +14,7 @@ fail() { echo "window-software: $*" >&2; exit 1; }
 # own, some of it in libraries unloaded before a leak check could name them: a sanitizer build
 # checks the game's leaks in the headless runs, not here.
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    xvfb-run -a -s "-screen 0 1000x1100x24" "$caseroll" --frames 90 --data-dir "$work/window" \
+    XDG_STATE_HOME="$work/state" xvfb-run -a -s "-screen 0 1000x1100x24" "$caseroll" --verbose --frames 90 --data-dir "$work/window" \
     --screenshot "$work/window.png" >/dev/null 2>"$work/log" || fail "the window run failed: $(tail -n 3 "$work/log")"
 grep -q "drawing in software" "$work/log" || fail "the window does not say it draws in software: $(cat "$work/log")"
 

@@ -4,7 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -48,6 +51,29 @@ const Mixer& mixer() {
     });
 }
 
+// ALSA writes its reasons for finding no device straight to stderr, eight lines of them where
+// the log's one line says what matters. Its error handler is set in the library SDL is about to
+// load (the same copy: a loaded library is loaded once), so they are shown only when verbose.
+std::atomic<bool> alsaShown{false};
+
+void alsaMessage(const char* file, int line, const char* function, int, const char* format, ...) {
+    if (!alsaShown) return;
+    std::va_list args;
+    va_start(args, format);
+    std::fprintf(stderr, "ALSA lib %s:%d:(%s) ", file, line, function);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    va_end(args);
+}
+
+void quietAlsa(bool verbose) {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    alsaShown = verbose;
+    void* alsa = SDL_LoadObject("libasound.so.2"); // kept: SDL uses this copy
+    auto setHandler = alsa ? reinterpret_cast<int (*)(Handler)>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")) : nullptr;
+    if (setHandler) setHandler(alsaMessage);
+}
+
 } // namespace
 
 SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l) {
@@ -73,19 +99,22 @@ SdlMixerAudio::Device SdlMixerAudio::openDevice() {
     try {
         mix = &mixer();
     } catch (const std::runtime_error& e) {
-        log.line(std::string("audio is off: ") + e.what());
+        log.warn(std::string("audio is off: ") + e.what());
         return Device::Off;
     }
+    quietAlsa(log.verbose());
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.line(std::string("audio is off: SDL could not start its audio system: ") + SDL_GetError());
+        log.warn(std::string("audio is off: SDL could not start its audio system: ") + SDL_GetError());
         return Device::Off;
     }
     if (mix->OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log.line(std::string("audio is off: no audio device could be opened: ") + SDL_GetError());
+        log.warn(std::string("audio is off: no audio device could be opened: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return Device::Off;
     }
     mix->AllocateChannels(channels);
+    std::lock_guard hold(lock);
+    driverName = SDL_GetCurrentAudioDriver();
     return Device::Open;
 }
 
@@ -93,6 +122,12 @@ bool SdlMixerAudio::waitForDevice() {
     std::unique_lock hold(lock);
     settled.wait(hold, [&] { return device != Device::Opening; });
     return device == Device::Open;
+}
+
+std::string SdlMixerAudio::driver() {
+    waitForDevice();
+    std::lock_guard hold(lock);
+    return driverName;
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
@@ -116,7 +151,7 @@ Mix_Chunk* SdlMixerAudio::chunkFor(const SoundClip& clip) {
     if (fresh) {
         std::string file = content.resolve(clip.path()).string();
         it->second = mix->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
-        if (!it->second) log.line("cannot load the sound " + file + ": " + SDL_GetError());
+        if (!it->second) log.warn("cannot load the sound " + file + ": " + SDL_GetError());
     }
     return it->second;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -33,6 +34,8 @@ public:
 
     // Waits for the opening to end; whether a device is open.
     bool waitForDevice();
+    // Waits for the opening to end; the SDL audio driver that plays, or "none".
+    std::string driver();
     void playOneShot(const SoundClip& clip, float volume) override;
     // For the end of the process: destruction then stops every sound but leaves the device
     // open for the process's end to close. Closing it waits for the audio thread to finish
@@ -56,6 +59,7 @@ private:
     std::mutex lock; // the fields below, shared with the opener thread
     std::condition_variable settled;
     Device device = Device::Opening;
+    std::string driverName = "none";
     std::vector<std::pair<SoundClip, float>> waiting; // asked for while opening
     // Decoded once per clip; null for a clip that failed to load, so it is reported once.
     std::unordered_map<const AssetRecord*, Mix_Chunk*> chunks;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -18,7 +19,16 @@ namespace cr {
 
 Window::Video::Video() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+        throw std::runtime_error(std::string("cannot open a display: ") + SDL_GetError());
+    // When no display answers, SDL falls back to a driver that draws into memory: a window
+    // nobody sees. Asked for by name, that driver is what the caller wants.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY names one that answers "
+                                 "(--headless runs without a window)");
+    }
 }
 
 Window::Video::~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -40,12 +50,44 @@ std::string glRendererName(SDL_Renderer* r) {
     return name ? reinterpret_cast<const char*>(name) : "";
 }
 
+ScreenArea usableArea(int display) {
+    SDL_Rect r{0, 0, 540, 960};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0) SDL_GetDisplayBounds(display, &r);
+    return {r.x, r.y, r.w, r.h};
+}
+
 } // namespace
 
-Window::Window(Log& log, int width, int height) {
-    window.reset(SDL_CreateWindow("caseroll", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+// A remembered place that no display's usable area holds any more (a screen unplugged or
+// made smaller) gives way to a fitted one.
+WindowGeometry Window::opening(const WindowSetup& setup, bool& fitted) const {
+    const ScreenArea first = usableArea(0);
+    fitted = false;
+    if (setup.width) {
+        WindowGeometry g = fitPhoneShape(first, {});
+        g.x += (g.width - setup.width) / 2;
+        g.y += (g.height - setup.height) / 2;
+        g.width = setup.width;
+        g.height = setup.height;
+        return g;
+    }
+    if (auto kept = readWindowGeometry(setup.stateFile))
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d)
+            if (belongsTo(*kept, usableArea(d))) return *kept;
+    fitted = true;
+    return fitPhoneShape(first, {});
+}
+
+Window::Window(Log& log, const WindowSetup& setup)
+    : stateFile(setup.width ? std::filesystem::path() : setup.stateFile), log(log) {
+    bool fitted = false;
+    normal = opening(setup, fitted);
+    window.reset(SDL_CreateWindow("caseroll", normal.x, normal.y, normal.width, normal.height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                      (normal.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
     if (!window) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    if (fitted) framePending = framePatience;
+    if (!setup.icon.empty()) setIcon(setup.icon);
     sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
     // A GL driver that rasterises on the CPU draws the game's frames no better than SDL's own
     // renderer and keeps far more memory: a shader compiler, and a copy of its sampler state
@@ -70,7 +112,49 @@ Window::Window(Log& log, int width, int height) {
 }
 
 // The renderer's textures go before the SDL renderer, which goes before the window.
-Window::~Window() = default;
+Window::~Window() {
+    if (stateFile.empty()) return;
+    normal.fullScreen = (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    noteGeometry();
+    if (auto problem = writeWindowGeometry(stateFile, normal); !problem.empty())
+        log.warn("the window's size and place are not kept: " + problem);
+}
+
+// The frame the window manager draws is known some events after the window shows: a fitted
+// window then shrinks to leave room for it.
+void Window::fitFrame() {
+    FrameSizes frame;
+    if (SDL_GetWindowBordersSize(window.get(), &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+        frame.top + frame.bottom == 0) {
+        --framePending;
+        return;
+    }
+    framePending = 0;
+    if (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN) return;
+    normal = fitPhoneShape(usableArea(SDL_GetWindowDisplayIndex(window.get())), frame);
+    SDL_SetWindowSize(window.get(), normal.width, normal.height);
+    SDL_SetWindowPosition(window.get(), normal.x, normal.y);
+}
+
+void Window::noteGeometry() {
+    if (SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    SDL_GetWindowPosition(window.get(), &normal.x, &normal.y);
+    SDL_GetWindowSize(window.get(), &normal.width, &normal.height);
+}
+
+void Window::setIcon(const std::filesystem::path& svg) {
+    std::string why;
+    const ImageLibrary* img = images(why);
+    SDL_RWops* in = img ? SDL_RWFromFile(svg.c_str(), "rb") : nullptr;
+    // One size the window manager scales from; SDL hands it over as _NET_WM_ICON on X11.
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> icon{in ? img->LoadSizedSVG_RW(in, 128, 128) : nullptr,
+                                                              SDL_FreeSurface};
+    if (in) SDL_RWclose(in);
+    if (icon)
+        SDL_SetWindowIcon(window.get(), icon.get());
+    else
+        log.warn("the window has no icon: " + svg.string() + ": " + (img ? SDL_GetError() : why));
+}
 
 Vec2 Window::canvasPoint(float pixelX, float pixelY) const {
     return painter->toCanvas(int(std::floor(pixelX)), int(std::floor(pixelY)));
@@ -85,6 +169,14 @@ Vec2 Window::fromWindow(int x, int y) const {
 }
 
 void Window::keyDown(const SDL_KeyboardEvent& k, Input& in) {
+    const bool enter = k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER;
+    if (k.keysym.sym == SDLK_F11 || (enter && (k.keysym.mod & KMOD_ALT))) {
+        if (k.repeat) return;
+        const bool full = SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN;
+        SDL_SetWindowFullscreen(window.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        redraw = true;
+        return;
+    }
     if (k.keysym.sym == SDLK_ESCAPE && !k.repeat) in.backDown = true;
     if (k.keysym.sym == SDLK_v && (k.keysym.mod & KMOD_CTRL)) {
         std::unique_ptr<char, decltype(&SDL_free)> clip(SDL_GetClipboardText(), SDL_free);
@@ -139,6 +231,7 @@ void Window::pumpEvents(Engine& engine) {
         return canvasPoint(f.x * pw, f.y * ph);
     };
 
+    if (framePending > 0) fitFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -147,6 +240,7 @@ void Window::pumpEvents(Engine& engine) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.quit();
+            if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteGeometry();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 SDL_GetRendererOutputSize(sdl.get(), &pw, &ph);
                 engine.setScreenSize(pw, ph);

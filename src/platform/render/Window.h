@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/NullPainter.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/WindowPlacement.h"
 
 namespace cr {
 
@@ -20,12 +22,22 @@ class Engine;
 // Whether a GL renderer of this name (GL_RENDERER) rasterises on the CPU: Mesa's software drivers.
 bool rasterisesOnTheCpu(std::string_view glRenderer);
 
+// How the window opens.
+struct WindowSetup {
+    // The window's inside in points; 0: what `stateFile` remembers, else a phone shape that
+    // fits the screen's usable area. A size given here is neither restored nor remembered.
+    int width = 0, height = 0;
+    std::filesystem::path stateFile; // where the size, place and full screen are kept; empty: nowhere
+    std::filesystem::path icon;      // an SVG picture for the window's icon; empty: none
+};
+
 // The resizable desktop window, its renderer, and the player's input from it.
 class Window {
 public:
-    // `log` takes the line that says the window draws in software.
-    Window(Log& log, int width = 540, int height = 960); // throws std::runtime_error
-    ~Window();
+    // `log` takes the line that says the window draws in software. Throws std::runtime_error,
+    // also when no display answers (SDL would otherwise draw into memory that nobody sees).
+    Window(Log& log, const WindowSetup& setup);
+    ~Window(); // remembers the geometry in the setup's state file
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
@@ -33,7 +45,7 @@ public:
 
     // Starts the engine's input frame and feeds it the pending events: pointer (mouse or
     // the first finger) in canvas units, wheel, back key, typed text and editing keys (Ctrl+V
-    // types the clipboard); closing quits. Text input is on while the engine's input has a
+    // types the clipboard); closing quits; F11 and Alt+Enter switch full screen. Text input is on while the engine's input has a
     // text area.
     // Also tells the engine the output's pixel size.
     void pumpEvents(Engine& engine);
@@ -57,6 +69,10 @@ private:
     Vec2 fromWindow(int x, int y) const;
     void keyDown(const SDL_KeyboardEvent& k, Input& in);
     void followTextArea(const Input& in);
+    WindowGeometry opening(const WindowSetup& setup, bool& fitted) const;
+    void setIcon(const std::filesystem::path& svg);
+    void noteGeometry(); // keeps the size and place out of full screen
+    void fitFrame();
 
     Video video;
     std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window{nullptr, SDL_DestroyWindow};
@@ -70,6 +86,11 @@ private:
     bool redraw = true;   // the window lost or resized what it showed
     NullPainter frame;    // drawn first, then compared with
     NullPainter shown;    // the frame on screen
+    std::filesystem::path stateFile;
+    WindowGeometry normal; // the last size and place out of full screen
+    int framePending = 0;  // input frames left to wait for the window manager's frame sizes
+    static constexpr int framePatience = 60;
+    Log& log;
 };
 
 } // namespace cr
