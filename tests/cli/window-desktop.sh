@@ -32,10 +32,16 @@ await() {
 }
 await 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || fail "the window manager did not start"
 
+runs=0
 start() { # OPTIONS...: starts the game, sets $game and $win
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" XDG_STATE_HOME="$work/state" SDL_AUDIODRIVER=dummy \
         "$caseroll" --data-dir "$work/data" "$@" >/dev/null 2>>"$work/log" &
     game=$!
+    runs=$((runs + 1))
+    # The start line comes after the first frame is shown, when SDL has made its last window
+    # (making a renderer may make the window again).
+    await '[ "$(grep -c "^caseroll [0-9.]*: data $work/data, assets .*, video x11, audio dummy\$" "$work/log")" -eq $runs ]' ||
+        fail "no start line: $(cat "$work/log")"
     await 'win=$(xdotool search --onlyvisible --name "^caseroll\$" 2>/dev/null | head -n 1); [ -n "$win" ]' ||
         fail "no window: $(cat "$work/log")"
 }
@@ -52,7 +58,6 @@ await tall || fail "the window is small: $(geometry)"
 set -- $(geometry)
 [ "$1" -ge 0 ] && [ "$2" -ge 0 ] && [ $(($1 + $3)) -le 1366 ] && [ $(($2 + $4)) -le 768 ] || fail "the window is off the screen: $*"
 [ $(($3 * 16 / 9 - $4)) -ge -2 ] && [ $(($3 * 16 / 9 - $4)) -le 2 ] || fail "the window is not phone-shaped: $*"
-grep -q "^caseroll [0-9.]*: data $work/data, assets .*, video x11, audio dummy$" "$work/log" || fail "no start line: $(cat "$work/log")"
 
 xdotool windowsize "$win" 360 640
 await '[ "$(geometry | cut -d" " -f3-)" = "360 640" ]' || fail "the window was not resized: $(geometry)"
