@@ -93,7 +93,7 @@ std::string journalCsv(const Journal& rows, const SaveRules& rules) {
                                       plainAmount(row.balance),
                                       std::string(journalFateNames[static_cast<size_t>(row.fate)]),
                                       row.entry >= 0 ? std::to_string(row.entry) : ""};
-        for (size_t f = 0; f < std::size(fields); ++f) out += (f ? "," : "") + csvField(fields[f]);
+        for (size_t f = 0; f < std::size(fields); ++f) out.append(f ? "," : "").append(csvField(fields[f]));
         out += "\n";
     }
     return out;

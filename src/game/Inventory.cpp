@@ -138,7 +138,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     view->setParent(target, true);
     view->name = id;
     Text* label = view->childCount() > 0 ? view->child(0)->getComponent<Text>() : nullptr;
-    if (label) label->text = "1";
+    if (label) label->text.assign(1, '1'); // = "1" draws a false -Wrestrict from GCC 12 at -O3
     view->rect.scale = {1, 1};
     stacks.emplace(id, Stack{1, *parsed, view->getComponent<Item>(), view->getComponent<Image>(), label});
     return price;

@@ -225,7 +225,7 @@ TEST_F(NativeAdTest, AFetchIsAbandonedWhenItsViewIsDeactivatedOrDestroyed) {
             view->setActive(false);
         engine.frame(1.f / 60);
         EXPECT_TRUE(engine.http().inFlight().empty()); // at once, not when the server answers
-        if (!destroy) EXPECT_EQ(picture(bg(view)), "sprites/ui/coin.svg");
+        if (!destroy) { EXPECT_EQ(picture(bg(view)), "sprites/ui/coin.svg"); }
     }
 }
 

@@ -63,7 +63,7 @@ TEST_F(ShippedPhrases, FirstMatchDecidesRepeatedPhrases) {
         SCOPED_TRACE(c.text);
         std::optional<std::size_t> row = LanguageConfig::find(c.column, c.text, grid());
         EXPECT_EQ(row, c.row);
-        if (row) EXPECT_EQ(grid()[*row][3 - c.column], c.other);
+        if (row) { EXPECT_EQ(grid()[*row][3 - c.column], c.other); }
     }
 }
 
@@ -113,8 +113,8 @@ TEST_F(ShippedPhrases, EveryTextTheScenesShowHasARow) {
     // Numbers, money texts and the product name stay as they are in both languages.
     const std::regex languageFree(R"([0-9 .+\-/$]*|caseroll)");
     for (const std::string& text : texts)
-        if (!std::regex_match(text, languageFree))
-            EXPECT_TRUE(LanguageConfig::find(english, text, grid())) << "no row translates \"" << text << "\"";
+        if (!std::regex_match(text, languageFree)) {
+            EXPECT_TRUE(LanguageConfig::find(english, text, grid())) << "no row translates \"" << text << "\""; }
 }
 
 TEST(LanguageConfigParse, QuoteMarksAndBackslashesReadBackAsWritten) {

@@ -140,8 +140,8 @@ TEST_F(Language, BranchWalkInEveryMarketAndSourceLanguage) {
         // Every label of a translated branch takes the font, untranslated and hidden ones too.
         const bool translated = std::string(c.logLine) == "1+2" || std::string(c.logLine) == "2+1";
         for (Object* o : branch.branch())
-            if (Text* t = o->getComponent<Text>())
-                EXPECT_EQ(t->font, translated ? "WenQuanYi Micro Hei" : "") << t->text;
+            if (Text* t = o->getComponent<Text>()) {
+                EXPECT_EQ(t->font, translated ? "WenQuanYi Micro Hei" : "") << t->text; }
         EXPECT_EQ(world.engine.log().lines().back(), c.logLine);
         EXPECT_EQ(LanguageManager::shared(world.engine).changeType, c.isChinese ? 1 : 2);
     }

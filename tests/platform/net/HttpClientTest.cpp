@@ -151,7 +151,7 @@ TEST_F(HttpClientTest, TheLimitsHoldWhileTheReplyArrives) {
         if (row.error.empty()) EXPECT_EQ(got[i]->error, "");
         else EXPECT_NE(got[i]->error.find(row.error), std::string::npos) << got[i]->error;
         EXPECT_EQ(got[i]->body.size(), row.bodySize);
-        if (row.body) EXPECT_EQ(got[i]->body, row.body);
+        if (row.body) { EXPECT_EQ(got[i]->body, row.body); }
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(HttpClientTest, AFetchedPictureArrivesDecodedAndAnythingElseAsAnError) {
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].path);
         EXPECT_EQ(got[i].picture.has_value(), rows[i].width > 0);
-        if (got[i].picture) EXPECT_EQ(got[i].picture->width(), rows[i].width);
+        if (got[i].picture) { EXPECT_EQ(got[i].picture->width(), rows[i].width); }
         if (*rows[i].error) EXPECT_NE(got[i].error.find(rows[i].error), std::string::npos) << got[i].error;
         else EXPECT_EQ(got[i].error, "");
     }

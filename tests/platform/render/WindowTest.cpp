@@ -81,7 +81,7 @@ SDL_Event ofType(Uint32 type) {
 TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     Engine engine;
-    Window window(engine.log(), {540, 960}); // half the canvas: one window point is two canvas units
+    Window window(engine.log(), {540, 960, {}, {}}); // half the canvas: one window point is two canvas units
     ASSERT_EQ(SDL_SetClipboardText("765 611"), 0) << SDL_GetError();
     struct Case {
         const char* name;
@@ -186,7 +186,7 @@ TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
 TEST(WindowTest, TakesTextInputOnlyWhileAFieldHasFocus) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     Engine engine;
-    Window window(engine.log(), {540, 960});
+    Window window(engine.log(), {540, 960, {}, {}});
     window.pumpEvents(engine);
     EXPECT_FALSE(SDL_IsTextInputActive());
     engine.input().textArea = RectF{100, 200, 600, 100};
@@ -226,7 +226,7 @@ TEST(WindowTest, SavedFrameHoldsWhatWasDrawn) {
     o->rect.sizeDelta = {0, 0};
     o->addComponent<Image>()->color = {1, 0, 0, 1};
 
-    Window window(engine.log(), {270, 480});
+    Window window(engine.log(), {270, 480, {}, {}});
     HeadlessTarget offscreen(270, 480);
     Renderer offscreenRenderer(offscreen.sdlRenderer());
     struct Case {
@@ -272,7 +272,7 @@ TEST(WindowTest, DrawsAFrameOnlyWhenItChanged) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     Engine engine;
     Image* image = engine.createObject("panel")->addComponent<Image>();
-    Window window(engine.log(), {270, 480});
+    Window window(engine.log(), {270, 480, {}, {}});
     window.pumpEvents(engine);
     EXPECT_TRUE(window.drawIfChanged(engine));
     EXPECT_FALSE(window.drawIfChanged(engine));

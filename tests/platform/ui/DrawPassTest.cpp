@@ -29,7 +29,7 @@ protected:
         drawTree(engine, painter);
         return painter.items;
     }
-    static Quad quad(RectF r, Color c) { return {r, c}; }
+    static Quad quad(RectF r, Color c) { return {r, c, {}}; }
 
     Engine engine;
     NullPainter painter;
@@ -80,7 +80,7 @@ TEST_F(DrawPassTest, PanelEmitsItsItemsInTreeOrderWithMasksAsClips) {
     Object* after = box("after", {0, 0, 50, 50}, panel);
     paint(after, red);
 
-    TextRun rowText{{100, 700, 800, 200}, {{"Row", 40, Color{}}}, 40, Color{}, TextAnchor::Center, false, true, false};
+    TextRun rowText{{100, 700, 800, 200}, {{"Row", 40, Color{}}}, 40, Color{}, TextAnchor::Center, false, true, false, -1, {}};
     std::vector<DrawItem> want{
         quad({0, 0, 1080, 1920}, blue),
         quad({100, 200, 800, 600}, green),

@@ -72,8 +72,8 @@ struct FieldWorld {
 };
 
 KeyPress typed(std::string t) { return {Key::Text, std::move(t)}; }
-constexpr KeyPress backspace{Key::Backspace}, del{Key::Delete}, left{Key::Left}, right{Key::Right},
-    home{Key::Home}, end{Key::End};
+constexpr KeyPress backspace{Key::Backspace, {}}, del{Key::Delete, {}}, left{Key::Left, {}}, right{Key::Right, {}},
+    home{Key::Home, {}}, end{Key::End, {}};
 
 // Each case: the field's options, its text, the keys after a click on it (the caret starts at
 // the end), and the text and caret (in bytes) they leave.
@@ -152,7 +152,7 @@ TEST(InputFieldFocus, TheBackKeyLeavesTheFieldAndNeverReachesTheGame) {
 TEST(InputFieldFocus, EnterLeavesAndRunsTheSubmitBindings) {
     FieldWorld w;
     w.click("First");
-    w.send({typed("765"), {Key::Enter}, typed("lost")});
+    w.send({typed("765"), {Key::Enter, {}}, typed("lost")});
     EXPECT_TRUE(w.at("Done").activeSelf());
     EXPECT_FALSE(w.field().hasFocus());
     EXPECT_EQ(w.field().text, "765") << "keys after Enter go nowhere";
@@ -161,10 +161,10 @@ TEST(InputFieldFocus, EnterLeavesAndRunsTheSubmitBindings) {
 TEST(InputFieldFocus, TabMovesToTheNextFieldInTreeOrderAndAround) {
     FieldWorld w;
     w.click("First");
-    w.send({typed("a"), {Key::Tab}, typed("b")});
+    w.send({typed("a"), {Key::Tab, {}}, typed("b")});
     EXPECT_EQ(w.field().text, "a");
     EXPECT_EQ(w.field("Second").text, "b");
-    w.send({{Key::Tab}, typed("c")});
+    w.send({{Key::Tab, {}}, typed("c")});
     EXPECT_EQ(w.field().text, "ac");
 }
 
