@@ -11,7 +11,7 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $game $xvfb 2>/dev/null; rm -rf "$data"' EXIT
 sleep 1
-DISPLAY=$display SDL_AUDIODRIVER=dummy "$bin" --data-dir "$data" >/dev/null 2>&1 &
+DISPLAY=$display XDG_STATE_HOME="$data/state" SDL_AUDIODRIVER=dummy "$bin" --data-dir "$data" >/dev/null 2>&1 &
 game=$!
 sleep 5 # start-up and the first second of the screen
 ticks() { awk '{print $14 + $15}' /proc/$game/stat; }

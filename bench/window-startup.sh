@@ -15,7 +15,7 @@ cc -shared -fPIC -O2 -o "$dir/first-frame.so" "$here/first-frame.c" -ldl
 sleep 1
 for i in $(seq "$runs"); do
     rm -rf "$dir/data"
-    DISPLAY=$display SDL_AUDIODRIVER=dummy LD_PRELOAD="$dir/first-frame.so" \
+    DISPLAY=$display XDG_STATE_HOME="$dir/state" SDL_AUDIODRIVER=dummy LD_PRELOAD="$dir/first-frame.so" \
         "$bin" --data-dir "$dir/data" 2>&1 >/dev/null | grep '^first frame'
 done | sort -k3 -n | tee "$dir/times" >&2
 echo "lowest: $(head -1 "$dir/times")"
