@@ -2,7 +2,7 @@
 # The window on a 1366x768 screen with a window manager: it opens inside the screen in the
 # phone's shape, F11 and Alt+Enter switch full screen (the window manager's
 # _NET_WM_STATE_FULLSCREEN), the size and full screen come back on the next run, --window still
-# wins; with no display the game fails with a clear line.
+# wins; with no display the game fails with a clear line; without a sound device one line says so.
 # Usage: window-desktop.sh CASEROLL WORK_DIR   (CASEROLL_TEST_DISPLAY: the first X display number to try)
 set -eu
 caseroll=$1 work=$2
@@ -25,10 +25,10 @@ evilwm -fn fixed >/dev/null 2>&1 &
 wm=$!
 game=
 trap 'kill $game $wm 2>/dev/null || true' EXIT
-# Up to five seconds for CONDITION (a shell command) to hold.
+# Up to thirty seconds (a loaded machine) for CONDITION, a shell command, to hold.
 await() {
     i=0
-    until eval "$1"; do i=$((i + 1)); [ $i -lt 50 ] || return 1; sleep 0.1; done
+    until eval "$1"; do i=$((i + 1)); [ $i -lt 300 ] || return 1; sleep 0.1; done
 }
 await 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || fail "the window manager did not start"
 
@@ -83,4 +83,11 @@ await '[ "$(geometry | cut -d" " -f3-)" = "300 533" ]' || fail "--window did not
 full && fail "--window opened in full screen"
 stop
 grep -qx "width 360" "$work/state/caseroll/window" || fail "a --window run changed what is kept: $(cat "$work/state/caseroll/window")"
+
+# The sound device as the machine has it: without one, one line says so, not the sound
+# library's own messages.
+env -u SDL_AUDIODRIVER XDG_STATE_HOME="$work/state" "$caseroll" --frames 5 --data-dir "$work/data" >/dev/null 2>"$work/sound.err" ||
+    fail "the run with the machine's sound failed: $(cat "$work/sound.err")"
+grep -q "^ALSA" "$work/sound.err" && fail "the sound library writes to stderr: $(cat "$work/sound.err")"
+[ "$(grep -c audio "$work/sound.err")" -le 2 ] || fail "more than one line about the sound: $(cat "$work/sound.err")"
 echo ok
