@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -181,6 +183,41 @@ TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
     SDL_PushEvent(&quit);
     window.pumpEvents(engine);
     EXPECT_TRUE(engine.quitRequested());
+}
+
+// F11 and Alt+Enter switch full screen and reach the game as no key. Without a given size the
+// window fits the display (the dummy driver's is 1024x768) and is kept for the next run, full
+// screen included; a window of a given size leaves what is kept alone.
+TEST(WindowTest, FullScreenKeysSwitchAndTheWindowIsKept) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const std::filesystem::path state = std::filesystem::path(testing::TempDir()) / "window-kept/caseroll/window";
+    std::filesystem::remove_all(state.parent_path());
+    Engine engine;
+    auto run = [&](WindowSetup setup, std::vector<SDL_Event> events) {
+        Window window(engine.log(), setup);
+        for (SDL_Event e : events) SDL_PushEvent(&e);
+        window.pumpEvents(engine);
+        EXPECT_EQ(keysOf(engine.input()), "");
+    };
+    run({0, 0, state, {}}, {key(SDLK_F11, false)});
+    auto kept = readWindowGeometry(state);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->fullScreen);
+    EXPECT_EQ(kept->width, 432);
+    EXPECT_EQ(kept->height, 768);
+
+    run({0, 0, state, {}}, {key(SDLK_RETURN, false, KMOD_LALT)});
+    kept = readWindowGeometry(state);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->fullScreen) << "the kept full screen came back and Alt+Enter left it";
+
+    const WindowGeometry before = *kept;
+    run({300, 533, state, {}}, {key(SDLK_F11, false)});
+    kept = readWindowGeometry(state);
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->fullScreen);
+    EXPECT_EQ((std::array{kept->x, kept->y, kept->width, kept->height}),
+              (std::array{before.x, before.y, before.width, before.height}));
 }
 
 TEST(WindowTest, TakesTextInputOnlyWhileAFieldHasFocus) {
