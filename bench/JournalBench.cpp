@@ -27,7 +27,7 @@ void BM_KeepWithJournal(benchmark::State& state) {
     fs::remove_all(dir);
     Log log;
     {
-        auto store = SqliteSettingsStore::open(dir / "settings.sqlite3", log);
+        auto store = SqliteSettingsStore::open(dir / "settings.sqlite3", log, StoreMode::Play);
         const auto rows = static_cast<int32_t>(state.range(0));
         for (int32_t n = 0; n < rows; ++n) store->addJournalRow(keptRow(n));
         store->commit();

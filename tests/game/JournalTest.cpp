@@ -121,7 +121,7 @@ TEST(JournalOnFile, ARefusedJournalKeepsTheOpeningAndSaysSo) {
     const auto file = dir.path / "settings.sqlite3";
     Log quiet;
     quiet.setEcho(false);
-    auto store = SqliteSettingsStore::open(file, quiet);
+    auto store = SqliteSettingsStore::open(file, quiet, StoreMode::Play);
     test::TestWorld world;
     auto storeIn = world.engine.install(*store);
     RecordingHost host;
@@ -139,13 +139,13 @@ TEST(JournalOnFile, ARefusedJournalKeepsTheOpeningAndSaysSo) {
     EXPECT_EQ(notice->reason->text, "The luck journal cannot be saved: journal full");
     {
         Log other;
-        EXPECT_EQ(SqliteSettingsStore::open(file, other)->getInt("key0"), 2) << "the spent key is in the file";
+        EXPECT_EQ(SqliteSettingsStore::open(file, other, StoreMode::Play)->getInt("key0"), 2) << "the spent key is in the file";
     }
     execRaw(file, "DROP TRIGGER full");
     world.frames(2);
     EXPECT_FALSE(notice->notice->activeInHierarchy());
     Log other;
-    EXPECT_EQ(SqliteSettingsStore::open(file, other)->journal().size(), 1u);
+    EXPECT_EQ(SqliteSettingsStore::open(file, other, StoreMode::Play)->journal().size(), 1u);
 }
 
 JournalRow row(int32_t rarity, float price, JournalFate fate, float balance) {

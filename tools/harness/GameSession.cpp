@@ -18,7 +18,7 @@ GameSession::GameSession(const std::filesystem::path& dataDir, int adMode, uint6
     // The harness reports what it finds; the game's log is read, not echoed.
     game->log().setEcho(false);
     game->random().seed(seed);
-    store = SqliteSettingsStore::open(settingsFile(dataDir), game->log());
+    store = SqliteSettingsStore::open(settingsFile(dataDir), game->log(), StoreMode::Play);
     storeIn.emplace(game->install(*store));
     recorder.adMode = adMode;
     hostIn.emplace(game->install(recorder));

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -81,8 +82,8 @@ std::string firstValue(sqlite3* db, const char* sql, const fs::path& file) {
 }
 
 // Only reads until the file proves to be ours, so that a foreign database is moved aside
-// exactly as it was.
-void prepareSchema(sqlite3* db, const fs::path& file) {
+// exactly as it was. A read-only store leaves a file without a table as it is.
+void prepareSchema(sqlite3* db, const fs::path& file, StoreMode mode, bool checkWhole) {
     std::string columns;
     {
         Statement info =
@@ -98,11 +99,14 @@ void prepareSchema(sqlite3* db, const fs::path& file) {
     if (!columns.empty() && columns != expectedColumns)
         throw InvalidFile(file, "its settings table has the columns " + columns);
     // The verdict comes in lines; the log line must stay one.
-    std::string verdict = firstValue(db, "PRAGMA quick_check", file);
-    if (verdict != "ok") {
-        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-        throw InvalidFile(file, verdict);
+    if (checkWhole) {
+        std::string verdict = firstValue(db, "PRAGMA quick_check", file);
+        if (verdict != "ok") {
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            throw InvalidFile(file, verdict);
+        }
     }
+    if (mode == StoreMode::ReadOnly) return;
 
     check(db, sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), file);
     check(db, sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), file);
@@ -122,7 +126,8 @@ std::optional<std::string> loadJournal(sqlite3* db, const fs::path& file, Journa
     const std::string schema = columnsOf(db, "journal_schema", file);
     const std::string columns = columnsOf(db, "journal", file);
     if (schema.empty() && columns.empty()) {
-        check(db, sqlite3_exec(db, createJournal, nullptr, nullptr, nullptr), file);
+        if (!sqlite3_db_readonly(db, "main"))
+            check(db, sqlite3_exec(db, createJournal, nullptr, nullptr, nullptr), file);
         return std::nullopt;
     }
     const std::string version = schema == "version" ? firstValue(db, "SELECT version FROM journal_schema", file) : "";
@@ -203,28 +208,73 @@ std::optional<std::string> execute(sqlite3* db, sqlite3_stmt* statement) {
 
 } // namespace
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file, Log& log) {
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file, Log& log, StoreMode mode) {
+    std::error_code error;
+    if (mode == StoreMode::ReadOnly) {
+        if (!fs::exists(file, error)) throw std::runtime_error("no saved game here: " + file.string() + " does not exist");
+        return connect(file, log, mode, true);
+    }
     if (const fs::path dir = file.parent_path(); !dir.empty()) {
-        std::error_code error;
         fs::create_directories(dir, error);
         if (error)
             throw std::runtime_error("settings: cannot open " + file.string() + ": cannot create " +
                                      dir.string() + ": " + error.message());
     }
+    // Closing cleanly folds the log file back into the file and removes it: one still there
+    // means a killed run, a lost disk or a save that met damage.
+    const bool unclean = fs::exists(file.string() + "-wal", error);
+    if (mode == StoreMode::Play && unclean)
+        log.line("settings: checking the whole of " + file.string() + ": the last run did not end cleanly");
+    // A file found damaged is left exactly as it was: checked by a reader, which makes no
+    // log file beside it.
+    if (mode == StoreMode::Import) {
+        if (fs::exists(file, error)) connect(file, log, StoreMode::ReadOnly, true);
+        return connect(file, log, mode, false);
+    }
     try {
-        return connect(file, log);
+        return connect(file, log, mode, unclean);
     } catch (const InvalidFile& invalid) {
         const fs::path aside = moveAside(file, invalid.what());
         log.line(std::string(invalid.what()) + "; moved it to " + aside.string() +
                 " and started with empty settings");
     }
-    return connect(file, log);
+    return connect(file, log, mode, false);
 }
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path& file, Log& log) {
+namespace {
+
+// A file name as an SQLite URI: the characters a URI gives a meaning to are escaped.
+std::string uriOf(const fs::path& file) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+} // namespace
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path& file, Log& log, StoreMode mode,
+                                                                  bool checkWhole) {
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    if (mode == StoreMode::ReadOnly) {
+        // Without a log file beside it the file holds every commit and nothing is writing it:
+        // read as immutable, no log or index file is made. With one, a reader needs the index
+        // file the writer keeps beside it (and rebuilds after a kill).
+        std::error_code error;
+        const bool logFile = fs::exists(file.string() + "-wal", error);
+        rc = sqlite3_open_v2((uriOf(file) + (logFile ? "?mode=ro" : "?mode=ro&immutable=1")).c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
     Database db(raw);
     if (!db) throw std::bad_alloc();
     check(db.get(), rc, file);
@@ -232,7 +282,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
     // moved aside as it was.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    prepareSchema(db.get(), file);
+    prepareSchema(db.get(), file, mode, checkWhole);
     Values values;
     Statement rows = prepare(db.get(), "SELECT key, kind, value FROM settings", file);
     while (nextRow(db.get(), rows.get(), file)) {
@@ -344,6 +394,10 @@ SettingsStore::Persisted SqliteSettingsStore::persist(const Changes& changes) {
         if (journalError && changes.journalWhole) error = journalError;
     }
     if (!error) error = execute(handle, "COMMIT");
+    // Damage found while saving: the log file stays at close, so that the next start checks
+    // the whole file and moves it aside.
+    if (error && (sqlite3_errcode(handle) == SQLITE_CORRUPT || sqlite3_errcode(handle) == SQLITE_NOTADB))
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (error && !sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     if (error) return {error, std::nullopt};
     return {std::nullopt, journalError};
