@@ -29,15 +29,15 @@ void BM_KeepWithJournal(benchmark::State& state) {
     {
         auto store = SqliteSettingsStore::open(dir / "settings.sqlite3", log, StoreMode::Play);
         const auto rows = static_cast<int32_t>(state.range(0));
-        for (int32_t n = 0; n < rows; ++n) store->addJournalRow(keptRow(n));
+        for (int32_t n = 0; n < rows; ++n) JournalTable::of(*store).add(keptRow(n));
         store->commit();
         int32_t n = rows;
         for (auto _ : state) {
-            const size_t row = store->addJournalRow(keptRow(n));
+            const size_t row = JournalTable::of(*store).add(keptRow(n));
             store->commit(); // the opening's frame
             store->setString(numberedKey("InvId", n), fillItemId(0, 1, 2));
             store->setInt("inv_count", n + 1);
-            store->setJournalRow(row, keptRow(n));
+            JournalTable::of(*store).set(row, keptRow(n));
             store->commit(); // the keep's frame
             ++n;
         }

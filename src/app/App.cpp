@@ -15,6 +15,7 @@
 #include "app/Config.h"
 #include "app/Scenario.h"
 #include "channel/ADManager.h"
+#include "game/Journal.h"
 #include "platform/audio/SdlMixerAudio.h"
 #include "platform/host/DevelopmentHost.h"
 #include "platform/host/RecordingHost.h"
@@ -168,6 +169,7 @@ int runGame(const Options& o) {
     // The store goes before the engine: its last save, of what a refused save kept, may
     // still report to the engine's log.
     auto store = SqliteSettingsStore::open(settingsFile(o), engine.log(), StoreMode::Play);
+    JournalTable::of(*store); // read at start, as the settings are
     auto storeIn = engine.install(*store);
 
     // Headless runs make no sound and open no device.

@@ -121,10 +121,11 @@ int runJournal(int argc, char** argv) {
     log.setEcho(false);
     const auto store = SqliteSettingsStore::open(settings, log, StoreMode::ReadOnly);
     // Figures of an empty journal would pass for the player's own.
-    if (!store->journalFailure().empty())
-        throw std::runtime_error("the journal in " + settings.string() + " cannot be read: " + store->journalFailure());
+    const JournalTable& journal = JournalTable::of(*store);
+    if (!journal.failure().empty())
+        throw std::runtime_error("the journal in " + settings.string() + " cannot be read: " + journal.failure());
     const SaveRules rules = SaveRules::fromContent(findAssets());
-    const std::string text = csv ? journalCsv(store->journal(), rules) : journalText(store->journal(), storedBalance(*store), rules);
+    const std::string text = csv ? journalCsv(journal.rows(), rules) : journalText(journal.rows(), storedBalance(*store), rules);
     std::fputs(text.c_str(), stdout);
     return 0;
 }

@@ -300,7 +300,7 @@ Journal checkJournal(const json& journal, const SaveRules& rules, const Settings
 
 } // namespace
 
-nlohmann::ordered_json exportSettings(const SettingsStore& store) {
+nlohmann::ordered_json exportSettings(SettingsStore& store) {
     std::map<std::string, SettingsStore::Value> sorted(store.all().begin(), store.all().end());
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
     for (const auto& [key, value] : sorted) {
@@ -309,7 +309,7 @@ nlohmann::ordered_json exportSettings(const SettingsStore& store) {
         else settings[key] = std::get<std::string>(value);
     }
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const JournalRow& row : store.journal())
+    for (const JournalRow& row : JournalTable::of(store).rows())
         rows.push_back({{"time", row.time},
                         {"case", row.caseIndex},
                         {"item", row.item},
@@ -447,7 +447,8 @@ ExportResult exportSave(const fs::path& settings, const std::string& file) {
     Log log;
     const auto store = SqliteSettingsStore::open(settings, log, StoreMode::ReadOnly);
     writeFile(file, exportSettings(*store).dump(2) + "\n");
-    return {store->size(), store->journal().size(), store->journalFailure()};
+    const JournalTable& journal = JournalTable::of(*store);
+    return {store->size(), journal.rows().size(), journal.failure()};
 }
 
 ImportResult importSave(const std::string& file, const fs::path& settings, const SaveRules& rules) {
@@ -456,7 +457,7 @@ ImportResult importSave(const std::string& file, const fs::path& settings, const
     Log log;
     const auto store = SqliteSettingsStore::open(settings, log, StoreMode::Import);
     ImportResult done{store->backUp(), state.settings.size(), state.journal.size()};
-    if (auto refused = store->replaceAll(std::move(state.settings), std::move(state.journal)))
+    if (auto refused = JournalTable::replaceAll(*store, std::move(state.settings), std::move(state.journal)))
         throw std::runtime_error("cannot write " + settings.string() + ": " + *refused +
                                  "; nothing changed (the previous state is also in " + done.backup.string() + ")");
     return done;

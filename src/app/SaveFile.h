@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/Journal.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace cr {
@@ -46,7 +47,7 @@ public:
 
 // Every stored setting, with its kind as the JSON type: int an integer, float a number with
 // a fraction or exponent, string a string; and the journal's rows.
-nlohmann::ordered_json exportSettings(const SettingsStore& store);
+nlohmann::ordered_json exportSettings(SettingsStore& store);
 
 struct SaveState {
     SettingsStore::Values settings;

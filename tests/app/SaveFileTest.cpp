@@ -36,13 +36,14 @@ SettingsStore::Values stateOf(const fs::path& settings) {
 Journal journalOf(const fs::path& settings) {
     Log quiet;
     quiet.setEcho(false);
-    return SqliteSettingsStore::open(settings, quiet, StoreMode::Play)->journal();
+    return JournalTable::of(*SqliteSettingsStore::open(settings, quiet, StoreMode::Play)).rows();
 }
 
 void storeState(const fs::path& settings, SettingsStore::Values state, Journal journal = {}) {
     Log quiet;
     quiet.setEcho(false);
-    ASSERT_FALSE(SqliteSettingsStore::open(settings, quiet, StoreMode::Play)->replaceAll(std::move(state), std::move(journal)));
+    ASSERT_FALSE(JournalTable::replaceAll(*SqliteSettingsStore::open(settings, quiet, StoreMode::Play), std::move(state),
+                                          std::move(journal)));
 }
 
 size_t backups(const fs::path& dir) {
@@ -93,7 +94,7 @@ expect-setting inv_count 2
     world.store.setInt(CasesSort::fastRollKey, 1);
     world.store.setInt(Inventory::orderKey, Inventory::Rarity);
     world.store.commit();
-    return {world.store.all(), world.store.journal()};
+    return {world.store.all(), JournalTable::of(world.store).rows()};
 }
 
 TEST(SaveFile, ExportClearImportGivesBackEveryKeyAndValue) {

@@ -37,7 +37,7 @@ enum class StoreMode {
     Import,
 };
 
-class SqliteSettingsStore final : public SettingsStore {
+class SqliteSettingsStore final : public SettingsStore, private StoreTables {
 public:
     // Throws std::runtime_error with the reason when the file cannot be opened as `mode`
     // allows. The whole file is checked for damage only where a quick open cannot be trusted:
@@ -56,9 +56,11 @@ public:
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
+    StoreTables* tables() override { return this; }
+
 protected:
     // A refused transaction is rolled back whole; the store keeps the changes for the next.
-    // The journal's changes are undone alone when only they are refused.
+    // A table's changes are undone alone, under a savepoint, when only they are refused.
     Persisted persist(const Changes& changes) override;
 
 private:
@@ -67,12 +69,14 @@ private:
 
     static std::unique_ptr<SqliteSettingsStore> connect(const std::filesystem::path& file, Log& log, StoreMode mode,
                                                         bool checkWhole);
-    SqliteSettingsStore(std::filesystem::path file, Log& log, Database db, Values values, Journal journal,
-                        std::optional<std::string> journalProblem);
+    SqliteSettingsStore(std::filesystem::path file, Log& log, Database db, Values values);
     std::optional<std::string> writeRow(const std::string& key, const Value& value);
     std::optional<std::string> deleteKeyRow(const std::string& key);
-    std::optional<std::string> writeJournal(const Changes& changes);
-    std::optional<std::string> writeJournalRow(size_t index, const JournalRow& row);
+    std::optional<std::string> writeTable(StoreWriter& table);
+
+    std::optional<std::string> run(const std::string& sql, const Row& params) override;
+    std::optional<std::string> query(const std::string& sql, const std::function<void(const Row&)>& take) override;
+    bool writable() const override;
 
     std::filesystem::path file;
     // Declared before the statements so that they are finalised before it closes.
@@ -80,9 +84,8 @@ private:
     Statement upsertRow;
     Statement deleteRow;
     Statement deleteRows;
-    Statement upsertJournalRow;
-    // Why the file's journal is left alone (a layout of another version); none while it is used.
-    std::optional<std::string> journalProblem;
+    // The tables' statements with parameters, prepared once each.
+    std::unordered_map<std::string, Statement> prepared;
 };
 
 } // namespace cr

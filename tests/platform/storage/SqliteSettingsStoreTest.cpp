@@ -517,91 +517,72 @@ TEST_F(SqliteSettingsStoreTest, LeavingTheEngineCommitsWhileItsLogIsAlive) {
     EXPECT_EQ(SqliteSettingsStore::open(file, quiet, StoreMode::Play)->getInt("coins"), 5);
 }
 
-JournalRow openingRow(int32_t caseIndex, const char* item, int32_t rarity, JournalFate fate) {
-    return {"2026-12-23 21:55:30", caseIndex, item, rarity, 0.35f, 1.5f, fate == JournalFate::Left ? -1 : 0, fate};
+// A table of a test's own: one text per row, written through the store's hook.
+class NotesTable final : public StoreWriter {
+public:
+    explicit NotesTable(SettingsStore& store) {
+        if (StoreTables* tables = store.tables()) tables->run("CREATE TABLE IF NOT EXISTS notes (note TEXT NOT NULL)");
+    }
+    std::vector<std::string> waiting;
+    std::vector<std::optional<std::string>> settlements;
+    int clears = 0;
+
+    bool hasChanges() const override { return !waiting.empty(); }
+    std::optional<std::string> write(StoreTables& tables) override {
+        for (const std::string& note : waiting)
+            if (auto refused = tables.run("INSERT INTO notes (note) VALUES (?1)", {note})) return refused;
+        return std::nullopt;
+    }
+    void settled(const std::optional<std::string>& refusal) override {
+        settlements.push_back(refusal);
+        if (!refusal) waiting.clear();
+    }
+    void clear() override { ++clears; }
+};
+
+std::vector<std::string> notesIn(SettingsStore& store) {
+    std::vector<std::string> notes;
+    store.tables()->query("SELECT note FROM notes ORDER BY rowid",
+                          [&](const StoreTables::Row& row) { notes.push_back(std::get<std::string>(row[0])); });
+    return notes;
 }
 
-// The journal goes with the settings' commit, comes back as it was written, and clearing the
-// saves clears it.
-TEST_F(SqliteSettingsStoreTest, JournalRowsSurviveReopenAndGoWithDeleteAll) {
-    const Journal written{openingRow(2, "2-0-13", 0, JournalFate::Sold), openingRow(0, "", -1, JournalFate::Left)};
-    {
-        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
-        store->addJournalRow(openingRow(2, "2-0-13", 0, JournalFate::Left));
-        store->addJournalRow(written[1]);
-        store->commit();
-        store->setJournalRow(0, openingRow(2, "2-0-13", 0, JournalFate::Kept));
-        store->commit();
-        store->setJournalRow(0, written[0]);
-    }
-    {
-        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
-        EXPECT_EQ(store->journal(), written);
-        store->setInt("coins", 1);
-        store->deleteAll();
-        EXPECT_TRUE(store->journal().empty());
-    }
-    EXPECT_TRUE(SqliteSettingsStore::open(file, log, StoreMode::Play)->journal().empty());
-    EXPECT_TRUE(log.lines().empty());
-}
-
-// A journal the file refuses costs the player neither the opening's settings nor the row:
-// the settings go in, the row waits and follows once the file takes it.
-TEST_F(SqliteSettingsStoreTest, ARefusedJournalLetsTheSettingsThroughAndFollowsLater) {
+// A table goes in with the settings of the commit, under a savepoint of its own: refused, it
+// waits and the settings still go in; in a replacement it refuses everything.
+TEST_F(SqliteSettingsStoreTest, TablesAreWrittenInTheCommitOfTheSettings) {
     auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    NotesTable& notes = store->table<NotesTable>();
+    EXPECT_EQ(&store->table<NotesTable>(), &notes) << "one table per store";
     store->commit();
-    execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON journal BEGIN SELECT RAISE(ABORT, 'journal full'); END");
-    store->setInt("key0", 2);
-    store->addJournalRow(openingRow(0, "", -1, JournalFate::Left));
-    for (int frame = 0; frame < 3; ++frame) store->commit();
-    EXPECT_EQ(store->saveFailure(), "");
-    EXPECT_EQ(store->journalFailure(), "journal full");
-    using Rows = std::map<std::string, std::string>;
-    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"key0", "2"}}));
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(contains(log.lines()[0], "journal: could not save to " + file.string() + ": journal full; the openings are kept"))
-        << log.lines()[0];
+    EXPECT_TRUE(notes.settlements.empty()) << "a table without changes is not written";
 
-    execRaw(file, "DROP TRIGGER full");
-    store->setInt("key0", 1);
-    store->commit();
-    EXPECT_EQ(store->journalFailure(), "");
-    ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_TRUE(contains(log.lines()[1], "journal: saving to " + file.string() + " works again"));
-    store.reset();
-    const auto reopened = SqliteSettingsStore::open(file, log, StoreMode::Play);
-    EXPECT_EQ(reopened->getInt("key0"), 1);
-    EXPECT_EQ(reopened->journal(), Journal{openingRow(0, "", -1, JournalFate::Left)});
-}
-
-// A journal of another layout (a later game's) is left as it is, and the settings beside it
-// are used as usual: the file is not taken for a bad one.
-TEST_F(SqliteSettingsStoreTest, AJournalOfAnotherLayoutIsLeftAloneAndTheSettingsStillWork) {
-    SqliteSettingsStore::open(file, log, StoreMode::Play)->setInt("key0", 3);
-    execRaw(file, "UPDATE journal_schema SET version = 2; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, 'left')");
+    store->setInt("coins", 1);
+    notes.waiting = {"first", "second"};
     {
-        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
-        EXPECT_EQ(store->getInt("key0"), 3);
-        EXPECT_TRUE(store->journal().empty());
-        EXPECT_TRUE(contains(store->journalFailure(), "its journal has the layout version 2; this game keeps version 1"))
-            << store->journalFailure();
-        store->setInt("key0", 2);
-        store->addJournalRow(openingRow(0, "", -1, JournalFate::Left));
+        WriteLock holder(file);
         store->commit();
-        EXPECT_EQ(store->saveFailure(), "");
-        EXPECT_EQ(store->replaceAll({}, {}), store->journalFailure()) << "an import would lose the journal";
+        EXPECT_TRUE(notes.settlements.empty()) << "a refused commit settles nothing";
     }
-    EXPECT_TRUE(setAside().empty());
+    store->commit();
+    EXPECT_EQ(notes.settlements, (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_EQ(notesIn(*store), (std::vector<std::string>{"first", "second"}));
+
+    execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON notes WHEN NEW.note = 'bad' BEGIN SELECT RAISE(ABORT, 'notes full'); END");
+    store->setInt("coins", 2);
+    notes.waiting = {"good", "bad"};
+    store->commit();
+    EXPECT_EQ(notes.settlements.back(), "notes full");
+    EXPECT_EQ(store->saveFailure(), "");
     using Rows = std::map<std::string, std::string>;
-    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"key0", "2"}}));
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT group_concat(time) FROM journal", -1, &select, nullptr);
-    ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), "later");
-    sqlite3_finalize(select);
-    sqlite3_close(db);
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "2"}}));
+    EXPECT_EQ(notesIn(*store), (std::vector<std::string>{"first", "second"})) << "the table's changes undone alone";
+
+    EXPECT_EQ(store->replaceAll({{"gems", 1}}), "notes full");
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "2"}}));
+    EXPECT_EQ(store->getInt("coins"), 2);
+
+    store->deleteAll();
+    EXPECT_EQ(notes.clears, 1);
 }
 
 // Refused, a replacement changes neither the file nor the mirror nor what is pending; taken,
@@ -614,12 +595,12 @@ TEST_F(SqliteSettingsStoreTest, ReplaceAllIsOneTransactionOrNothing) {
     const SettingsStore::Values replacement{{"gems", 5}, {"name", std::string("x")}};
     {
         WriteLock holder(file);
-        EXPECT_EQ(store->replaceAll(replacement, {}), "database is locked");
+        EXPECT_EQ(store->replaceAll(replacement), "database is locked");
         EXPECT_EQ(store->all(), (SettingsStore::Values{{"coins", 1}, {"pending", 2}}));
     }
     using Rows = std::map<std::string, std::string>;
     EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "1"}}));
-    EXPECT_EQ(store->replaceAll(replacement, {}), std::nullopt);
+    EXPECT_EQ(store->replaceAll(replacement), std::nullopt);
     EXPECT_EQ(store->all(), replacement);
     store->commit();
     EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"gems", "5"}, {"name", "x"}}));
