@@ -169,7 +169,7 @@ int runGame(const Options& o) {
     // The store goes before the engine: its last save, of what a refused save kept, may
     // still report to the engine's log.
     auto store = SqliteSettingsStore::open(settingsFile(o), engine.log(), StoreMode::Play);
-    JournalTable::of(*store); // read at start, as the settings are
+    JournalTable::of(*store); // the game's table, before the first frame
     auto storeIn = engine.install(*store);
 
     // Headless runs make no sound and open no device.

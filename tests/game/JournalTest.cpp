@@ -170,6 +170,20 @@ TEST_F(JournalFile, JournalRowsSurviveReopenAndGoWithDeleteAll) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// Clearing the saves before the journal was first asked for still clears it, in the same commit.
+TEST_F(JournalFile, AJournalMadeAfterDeleteAllStartsCleared) {
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        JournalTable::of(*store).add(openingRow(0, "", -1, JournalFate::Left));
+    }
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        store->deleteAll();
+        EXPECT_TRUE(JournalTable::of(*store).rows().empty());
+    }
+    EXPECT_TRUE(JournalTable::of(*SqliteSettingsStore::open(file, log, StoreMode::Play)).rows().empty());
+}
+
 // A journal the file refuses costs the player neither the opening's settings nor the row:
 // the settings go in, the row waits and follows once the file takes it.
 TEST_F(JournalFile, ARefusedJournalLetsTheSettingsThroughAndFollowsLater) {

@@ -84,7 +84,9 @@ public:
     void deleteAll();
 
     // The table T of this store, made on first use as T(*this) and kept as long as the store:
-    // a StoreWriter that the store commits with the settings.
+    // a StoreWriter that the store commits with the settings. Whoever opens a store asks for
+    // its tables before the first frame, so that every deleteAll() and commit reaches them; a
+    // table made while a deleteAll() waits for its commit starts cleared.
     template <class T>
     T& table();
     // The database the tables live in; none for a store that keeps no file.
@@ -161,6 +163,7 @@ T& SettingsStore::table() {
     for (auto& [type, writer] : writers)
         if (type == typeid(T)) return static_cast<T&>(*writer);
     auto made = std::make_unique<T>(*this);
+    if (pending.deleteAll) made->clear();
     T& kept = *made;
     writers.emplace_back(typeid(T), std::move(made));
     return kept;
