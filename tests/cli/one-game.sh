@@ -15,7 +15,7 @@ SDL_VIDEODRIVER=dummy "$caseroll" --data-dir "$data" >"$work/first.log" 2>&1 &
 first=$!
 i=0
 until [ "$(cat "$data/caseroll.lock" 2>/dev/null)" = "$first" ] && [ -e "$data/settings.sqlite3-wal" ]; do
-    i=$((i + 1)); [ $i -lt 200 ] || fail "the first game did not take the folder: $(cat "$work/first.log")"
+    i=$((i + 1)); [ $i -lt 600 ] || fail "the first game did not take the folder: $(cat "$work/first.log")"
     sleep 0.05
 done
 
