@@ -1,8 +1,10 @@
 // The luck journal's costs: a kept drop's frame with its journal row, in a file that already
-// holds many rows; and the figures the profile's journal computes when it shows.
+// holds many rows; the figures the profile's journal computes when it shows; and opening a
+// file with many rows, with and without the whole-file check.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -27,17 +29,17 @@ void BM_KeepWithJournal(benchmark::State& state) {
     fs::remove_all(dir);
     Log log;
     {
-        auto store = SqliteSettingsStore::open(dir / "settings.sqlite3", log);
+        auto store = SqliteSettingsStore::open(dir / "settings.sqlite3", log, StoreMode::Play);
         const auto rows = static_cast<int32_t>(state.range(0));
-        for (int32_t n = 0; n < rows; ++n) store->addJournalRow(keptRow(n));
+        for (int32_t n = 0; n < rows; ++n) JournalTable::of(*store).add(keptRow(n));
         store->commit();
         int32_t n = rows;
         for (auto _ : state) {
-            const size_t row = store->addJournalRow(keptRow(n));
+            const size_t row = JournalTable::of(*store).add(keptRow(n));
             store->commit(); // the opening's frame
             store->setString(numberedKey("InvId", n), fillItemId(0, 1, 2));
             store->setInt("inv_count", n + 1);
-            store->setJournalRow(row, keptRow(n));
+            JournalTable::of(*store).set(row, keptRow(n));
             store->commit(); // the keep's frame
             ++n;
         }
@@ -53,6 +55,36 @@ void BM_JournalFigures(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(journalFigures(rows, 3.5f));
 }
 BENCHMARK(BM_JournalFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Opening the settings file as the game starts: N inventory entries and N journal rows read;
+// after a clean exit (0) without the whole-file check, after an unclean one (1) with it.
+void BM_OpenSettings(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("caseroll-bench-open-" + std::to_string(::getpid()));
+    const fs::path file = dir / "settings.sqlite3";
+    fs::remove_all(dir);
+    Log log;
+    log.setEcho(false);
+    const auto n = static_cast<int32_t>(state.range(0));
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        for (int32_t i = 0; i < n; ++i) {
+            store->setString(numberedKey("InvId", i), fillItemId(i % 8, i % 5, i % 7));
+            JournalTable::of(*store).add(keptRow(i));
+        }
+        store->setInt("inv_count", n);
+    }
+    for (auto _ : state) {
+        if (state.range(1)) {
+            state.PauseTiming();
+            std::ofstream(file.string() + "-wal"); // what a killed run leaves
+            state.ResumeTiming();
+        }
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        benchmark::DoNotOptimize(JournalTable::of(*store).rows().size());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_OpenSettings)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace cr::bench

@@ -22,7 +22,7 @@ struct StoreOnDisk {
 
     explicit StoreOnDisk(int32_t entries) {
         fs::remove_all(dir);
-        store = SqliteSettingsStore::open(dir / "settings.sqlite3", log);
+        store = SqliteSettingsStore::open(dir / "settings.sqlite3", log, StoreMode::Play);
         store->setInt("inv_count", entries);
         for (int32_t n = 0; n < entries; ++n) store->setString(numberedKey("InvId", n), fillItemId(n % 8, n % 5, n % 7));
         store->commit();

@@ -15,6 +15,7 @@
 #include "app/Config.h"
 #include "app/Scenario.h"
 #include "channel/ADManager.h"
+#include "game/Journal.h"
 #include "platform/audio/SdlMixerAudio.h"
 #include "platform/host/DevelopmentHost.h"
 #include "platform/host/RecordingHost.h"
@@ -24,6 +25,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/resources/Resources.h"
+#include "platform/storage/DataFolderLock.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/ui/DrawPass.h"
 #include "platform/ui/Layout.h"
@@ -169,6 +171,9 @@ int runGame(const Options& o) {
         throw std::runtime_error("no game content at " + content.root().string() +
                                  " (set CASEROLL_ASSETS to the assets folder)");
 
+    // One game per data folder, held until the store has made its last save.
+    const DataFolderLock folderLock(o.dataDir);
+
     // The backends are made before the engine and go after it; they are installed for as
     // long as the engine runs. The mixer reports to the engine's log.
     std::unique_ptr<SdlMixerAudio> mixer;
@@ -180,7 +185,8 @@ int runGame(const Options& o) {
     if (o.seed) engine.random().seed(*o.seed);
     // The store goes before the engine: its last save, of what a refused save kept, may
     // still report to the engine's log.
-    auto store = SqliteSettingsStore::open(settingsFile(o), engine.log());
+    auto store = SqliteSettingsStore::open(settingsFile(o), engine.log(), StoreMode::Play);
+    JournalTable::of(*store); // the game's table, before the first frame
     auto storeIn = engine.install(*store);
 
     // Headless runs make no sound and open no device.

@@ -117,17 +117,15 @@ int runJournal(int argc, char** argv) {
     std::fprintf(csv ? stderr : stdout, "data folder: %s\n", dataDir.c_str());
     std::fflush(csv ? stderr : stdout);
     const fs::path settings = settingsFileIn(dataDir);
-    std::error_code error;
-    if (!fs::exists(settings, error))
-        throw std::runtime_error("no saved game here: " + settings.string() + " does not exist");
     Log log;
     log.setEcho(false);
-    const auto store = SqliteSettingsStore::open(settings, log);
+    const auto store = SqliteSettingsStore::open(settings, log, StoreMode::ReadOnly);
     // Figures of an empty journal would pass for the player's own.
-    if (!store->journalFailure().empty())
-        throw std::runtime_error("the journal in " + settings.string() + " cannot be read: " + store->journalFailure());
+    const JournalTable& journal = JournalTable::of(*store);
+    if (!journal.failure().empty())
+        throw std::runtime_error("the journal in " + settings.string() + " cannot be read: " + journal.failure());
     const SaveRules rules = SaveRules::fromContent(findAssets());
-    const std::string text = csv ? journalCsv(store->journal(), rules) : journalText(store->journal(), storedBalance(*store), rules);
+    const std::string text = csv ? journalCsv(journal.rows(), rules) : journalText(journal.rows(), storedBalance(*store), rules);
     std::fputs(text.c_str(), stdout);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/SaveFile.h"
-#include "platform/storage/Journal.h"
+#include "game/Journal.h"
 
 namespace cr {
 

@@ -14,6 +14,10 @@
 #include <sstream>
 #include <string_view>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/AssetsPath.h"
 #include "app/Options.h"
 #include "game/CasesSort.h"
@@ -24,6 +28,7 @@
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/storage/DataFolderLock.h"
 #include "platform/storage/SqliteSettingsStore.h"
 
 namespace cr {
@@ -87,20 +92,35 @@ std::string shown(const json& value) {
     throw SaveFileError(where, "expected " + expected + ", got " + shown(got));
 }
 
+// The reader keeps a number without a sign as unsigned: its lower bound counts as much.
+bool wholeInRange(const json& value, int32_t lo, int32_t hi) {
+    if (!value.is_number_integer()) return false;
+    if (!value.is_number_unsigned()) return value.get<int64_t>() >= lo && value.get<int64_t>() <= hi;
+    const auto number = value.get<uint64_t>();
+    return number <= static_cast<uint64_t>(hi) && (lo <= 0 || number >= static_cast<uint64_t>(lo));
+}
+
 int32_t wholeNumber(const std::string& key, const json& value, int32_t lo, int32_t hi) {
-    const std::string expected = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-    if (!value.is_number_integer()) refuse(pointerTo(key), expected, value);
-    if (value.is_number_unsigned() ? value.get<uint64_t>() > static_cast<uint64_t>(hi)
-                                   : value.get<int64_t>() < lo || value.get<int64_t>() > hi)
-        refuse(pointerTo(key), expected, value);
+    if (!wholeInRange(value, lo, hi))
+        refuse(pointerTo(key), "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi), value);
     return static_cast<int32_t>(value.get<int64_t>());
 }
 
-float floatValue(const std::string& key, const json& value) {
+// The float a JSON number reads as, the nearest one; none beyond the range of a float. The
+// shortest text of the largest float reads as a double just above it, and is that float.
+std::optional<float> nearestFloat(const json& value) {
+    // Halfway between the largest float and the power of two above it: from there on a
+    // number rounds to infinity.
+    constexpr double limit = 0x1.ffffffp127;
     const double number = value.is_number() ? value.get<double>() : NAN;
-    if (!std::isfinite(number) || std::fabs(number) > FLT_MAX)
-        refuse(pointerTo(key), "a number within the range of a float", value);
-    return static_cast<float>(number);
+    if (!std::isfinite(number) || std::fabs(number) >= limit) return std::nullopt;
+    return static_cast<float>(std::clamp(number, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
+}
+
+float floatValue(const std::string& key, const json& value) {
+    const std::optional<float> number = nearestFloat(value);
+    if (!number) refuse(pointerTo(key), "a number within the range of a float", value);
+    return *number;
 }
 
 std::string textValue(const std::string& key, const json& value, const std::string& expected) {
@@ -205,16 +225,14 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
     const auto whole = [&](const char* name, int32_t lo, int32_t hi) {
         const json v = member(name);
         const std::string expected = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-        if (!v.is_number_integer() || (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(hi)
-                                                              : v.get<int64_t>() < lo || v.get<int64_t>() > hi))
-            refuse(at + "/" + name, expected, v);
+        if (!wholeInRange(v, lo, hi)) refuse(at + "/" + name, expected, v);
         return static_cast<int32_t>(v.get<int64_t>());
     };
     const auto real = [&](const char* name) {
         const json v = member(name);
-        const double number = v.is_number() ? v.get<double>() : NAN;
-        if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) refuse(at + "/" + name, "a number within the range of a float", v);
-        return static_cast<float>(number);
+        const std::optional<float> number = nearestFloat(v);
+        if (!number) refuse(at + "/" + name, "a number within the range of a float", v);
+        return *number;
     };
     const auto text = [&](const char* name, const std::string& expected) {
         const json v = member(name);
@@ -282,7 +300,7 @@ Journal checkJournal(const json& journal, const SaveRules& rules, const Settings
 
 } // namespace
 
-nlohmann::ordered_json exportSettings(const SettingsStore& store) {
+nlohmann::ordered_json exportSettings(SettingsStore& store) {
     std::map<std::string, SettingsStore::Value> sorted(store.all().begin(), store.all().end());
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
     for (const auto& [key, value] : sorted) {
@@ -291,7 +309,7 @@ nlohmann::ordered_json exportSettings(const SettingsStore& store) {
         else settings[key] = std::get<std::string>(value);
     }
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const JournalRow& row : store.journal())
+    for (const JournalRow& row : JournalTable::of(store).rows())
         rows.push_back({{"time", row.time},
                         {"case", row.caseIndex},
                         {"item", row.item},
@@ -329,15 +347,64 @@ SaveState checkSave(const json& save, const SaveRules& rules) {
 
 namespace {
 
+// At most saveFileCap bytes, or a refusal: a FIFO or device is refused before a byte is read
+// (it is opened without waiting for a writer), a file above the cap before it is read.
 std::string readFile(const std::string& file) {
-    std::error_code error;
-    if (fs::is_directory(file, error)) throw std::runtime_error("cannot read " + file + ": it is a folder");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
-    return text.str();
+    struct Descriptor {
+        int fd;
+        ~Descriptor() {
+            if (fd >= 0) ::close(fd);
+        }
+    } const opened{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const int fd = opened.fd;
+    if (fd < 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+    struct stat info {};
+    if (fstat(fd, &info) != 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) throw std::runtime_error("cannot read " + file + ": it is a folder");
+    if (!S_ISREG(info.st_mode)) throw SaveFileError("", "not a regular file (a pipe, a device or a socket)");
+    const auto tooBig = [] {
+        return SaveFileError("", "larger than " + std::to_string(saveFileCap >> 20) + " MiB, the most a save may hold");
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > saveFileCap) throw tooBig();
+    // The file may still grow while it is read.
+    std::string text(static_cast<size_t>(info.st_size) + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (text.size() > saveFileCap) throw tooBig();
+            text.resize(std::min<size_t>(text.size() * 2, saveFileCap + 1));
+        }
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+    return text;
+}
+
+// The reader builds its tree without recursion, but the checks and the refusal's text walk
+// it: a save nested beyond the limit is refused before it is parsed. Brackets inside strings
+// do not count.
+void checkNesting(const std::string& text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > saveNestingLimit)
+                throw SaveFileError("", "nested deeper than " + std::to_string(saveNestingLimit) + " levels at byte " +
+                                            std::to_string(i));
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
 }
 
 // Through a file beside it, so that a failed write leaves an earlier file as it was.
@@ -363,6 +430,7 @@ void writeFile(const std::string& file, const std::string& text) {
 }
 
 json parseSave(const std::string& text) {
+    checkNesting(text);
     try {
         return json::parse(text);
     } catch (const json::exception& e) { // a syntax error, or a number beyond a double
@@ -376,21 +444,20 @@ json parseSave(const std::string& text) {
 } // namespace
 
 ExportResult exportSave(const fs::path& settings, const std::string& file) {
-    std::error_code error;
-    if (!fs::exists(settings, error))
-        throw std::runtime_error("no saved game here: " + settings.string() + " does not exist");
     Log log;
-    const auto store = SqliteSettingsStore::open(settings, log);
+    const auto store = SqliteSettingsStore::open(settings, log, StoreMode::ReadOnly);
     writeFile(file, exportSettings(*store).dump(2) + "\n");
-    return {store->size(), store->journal().size(), store->journalFailure()};
+    const JournalTable& journal = JournalTable::of(*store);
+    return {store->size(), journal.rows().size(), journal.failure()};
 }
 
 ImportResult importSave(const std::string& file, const fs::path& settings, const SaveRules& rules) {
     SaveState state = checkSave(parseSave(readFile(file)), rules);
+    const DataFolderLock folderLock(settings.parent_path());
     Log log;
-    const auto store = SqliteSettingsStore::open(settings, log);
+    const auto store = SqliteSettingsStore::open(settings, log, StoreMode::Import);
     ImportResult done{store->backUp(), state.settings.size(), state.journal.size()};
-    if (auto refused = store->replaceAll(std::move(state.settings), std::move(state.journal)))
+    if (auto refused = JournalTable::replaceAll(*store, std::move(state.settings), std::move(state.journal)))
         throw std::runtime_error("cannot write " + settings.string() + ": " + *refused +
                                  "; nothing changed (the previous state is also in " + done.backup.string() + ")");
     return done;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/Journal.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace cr {
@@ -18,6 +19,12 @@ namespace cr {
 inline constexpr const char* saveFormatName = "caseroll save";
 // Version 1 held the settings alone; version 2 adds the journal.
 inline constexpr int saveFormatVersion = 2;
+
+// A save file larger than this is refused before it is read: far above what years of play
+// write (a journal row takes about 200 bytes), far below what would exhaust the memory.
+inline constexpr std::uintmax_t saveFileCap = 512u << 20;
+// Values nested deeper are refused: a save the game writes nests four levels.
+inline constexpr int saveNestingLimit = 16;
 
 // What the content allows a save to hold: the cases with the number of weapons of each
 // rarity level, and the number of achievements.
@@ -40,7 +47,7 @@ public:
 
 // Every stored setting, with its kind as the JSON type: int an integer, float a number with
 // a fraction or exponent, string a string; and the journal's rows.
-nlohmann::ordered_json exportSettings(const SettingsStore& store);
+nlohmann::ordered_json exportSettings(SettingsStore& store);
 
 struct SaveState {
     SettingsStore::Values settings;
@@ -67,9 +74,10 @@ struct ImportResult {
     size_t settings = 0;          // how many the file held
     size_t journalRows = 0;
 };
-// Checks all of `file` first (SaveFileError when it is refused; nothing is touched), then
-// backs the settings file up and replaces its state, journal included, with the file's in
-// one transaction.
+// Checks all of `file` first (SaveFileError when it is refused; nothing is touched: a file
+// that is not a regular one, one above saveFileCap, one nested beyond saveNestingLimit),
+// then takes the data folder (refused while a game runs on it), backs the settings file up
+// and replaces its state, journal included, with the file's in one transaction.
 // Throws std::runtime_error naming the file that cannot be read or written; the state is
 // then as it was.
 ImportResult importSave(const std::string& file, const std::filesystem::path& settings, const SaveRules& rules);

@@ -187,7 +187,7 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
     opening.time = engine().clock().now();
     opening.caseIndex = currentCase;
     opening.balance = storedBalance(s);
-    journalRow = s.addJournalRow(opening);
+    journalRow = JournalTable::of(s).add(opening);
     CasesRandom(currentCase);
 }
 
@@ -371,7 +371,7 @@ void CasesSort::SellThisItem() {
     if (!id || !weapon(id->caseIndex, id->level, id->weapon)) return;
     s.setString(key, soldMarker);
     addToBalance(s, nprice);
-    changeJournalRow(s, keptRowOfEntry(s.journal(), shared(engine()).iNum), [](JournalRow& row) { row.fate = JournalFate::Sold; });
+    changeJournalRow(s, keptRowOfEntry(JournalTable::of(s).rows(), shared(engine()).iNum), [](JournalRow& row) { row.fate = JournalFate::Sold; });
     if (sellPanel) sellPanel->setActive(false);
     engine().loadScene(1);
 }

@@ -43,7 +43,7 @@ void setText(const Ref<Text>& label, const std::string& text) {
 void LuckJournal::show() {
     Engine& e = engine();
     const SettingsStore& s = e.settings();
-    const Journal& rows = s.journal();
+    const Journal& rows = JournalTable::of(e.settings()).rows();
     const JournalFigures f = journalFigures(rows, storedBalance(s));
     setText(openings, std::to_string(f.openings));
     setText(keysSpent, std::to_string(f.keysSpent));

@@ -1,5 +1,6 @@
 #include "menus/SaveNotice.h"
 
+#include "game/Journal.h"
 #include "localisation/LanguageManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -19,7 +20,7 @@ void SaveNotice::update() { show(); }
 void SaveNotice::show() {
     const SettingsStore& s = engine().settings();
     const std::string& failure = s.saveFailure();
-    const std::string& journal = s.journalFailure();
+    const std::string& journal = JournalTable::of(engine().settings()).failure();
     const bool failing = !failure.empty() || !journal.empty();
     if (notice) notice->setActive(failing);
     if (reason && failing)

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <bit>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "app/SaveFile.h"
 #include "app/Scenario.h"
 #include "game/CasesSort.h"
 #include "game/Inventory.h"
+#include "game/SavedState.h"
 #include "platform/core/Log.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/storage/DataFolderLock.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/storage/TempDir.h"
 #include "support/TestWorld.h"
@@ -24,19 +30,20 @@ void writeText(const fs::path& file, const std::string& text) { std::ofstream(fi
 SettingsStore::Values stateOf(const fs::path& settings) {
     Log quiet;
     quiet.setEcho(false);
-    return SqliteSettingsStore::open(settings, quiet)->all();
+    return SqliteSettingsStore::open(settings, quiet, StoreMode::Play)->all();
 }
 
 Journal journalOf(const fs::path& settings) {
     Log quiet;
     quiet.setEcho(false);
-    return SqliteSettingsStore::open(settings, quiet)->journal();
+    return JournalTable::of(*SqliteSettingsStore::open(settings, quiet, StoreMode::Play)).rows();
 }
 
 void storeState(const fs::path& settings, SettingsStore::Values state, Journal journal = {}) {
     Log quiet;
     quiet.setEcho(false);
-    ASSERT_FALSE(SqliteSettingsStore::open(settings, quiet)->replaceAll(std::move(state), std::move(journal)));
+    ASSERT_FALSE(JournalTable::replaceAll(*SqliteSettingsStore::open(settings, quiet, StoreMode::Play), std::move(state),
+                                          std::move(journal)));
 }
 
 size_t backups(const fs::path& dir) {
@@ -87,7 +94,7 @@ expect-setting inv_count 2
     world.store.setInt(CasesSort::fastRollKey, 1);
     world.store.setInt(Inventory::orderKey, Inventory::Rarity);
     world.store.commit();
-    return {world.store.all(), world.store.journal()};
+    return {world.store.all(), JournalTable::of(world.store).rows()};
 }
 
 TEST(SaveFile, ExportClearImportGivesBackEveryKeyAndValue) {
@@ -171,6 +178,9 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         {"fast roll", with("\"key0\": 1", "\"FastRoll\": 2"), "/settings/FastRoll: expected a whole number from 0 to 1, got 2"},
         {"inventory order", with("\"key0\": 1", "\"InvOrder\": 4"), "/settings/InvOrder: expected a whole number from 0 to 3, got 4"},
         {"day of month", with("\"key0\": 1", "\"nalto_gamecenter_day\": 32"), "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31"},
+        {"day of month 0", with("\"key0\": 1", "\"nalto_gamecenter_day\": 0"), "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31, got 0"},
+        {"nested beyond the limit", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 16 levels at byte 16"},
+        {"nested beyond the limit in a value", with("2.5", std::string(17, '{') + std::string(17, '}')), "nested deeper than 16 levels at byte"},
         {"case not in catalogue", with("0-1-2", "99-1-2"), "/settings/InvId0: expected the sold marker"},
         {"level not in catalogue", with("0-1-2", "0-5-2"), "/settings/InvId0: expected the sold marker"},
         {"weapon not in catalogue", with("0-1-2", "0-1-999"), "/settings/InvId0: expected the sold marker"},
@@ -251,6 +261,82 @@ TEST(SaveFile, AFileThatCannotBeReadOrWrittenIsNamedWithItsPath) {
     EXPECT_EQ(failure([&] { exportSave(none, (dir.path / "save.json").string()); }),
               "no saved game here: " + none.string() + " does not exist");
     EXPECT_FALSE(fs::exists(none.parent_path()));
+}
+
+// A pipe is refused before a byte is read (no writer: a read would wait forever), a file above
+// the cap before it is read; nothing changes, and no lock file is made.
+TEST(SaveFile, AFileThatIsNotARegularOneOrTooLargeIsRefusedUnread) {
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    storeState(settings, {{"key0", 2}});
+    const fs::path pipe = dir.path / "save.fifo", big = dir.path / "big.json";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    { std::ofstream(big) << "{"; }
+    fs::resize_file(big, saveFileCap + 1); // sparse: no bytes written
+    const std::pair<fs::path, std::string> cases[] = {
+        {pipe, "not a regular file (a pipe, a device or a socket)"},
+        {big, "larger than 512 MiB, the most a save may hold"},
+    };
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file.string());
+        try {
+            importSave(file.string(), settings, shippedRules());
+            ADD_FAILURE() << "accepted";
+        } catch (const SaveFileError& e) {
+            EXPECT_EQ(std::string(e.what()), reason);
+        }
+        EXPECT_EQ(stateOf(settings), (SettingsStore::Values{{"key0", 2}}));
+        EXPECT_EQ(backups(dir.path), 0u);
+        EXPECT_FALSE(fs::exists(dir.path / DataFolderLock::fileName));
+    }
+}
+
+// What the game writes it reads again, with every value at the ends of its range: the largest
+// float's shortest text lies just above it as a double, and reads as that float.
+TEST(SaveFile, ASaveAtEveryLimitExportsAndImportsAsItWas) {
+    const SaveRules& rules = shippedRules();
+    const auto lastCase = static_cast<int32_t>(rules.weaponsPerLevel.size()) - 1;
+    const std::string lastWeapon = fillItemId(lastCase, 4, rules.weaponsPerLevel.back()[4] - 1);
+    const int32_t most = std::numeric_limits<int32_t>::max();
+    const float largest = std::numeric_limits<float>::max();
+    const auto state = [&](float balance, int32_t count, int32_t day, int32_t order) {
+        return SettingsStore::Values{{"Balance", balance},
+                                     {"key0", count},
+                                     {numberedKey("key", lastCase), most},
+                                     {"CasesAll", count},
+                                     {numberedKey("achievement", rules.achievements - 1), count},
+                                     {"nalto_gamecenter_day", day},
+                                     {CasesSort::fastRollKey, order ? 1 : 0},
+                                     {Inventory::orderKey, order},
+                                     {"SteamID", std::string(day == 1 ? "00000000000000000" : "99999999999999999")},
+                                     {"inv_count", 2},
+                                     {"InvId0", lastWeapon},
+                                     {"InvId1", std::string(soldMarker)}};
+    };
+    const Journal rows{{"9999-12-31 23:59:59", lastCase, lastWeapon, 4, largest, -largest, 0, JournalFate::Kept},
+                       {"0000-01-01 00:00:00", 0, "0-0-0", 0, std::numeric_limits<float>::denorm_min(), largest, 1, JournalFate::Sold},
+                       {"2026-12-31 00:00:00", 0, "", -1, 0, -0.0f, -1, JournalFate::Left}};
+    const std::pair<const char*, SettingsStore::Values> limits[] = {
+        {"highest", state(largest, most, 31, Inventory::OrderCount - 1)},
+        {"lowest", state(-largest, 0, 1, 0)},
+        {"smallest", state(std::numeric_limits<float>::denorm_min(), 0, 1, 0)},
+        {"negative zero", state(-0.0f, 0, 1, 0)},
+    };
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    const fs::path save = dir.path / "save.json";
+    for (const auto& [what, values] : limits) {
+        SCOPED_TRACE(what);
+        storeState(settings, values, rows);
+        exportSave(settings, save.string());
+        storeState(settings, {});
+        ASSERT_NO_THROW(importSave(save.string(), settings, rules));
+        const SettingsStore::Values back = stateOf(settings);
+        EXPECT_EQ(back, values);
+        EXPECT_EQ(std::bit_cast<uint32_t>(std::get<float>(back.at("Balance"))),
+                  std::bit_cast<uint32_t>(std::get<float>(values.at("Balance"))));
+        EXPECT_EQ(journalOf(settings), rows);
+    }
 }
 
 // The replacement is one transaction: refused by the file, it leaves the old state whole.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #include "app/Scenario.h"
@@ -17,6 +20,7 @@
 
 namespace cr {
 namespace {
+namespace fs = std::filesystem;
 
 struct PlayedJournal : ::testing::Test {
     test::TestWorld world;
@@ -33,7 +37,7 @@ struct PlayedJournal : ::testing::Test {
         std::istringstream lines(script);
         ASSERT_TRUE(run.runScript(lines, "journal"));
     }
-    const Journal& rows() const { return world.store.journal(); }
+    const Journal& rows() { return JournalTable::of(world.store).rows(); }
     // The catalogue's price of the weapon an item id names.
     float priceOf(const std::string& item) {
         const auto id = parseItemId(item);
@@ -114,6 +118,135 @@ void execRaw(const std::filesystem::path& file, const char* sql) {
     sqlite3_close(db);
 }
 
+// The journal's own table in a settings file.
+struct JournalFile : ::testing::Test {
+    Log log;
+    test::TempDir dir;
+    const std::filesystem::path file = dir.path / "settings.sqlite3";
+};
+
+bool hasText(const std::string& text, const std::string& fragment) { return text.find(fragment) != std::string::npos; }
+
+// What a second connection sees of the settings: key -> value as text.
+std::map<std::string, std::string> rowsSeenFromOutside(const std::filesystem::path& file) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &select, nullptr);
+    while (sqlite3_step(select) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return rows;
+}
+
+JournalRow openingRow(int32_t caseIndex, const char* item, int32_t rarity, JournalFate fate) {
+    return {"2026-12-23 21:55:30", caseIndex, item, rarity, 0.35f, 1.5f, fate == JournalFate::Left ? -1 : 0, fate};
+}
+
+// The journal goes with the settings' commit, comes back as it was written, and clearing the
+// saves clears it.
+TEST_F(JournalFile, JournalRowsSurviveReopenAndGoWithDeleteAll) {
+    const Journal written{openingRow(2, "2-0-13", 0, JournalFate::Sold), openingRow(0, "", -1, JournalFate::Left)};
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        JournalTable::of(*store).add(openingRow(2, "2-0-13", 0, JournalFate::Left));
+        JournalTable::of(*store).add(written[1]);
+        store->commit();
+        JournalTable::of(*store).set(0, openingRow(2, "2-0-13", 0, JournalFate::Kept));
+        store->commit();
+        JournalTable::of(*store).set(0, written[0]);
+    }
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        EXPECT_EQ(JournalTable::of(*store).rows(), written);
+        store->setInt("coins", 1);
+        store->deleteAll();
+        EXPECT_TRUE(JournalTable::of(*store).rows().empty());
+    }
+    EXPECT_TRUE(JournalTable::of(*SqliteSettingsStore::open(file, log, StoreMode::Play)).rows().empty());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Clearing the saves before the journal was first asked for still clears it, in the same commit.
+TEST_F(JournalFile, AJournalMadeAfterDeleteAllStartsCleared) {
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        JournalTable::of(*store).add(openingRow(0, "", -1, JournalFate::Left));
+    }
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        store->deleteAll();
+        EXPECT_TRUE(JournalTable::of(*store).rows().empty());
+    }
+    EXPECT_TRUE(JournalTable::of(*SqliteSettingsStore::open(file, log, StoreMode::Play)).rows().empty());
+}
+
+// A journal the file refuses costs the player neither the opening's settings nor the row:
+// the settings go in, the row waits and follows once the file takes it.
+TEST_F(JournalFile, ARefusedJournalLetsTheSettingsThroughAndFollowsLater) {
+    auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    JournalTable::of(*store); // made in the file
+    execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON journal BEGIN SELECT RAISE(ABORT, 'journal full'); END");
+    store->setInt("key0", 2);
+    JournalTable::of(*store).add(openingRow(0, "", -1, JournalFate::Left));
+    for (int frame = 0; frame < 3; ++frame) store->commit();
+    EXPECT_EQ(store->saveFailure(), "");
+    EXPECT_EQ(JournalTable::of(*store).failure(), "journal full");
+    using Rows = std::map<std::string, std::string>;
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"key0", "2"}}));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(hasText(log.lines()[0], "journal: could not save to " + file.string() + ": journal full; the openings are kept"))
+        << log.lines()[0];
+
+    execRaw(file, "DROP TRIGGER full");
+    store->setInt("key0", 1);
+    store->commit();
+    EXPECT_EQ(JournalTable::of(*store).failure(), "");
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(hasText(log.lines()[1], "journal: saving to " + file.string() + " works again"));
+    store.reset();
+    const auto reopened = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    EXPECT_EQ(reopened->getInt("key0"), 1);
+    EXPECT_EQ(JournalTable::of(*reopened).rows(), Journal{openingRow(0, "", -1, JournalFate::Left)});
+}
+
+// A journal of another layout (a later game's) is left as it is, and the settings beside it
+// are used as usual: the file is not taken for a bad one.
+TEST_F(JournalFile, AJournalOfAnotherLayoutIsLeftAloneAndTheSettingsStillWork) {
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        JournalTable::of(*store);
+        store->setInt("key0", 3);
+    }
+    execRaw(file, "UPDATE journal_schema SET version = 2; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, 'left')");
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        EXPECT_EQ(store->getInt("key0"), 3);
+        EXPECT_TRUE(JournalTable::of(*store).rows().empty());
+        EXPECT_TRUE(hasText(JournalTable::of(*store).failure(), "its journal has the layout version 2; this game keeps version 1"))
+            << JournalTable::of(*store).failure();
+        store->setInt("key0", 2);
+        JournalTable::of(*store).add(openingRow(0, "", -1, JournalFate::Left));
+        store->commit();
+        EXPECT_EQ(store->saveFailure(), "");
+        EXPECT_EQ(JournalTable::replaceAll(*store, {}, {}), JournalTable::of(*store).failure()) << "an import would lose the journal";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "nothing moved aside";
+    using Rows = std::map<std::string, std::string>;
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"key0", "2"}}));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT group_concat(time) FROM journal", -1, &select, nullptr);
+    ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), "later");
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+}
+
 // With the settings file refusing the journal, an opening still reaches the file with its
 // spent key; the player is told, and the row follows once the file takes it.
 TEST(JournalOnFile, ARefusedJournalKeepsTheOpeningAndSaysSo) {
@@ -121,7 +254,7 @@ TEST(JournalOnFile, ARefusedJournalKeepsTheOpeningAndSaysSo) {
     const auto file = dir.path / "settings.sqlite3";
     Log quiet;
     quiet.setEcho(false);
-    auto store = SqliteSettingsStore::open(file, quiet);
+    auto store = SqliteSettingsStore::open(file, quiet, StoreMode::Play);
     test::TestWorld world;
     auto storeIn = world.engine.install(*store);
     RecordingHost host;
@@ -139,13 +272,13 @@ TEST(JournalOnFile, ARefusedJournalKeepsTheOpeningAndSaysSo) {
     EXPECT_EQ(notice->reason->text, "The luck journal cannot be saved: journal full");
     {
         Log other;
-        EXPECT_EQ(SqliteSettingsStore::open(file, other)->getInt("key0"), 2) << "the spent key is in the file";
+        EXPECT_EQ(SqliteSettingsStore::open(file, other, StoreMode::Play)->getInt("key0"), 2) << "the spent key is in the file";
     }
     execRaw(file, "DROP TRIGGER full");
     world.frames(2);
     EXPECT_FALSE(notice->notice->activeInHierarchy());
     Log other;
-    EXPECT_EQ(SqliteSettingsStore::open(file, other)->journal().size(), 1u);
+    EXPECT_EQ(JournalTable::of(*SqliteSettingsStore::open(file, other, StoreMode::Play)).rows().size(), 1u);
 }
 
 JournalRow row(int32_t rarity, float price, JournalFate fate, float balance) {

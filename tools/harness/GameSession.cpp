@@ -1,6 +1,7 @@
 #include "harness/GameSession.h"
 
 #include "app/AssetsPath.h"
+#include "game/Journal.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/PointerSystem.h"
@@ -18,7 +19,8 @@ GameSession::GameSession(const std::filesystem::path& dataDir, int adMode, uint6
     // The harness reports what it finds; the game's log is read, not echoed.
     game->log().setEcho(false);
     game->random().seed(seed);
-    store = SqliteSettingsStore::open(settingsFile(dataDir), game->log());
+    store = SqliteSettingsStore::open(settingsFile(dataDir), game->log(), StoreMode::Play);
+    JournalTable::of(*store); // the game's table, before the first frame, as the game opens it
     storeIn.emplace(game->install(*store));
     recorder.adMode = adMode;
     hostIn.emplace(game->install(recorder));

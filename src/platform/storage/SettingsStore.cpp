@@ -4,12 +4,6 @@
 
 namespace cr {
 
-std::optional<JournalFate> journalFateNamed(std::string_view name) {
-    for (size_t i = 0; i < journalFateNames.size(); ++i)
-        if (journalFateNames[i] == name) return static_cast<JournalFate>(i);
-    return std::nullopt;
-}
-
 template <class T>
 T SettingsStore::get(const std::string& key) const {
     const auto it = values.find(key);
@@ -63,64 +57,52 @@ void SettingsStore::deleteAll() {
     values.clear();
     pending.keys.clear();
     pending.deleteAll = true;
-    rows.clear();
-    pending.journalRows.clear();
-    pending.clearJournal = true;
+    for (auto& [type, writer] : writers) writer->clear();
 }
 
-size_t SettingsStore::addJournalRow(JournalRow row) {
-    rows.push_back(row);
-    pending.journalRows[rows.size() - 1] = std::move(row);
-    return rows.size() - 1;
+void SettingsStore::report(const std::string& line) const {
+    if (log) log->warn(line);
 }
 
-void SettingsStore::setJournalRow(size_t index, JournalRow row) {
-    rows.at(index) = row;
-    pending.journalRows[index] = std::move(row);
+std::vector<StoreWriter*> SettingsStore::tablesWithChanges() const {
+    std::vector<StoreWriter*> changed;
+    for (const auto& [type, writer] : writers)
+        if (writer->hasChanges()) changed.push_back(writer.get());
+    return changed;
 }
 
-std::optional<std::string> SettingsStore::replaceAll(Values state, Journal journal) {
+std::optional<std::string> SettingsStore::replaceAll(Values state) {
     Changes everything;
     everything.deleteAll = true;
     for (const auto& [key, value] : state) everything.keys.emplace(key, value);
-    everything.clearJournal = true;
-    for (size_t i = 0; i < journal.size(); ++i) everything.journalRows.emplace(i, journal[i]);
-    everything.journalWhole = true;
+    everything.tables = tablesWithChanges();
+    everything.whole = true;
     if (std::optional<std::string> refused = persist(everything).refused) return refused;
     values = std::move(state);
-    rows = std::move(journal);
     pending = Changes{};
     failure.clear();
-    journalRefusal.clear();
+    for (StoreWriter* table : everything.tables) table->settled(std::nullopt);
     return std::nullopt;
 }
 
 void SettingsStore::commit() {
+    pending.tables = tablesWithChanges();
     if (pending.empty()) return;
     const Persisted done = persist(pending);
     if (done.refused) {
         if (failure.empty() && log)
-            log->line("settings: could not save to " + where + ": " + *done.refused +
+            log->warn("settings: could not save to " + where + ": " + *done.refused +
                     "; the changes are kept and saved as soon as writing works again");
         failure = *done.refused;
         return;
     }
     pending.deleteAll = false;
     pending.keys.clear();
-    if (!failure.empty() && log) log->line("settings: saving to " + where + " works again");
+    if (!failure.empty() && log) log->warn("settings: saving to " + where + " works again");
     failure.clear();
-    if (done.journalRefused) {
-        if (journalRefusal.empty() && log)
-            log->line("journal: could not save to " + where + ": " + *done.journalRefused +
-                    "; the openings are kept and saved as soon as writing works again");
-        journalRefusal = *done.journalRefused;
-        return;
-    }
-    const bool wrote = !pending.journalEmpty();
-    pending.clearJournal = false;
-    pending.journalRows.clear();
-    if (wrote && !journalRefusal.empty() && log) log->line("journal: saving to " + where + " works again");
-    if (wrote) journalRefusal.clear();
+    for (size_t i = 0; i < pending.tables.size(); ++i)
+        pending.tables[i]->settled(i < done.tables.size() ? done.tables[i] : std::nullopt);
+    pending.tables.clear();
 }
 
 } // namespace cr

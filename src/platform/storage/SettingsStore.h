@@ -5,21 +5,57 @@
 // at the end of every frame, so the writes of one action reach the file together or not at
 // all.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
-
-#include "platform/storage/Journal.h"
 
 namespace cr {
 
 class Log;
 
 enum class SettingKind { Int, Float, String };
+
+// Alternatives in SettingKind order.
+using StoreValue = std::variant<int32_t, float, std::string>;
+
+// Statements on the database that holds the settings, for a table of the game kept beside
+// them. A store without a database (the in-memory one) has none.
+class StoreTables {
+public:
+    using Row = std::vector<StoreValue>;
+    virtual ~StoreTables() = default;
+    // Runs `sql` with `params` bound to ?1, ?2 ... (without params, it may hold several
+    // statements); the backend's reason when it refuses.
+    virtual std::optional<std::string> run(const std::string& sql, const Row& params = {}) = 0;
+    // Hands each result row to `take`: an integer column as an int, a real one as a float,
+    // any other as text. The backend's reason when it refuses.
+    virtual std::optional<std::string> query(const std::string& sql, const std::function<void(const Row&)>& take) = 0;
+    // False for a store opened only to read: it must be left as it is.
+    virtual bool writable() const = 0;
+};
+
+// A table of the game's own, written by the store inside each commit's transaction after the
+// settings, so that the writes of one frame go in together or not at all.
+class StoreWriter {
+public:
+    virtual ~StoreWriter() = default;
+    virtual bool hasChanges() const = 0;
+    // Writes the changes since the last commit that took them. Refused, they are undone alone
+    // and the settings still go in (except in replaceAll()).
+    virtual std::optional<std::string> write(StoreTables& tables) = 0;
+    // After a commit that took the settings: none when the changes went in too, else why not
+    // (they stay for the next commit).
+    virtual void settled(const std::optional<std::string>& refusal) = 0;
+    // deleteAll(): every row goes with the settings.
+    virtual void clear() = 0;
+};
 
 class SettingsStore {
 public:
@@ -44,15 +80,20 @@ public:
     void setString(const std::string& key, const std::string& value);
 
     void deleteKey(const std::string& key);
-    // Every key, and the journal with them.
+    // Every key, and every row of the tables with them.
     void deleteAll();
 
-    // The journal's rows, oldest first.
-    const Journal& journal() const { return rows; }
-    // Appends a row; returns its index.
-    size_t addJournalRow(JournalRow row);
-    // Replaces the row at `index` (one addJournalRow returned).
-    void setJournalRow(size_t index, JournalRow row);
+    // The table T of this store, made on first use as T(*this) and kept as long as the store:
+    // a StoreWriter that the store commits with the settings. Whoever opens a store asks for
+    // its tables before the first frame, so that every deleteAll() and commit reaches them; a
+    // table made while a deleteAll() waits for its commit starts cleared.
+    template <class T>
+    T& table();
+    // The database the tables live in; none for a store that keeps no file.
+    virtual StoreTables* tables() { return nullptr; }
+    // The name of the backend (a file) and the log of this store, for a table's log lines.
+    const std::string& name() const { return where; }
+    void report(const std::string& line) const;
 
     // Hands the pending writes to the backend in one transaction. When the backend refuses,
     // they stay pending (the mirror keeps serving them) and go with the next commit; the
@@ -61,20 +102,17 @@ public:
     void commit();
     // The backend's reason while saving fails; empty while it works.
     const std::string& saveFailure() const { return failure; }
-    // The same for the journal alone: its rows stay pending while the settings go in.
-    const std::string& journalFailure() const { return journalRefusal; }
 
-    // Alternatives in SettingKind order.
-    using Value = std::variant<int32_t, float, std::string>;
+    using Value = StoreValue;
     using Values = std::unordered_map<std::string, Value>;
 
     // Every key and its value.
     const Values& all() const { return values; }
-    // Replaces every stored key with `state` and the journal with `journal` now, in one
-    // transaction of its own; the writes still pending go with the old state. Returns the
-    // backend's reason when it refused any of it; then nothing has changed, neither in the
-    // backend nor in the mirror.
-    std::optional<std::string> replaceAll(Values state, Journal journal);
+    // Replaces every stored key with `state` now, in one transaction of its own with what the
+    // tables have pending, which must all go in; the settings writes still pending go with
+    // the old state. Returns the backend's or a table's reason when any of it was refused;
+    // then nothing has changed in the backend or the mirror (a table puts back its own).
+    std::optional<std::string> replaceAll(Values state);
 
 protected:
 
@@ -82,30 +120,26 @@ protected:
     struct Changes {
         bool deleteAll = false;                           // every stored key goes first
         std::map<std::string, std::optional<Value>> keys; // then these: a value, or none to delete
-        bool clearJournal = false;                        // every journal row goes first
-        std::map<size_t, JournalRow> journalRows;         // then these, by index: added or replaced
-        bool journalWhole = false; // a refused journal refuses the settings too
+        std::vector<StoreWriter*> tables;                 // then the tables with changes, in turn
+        bool whole = false; // a refused table refuses the settings too
         bool settingsEmpty() const { return !deleteAll && keys.empty(); }
-        bool journalEmpty() const { return !clearJournal && journalRows.empty(); }
-        bool empty() const { return settingsEmpty() && journalEmpty(); }
+        bool empty() const { return settingsEmpty() && tables.empty(); }
     };
 
-    // What a backend did with the changes: all refused, or the settings taken and only the
-    // journal refused (never so when the changes keep the journal whole).
+    // What a backend did with the changes: all refused, or the settings taken and, for each
+    // of the tables in turn, none or the reason it refused (never so for whole changes).
     struct Persisted {
         std::optional<std::string> refused;
-        std::optional<std::string> journalRefused;
+        std::vector<std::optional<std::string>> tables;
     };
 
     // `where` names the backend in log lines (a file); `log` takes the commit failures, and
     // may be null for a backend that never refuses.
-    explicit SettingsStore(std::string where, Log* log = nullptr, Values initial = {}, Journal journal = {})
-        : where(std::move(where)), log(log), values(std::move(initial)), rows(std::move(journal)) {}
+    explicit SettingsStore(std::string where, Log* log = nullptr, Values initial = {})
+        : where(std::move(where)), log(log), values(std::move(initial)) {}
 
-    // Writes all of `changes`, or the settings without the journal's changes, or nothing.
+    // Writes all of `changes`, or the settings without some tables' changes, or nothing.
     virtual Persisted persist(const Changes& changes) = 0;
-    // A journal the backend cannot take from the start: the reason, as if a commit had failed.
-    void journalUnavailable(const std::string& reason) { journalRefusal = reason; }
     // From now on commits report to no log: for a backend's last commit, which may come after
     // its log is gone.
     void stopLogging() { log = nullptr; }
@@ -114,14 +148,25 @@ private:
     template <class T>
     T get(const std::string& key) const;
     void set(const std::string& key, Value value);
+    std::vector<StoreWriter*> tablesWithChanges() const;
 
     std::string where;
     Log* log;
     Values values;
-    Journal rows;
     Changes pending;
     std::string failure;
-    std::string journalRefusal;
+    std::vector<std::pair<std::type_index, std::unique_ptr<StoreWriter>>> writers;
 };
+
+template <class T>
+T& SettingsStore::table() {
+    for (auto& [type, writer] : writers)
+        if (type == typeid(T)) return static_cast<T&>(*writer);
+    auto made = std::make_unique<T>(*this);
+    if (pending.deleteAll) made->clear();
+    T& kept = *made;
+    writers.emplace_back(typeid(T), std::move(made));
+    return kept;
+}
 
 } // namespace cr

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -27,16 +28,6 @@ constexpr const char* createTable =
     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, "
     "kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')), value ANY NOT NULL) STRICT";
 constexpr const char* expectedColumns = "key (primary key), kind, value";
-
-// The journal's layout, version journalSchemaVersion. Its own table holds the version, so
-// that a later layout is recognised and left alone.
-constexpr const char* createJournal =
-    "BEGIN; CREATE TABLE journal_schema (version INTEGER NOT NULL) STRICT;"
-    "INSERT INTO journal_schema (version) VALUES (1);"
-    "CREATE TABLE journal (id INTEGER PRIMARY KEY, time TEXT NOT NULL, case_index INTEGER NOT NULL, "
-    "item TEXT NOT NULL, rarity INTEGER NOT NULL, price REAL NOT NULL, balance REAL NOT NULL, "
-    "entry INTEGER NOT NULL, fate TEXT NOT NULL CHECK (fate IN ('left', 'kept', 'sold'))) STRICT; COMMIT";
-constexpr const char* journalColumns = "id, time, case_index, item, rarity, price, balance, entry, fate";
 
 class InvalidFile : public std::runtime_error {
 public:
@@ -81,8 +72,8 @@ std::string firstValue(sqlite3* db, const char* sql, const fs::path& file) {
 }
 
 // Only reads until the file proves to be ours, so that a foreign database is moved aside
-// exactly as it was.
-void prepareSchema(sqlite3* db, const fs::path& file) {
+// exactly as it was. A read-only store leaves a file without a table as it is.
+void prepareSchema(sqlite3* db, const fs::path& file, StoreMode mode, bool checkWhole) {
     std::string columns;
     {
         Statement info =
@@ -98,51 +89,18 @@ void prepareSchema(sqlite3* db, const fs::path& file) {
     if (!columns.empty() && columns != expectedColumns)
         throw InvalidFile(file, "its settings table has the columns " + columns);
     // The verdict comes in lines; the log line must stay one.
-    std::string verdict = firstValue(db, "PRAGMA quick_check", file);
-    if (verdict != "ok") {
-        std::replace(verdict.begin(), verdict.end(), '\n', ' ');
-        throw InvalidFile(file, verdict);
+    if (checkWhole) {
+        std::string verdict = firstValue(db, "PRAGMA quick_check", file);
+        if (verdict != "ok") {
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            throw InvalidFile(file, verdict);
+        }
     }
+    if (mode == StoreMode::ReadOnly) return;
 
     check(db, sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), file);
     check(db, sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), file);
     if (columns.empty()) check(db, sqlite3_exec(db, createTable, nullptr, nullptr, nullptr), file);
-}
-
-std::string columnsOf(sqlite3* db, const char* table, const fs::path& file) {
-    Statement info = prepare(db, (std::string("SELECT name FROM pragma_table_info('") + table + "') ORDER BY cid").c_str(), file);
-    std::string columns;
-    while (nextRow(db, info.get(), file)) columns += (columns.empty() ? "" : ", ") + text(info.get(), 0);
-    return columns;
-}
-
-// The journal's rows, created empty in a file without one. A journal of another layout keeps
-// the settings usable: the reason comes back, and the table is neither read nor written.
-std::optional<std::string> loadJournal(sqlite3* db, const fs::path& file, Journal& rows) {
-    const std::string schema = columnsOf(db, "journal_schema", file);
-    const std::string columns = columnsOf(db, "journal", file);
-    if (schema.empty() && columns.empty()) {
-        check(db, sqlite3_exec(db, createJournal, nullptr, nullptr, nullptr), file);
-        return std::nullopt;
-    }
-    const std::string version = schema == "version" ? firstValue(db, "SELECT version FROM journal_schema", file) : "";
-    if (version != std::to_string(journalSchemaVersion))
-        return "its journal has the layout version " + (version.empty() ? std::string("(none)") : version) +
-               "; this game keeps version " + std::to_string(journalSchemaVersion) + " and leaves that journal alone";
-    if (columns != journalColumns) return "its journal table has the columns " + columns;
-    Statement select = prepare(db, (std::string("SELECT ") + journalColumns + " FROM journal ORDER BY id").c_str(), file);
-    while (nextRow(db, select.get(), file)) {
-        sqlite3_stmt* row = select.get();
-        const std::optional<JournalFate> fate = journalFateNamed(text(row, 8));
-        if (sqlite3_column_int64(row, 0) != static_cast<sqlite3_int64>(rows.size()) + 1 || !fate) {
-            rows.clear();
-            return "its journal row " + text(row, 0) + " is out of order";
-        }
-        rows.push_back({text(row, 1), sqlite3_column_int(row, 2), text(row, 3), sqlite3_column_int(row, 4),
-                        static_cast<float>(sqlite3_column_double(row, 5)),
-                        static_cast<float>(sqlite3_column_double(row, 6)), sqlite3_column_int(row, 7), *fate});
-    }
-    return std::nullopt;
 }
 
 std::string stampNow() {
@@ -203,28 +161,73 @@ std::optional<std::string> execute(sqlite3* db, sqlite3_stmt* statement) {
 
 } // namespace
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file, Log& log) {
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file, Log& log, StoreMode mode) {
+    std::error_code error;
+    if (mode == StoreMode::ReadOnly) {
+        if (!fs::exists(file, error)) throw std::runtime_error("no saved game here: " + file.string() + " does not exist");
+        return connect(file, log, mode, true);
+    }
     if (const fs::path dir = file.parent_path(); !dir.empty()) {
-        std::error_code error;
         fs::create_directories(dir, error);
         if (error)
             throw std::runtime_error("settings: cannot open " + file.string() + ": cannot create " +
                                      dir.string() + ": " + error.message());
     }
+    // Closing cleanly folds the log file back into the file and removes it: one still there
+    // means a killed run, a lost disk or a save that met damage.
+    const bool unclean = fs::exists(file.string() + "-wal", error);
+    if (mode == StoreMode::Play && unclean)
+        log.line("settings: checking the whole of " + file.string() + ": the last run did not end cleanly");
+    // A file found damaged is left exactly as it was: checked by a reader, which makes no
+    // log file beside it.
+    if (mode == StoreMode::Import) {
+        if (fs::exists(file, error)) connect(file, log, StoreMode::ReadOnly, true);
+        return connect(file, log, mode, false);
+    }
     try {
-        return connect(file, log);
+        return connect(file, log, mode, unclean);
     } catch (const InvalidFile& invalid) {
         const fs::path aside = moveAside(file, invalid.what());
         log.warn(std::string(invalid.what()) + "; moved it to " + aside.string() +
                 " and started with empty settings");
     }
-    return connect(file, log);
+    return connect(file, log, mode, false);
 }
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path& file, Log& log) {
+namespace {
+
+// A file name as an SQLite URI: the characters a URI gives a meaning to are escaped.
+std::string uriOf(const fs::path& file) {
+    std::string uri = "file:";
+    for (char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+} // namespace
+
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path& file, Log& log, StoreMode mode,
+                                                                  bool checkWhole) {
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = SQLITE_OK;
+    if (mode == StoreMode::ReadOnly) {
+        // Without a log file beside it the file holds every commit and nothing is writing it:
+        // read as immutable, no log or index file is made. With one, a reader needs the index
+        // file the writer keeps beside it (and rebuilds after a kill).
+        std::error_code error;
+        const bool logFile = fs::exists(file.string() + "-wal", error);
+        rc = sqlite3_open_v2((uriOf(file) + (logFile ? "?mode=ro" : "?mode=ro&immutable=1")).c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
     Database db(raw);
     if (!db) throw std::bad_alloc();
     check(db.get(), rc, file);
@@ -232,7 +235,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
     // moved aside as it was.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    prepareSchema(db.get(), file);
+    prepareSchema(db.get(), file, mode, checkWhole);
     Values values;
     Statement rows = prepare(db.get(), "SELECT key, kind, value FROM settings", file);
     while (nextRow(db.get(), rows.get(), file)) {
@@ -255,33 +258,18 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
             throw InvalidFile(file, "the value of \"" + key + "\" is not a valid " + kind);
     }
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    Journal journal;
-    std::optional<std::string> journalProblem = loadJournal(db.get(), file, journal);
-    if (journalProblem) log.warn("journal: " + file.string() + ": " + *journalProblem + "; openings are not saved");
     // Reads come from the copies above: the pages read to make them need not stay cached.
     sqlite3_db_release_memory(db.get());
-    return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(file, log, std::move(db), std::move(values),
-                                                                        std::move(journal), std::move(journalProblem)));
+    return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(file, log, std::move(db), std::move(values)));
 }
 
-SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log, Database db, Values values, Journal journal,
-                                         std::optional<std::string> journalProblem)
-    : SettingsStore(file.string(), &log, std::move(values), std::move(journal)), file(std::move(file)), db(std::move(db)),
+SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log, Database db, Values values)
+    : SettingsStore(file.string(), &log, std::move(values)), file(std::move(file)), db(std::move(db)),
       upsertRow(prepare(this->db.get(),
                         "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)",
                         this->file)),
       deleteRow(prepare(this->db.get(), "DELETE FROM settings WHERE key = ?1", this->file)),
-      deleteRows(prepare(this->db.get(), "DELETE FROM settings", this->file)),
-      journalProblem(std::move(journalProblem)) {
-    if (this->journalProblem) {
-        journalUnavailable(*this->journalProblem);
-        return;
-    }
-    upsertJournalRow = prepare(this->db.get(),
-                               "INSERT OR REPLACE INTO journal (id, time, case_index, item, rarity, price, balance, "
-                               "entry, fate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                               this->file);
-}
+      deleteRows(prepare(this->db.get(), "DELETE FROM settings", this->file)) {}
 
 fs::path SqliteSettingsStore::backUp() {
     const fs::path copy = freeName(file, ".backup-");
@@ -327,68 +315,94 @@ SqliteSettingsStore::~SqliteSettingsStore() {
 }
 
 SettingsStore::Persisted SqliteSettingsStore::persist(const Changes& changes) {
-    if (journalProblem && !changes.journalEmpty()) {
-        if (changes.journalWhole) return {journalProblem, std::nullopt};
-        if (changes.settingsEmpty()) return {std::nullopt, journalProblem};
-    }
     sqlite3* handle = db.get();
     std::optional<std::string> error = execute(handle, "BEGIN IMMEDIATE");
     if (!error && changes.deleteAll) error = execute(handle, deleteRows.get());
     for (auto it = changes.keys.begin(); !error && it != changes.keys.end(); ++it)
         error = it->second ? writeRow(it->first, *it->second) : deleteKeyRow(it->first);
-    // The journal's changes under a savepoint of their own: refused, they are undone alone
-    // and the settings still go in.
-    std::optional<std::string> journalError;
-    if (!error && !changes.journalEmpty()) {
-        journalError = journalProblem ? journalProblem : writeJournal(changes);
-        if (journalError && changes.journalWhole) error = journalError;
+    Persisted done;
+    for (size_t i = 0; !error && i < changes.tables.size(); ++i) {
+        done.tables.push_back(writeTable(*changes.tables[i]));
+        if (done.tables.back() && changes.whole) error = done.tables.back();
     }
     if (!error) error = execute(handle, "COMMIT");
+    // Damage found while saving: the log file stays at close, so that the next start checks
+    // the whole file and moves it aside.
+    if (error && (sqlite3_errcode(handle) == SQLITE_CORRUPT || sqlite3_errcode(handle) == SQLITE_NOTADB))
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (error && !sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (error) return {error, std::nullopt};
-    return {std::nullopt, journalError};
+    if (error) return {error, {}};
+    return done;
 }
 
-std::optional<std::string> SqliteSettingsStore::writeJournal(const Changes& changes) {
+// Under a savepoint of its own: refused, the table's changes are undone alone.
+std::optional<std::string> SqliteSettingsStore::writeTable(StoreWriter& table) {
     sqlite3* handle = db.get();
-    if (auto refused = execute(handle, "SAVEPOINT journal")) return refused;
-    std::optional<std::string> error;
-    if (changes.clearJournal) error = execute(handle, "DELETE FROM journal");
-    for (auto it = changes.journalRows.begin(); !error && it != changes.journalRows.end(); ++it)
-        error = writeJournalRow(it->first, it->second);
-    if (error) execute(handle, "ROLLBACK TO journal");
-    execute(handle, "RELEASE journal");
+    if (auto refused = execute(handle, "SAVEPOINT store_table")) return refused;
+    std::optional<std::string> error = table.write(*this);
+    if (error) execute(handle, "ROLLBACK TO store_table");
+    execute(handle, "RELEASE store_table");
     return error;
 }
 
-std::optional<std::string> SqliteSettingsStore::writeJournalRow(size_t index, const JournalRow& row) {
-    sqlite3_stmt* statement = upsertJournalRow.get();
-    const std::string_view fate = journalFateNames[static_cast<size_t>(row.fate)];
-    sqlite3_bind_int64(statement, 1, static_cast<sqlite3_int64>(index) + 1);
-    sqlite3_bind_text(statement, 2, row.time.data(), static_cast<int>(row.time.size()), SQLITE_STATIC);
-    sqlite3_bind_int(statement, 3, row.caseIndex);
-    sqlite3_bind_text(statement, 4, row.item.data(), static_cast<int>(row.item.size()), SQLITE_STATIC);
-    sqlite3_bind_int(statement, 5, row.rarity);
-    sqlite3_bind_double(statement, 6, row.price);
-    sqlite3_bind_double(statement, 7, row.balance);
-    sqlite3_bind_int(statement, 8, row.entry);
-    sqlite3_bind_text(statement, 9, fate.data(), static_cast<int>(fate.size()), SQLITE_STATIC);
-    return execute(db.get(), statement);
+namespace {
+
+void bind(sqlite3_stmt* statement, int index, const StoreValue& value) {
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(statement, index, *number);
+    } else if (const auto* real = std::get_if<float>(&value)) {
+        sqlite3_bind_double(statement, index, *real);
+    } else {
+        const std::string& string = std::get<std::string>(value);
+        sqlite3_bind_text(statement, index, string.data(), static_cast<int>(string.size()), SQLITE_STATIC);
+    }
 }
+
+} // namespace
+
+std::optional<std::string> SqliteSettingsStore::run(const std::string& sql, const Row& params) {
+    if (params.empty()) return execute(db.get(), sql.c_str());
+    Statement& statement = prepared[sql];
+    if (!statement) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+            prepared.erase(sql);
+            return sqlite3_errmsg(db.get());
+        }
+        statement.reset(raw);
+    }
+    for (size_t i = 0; i < params.size(); ++i) bind(statement.get(), static_cast<int>(i) + 1, params[i]);
+    return execute(db.get(), statement.get());
+}
+
+std::optional<std::string> SqliteSettingsStore::query(const std::string& sql, const std::function<void(const Row&)>& take) {
+    sqlite3* handle = db.get();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return sqlite3_errmsg(handle);
+    const Statement statement(raw);
+    Row row;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        row.clear();
+        for (int column = 0; column < sqlite3_column_count(raw); ++column) {
+            const int type = sqlite3_column_type(raw, column);
+            if (type == SQLITE_INTEGER) row.emplace_back(static_cast<int32_t>(sqlite3_column_int(raw, column)));
+            else if (type == SQLITE_FLOAT) row.emplace_back(static_cast<float>(sqlite3_column_double(raw, column)));
+            else row.emplace_back(text(raw, column));
+        }
+        take(row);
+    }
+    if (rc != SQLITE_DONE) return sqlite3_errmsg(handle);
+    return std::nullopt;
+}
+
+bool SqliteSettingsStore::writable() const { return !sqlite3_db_readonly(db.get(), "main"); }
 
 std::optional<std::string> SqliteSettingsStore::writeRow(const std::string& key, const Value& value) {
     sqlite3_stmt* statement = upsertRow.get();
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(statement, 2, kindNames[value.index()], -1, SQLITE_STATIC);
-    if (const auto* number = std::get_if<int32_t>(&value)) {
-        sqlite3_bind_int(statement, 3, *number);
-    } else if (const auto* real = std::get_if<float>(&value)) {
-        sqlite3_bind_double(statement, 3, *real);
-    } else {
-        const std::string& string = std::get<std::string>(value);
-        sqlite3_bind_text(statement, 3, string.data(), static_cast<int>(string.size()),
-                          SQLITE_STATIC);
-    }
+    bind(statement, 3, value);
     return execute(db.get(), statement);
 }
 

@@ -24,13 +24,27 @@ struct SqliteDeleter {
     void operator()(sqlite3_stmt* statement) const;
 };
 
-class SqliteSettingsStore final : public SettingsStore {
+// What an opening may do to the file.
+enum class StoreMode {
+    // The game: creates the file and its missing parent directories; a file that is not a
+    // valid settings database is renamed to <file>.corrupt-<local time>, with one log line,
+    // and the store starts empty.
+    Play,
+    // Creates, changes and moves nothing; a missing or damaged file is an error. Its store
+    // must not be written to.
+    ReadOnly,
+    // As Play, but a damaged file is an error: it stays where it is.
+    Import,
+};
+
+class SqliteSettingsStore final : public SettingsStore, private StoreTables {
 public:
-    // Creates the file and its missing parent directories. A file that is not a valid
-    // settings database is renamed to <file>.corrupt-<local time>, with one log line, and the
-    // store starts empty. Throws std::runtime_error when the file cannot be opened at all.
-    // `log` takes that line and the failures of commit(); it must outlive the store.
-    static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& file, Log& log);
+    // Throws std::runtime_error with the reason when the file cannot be opened as `mode`
+    // allows. The whole file is checked for damage only where a quick open cannot be trusted:
+    // after a run that did not end cleanly (its log file is still there), and always for the
+    // commands that read or replace a save; the game logs that check. `log` takes that line,
+    // a move aside and the failures of commit(); it must outlive the store.
+    static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& file, Log& log, StoreMode mode);
     // Commits what is still pending.
     ~SqliteSettingsStore() override;
 
@@ -42,22 +56,27 @@ public:
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
+    StoreTables* tables() override { return this; }
+
 protected:
     // A refused transaction is rolled back whole; the store keeps the changes for the next.
-    // The journal's changes are undone alone when only they are refused.
+    // A table's changes are undone alone, under a savepoint, when only they are refused.
     Persisted persist(const Changes& changes) override;
 
 private:
     using Database = std::unique_ptr<sqlite3, SqliteDeleter>;
     using Statement = std::unique_ptr<sqlite3_stmt, SqliteDeleter>;
 
-    static std::unique_ptr<SqliteSettingsStore> connect(const std::filesystem::path& file, Log& log);
-    SqliteSettingsStore(std::filesystem::path file, Log& log, Database db, Values values, Journal journal,
-                        std::optional<std::string> journalProblem);
+    static std::unique_ptr<SqliteSettingsStore> connect(const std::filesystem::path& file, Log& log, StoreMode mode,
+                                                        bool checkWhole);
+    SqliteSettingsStore(std::filesystem::path file, Log& log, Database db, Values values);
     std::optional<std::string> writeRow(const std::string& key, const Value& value);
     std::optional<std::string> deleteKeyRow(const std::string& key);
-    std::optional<std::string> writeJournal(const Changes& changes);
-    std::optional<std::string> writeJournalRow(size_t index, const JournalRow& row);
+    std::optional<std::string> writeTable(StoreWriter& table);
+
+    std::optional<std::string> run(const std::string& sql, const Row& params) override;
+    std::optional<std::string> query(const std::string& sql, const std::function<void(const Row&)>& take) override;
+    bool writable() const override;
 
     std::filesystem::path file;
     // Declared before the statements so that they are finalised before it closes.
@@ -65,9 +84,8 @@ private:
     Statement upsertRow;
     Statement deleteRow;
     Statement deleteRows;
-    Statement upsertJournalRow;
-    // Why the file's journal is left alone (a layout of another version); none while it is used.
-    std::optional<std::string> journalProblem;
+    // The tables' statements with parameters, prepared once each.
+    std::unordered_map<std::string, Statement> prepared;
 };
 
 } // namespace cr

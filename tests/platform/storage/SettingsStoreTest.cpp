@@ -97,11 +97,11 @@ TEST_P(SettingsKindRules, ReadsMatchTheLastWrite) {
     if (backend == Backend::Memory)
         store = std::make_unique<MemorySettingsStore>();
     else
-        store = SqliteSettingsStore::open(file, log);
+        store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     c.write(*store);
     if (backend == Backend::SqliteReopened) {
         store.reset();
-        store = SqliteSettingsStore::open(file, log);
+        store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     }
 
     EXPECT_EQ(store->hasKey("k"), c.kind.has_value());

@@ -49,7 +49,7 @@ void execRaw(const fs::path& file, const char* sql, bool leaveLog = false) {
 
 void writeManyKeys(const fs::path& file) {
     Log quiet;
-    auto store = SqliteSettingsStore::open(file, quiet);
+    auto store = SqliteSettingsStore::open(file, quiet, StoreMode::Play);
     for (int i = 0; i < 300; ++i)
         store->setString(std::string("k").append(std::to_string(i)), std::string(200, 'v'));
 }
@@ -91,12 +91,12 @@ TEST_F(SqliteSettingsStoreTest, ValuesSurviveReopenExactly) {
                                                            {"s.withNul", std::string("a\0b", 3)},
                                                            {"s.long", std::string(100000, 'x')}};
     {
-        auto store = SqliteSettingsStore::open(file, log);
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
         for (const auto& [key, value] : ints) store->setInt(key, value);
         for (const auto& [key, value] : floats) store->setFloat(key, value);
         for (const auto& [key, value] : strings) store->setString(key, value);
     }
-    const auto store = SqliteSettingsStore::open(file, log);
+    const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     for (const auto& [key, value] : ints) EXPECT_EQ(store->getInt(key), value) << key;
     for (const auto& [key, value] : floats)
         EXPECT_EQ(std::bit_cast<uint32_t>(store->getFloat(key)), std::bit_cast<uint32_t>(value))
@@ -109,15 +109,36 @@ TEST_F(SqliteSettingsStoreTest, KeysAndValuesNeverBecomeSql) {
     const std::string key = "it's \"quoted\"'); DROP TABLE settings; --";
     const std::string value = "x'); DELETE FROM settings; --";
     {
-        auto store = SqliteSettingsStore::open(file, log);
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
         store->setString(key, value);
         store->setInt("other", 1);
         store->deleteKey("' OR '1'='1");
     }
-    const auto store = SqliteSettingsStore::open(file, log);
+    const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     EXPECT_EQ(store->getString(key), value);
     EXPECT_EQ(store->getInt("other"), 1);
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Fills a page of the key index with garbage; the rows stay readable.
+void damageKeyIndex(const fs::path& file) {
+    writeManyKeys(file);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* index = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT rootpage, (SELECT page_size FROM pragma_page_size()) "
+                       "FROM sqlite_schema WHERE name = 'sqlite_autoindex_settings_1'",
+                       -1, &index, nullptr);
+    ASSERT_EQ(sqlite3_step(index), SQLITE_ROW);
+    const size_t page = sqlite3_column_int(index, 0);
+    const size_t pageSize = sqlite3_column_int(index, 1);
+    sqlite3_finalize(index);
+    sqlite3_close(db);
+    std::string bytes = readBytes(file);
+    ASSERT_GE(bytes.size(), page * pageSize);
+    std::fill_n(bytes.begin() + (page - 1) * pageSize, pageSize, '\xff');
+    writeBytes(file, bytes);
 }
 
 struct BadFile {
@@ -145,26 +166,12 @@ const BadFile badFiles[] = {
          writeBytes(file, bytes);
      },
      "k0"},
-    // Reading every row never touches the key index, so only an integrity check sees this.
+    // Reading every row never touches the key index, so only the whole-file check sees this;
+    // it runs after a run that left its log file behind (the unclean start below).
     {"DamagedKeyIndex",
      [](const fs::path& file) {
-         writeManyKeys(file);
-         sqlite3* db = nullptr;
-         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-         sqlite3_stmt* index = nullptr;
-         sqlite3_prepare_v2(db,
-                            "SELECT rootpage, (SELECT page_size FROM pragma_page_size()) "
-                            "FROM sqlite_schema WHERE name = 'sqlite_autoindex_settings_1'",
-                            -1, &index, nullptr);
-         ASSERT_EQ(sqlite3_step(index), SQLITE_ROW);
-         const size_t page = sqlite3_column_int(index, 0);
-         const size_t pageSize = sqlite3_column_int(index, 1);
-         sqlite3_finalize(index);
-         sqlite3_close(db);
-         std::string bytes = readBytes(file);
-         ASSERT_GE(bytes.size(), page * pageSize);
-         std::fill_n(bytes.begin() + (page - 1) * pageSize, pageSize, '\xff');
-         writeBytes(file, bytes);
+         damageKeyIndex(file);
+         writeBytes(file.string() + "-wal", "");
      },
      "k0"},
     {"OtherColumns",
@@ -190,7 +197,7 @@ const BadFile badFiles[] = {
     {"ValueOfAnotherKind",
      [](const fs::path& file) {
          Log quiet;
-         SqliteSettingsStore::open(file, quiet)->setInt("coins", 5);
+         SqliteSettingsStore::open(file, quiet, StoreMode::Play)->setInt("coins", 5);
          execRaw(file, "UPDATE settings SET value = 'lots' WHERE key = 'coins'");
      },
      "coins"},
@@ -206,7 +213,7 @@ TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
     const std::string bytes = readBytes(file), logBytes = readBytes(wal);
     const bool hadLog = fs::exists(wal);
 
-    auto store = SqliteSettingsStore::open(file, log);
+    auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     EXPECT_FALSE(store->hasKey(GetParam().lostKey));
 
     const auto aside = setAside();
@@ -218,8 +225,10 @@ TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
     if (hadLog) {
         EXPECT_EQ(readBytes(aside[0].string() + "-wal"), logBytes);
     }
-    ASSERT_EQ(log.lines().size(), 1u);
-    const std::string& line = log.lines()[0];
+    // With a log file left behind, the line that says the whole file is checked comes first.
+    ASSERT_EQ(log.lines().size(), hadLog ? 2u : 1u);
+    if (hadLog) EXPECT_TRUE(contains(log.lines()[0], "checking the whole of " + file.string())) << log.lines()[0];
+    const std::string& line = log.lines().back();
     EXPECT_FALSE(contains(line, "\n")) << line;
     EXPECT_TRUE(contains(line, file.string() + " is not a valid settings database (")) << line;
     EXPECT_TRUE(
@@ -228,9 +237,9 @@ TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
 
     store->setInt("after", 5);
     store.reset();
-    store = SqliteSettingsStore::open(file, log);
+    store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     EXPECT_EQ(store->getInt("after"), 5);
-    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines().size(), hadLog ? 2u : 1u);
     EXPECT_EQ(setAside().size(), 1u);
 }
 
@@ -241,13 +250,83 @@ TEST_F(SqliteSettingsStoreTest, SecondBadFileDoesNotReplaceTheFirstSetAside) {
     fs::create_directories(file.parent_path());
     const std::string first(4096, 'a'), second(4096, 'b');
     writeBytes(file, first);
-    SqliteSettingsStore::open(file, log).reset();
+    SqliteSettingsStore::open(file, log, StoreMode::Play).reset();
     writeBytes(file, second);
-    SqliteSettingsStore::open(file, log).reset();
+    SqliteSettingsStore::open(file, log, StoreMode::Play).reset();
 
     std::multiset<std::string> kept;
     for (const auto& aside : setAside()) kept.insert(readBytes(aside));
     EXPECT_EQ(kept, (std::multiset<std::string>{first, second}));
+}
+
+// Every file in the folder with a hash of its bytes (a failure shows no database).
+std::map<std::string, size_t> folderBytes(const fs::path& dir) {
+    std::map<std::string, size_t> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files[entry.path().filename().string()] = std::hash<std::string>{}(readBytes(entry.path()));
+    return files;
+}
+
+// A clean start trusts the file and reads only what it needs: the damaged index goes unseen.
+// The commands that read or replace a save check the whole file and refuse it, leaving it as
+// it is; after a run that left its log file behind the game checks it too, and moves it aside.
+TEST_F(SqliteSettingsStoreTest, TheWholeFileIsCheckedOnlyAfterAnUncleanRunOrForACommand) {
+    fs::create_directories(file.parent_path());
+    damageKeyIndex(file);
+    ASSERT_EQ(folderBytes(file.parent_path()).size(), 1u) << "a clean close leaves no log file";
+    EXPECT_EQ(SqliteSettingsStore::open(file, log, StoreMode::Play)->getString("k0"), std::string(200, 'v'));
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+    const auto damaged = folderBytes(file.parent_path());
+    ASSERT_EQ(damaged.size(), 1u);
+
+    for (const StoreMode mode : {StoreMode::ReadOnly, StoreMode::Import}) {
+        try {
+            SqliteSettingsStore::open(file, log, mode);
+            ADD_FAILURE() << "a damaged file opened for a command";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(contains(e.what(), file.string() + " is not a valid settings database (")) << e.what();
+        }
+        EXPECT_EQ(folderBytes(file.parent_path()), damaged);
+    }
+    EXPECT_TRUE(log.lines().empty());
+
+    writeBytes(file.string() + "-wal", ""); // what a killed run leaves
+    const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    EXPECT_FALSE(store->hasKey("k0"));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "settings: checking the whole of " + file.string() + ": the last run did not end cleanly");
+    EXPECT_EQ(setAside().size(), 1u);
+}
+
+// A read-only store reads every commit, also those still in the log file of a killed run, and
+// creates, moves and changes nothing; without a file it is an error and makes no folder.
+TEST_F(SqliteSettingsStoreTest, AReadOnlyStoreLeavesTheFolderAsItIs) {
+    SqliteSettingsStore::open(file, log, StoreMode::Play)->setInt("coins", 3);
+    const auto clean = folderBytes(file.parent_path());
+    EXPECT_EQ(SqliteSettingsStore::open(file, log, StoreMode::ReadOnly)->getInt("coins"), 3);
+    EXPECT_EQ(folderBytes(file.parent_path()), clean);
+
+    execRaw(file, "UPDATE settings SET value = 4 WHERE key = 'coins'", true);
+    ASSERT_TRUE(fs::exists(file.string() + "-wal"));
+    const std::string main = readBytes(file), logFile = readBytes(file.string() + "-wal");
+    const auto files = folderBytes(file.parent_path());
+    EXPECT_EQ(SqliteSettingsStore::open(file, log, StoreMode::ReadOnly)->getInt("coins"), 4);
+    EXPECT_TRUE(readBytes(file) == main);
+    EXPECT_TRUE(readBytes(file.string() + "-wal") == logFile);
+    std::set<std::string> before, after;
+    for (const auto& [name, bytes] : files) before.insert(name);
+    for (const auto& [name, bytes] : folderBytes(file.parent_path())) after.insert(name);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(log.lines().empty());
+
+    const fs::path none = dir.path / "none" / "settings.sqlite3";
+    try {
+        SqliteSettingsStore::open(none, log, StoreMode::ReadOnly);
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "no saved game here: " + none.string() + " does not exist");
+    }
+    EXPECT_FALSE(fs::exists(none.parent_path()));
 }
 
 // Another connection's write lock, for as long as it lives.
@@ -282,7 +361,7 @@ std::map<std::string, std::string> rowsSeenFromOutside(const fs::path& file) {
 }
 
 TEST_F(SqliteSettingsStoreTest, WritesReachTheFileOnlyTogetherAtCommit) {
-    auto store = SqliteSettingsStore::open(file, log);
+    auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     store->setInt("keep", 1);
     store->commit();
 
@@ -323,7 +402,7 @@ TEST_P(SqliteKilled, LeavesEachActionWholeOrAbsent) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
-        auto store = SqliteSettingsStore::open(file, log);
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
         store->setInt("inv_count", 1);
         store->setString("InvId0", "1-0-2");
         store->commit();
@@ -344,7 +423,7 @@ TEST_P(SqliteKilled, LeavesEachActionWholeOrAbsent) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    const auto store = SqliteSettingsStore::open(file, log);
+    const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     EXPECT_EQ(store->getString("InvId0"), "1-0-2");
     EXPECT_EQ(store->getInt("inv_count"), GetParam().committed ? 2 : 1);
     EXPECT_EQ(store->hasKey("InvId1"), GetParam().committed);
@@ -375,7 +454,7 @@ class SqliteFailedWrite : public SqliteSettingsStoreTest,
                           public testing::WithParamInterface<LockedWrite> {};
 
 TEST_P(SqliteFailedWrite, IsLoggedOnceKeptAndSavedWhenTheFileTakesWritesAgain) {
-    auto store = SqliteSettingsStore::open(file, log);
+    auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     store->setInt("coins", 1);
     store->commit();
     const auto coins = GetParam().coinsInMemory;
@@ -401,7 +480,7 @@ TEST_P(SqliteFailedWrite, IsLoggedOnceKeptAndSavedWhenTheFileTakesWritesAgain) {
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_TRUE(contains(log.lines()[1], "saving to " + file.string() + " works again"));
     store.reset();
-    const auto reopened = SqliteSettingsStore::open(file, log);
+    const auto reopened = SqliteSettingsStore::open(file, log, StoreMode::Play);
     EXPECT_EQ(reopened->getInt("coins"), coins.value_or(0));
     EXPECT_EQ(reopened->getInt("other"), 7);
 }
@@ -415,7 +494,7 @@ TEST_F(SqliteSettingsStoreTest, LeavingTheEngineCommitsWhileItsLogIsAlive) {
     std::unique_ptr<SqliteSettingsStore> store;
     {
         Engine engine;
-        store = SqliteSettingsStore::open(file, engine.log());
+        store = SqliteSettingsStore::open(file, engine.log(), StoreMode::Play);
         {
             auto installed = engine.install(*store);
             {
@@ -435,112 +514,93 @@ TEST_F(SqliteSettingsStoreTest, LeavingTheEngineCommitsWhileItsLogIsAlive) {
     store->setInt("coins", 5);
     store.reset();
     Log quiet;
-    EXPECT_EQ(SqliteSettingsStore::open(file, quiet)->getInt("coins"), 5);
+    EXPECT_EQ(SqliteSettingsStore::open(file, quiet, StoreMode::Play)->getInt("coins"), 5);
 }
 
-JournalRow openingRow(int32_t caseIndex, const char* item, int32_t rarity, JournalFate fate) {
-    return {"2026-12-23 21:55:30", caseIndex, item, rarity, 0.35f, 1.5f, fate == JournalFate::Left ? -1 : 0, fate};
-}
-
-// The journal goes with the settings' commit, comes back as it was written, and clearing the
-// saves clears it.
-TEST_F(SqliteSettingsStoreTest, JournalRowsSurviveReopenAndGoWithDeleteAll) {
-    const Journal written{openingRow(2, "2-0-13", 0, JournalFate::Sold), openingRow(0, "", -1, JournalFate::Left)};
-    {
-        auto store = SqliteSettingsStore::open(file, log);
-        store->addJournalRow(openingRow(2, "2-0-13", 0, JournalFate::Left));
-        store->addJournalRow(written[1]);
-        store->commit();
-        store->setJournalRow(0, openingRow(2, "2-0-13", 0, JournalFate::Kept));
-        store->commit();
-        store->setJournalRow(0, written[0]);
+// A table of a test's own: one text per row, written through the store's hook.
+class NotesTable final : public StoreWriter {
+public:
+    explicit NotesTable(SettingsStore& store) {
+        if (StoreTables* tables = store.tables()) tables->run("CREATE TABLE IF NOT EXISTS notes (note TEXT NOT NULL)");
     }
-    {
-        auto store = SqliteSettingsStore::open(file, log);
-        EXPECT_EQ(store->journal(), written);
-        store->setInt("coins", 1);
-        store->deleteAll();
-        EXPECT_TRUE(store->journal().empty());
+    std::vector<std::string> waiting;
+    std::vector<std::optional<std::string>> settlements;
+    int clears = 0;
+
+    bool hasChanges() const override { return !waiting.empty(); }
+    std::optional<std::string> write(StoreTables& tables) override {
+        for (const std::string& note : waiting)
+            if (auto refused = tables.run("INSERT INTO notes (note) VALUES (?1)", {note})) return refused;
+        return std::nullopt;
     }
-    EXPECT_TRUE(SqliteSettingsStore::open(file, log)->journal().empty());
-    EXPECT_TRUE(log.lines().empty());
+    void settled(const std::optional<std::string>& refusal) override {
+        settlements.push_back(refusal);
+        if (!refusal) waiting.clear();
+    }
+    void clear() override { ++clears; }
+};
+
+std::vector<std::string> notesIn(SettingsStore& store) {
+    std::vector<std::string> notes;
+    store.tables()->query("SELECT note FROM notes ORDER BY rowid",
+                          [&](const StoreTables::Row& row) { notes.push_back(std::get<std::string>(row[0])); });
+    return notes;
 }
 
-// A journal the file refuses costs the player neither the opening's settings nor the row:
-// the settings go in, the row waits and follows once the file takes it.
-TEST_F(SqliteSettingsStoreTest, ARefusedJournalLetsTheSettingsThroughAndFollowsLater) {
-    auto store = SqliteSettingsStore::open(file, log);
+// A table goes in with the settings of the commit, under a savepoint of its own: refused, it
+// waits and the settings still go in; in a replacement it refuses everything.
+TEST_F(SqliteSettingsStoreTest, TablesAreWrittenInTheCommitOfTheSettings) {
+    auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    NotesTable& notes = store->table<NotesTable>();
+    EXPECT_EQ(&store->table<NotesTable>(), &notes) << "one table per store";
     store->commit();
-    execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON journal BEGIN SELECT RAISE(ABORT, 'journal full'); END");
-    store->setInt("key0", 2);
-    store->addJournalRow(openingRow(0, "", -1, JournalFate::Left));
-    for (int frame = 0; frame < 3; ++frame) store->commit();
+    EXPECT_TRUE(notes.settlements.empty()) << "a table without changes is not written";
+
+    store->setInt("coins", 1);
+    notes.waiting = {"first", "second"};
+    {
+        WriteLock holder(file);
+        store->commit();
+        EXPECT_TRUE(notes.settlements.empty()) << "a refused commit settles nothing";
+    }
+    store->commit();
+    EXPECT_EQ(notes.settlements, (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_EQ(notesIn(*store), (std::vector<std::string>{"first", "second"}));
+
+    execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON notes WHEN NEW.note = 'bad' BEGIN SELECT RAISE(ABORT, 'notes full'); END");
+    store->setInt("coins", 2);
+    notes.waiting = {"good", "bad"};
+    store->commit();
+    EXPECT_EQ(notes.settlements.back(), "notes full");
     EXPECT_EQ(store->saveFailure(), "");
-    EXPECT_EQ(store->journalFailure(), "journal full");
     using Rows = std::map<std::string, std::string>;
-    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"key0", "2"}}));
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(contains(log.lines()[0], "journal: could not save to " + file.string() + ": journal full; the openings are kept"))
-        << log.lines()[0];
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "2"}}));
+    EXPECT_EQ(notesIn(*store), (std::vector<std::string>{"first", "second"})) << "the table's changes undone alone";
 
-    execRaw(file, "DROP TRIGGER full");
-    store->setInt("key0", 1);
-    store->commit();
-    EXPECT_EQ(store->journalFailure(), "");
-    ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_TRUE(contains(log.lines()[1], "journal: saving to " + file.string() + " works again"));
-    store.reset();
-    const auto reopened = SqliteSettingsStore::open(file, log);
-    EXPECT_EQ(reopened->getInt("key0"), 1);
-    EXPECT_EQ(reopened->journal(), Journal{openingRow(0, "", -1, JournalFate::Left)});
-}
+    EXPECT_EQ(store->replaceAll({{"gems", 1}}), "notes full");
+    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "2"}}));
+    EXPECT_EQ(store->getInt("coins"), 2);
 
-// A journal of another layout (a later game's) is left as it is, and the settings beside it
-// are used as usual: the file is not taken for a bad one.
-TEST_F(SqliteSettingsStoreTest, AJournalOfAnotherLayoutIsLeftAloneAndTheSettingsStillWork) {
-    SqliteSettingsStore::open(file, log)->setInt("key0", 3);
-    execRaw(file, "UPDATE journal_schema SET version = 2; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, 'left')");
-    {
-        auto store = SqliteSettingsStore::open(file, log);
-        EXPECT_EQ(store->getInt("key0"), 3);
-        EXPECT_TRUE(store->journal().empty());
-        EXPECT_TRUE(contains(store->journalFailure(), "its journal has the layout version 2; this game keeps version 1"))
-            << store->journalFailure();
-        store->setInt("key0", 2);
-        store->addJournalRow(openingRow(0, "", -1, JournalFate::Left));
-        store->commit();
-        EXPECT_EQ(store->saveFailure(), "");
-        EXPECT_EQ(store->replaceAll({}, {}), store->journalFailure()) << "an import would lose the journal";
-    }
-    EXPECT_TRUE(setAside().empty());
-    using Rows = std::map<std::string, std::string>;
-    EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"key0", "2"}}));
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT group_concat(time) FROM journal", -1, &select, nullptr);
-    ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), "later");
-    sqlite3_finalize(select);
-    sqlite3_close(db);
+    store->deleteAll();
+    EXPECT_EQ(notes.clears, 1);
 }
 
 // Refused, a replacement changes neither the file nor the mirror nor what is pending; taken,
 // it is the whole state, the pending writes included.
 TEST_F(SqliteSettingsStoreTest, ReplaceAllIsOneTransactionOrNothing) {
-    auto store = SqliteSettingsStore::open(file, log);
+    auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     store->setInt("coins", 1);
     store->commit();
     store->setInt("pending", 2);
     const SettingsStore::Values replacement{{"gems", 5}, {"name", std::string("x")}};
     {
         WriteLock holder(file);
-        EXPECT_EQ(store->replaceAll(replacement, {}), "database is locked");
+        EXPECT_EQ(store->replaceAll(replacement), "database is locked");
         EXPECT_EQ(store->all(), (SettingsStore::Values{{"coins", 1}, {"pending", 2}}));
     }
     using Rows = std::map<std::string, std::string>;
     EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "1"}}));
-    EXPECT_EQ(store->replaceAll(replacement, {}), std::nullopt);
+    EXPECT_EQ(store->replaceAll(replacement), std::nullopt);
     EXPECT_EQ(store->all(), replacement);
     store->commit();
     EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"gems", "5"}, {"name", "x"}}));
@@ -549,7 +609,7 @@ TEST_F(SqliteSettingsStoreTest, ReplaceAllIsOneTransactionOrNothing) {
 // The backup is a database of its own with the committed state, beside the file, and never
 // over an earlier one.
 TEST_F(SqliteSettingsStoreTest, BackUpCopiesTheCommittedStateToANewFileBesideIt) {
-    auto store = SqliteSettingsStore::open(file, log);
+    auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     store->setInt("coins", 3);
     store->commit();
     store->setInt("uncommitted", 1);
@@ -560,7 +620,7 @@ TEST_F(SqliteSettingsStoreTest, BackUpCopiesTheCommittedStateToANewFileBesideIt)
         EXPECT_EQ(copy.parent_path(), file.parent_path());
         EXPECT_TRUE(copy.filename().string().starts_with("settings.sqlite3.backup-")) << copy;
         EXPECT_FALSE(fs::exists(copy.string() + "-wal"));
-        EXPECT_EQ(SqliteSettingsStore::open(copy, log)->all(), (SettingsStore::Values{{"coins", 3}}));
+        EXPECT_EQ(SqliteSettingsStore::open(copy, log, StoreMode::Play)->all(), (SettingsStore::Values{{"coins", 3}}));
     }
 }
 
@@ -572,7 +632,7 @@ TEST_F(SqliteSettingsStoreTest, FileThatCannotBeOpenedThrowsAndIsLeftAlone) {
 
     for (const fs::path& path : {blocker / "settings.sqlite3", directory}) {
         try {
-            SqliteSettingsStore::open(path, log);
+            SqliteSettingsStore::open(path, log, StoreMode::Play);
             ADD_FAILURE() << "opened " << path;
         } catch (const std::runtime_error& error) {
             EXPECT_TRUE(contains(error.what(), "settings: cannot open " + path.string() + ": "))
@@ -585,19 +645,19 @@ TEST_F(SqliteSettingsStoreTest, FileThatCannotBeOpenedThrowsAndIsLeftAlone) {
 }
 
 TEST_F(SqliteSettingsStoreTest, LockedFileIsNotTakenForABadOne) {
-    SqliteSettingsStore::open(file, log)->setInt("coins", 4);
+    SqliteSettingsStore::open(file, log, StoreMode::Play)->setInt("coins", 4);
 
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
                            nullptr, nullptr),
               SQLITE_OK);
-    EXPECT_THROW(SqliteSettingsStore::open(file, log), std::runtime_error);
+    EXPECT_THROW(SqliteSettingsStore::open(file, log, StoreMode::Play), std::runtime_error);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
 
     EXPECT_TRUE(setAside().empty());
-    EXPECT_EQ(SqliteSettingsStore::open(file, log)->getInt("coins"), 4);
+    EXPECT_EQ(SqliteSettingsStore::open(file, log, StoreMode::Play)->getInt("coins"), 4);
 }
 
 } // namespace
