@@ -27,7 +27,8 @@ size_t stringEnd(std::string_view t, size_t at, size_t& line) {
         size_t i = at + 3;
         while (i < t.size()) {
             if (t[i] == '\n') ++line;
-            if (basic && t[i] == '\\') {
+            if (basic && t[i] == '\\') { // the escaped character, a line break too
+                if (i + 1 < t.size() && t[i + 1] == '\n') ++line;
                 i += 2;
                 continue;
             }
@@ -43,7 +44,7 @@ size_t stringEnd(std::string_view t, size_t at, size_t& line) {
     }
     size_t i = at + 1;
     while (i < t.size() && t[i] != '\n') {
-        if (basic && t[i] == '\\') {
+        if (basic && t[i] == '\\' && i + 1 < t.size() && t[i + 1] != '\n') {
             i += 2;
             continue;
         }

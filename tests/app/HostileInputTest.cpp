@@ -117,6 +117,10 @@ TEST(HostileInput, EachReaderRefusesWithItsReasonAndTakesWhatIsSound) {
         {"inline tables with dotted keys", [] { return configRefusal("a = " + repeat("{ b.c = ", 20) + "1" + repeat("}", 20)); },
          "line 1 nests deeper"},
         {"an array spread over lines", [] { return configRefusal("a = [\n" + repeat("[\n", 40)); }, "line 33 nests deeper"},
+        {"a broken string does not hide what follows it",
+         [] { return configRefusal("a = \"x\\\nb = " + repeat("[", 40) + "\n\"\n"); }, "line 2 nests deeper"},
+        {"line breaks inside a long string are counted", [] { return configRefusal("a = \"\"\"\\\n\\\\\n\"\"\"\nb = " + repeat("[", 40)); },
+         "line 4 nests deeper"},
         {"brackets and dots in strings and comments",
          [] {
              return configRefusal("[steam] # [[[[" + repeat(".", 100) + "\napi_key = \"" + repeat("[{.", 100) +
