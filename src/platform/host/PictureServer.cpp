@@ -123,8 +123,8 @@ bool PictureServer::step(Client& c, short events) const {
         // Let the client read the answer before the socket goes: closing on request bytes not
         // yet read would reset the connection and could lose it.
         char rest[1024];
-        if (events && ::recv(c.fd, rest, sizeof rest, 0) <= 0 && errno != EAGAIN && errno != EINTR) return close();
-        return true;
+        const ssize_t n = events ? ::recv(c.fd, rest, sizeof rest, 0) : 1;
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR) ? close() : true;
     }
     if (c.answer.empty()) {
         if (!(events & (POLLIN | POLLHUP | POLLERR))) return true;
