@@ -31,9 +31,11 @@ std::string quoted(std::string_view line, std::size_t& pos, int field) {
             return out;
         }
         if (c == '\\') {
-            if (pos + 1 == line.size() || (line[pos + 1] != '"' && line[pos + 1] != '\\'))
-                throw RowError("a backslash in " + name + " must be followed by a quote mark or a backslash");
-            c = line[++pos];
+            const char next = pos + 1 == line.size() ? '\0' : line[pos + 1];
+            if (next != '"' && next != '\\' && next != 'n' && next != 'r')
+                throw RowError("a backslash in " + name + " must be followed by a quote mark, a backslash, n or r");
+            ++pos;
+            c = next == 'n' ? '\n' : next == 'r' ? '\r' : next;
         }
         out += c;
     }
@@ -95,7 +97,9 @@ std::string LanguageConfig::rowText(const Row& row) {
         out += i ? ",\"" : "\"";
         for (char c : row[i]) {
             if (c == '"' || c == '\\') out += '\\';
-            out += c;
+            // A line break would end the row: it is written as \n or \r, as the reader takes it.
+            if (c == '\n' || c == '\r') out += c == '\n' ? "\\n" : "\\r";
+            else out += c;
         }
         out += '"';
     }

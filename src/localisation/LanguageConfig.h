@@ -26,11 +26,13 @@ public:
 
     // The rows of a table file, one a line in the form the text extraction tool writes:
     //   {"1.0","中文","English"},
-    // Blank lines are skipped; `source` names the file in errors.
+    // Inside a text, \" \\ \n and \r stand for a quote mark, a backslash, a line break and a
+    // carriage return. Blank lines are skipped; `source` names the file in errors.
     static Grid parse(std::string_view text, const std::string& source);
 
     // A row as a line of the table file, without the line end. A quote mark or backslash inside
-    // a text gets a backslash in front, so the line reads back as the same texts.
+    // a text gets a backslash in front, and a line break is written \n (\r for a carriage
+    // return), so the line reads back as the same texts.
     static std::string rowText(const Row& row);
 
     // The first row whose cell in `column` equals `text` exactly (no trimming, case-sensitive).

@@ -272,18 +272,19 @@ void Navigation::steamAnswered(const std::string& steamId, const FetchResult& re
         LogOut();
         return;
     }
-    Json answer = Json::parse(result.body, nullptr, false);
-    const Json* players = nullptr;
-    if (answer.is_object() && answer.contains("response") && answer["response"].is_object() &&
-        answer["response"].contains("players") && answer["response"]["players"].is_array())
-        players = &answer["response"]["players"];
-    if (!players) return; // not the answer's shape: nothing shown, stored or deleted
-    itemData = answer;
-    if (players->empty()) {
+    std::string refusal;
+    Json answer = parseSteamAnswer(result.body, refusal);
+    if (!refusal.empty()) engine().log().warn("Steam profile: the answer is refused: " + refusal);
+    if (!(answer.is_object() && answer.contains("response") && answer["response"].is_object() &&
+          answer["response"].contains("players") && answer["response"]["players"].is_array()))
+        return; // not the answer's shape: nothing shown, stored or deleted
+    itemData = std::move(answer);
+    const Json& players = itemData["response"]["players"];
+    if (players.empty()) {
         LogOut();
         return;
     }
-    const Json& player = (*players)[0];
+    const Json& player = players[0];
     if (!player.is_object() || !player.contains("personaname") || !player["personaname"].is_string()) return;
     if (nickName)
         nickName->text = "<size=65>Hello,</size> <color=red>" + player["personaname"].get<std::string>() +
@@ -295,6 +296,33 @@ void Navigation::steamAnswered(const std::string& steamId, const FetchResult& re
         rankImage->sprite = rankSprites[static_cast<size_t>(std::clamp<int32_t>(currentRank, 0, static_cast<int32_t>(rankSprites.size()) - 1))];
     setVisible(profileStartsPanel, true);
     engine().settings().setString("SteamID", steamId);
+}
+
+Json Navigation::parseSteamAnswer(std::string_view body, std::string& refusal) {
+    // Counted on the text before parsing, so that the place can be named; inside a string a
+    // bracket is text.
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > steamAnswerNesting) {
+                refusal = "nested deeper than " + std::to_string(steamAnswerNesting) + " arrays and objects at byte " +
+                          std::to_string(i);
+                return Json();
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    Json answer = Json::parse(body, nullptr, false);
+    if (answer.is_discarded()) refusal = "not JSON";
+    return answer;
 }
 
 void Navigation::LoadPictureEnumerator(const std::string& url, LoadPictureCallback callback) {

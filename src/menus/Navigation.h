@@ -2,6 +2,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -72,6 +73,12 @@ public:
     void SetSteamId();
     void LogOut();
     void RequestSteam(const std::string& steamId);
+    // Arrays and objects inside one another in a Steam answer; its own shape needs 4. Every
+    // reader of a parsed tree (a copy of this component among them) recurses.
+    static constexpr int steamAnswerNesting = 32;
+    // The answer as JSON, or why it is not: not JSON, or nested deeper than steamAnswerNesting
+    // (the byte where it goes past).
+    static Json parseSteamAnswer(std::string_view body, std::string& refusal);
     // Called with the picture a fetch yielded; none when the fetch failed.
     using LoadPictureCallback = std::function<void(const std::optional<MemoryPicture>& pictureTexture)>;
     void LoadPictureEnumerator(const std::string& url, LoadPictureCallback callback);

@@ -78,9 +78,9 @@ TEST_F(Extraction, WritesOneRowPerNewTextThatIsNotANumber) {
     EXPECT_EQ(written(), before);
 }
 
-TEST_F(Extraction, QuoteMarksAndBackslashesReadBackAsTheSameText) {
+TEST_F(Extraction, QuoteMarksBackslashesAndLineBreaksReadBackAsTheSameText) {
     addManager(true);
-    const std::vector<std::string> texts = {R"(say "hi")", R"(C:\games\)", R"(\")"};
+    const std::vector<std::string> texts = {R"(say "hi")", R"(C:\games\)", R"(\")", "two\nlines", "a\r\nb\\n"};
     FileManager::partText(branch(texts));
     std::string rows = written();
     EXPECT_EQ(rows.substr(0, rows.find('\n')), R"({"1.0","","say \"hi\""},)");

@@ -117,16 +117,20 @@ TEST_F(ShippedPhrases, EveryTextTheScenesShowHasARow) {
             EXPECT_TRUE(LanguageConfig::find(english, text, grid())) << "no row translates \"" << text << "\""; }
 }
 
-TEST(LanguageConfigParse, QuoteMarksAndBackslashesReadBackAsWritten) {
+TEST(LanguageConfigParse, QuoteMarksBackslashesAndLineBreaksReadBackAsWritten) {
     const LanguageConfig::Row rows[] = {
         {"1.0", "说\"好\"", "say \"hi\""},
         {"1.0", "反斜杠\\", "C:\\games\\"},
         {"1.0", "\\\"", "\"\\\"\\"},
         {"1.0", "冰淇淋……", "Rock'in Roll, {braces}"},
+        // A line break or carriage return would end the row early: it is written \n or \r.
+        {"1.0", "两\n行", "two\nlines\r\n"},
+        {"1.0", "\\n", "\\\n\r"},
     };
     std::string text;
     for (const LanguageConfig::Row& r : rows) text += LanguageConfig::rowText(r) + "\n";
     EXPECT_EQ(LanguageConfig::rowText(rows[0]), R"({"1.0","说\"好\"","say \"hi\""},)");
+    EXPECT_EQ(LanguageConfig::rowText(rows[4]), R"({"1.0","两\n行","two\nlines\r\n"},)");
     LanguageConfig::Grid grid = LanguageConfig::parse(text, "t");
     ASSERT_EQ(grid.size(), std::size(rows));
     for (std::size_t i = 0; i < grid.size(); ++i) EXPECT_EQ(grid[i], rows[i]);
@@ -151,7 +155,7 @@ TEST(LanguageConfigParse, ARowThatDoesNotParseNamesItsLine) {
         {R"({"1.0","甲"},)", "expected ',' before the English text"},
         {R"({"1.0","甲","A","B"},)", "expected '}' after the English text"},
         {R"({"1.0","甲","say "hi""},)", "expected '}' after the English text"},
-        {R"({"1.0","甲","A\n"},)", "a backslash in the English text must be followed by a quote mark or a backslash"},
+        {R"({"1.0","甲","A\t"},)", "a backslash in the English text must be followed by a quote mark, a backslash, n or r"},
         {R"({"1.0","甲","A},)", "the English text has no closing quote mark"},
         {R"({"1.0",甲,"A"},)", "expected '\"' opening the Chinese text"},
         {R"({"1.0","","Pistol"},)", "the Chinese text is empty"},

@@ -102,7 +102,8 @@ std::string avatarFile(int w, int h) {
     return test::pictureFile(s.get(), true);
 }
 
-// The ID's last digit picks the avatar file: 1 big, 2 small, 3 none.
+// The ID's last digit picks the avatar file: 1 big, 2 small, 3 none; 4 answers with an
+// avatar nested 200,000 arrays deep.
 struct SteamAvatar : SteamProfile {
     test::LoopbackServer server;
     SteamAvatar() {
@@ -110,8 +111,15 @@ struct SteamAvatar : SteamProfile {
         server.http.Get("/big.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(avatarFile(200, 180), "image/png"); });
         server.http.Get("/small.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(avatarFile(100, 80), "image/png"); });
         server.http.Get("/ISteamUser/GetPlayerSummaries/v0002/", [this](const httplib::Request& q, httplib::Response& r) {
+            const char digit = q.get_param_value("steamids").back();
+            if (digit == '4') {
+                r.set_content(R"({"response":{"players":[{"personaname":"Kai","avatarfull":)" + std::string(200000, '[') +
+                                  std::string(200000, ']') + "}]}}",
+                              "application/json");
+                return;
+            }
             const char* files[] = {"", "big.png", "small.png", "missing.png"};
-            std::string file = files[q.get_param_value("steamids").back() - '0'];
+            std::string file = files[digit - '0'];
             r.set_content(R"({"response":{"players":[{"personaname":"Kai","avatarfull":")" + server.url("/" + file) + R"("}]}})",
                           "application/json");
         });
@@ -158,6 +166,22 @@ TEST_F(SteamAvatar, AFailedPictureFetchLeavesTheAvatarAsItWas) {
     lookUp("76561197960287933");
     EXPECT_EQ(world.engine.settings().getString("SteamID"), "76561197960287933");
     EXPECT_TRUE(nav->userAvatar->sprite == before);
+}
+
+// Copying a parsed answer recursed once a level: one nested deep enough took the game down.
+// It is refused as an answer of the wrong shape is, with the place in the log.
+TEST_F(SteamAvatar, AnAnswerNestedTooDeepChangesNothing) {
+    lookUp("76561197960287931");
+    ASSERT_EQ(world.engine.settings().getString("SteamID"), "76561197960287931");
+    const std::string greeting = nav->nickName ? nav->nickName->text : "";
+    world.engine.log().clear();
+    lookUp("76561197960287934");
+    EXPECT_EQ(world.engine.settings().getString("SteamID"), "76561197960287931");
+    EXPECT_NE(nav->itemData["response"]["players"][0]["avatarfull"].get<std::string>().find("big.png"), std::string::npos);
+    const auto& lines = world.engine.log().lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("Steam profile: the answer is refused: nested deeper than 32 arrays and objects at byte 86") != std::string::npos;
+    })) << "no refusal in the log";
 }
 
 } // namespace

@@ -10,18 +10,26 @@
 namespace cr {
 namespace {
 
-std::function<void(long)> observer;
+std::function<void(long, long)> observer;
 long counted = 0;
+long written = 0;
 long killAt = 0;
+long killAtWrite = 0;
+
+void killNow() {
+    kill(getpid(), SIGKILL);
+    pause();
+}
+
+void afterWrite(void*, int, const char*, const char*, sqlite3_int64) {
+    if (++written == killAtWrite) killNow();
+}
 
 // The hook takes the place of SQLite's own automatic checkpoint, so it does that work too.
 int afterCommit(void*, sqlite3* db, const char* name, int pages) {
     ++counted;
-    if (killAt == counted) {
-        kill(getpid(), SIGKILL);
-        pause();
-    }
-    if (observer) observer(counted);
+    if (killAt == counted) killNow();
+    if (observer) observer(counted, written);
     if (pages >= 1000) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }
@@ -34,7 +42,9 @@ int beforeCommit(void* db) {
 }
 
 int onOpen(sqlite3* db, char**, const sqlite3_api_routines*) {
-    if (!SettingsFile::openingOwn) sqlite3_commit_hook(db, beforeCommit, db);
+    if (SettingsFile::openingOwn) return SQLITE_OK;
+    sqlite3_commit_hook(db, beforeCommit, db);
+    sqlite3_update_hook(db, afterWrite, nullptr);
     return SQLITE_OK;
 }
 
@@ -48,7 +58,7 @@ void registerOnce() {
 
 } // namespace
 
-void CommitWatch::install(std::function<void(long)> fn) {
+void CommitWatch::install(std::function<void(long, long)> fn) {
     registerOnce();
     observer = std::move(fn);
 }
@@ -56,6 +66,11 @@ void CommitWatch::install(std::function<void(long)> fn) {
 void CommitWatch::killAfter(long commit) {
     registerOnce();
     killAt = commit;
+}
+
+void CommitWatch::killAfterWrite(long write) {
+    registerOnce();
+    killAtWrite = write;
 }
 
 } // namespace cr

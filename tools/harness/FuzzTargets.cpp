@@ -7,11 +7,14 @@
 #include <regex>
 #include <sstream>
 
+#include "app/Config.h"
 #include "channel/NativeAdDescription.h"
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "harness/Fuzz.h"
 #include "harness/GameSession.h"
+#include "menus/Navigation.h"
+#include "platform/core/Log.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/text/Markup.h"
@@ -179,6 +182,52 @@ std::string nativeTarget(const FuzzInput& in) {
     return "";
 }
 
+// The deepest arrays and objects go in `j`, walked with a stack of its own.
+int nesting(const Json& j) {
+    int deepest = 0;
+    std::vector<std::pair<const Json*, int>> open{{&j, 1}};
+    while (!open.empty()) {
+        auto [at, depth] = open.back();
+        open.pop_back();
+        if (!at->is_structured()) continue;
+        deepest = std::max(deepest, depth);
+        for (const Json& child : *at) open.push_back({&child, depth + 1});
+    }
+    return deepest;
+}
+
+// A Steam answer is parsed, or refused as not JSON or as nested too deep with the byte where
+// it went past; what is taken nests no deeper than the limit and reads back as itself.
+std::string steamTarget(const FuzzInput& in) {
+    std::string refusal;
+    const Json answer = Navigation::parseSteamAnswer(in.bytes, refusal);
+    if (refusal == "not JSON") return Json::accept(in.bytes) ? "valid JSON refused as not JSON" : "";
+    if (!refusal.empty())
+        return refusal.rfind("nested deeper than 32 arrays and objects at byte ", 0) == 0 ? ""
+                                                                                         : "a refusal of another form: " + refusal.substr(0, 120);
+    if (answer.is_discarded()) return "not JSON, taken without a refusal";
+    if (nesting(answer) > Navigation::steamAnswerNesting) return "an answer deeper than the limit was taken";
+    const Json copy = answer; // what the component keeps is copied with it
+    if (Json::parse(copy.dump()) != answer) return "the answer does not read back as itself";
+    return "";
+}
+
+// A config file is read, or refused with one log line that names its place and never its
+// contents, leaving the defaults.
+std::string configTarget(const FuzzInput& in) {
+    Log log;
+    log.setEcho(false);
+    const SteamSettings s = steamSettingsFromToml(in.bytes, "config.toml", log);
+    if (log.lines().size() > 1) return "more than one log line";
+    if (log.lines().empty()) return "";
+    static const std::regex place(
+        R"(config: config\.toml line [0-9]+ (column [0-9]+ is not valid TOML|nests deeper than 32 tables, keys and arrays); its settings are ignored)");
+    if (!std::regex_match(log.lines()[0], place)) return "a log line of another form: " + log.lines()[0].substr(0, 160);
+    if (s.steamApiKey != SteamSettings{}.steamApiKey || s.steamApiBase != SteamSettings{}.steamApiBase)
+        return "a refused file still set a setting";
+    return "";
+}
+
 // The game the scenario lines run on: kept across inputs, a fresh one now and then, and gone
 // before the process ends.
 std::unique_ptr<GameSession> game;
@@ -245,6 +294,20 @@ const std::vector<FuzzTarget>& fuzzTargets() {
           std::string(1, '\0')},
          5,
          nativeTarget,
+         {}},
+        {"steam", "Steam Web API answers, as the profile reads them",
+         {"tools/harness/corpus/steam"},
+         {"{", "}", "[", "]", ":", ",", "\"", "\\", "\"response\"", "\"players\"", "\"personaname\"", "\"avatarfull\"", "null",
+          "1e999", "\"\\u0000\""},
+         5,
+         steamTarget,
+         {}},
+        {"config", "config.toml files, as the game reads its Steam settings",
+         {"tools/harness/corpus/config"},
+         {"[steam]", "[[", "]]", "[", "]", "{", "}", "api_key", "api_base", " = ", ".", ",", "\"", "'", "'''", "\"\"\"", "\\", "#",
+          "\n", "\r\n", "a.b.c", "1979-05-27T07:32:00Z", "inf", "0x1F"},
+         5,
+         configTarget,
          {}},
         {"scenario", "scenario lines on the running game",
          {"tests/e2e", "tools/harness/corpus/scenario"},

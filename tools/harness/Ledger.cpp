@@ -4,28 +4,62 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <set>
+#include <variant>
 #include <stdexcept>
 
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
+#include "menus/IAP_Rewarded.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
 
 namespace cr {
 
 bool SettingsFile::openingOwn = false;
 
-std::string stateText(const StoredSettings& s) {
+std::string stateText(const StoredSettings& s, const Journal& journal) {
     std::string out;
     for (const auto& [key, v] : s) out += key + "\t" + v.kind + "\t" + v.text + "\n";
+    for (size_t i = 0; i < journal.size(); ++i) {
+        const JournalRow& r = journal[i];
+        // Not its time: that is the clock's, and differs between two runs of one seed.
+        out += "journal " + std::to_string(i + 1) + "\t" + std::to_string(r.caseIndex) + " " + r.item + " " +
+               std::to_string(r.rarity) + " " + std::to_string(r.price) + " " + std::to_string(r.balance) + " " +
+               std::to_string(r.entry) + " " + std::string(journalFateNames[static_cast<size_t>(r.fate)]) + "\n";
+    }
     return out;
 }
 
-Catalogue Catalogue::of(const CasesSort& screen) {
+Catalogue Catalogue::of(Engine& e) {
     Catalogue c;
-    for (const auto& one : screen.casesList) {
+    const CasesSort* screen = e.findComponent<CasesSort>();
+    if (!screen) return c;
+    c.startKeys = screen->startKeyCount;
+    for (const auto& one : screen->casesList) {
         std::array<size_t, 5> sizes{};
         for (int l = 0; l < 5; ++l) sizes[static_cast<size_t>(l)] = one.level(l)->size();
         c.levels.push_back(sizes);
     }
+    // A store button sets its price and buys its case's key in one click.
+    c.keyPrices.assign(c.levels.size(), 0);
+    e.forEachObject([&](Object& obj) {
+        const Button* b = obj.getComponent<Button>();
+        if (!b) return;
+        std::optional<float> price;
+        std::optional<int32_t> caseIndex;
+        for (const ClickBinding& click : b->onClick) {
+            if (!click.op) continue;
+            if (click.op->name == "SetPrice" && std::holds_alternative<float>(click.arg)) price = std::get<float>(click.arg);
+            if (click.op->name == "BuyKeyButton" && std::holds_alternative<int32_t>(click.arg)) caseIndex = std::get<int32_t>(click.arg);
+        }
+        if (price && caseIndex && *caseIndex >= 0 && static_cast<size_t>(*caseIndex) < c.keyPrices.size())
+            c.keyPrices[static_cast<size_t>(*caseIndex)] = *price;
+    }, /*includeInactive=*/true);
+    // Without its price, a key would look free and the money rule could not see a wrong charge.
+    for (size_t i = 0; i < c.keyPrices.size(); ++i)
+        if (c.keyPrices[i] <= 0) throw std::runtime_error("the store has no priced key button for case " + std::to_string(i));
     return c;
 }
 
@@ -88,6 +122,29 @@ StoredSettings SettingsFile::read() {
     }
     Statement rows(db, "SELECT key, kind, value FROM settings");
     while (step(db, rows)) out[rows.text(0)] = StoredValue{rows.text(1), rows.text(2)};
+    return out;
+}
+
+Journal SettingsFile::readJournal() {
+    Journal out;
+    if (!connect()) return out;
+    {
+        Statement table(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'journal'");
+        if (!step(db, table) || sqlite3_column_int(table.s, 0) == 0) return out;
+    }
+    Statement rows(db, "SELECT time, case_index, item, rarity, price, balance, entry, fate FROM journal ORDER BY id");
+    while (step(db, rows)) {
+        JournalRow r;
+        r.time = rows.text(0);
+        r.caseIndex = sqlite3_column_int(rows.s, 1);
+        r.item = rows.text(2);
+        r.rarity = sqlite3_column_int(rows.s, 3);
+        r.price = static_cast<float>(sqlite3_column_double(rows.s, 4));
+        r.balance = static_cast<float>(sqlite3_column_double(rows.s, 5));
+        r.entry = sqlite3_column_int(rows.s, 6);
+        r.fate = journalFateNamed(rows.text(7)).value_or(JournalFate::Left);
+        out.push_back(std::move(r));
+    }
     return out;
 }
 
@@ -171,6 +228,80 @@ std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue
     if (intOf("CasesAll", drops) && drops > opened0)
         problems.push_back("more drops than openings: \"CasesAll\" " + std::to_string(drops) + ", \"achievement0\" " +
                            std::to_string(opened0));
+    return problems;
+}
+
+std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& journal, const Catalogue& catalogue) {
+    std::vector<std::string> problems;
+    auto stored = [&](const std::string& key) -> const StoredValue* {
+        auto it = s.find(key);
+        return it == s.end() ? nullptr : &it->second;
+    };
+    auto number = [&](const std::string& key, double absent) {
+        const StoredValue* v = stored(key);
+        return v ? std::stod(v->text) : absent;
+    };
+
+    std::vector<int64_t> spent(catalogue.levels.size(), 0);
+    std::set<int32_t> named;
+    double sales = 0, magnitude = 0;
+    for (size_t i = 0; i < journal.size(); ++i) {
+        const JournalRow& r = journal[i];
+        const std::string row = "journal row " + std::to_string(i + 1) + " (" + r.item + ", " +
+                                std::string(journalFateNames[static_cast<size_t>(r.fate)]) + ", entry " + std::to_string(r.entry) + ")";
+        if (r.caseIndex >= 0 && static_cast<size_t>(r.caseIndex) < spent.size()) ++spent[static_cast<size_t>(r.caseIndex)];
+        else problems.push_back(row + " names no case of the catalogue");
+        if (r.fate == JournalFate::Sold) sales += r.price;
+        magnitude += std::abs(r.price);
+        if (r.fate == JournalFate::Left) {
+            if (r.entry != -1) problems.push_back(row + " was left but names an entry");
+            continue;
+        }
+        if (!named.insert(r.entry).second) problems.push_back(row + " names an entry another row names");
+        const StoredValue* entry = stored(numberedKey("InvId", r.entry));
+        const std::string want = r.fate == JournalFate::Sold ? std::string(soldMarker) : r.item;
+        if (!entry || entry->text != want)
+            problems.push_back(row + ": the entry holds " + (entry ? "\"" + entry->text + "\"" : std::string("nothing")) +
+                               ", not \"" + want + "\"");
+    }
+    for (const auto& [key, v] : s) {
+        int64_t n = 0;
+        if (numbered(key, "InvId", n) && v.text != soldMarker && !named.count(static_cast<int32_t>(n)))
+            problems.push_back("\"" + key + "\" = " + v.text + " has no kept row in the journal");
+    }
+
+    if (const double openings = number("achievement0", 0); openings != static_cast<double>(journal.size()))
+        problems.push_back("\"achievement0\" counts " + std::to_string(static_cast<int64_t>(openings)) + " openings, the journal has " +
+                           std::to_string(journal.size()) + " rows");
+
+    double prices = 0;
+    int64_t operations = static_cast<int64_t>(journal.size());
+    for (size_t c = 0; c < spent.size(); ++c) {
+        const std::string key = numberedKey("key", static_cast<int32_t>(c));
+        // A case's keys are written when the case screen first starts; absent, it still holds its first ones.
+        const int64_t bought = static_cast<int64_t>(number(key, catalogue.startKeys)) - catalogue.startKeys + spent[c];
+        if (bought < 0)
+            problems.push_back("case " + std::to_string(c) + ": " + std::to_string(spent[c]) + " rows, but " +
+                               std::to_string(-bought) + " more of its keys are gone: a key was spent without its row");
+        else prices += static_cast<double>(bought) * catalogue.keyPrices[c], operations += bought;
+    }
+
+    // Every amount went through a float sum, each rounding by at most half a unit of the
+    // running balance, which never exceeds the sales and rewards taken together.
+    const double balance = number("Balance", catalogue.startBalance);
+    const double rewards = balance - catalogue.startBalance - sales + prices;
+    magnitude += std::abs(balance) + std::abs(catalogue.startBalance) + prices;
+    const double reward = IAP_Rewarded::reward;
+    const double videos = std::round(rewards / reward);
+    const double tolerance = 0.005 + static_cast<double>(operations + videos + 1) * magnitude * std::ldexp(1.0, -24);
+    if (videos < 0 || std::abs(rewards - videos * reward) > tolerance) {
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "the balance %.2f is not the first %.2f plus the sales %.2f minus the keys bought %.2f plus a whole "
+                      "number of %.0f rewards (%.4f off)",
+                      balance, double(catalogue.startBalance), sales, prices, reward, std::abs(rewards - std::max(videos, 0.0) * reward));
+        problems.push_back(line);
+    }
     return problems;
 }
 

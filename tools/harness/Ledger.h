@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/Journal.h"
+
 struct sqlite3;
 
 namespace cr {
 
-class CasesSort;
+class Engine;
 
 struct StoredValue {
     std::string kind; // "int", "float" or "string", as the file has it
@@ -21,13 +23,18 @@ struct StoredValue {
 };
 using StoredSettings = std::map<std::string, StoredValue>;
 
-// One line per key, in key order: two states are equal exactly when their texts are.
-std::string stateText(const StoredSettings& s);
+// One line per key, in key order, then one per journal row (all but its time): two states
+// are equal exactly when their texts are.
+std::string stateText(const StoredSettings& s, const Journal& journal);
 
-// The number of weapons in each rarity list of each case.
+// What the loaded scene sells: the number of weapons in each rarity list of each case, the
+// keys a case starts with, and the price of each case's key in the store.
 struct Catalogue {
     std::vector<std::array<size_t, 5>> levels;
-    static Catalogue of(const CasesSort& screen);
+    int32_t startKeys = 0;
+    std::vector<float> keyPrices;
+    float startBalance = 0; // what a first start writes; read off a fresh game once it has run
+    static Catalogue of(Engine& e);
     bool contains(int64_t caseIndex, int64_t level, int64_t weapon) const;
 };
 
@@ -40,6 +47,8 @@ public:
     SettingsFile& operator=(const SettingsFile&) = delete;
 
     StoredSettings read();
+    // The journal's rows in order; none while the file has no journal table.
+    Journal readJournal();
     // PRAGMA integrity_check's verdict, "ok" when sound.
     std::string integrity();
 
@@ -60,5 +69,18 @@ private:
 //  - the two opening counters, "achievement0" and "achievement4", are equal, and no more
 //    drops ("CasesAll") than openings were counted.
 std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue& catalogue);
+
+// The books of a folder that began empty (or was cleared), one line per broken rule:
+//  - every key spent has a row: no case has more keys spent than its rows, so the keys bought,
+//    what it holds now minus what it began with plus its rows, are not negative, and the
+//    opening counter "achievement0" equals the number of rows;
+//  - kept rows match entries: a kept row's entry holds its weapon, a sold row's entry the sold
+//    marker, a left row names no entry, no two rows name one entry, and every entry that is
+//    not sold has its kept row;
+//  - the balance is the first balance plus the sales (the prices of the sold rows) minus the
+//    keys bought at the store's prices, plus a whole number of video rewards, to the float
+//    rounding of the sums.
+// Played near the int32 limit, counters saturate and these sums no longer hold.
+std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& journal, const Catalogue& catalogue);
 
 } // namespace cr

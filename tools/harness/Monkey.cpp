@@ -29,7 +29,10 @@ void Monkey::note(std::string what) {
 }
 
 std::vector<std::string> Monkey::check(const std::string& when) {
-    std::vector<std::string> problems = ledgerProblems(file->read(), catalogue);
+    const StoredSettings stored = file->read();
+    std::vector<std::string> problems = ledgerProblems(stored, catalogue);
+    if (!o.nearLimits)
+        for (auto& p : booksProblems(stored, file->readJournal(), catalogue)) problems.push_back(std::move(p));
     return problems.empty() ? problems : report(when, problems);
 }
 
@@ -59,7 +62,7 @@ void Monkey::start() {
     game = std::make_unique<GameSession>(o.dataDir, o.adMode, o.seed * 1000003 + static_cast<uint64_t>(sessions));
     if (!file) file = std::make_unique<SettingsFile>(GameSession::settingsFile(o.dataDir));
     if (catalogue.levels.empty())
-        if (auto* screen = game->engine().findComponent<CasesSort>()) catalogue = Catalogue::of(*screen);
+        catalogue = Catalogue::of(game->engine());
     if (o.nearLimits) raiseCountersToLimit();
     note("start " + std::to_string(sessions));
 }
@@ -209,6 +212,7 @@ std::vector<std::string> Monkey::run() {
     if (auto p = check("as the game found the file"); !p.empty()) return p;
     // The start-up frames create what a first start creates.
     wait(2);
+    catalogue.startBalance = game->settings().getFloat("Balance");
     if (auto p = check("after start-up"); !p.empty()) return p;
     while (done < o.events) {
         ++done;

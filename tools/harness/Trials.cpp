@@ -22,6 +22,7 @@
 #include "harness/Monkey.h"
 #include "game/CasesSort.h"
 #include "platform/core/Log.h"
+#include "platform/storage/SettingsStore.h"
 
 extern char** environ;
 
@@ -34,6 +35,7 @@ struct Commit {
     long number = 0;
     long session = 0;
     long frame = 0;
+    long writes = 0; // rows written up to and including this commit
     std::string state;
 };
 
@@ -41,7 +43,6 @@ struct Commit {
 struct Reference {
     std::vector<Commit> commits;
     std::set<std::string> frameEnds; // the states at the end of frames, the empty one included
-    std::vector<long> firstOfFrame;  // the first commit of every frame that commits
     double seconds = 0;
 
     // The commit after which the file held `state`, or null.
@@ -64,16 +65,14 @@ Reference readReference(const fs::path& file) {
         Commit c;
         std::istringstream head(line);
         std::string word;
-        head >> word >> c.number >> c.session >> c.frame;
+        head >> word >> c.number >> c.session >> c.frame >> c.writes;
         if (word != "commit") throw std::runtime_error("unreadable record " + file.string() + ": " + line);
         while (std::getline(in, line) && line != ".") c.state += line + "\n";
         r.commits.push_back(std::move(c));
     }
     r.frameEnds.insert("");
-    for (size_t i = 0; i < r.commits.size(); ++i) {
+    for (size_t i = 0; i < r.commits.size(); ++i)
         if (r.endsFrame(i)) r.frameEnds.insert(r.commits[i].state);
-        if (i == 0 || r.endsFrame(i - 1)) r.firstOfFrame.push_back(r.commits[i].number);
-    }
     return r;
 }
 
@@ -150,21 +149,22 @@ Reference record(const TrialOptions& o, uint64_t seed) {
     return r;
 }
 
-// Everything the folder a killed run left must satisfy. `expected` is the commit the kill
-// followed, when known.
-std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const Commit* expected, const Catalogue& catalogue) {
+// Everything the folder a killed run left must satisfy. `expected` is the state the file must
+// hold after a placed kill (the commit before it), when known.
+std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const std::string* expected, const Catalogue& catalogue) {
     std::vector<std::string> problems;
     std::string state;
     {
         SettingsFile file(GameSession::settingsFile(dir));
         if (std::string verdict = file.integrity(); verdict != "ok") problems.push_back("integrity check: " + verdict);
         StoredSettings stored = file.read();
-        state = stateText(stored);
+        Journal journal = file.readJournal();
+        state = stateText(stored, journal);
         for (auto& p : ledgerProblems(stored, catalogue)) problems.push_back("ledger: " + p);
+        for (auto& p : booksProblems(stored, journal, catalogue)) problems.push_back("books: " + p);
     }
-    if (expected && expected->state != state) {
-        problems.push_back("the killed run did not repeat the reference run (commit " + std::to_string(expected->number) +
-                           " differs): the harness is not deterministic");
+    if (expected && *expected != state) {
+        problems.push_back("the killed run did not repeat the reference run: the harness is not deterministic");
     } else if (!r.frameEnds.count(state)) {
         const Commit* c = r.find(state);
         problems.push_back("torn: the file holds a state that no frame ended with; " +
@@ -180,7 +180,9 @@ std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const 
         if (log.contains("could not save")) problems.push_back("restart: writes failed");
     }
     SettingsFile after(GameSession::settingsFile(dir));
-    for (auto& p : ledgerProblems(after.read(), catalogue)) problems.push_back("after the restart: " + p);
+    const StoredSettings restarted = after.read();
+    for (auto& p : ledgerProblems(restarted, catalogue)) problems.push_back("after the restart: " + p);
+    for (auto& p : booksProblems(restarted, after.readJournal(), catalogue)) problems.push_back("after the restart: " + p);
     return problems;
 }
 
@@ -190,7 +192,9 @@ Catalogue shippedCatalogue(const fs::path& work) {
     Catalogue c;
     {
         GameSession probe(dir, 0, 1);
-        if (auto* screen = probe.engine().findComponent<CasesSort>()) c = Catalogue::of(*screen);
+        c = Catalogue::of(probe.engine());
+        probe.scenario().frames(1);
+        c.startBalance = probe.settings().getFloat("Balance");
     }
     fs::remove_all(dir);
     return c;
@@ -224,7 +228,7 @@ int runChild(int argc, char** argv) {
     MonkeyOptions m;
     m.trade = true;
     std::string recordFile;
-    long killAt = 0;
+    long killAt = 0, killAtWrite = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string a = argv[i], v = argv[i + 1];
         if (a == "--seed") m.seed = std::stoull(v);
@@ -232,6 +236,7 @@ int runChild(int argc, char** argv) {
         else if (a == "--data-dir") m.dataDir = v;
         else if (a == "--record") recordFile = v;
         else if (a == "--kill-after-commit") killAt = std::stol(v);
+        else if (a == "--kill-after-write") killAtWrite = std::stol(v);
         else throw std::runtime_error("child: unknown option " + a);
     }
     Monkey monkey(m);
@@ -240,12 +245,13 @@ int runChild(int argc, char** argv) {
     if (!recordFile.empty()) {
         out.open(recordFile);
         reader = std::make_unique<SettingsFile>(GameSession::settingsFile(m.dataDir));
-        CommitWatch::install([&](long n) {
-            out << "commit " << n << " " << monkey.session() << " " << monkey.frameOfSession() << "\n"
-                << stateText(reader->read()) << ".\n";
+        CommitWatch::install([&](long n, long writes) {
+            out << "commit " << n << " " << monkey.session() << " " << monkey.frameOfSession() << " " << writes << "\n"
+                << stateText(reader->read(), reader->readJournal()) << ".\n";
         });
     }
     if (killAt > 0) CommitWatch::killAfter(killAt);
+    if (killAtWrite > 0) CommitWatch::killAfterWrite(killAtWrite);
     auto problems = monkey.run();
     for (const auto& p : problems) std::cerr << p << "\n";
     return problems.empty() ? 0 : 1;
@@ -309,26 +315,33 @@ int runInjectedKills(const TrialOptions& o) {
     fs::create_directories(o.work);
     Catalogue catalogue = shippedCatalogue(o.work);
     Tally tally;
+    // One child killed after each row write of each commit, and one after the commit itself:
+    // a write's kill must leave the state of the commit before, a commit's its own state.
+    auto trial = [&](uint64_t seed, const Reference& r, const std::string& option, long at, const std::string& expected) {
+        fs::path dir = o.work / ("inject-" + std::to_string(seed) + "-" + option + "-" + std::to_string(at));
+        fs::remove_all(dir);
+        auto args = childArgs(o, seed, dir);
+        args.insert(args.end(), {"--kill-after-" + option, std::to_string(at)});
+        int status = 0;
+        std::string how = waitFor(spawnSelf(args), status);
+        std::string label = "seed " + std::to_string(seed) + ", killed after " + option + " " + std::to_string(at);
+        if (how != "signal 9") {
+            tally.add(label, {"the child was not killed (" + how + "): it wrote less than its reference"}, dir, o.keep);
+            return;
+        }
+        ++tally.killed;
+        tally.add(label, inspect(dir, r, &expected, catalogue), dir, o.keep);
+    };
     for (uint64_t seed = o.seed; tally.trials < o.trials && seed < o.seed + 1000; ++seed) {
         Reference r = record(o, seed);
-        for (long commit : r.firstOfFrame) {
+        long writes = 0;
+        std::string before;
+        for (const Commit& c : r.commits) {
+            for (long w = writes + 1; w <= c.writes && tally.trials < o.trials; ++w) trial(seed, r, "write", w, before);
             if (tally.trials >= o.trials) break;
-            fs::path dir = o.work / ("inject-" + std::to_string(seed) + "-" + std::to_string(commit));
-            fs::remove_all(dir);
-            auto args = childArgs(o, seed, dir);
-            args.insert(args.end(), {"--kill-after-commit", std::to_string(commit)});
-            int status = 0;
-            std::string how = waitFor(spawnSelf(args), status);
-            std::string label = "seed " + std::to_string(seed) + ", killed after commit " + std::to_string(commit);
-            if (how != "signal 9") {
-                tally.add(label, {"the child was not killed (" + how + "): it made fewer commits than its reference"}, dir, o.keep);
-                continue;
-            }
-            ++tally.killed;
-            const Commit* expected = nullptr;
-            for (const auto& c : r.commits)
-                if (c.number == commit) expected = &c;
-            tally.add(label, inspect(dir, r, expected, catalogue), dir, o.keep);
+            trial(seed, r, "commit", c.number, c.state);
+            writes = c.writes;
+            before = c.state;
         }
     }
     return tally.finish("injected kills");

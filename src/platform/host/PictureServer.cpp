@@ -20,17 +20,9 @@ namespace cr {
 namespace {
 
 constexpr size_t requestLimit = 8192; // the request line and headers
-constexpr int clientWaitMs = 1000;    // for the request, and for each part of the answer to go out
+constexpr int drainMs = 100;          // after the answer, for the client's last bytes
 
-void sendAll(int fd, const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return; // the client left, or read nothing for as long as the send timeout
-        sent += size_t(n);
-    }
-}
+using Steady = std::chrono::steady_clock;
 
 std::string response(const std::string& status, const std::string& type, const std::string& body) {
     return "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -85,56 +77,89 @@ std::string PictureServer::url(const std::string& name) const {
     return "http://127.0.0.1:" + std::to_string(port) + "/" + name;
 }
 
-bool PictureServer::readable(int fd, int ms) const {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
-    int n;
-    do n = ::poll(fds, 2, ms);
-    while (n < 0 && errno == EINTR);
-    return n > 0 && !(fds[1].revents & POLLIN) && fds[0].revents != 0;
-}
+struct PictureServer::Client {
+    int fd = -1;
+    std::string request;
+    std::string answer; // set once the request is complete
+    size_t sent = 0;
+    bool draining = false; // the answer is out; waiting for the client to close
+    Steady::time_point deadline;
+};
 
 void PictureServer::serve() {
-    while (readable(listener, -1)) {
-        int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) continue;
-        timeval wait{clientWaitMs / 1000, 0};
-        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-        answer(connection);
-        // Let the client read the answer before the socket goes: closing on request
-        // bytes not yet read would reset the connection and could lose it.
-        ::shutdown(connection, SHUT_WR);
-        char rest[1024];
-        while (readable(connection, 100) && ::recv(connection, rest, sizeof rest, 0) > 0) {
+    std::vector<Client> clients;
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.assign({{wake[0], POLLIN, 0}, {listener, short(clients.size() < maxClients ? POLLIN : 0), 0}});
+        Steady::time_point soonest = Steady::time_point::max();
+        for (const Client& c : clients) {
+            fds.push_back({c.fd, short(!c.answer.empty() && !c.draining ? POLLOUT : POLLIN), 0});
+            soonest = std::min(soonest, c.deadline);
         }
-        ::close(connection);
+        int timeout = -1;
+        if (!clients.empty())
+            timeout = int(std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(soonest - Steady::now()).count() + 1));
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        if (fds[0].revents) break; // stopping
+        size_t kept = 0;
+        for (size_t i = 0; i < clients.size(); ++i)
+            if (step(clients[i], fds[i + 2].revents) && kept++ != i) clients[kept - 1] = std::move(clients[i]);
+        clients.resize(kept);
+        if (fds[1].revents & POLLIN) {
+            const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd >= 0) clients.push_back({fd, {}, {}, 0, false, Steady::now() + std::chrono::milliseconds(requestWaitMs)});
+        }
     }
+    for (const Client& c : clients) ::close(c.fd);
 }
 
-void PictureServer::answer(int connection) {
-    std::string head;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(clientWaitMs);
-    while (head.find("\r\n\r\n") == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !readable(connection, int(left.count()))) return; // silent client, or stopping
-        char chunk[1024];
-        ssize_t n = ::recv(connection, chunk, sizeof chunk, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        head.append(chunk, size_t(n));
-        if (head.size() > requestLimit)
-            return sendAll(connection, response("431 Request Header Fields Too Large", "text/plain", ""));
+bool PictureServer::step(Client& c, short events) const {
+    auto close = [&] {
+        ::close(c.fd);
+        return false;
+    };
+    if (Steady::now() >= c.deadline) return close();
+    if (c.draining) {
+        // Let the client read the answer before the socket goes: closing on request bytes not
+        // yet read would reset the connection and could lose it.
+        char rest[1024];
+        const ssize_t n = events ? ::recv(c.fd, rest, sizeof rest, 0) : 1;
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR) ? close() : true;
     }
+    if (c.answer.empty()) {
+        if (!(events & (POLLIN | POLLHUP | POLLERR))) return true;
+        char chunk[1024];
+        const ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+        if (n <= 0) return close();
+        c.request.append(chunk, size_t(n));
+        if (c.request.size() > requestLimit) c.answer = response("431 Request Header Fields Too Large", "text/plain", "");
+        else if (c.request.find("\r\n\r\n") != std::string::npos) c.answer = answerTo(c.request);
+        else return true;
+        c.deadline = Steady::now() + std::chrono::milliseconds(answerWaitMs);
+    }
+    if (events & (POLLHUP | POLLERR)) return close();
+    const ssize_t n = ::send(c.fd, c.answer.data() + c.sent, c.answer.size() - c.sent, MSG_NOSIGNAL);
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return close();
+    if (n > 0) c.sent += size_t(n);
+    if (c.sent == c.answer.size()) {
+        ::shutdown(c.fd, SHUT_WR);
+        c.draining = true;
+        c.deadline = std::min(c.deadline, Steady::now() + std::chrono::milliseconds(drainMs));
+    }
+    return true;
+}
 
+std::string PictureServer::answerTo(const std::string& head) const {
     // "GET /name HTTP/1.1": the name is looked up as sent, so "..", "%2F" or a folder never match.
     std::istringstream line(head.substr(0, head.find("\r\n")));
     std::string method, target, version;
     line >> method >> target >> version;
-    if (!version.starts_with("HTTP/1.") || !target.starts_with("/"))
-        return sendAll(connection, response("400 Bad Request", "text/plain", ""));
-    if (method != "GET") return sendAll(connection, response("405 Method Not Allowed", "text/plain", ""));
+    if (!version.starts_with("HTTP/1.") || !target.starts_with("/")) return response("400 Bad Request", "text/plain", "");
+    if (method != "GET") return response("405 Method Not Allowed", "text/plain", "");
     auto file = files.find(target.substr(1, target.find('?') - 1));
-    if (file == files.end()) return sendAll(connection, response("404 Not Found", "text/plain", ""));
-    sendAll(connection, response("200 OK", file->first.ends_with(".png") ? "image/png" : "image/jpeg", file->second));
+    if (file == files.end()) return response("404 Not Found", "text/plain", "");
+    return response("200 OK", file->first.ends_with(".png") ? "image/png" : "image/jpeg", file->second);
 }
 
 } // namespace cr

@@ -5,12 +5,14 @@
 // served, by their bare names, and never one reached through a link (it may lead anywhere);
 // nothing else on disk is reachable.
 //
-// It answers one connection at a time, one request each ("Connection: close"); a client that
-// sends nothing is let go after a second, so it cannot hold the others up for long.
+// It answers up to maxClients connections side by side, one request each ("Connection:
+// close"), from one poll loop. Each connection has a second to send its request and five to
+// take its answer; then it is let go, so neither a silent nor a slow client holds the others.
 #include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace cr {
 
@@ -25,11 +27,17 @@ public:
     // "http://127.0.0.1:PORT/" followed by `name`.
     std::string url(const std::string& name) const;
 
+    static constexpr size_t maxClients = 64;
+    static constexpr int requestWaitMs = 1000;
+    static constexpr int answerWaitMs = 5000;
+
 private:
+    struct Client;
     void serve();
-    void answer(int connection);
-    // Waits until `fd` can be read, the server stops or `ms` pass; true for the first.
-    bool readable(int fd, int ms) const;
+    // What to send back for a request's line and headers.
+    std::string answerTo(const std::string& head) const;
+    // Reads, answers or lets go `client` after poll reported `events`; false once it is closed.
+    bool step(Client& client, short events) const;
 
     std::map<std::string, std::string> files; // name -> bytes
     int listener = -1;

@@ -1,5 +1,6 @@
 #include "platform/net/Url.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -73,35 +74,39 @@ std::string percentEncode(std::string_view text) {
 }
 
 std::string urlWithQuery(std::string base, const QueryParams& params) {
+    // The query goes before a fragment: after it, the parameters would never be sent.
+    const size_t hash = base.find('#');
+    const std::string fragment = hash == std::string::npos ? "" : base.substr(hash);
+    base.resize(base.size() - fragment.size());
     for (const auto& [name, value] : params) {
         if (base.find('?') == std::string::npos) base += '?';
         else if (base.back() != '?' && base.back() != '&') base += '&';
         base += percentEncode(name) + "=" + percentEncode(value);
     }
-    return base;
+    return base + fragment;
 }
 
 std::string maskedUrl(std::string_view original) {
     std::string url = maskUserPassword(original);
-    size_t query = url.find('?');
-    if (query == std::string::npos) return url;
-    size_t end = url.find('#', query);
-    if (end == std::string::npos) end = url.size();
-    std::string out = url.substr(0, query + 1);
-    size_t at = query + 1;
-    while (at <= end) {
-        size_t next = url.find('&', at);
-        if (next == std::string::npos || next > end) next = end;
-        std::string_view part(url.data() + at, next - at);
-        size_t eq = part.find('=');
-        if (eq != std::string_view::npos && secretName(part.substr(0, eq)))
-            out += std::string(part.substr(0, eq + 1)) + "***";
-        else
-            out += part;
-        if (next < end) out += '&';
-        at = next + 1;
+    // Every name=value after the first '?' or '#' is a parameter here, in the fragment too: a
+    // base may carry either, and a key appended to a base that ends in a fragment lands there.
+    size_t at = url.find_first_of("?#");
+    if (at == std::string::npos) return url;
+    std::string out = url.substr(0, at);
+    while (at < url.size()) {
+        out += url[at++]; // '?', '#' or '&'
+        const size_t nameEnd = std::min(url.find_first_of("=?#&", at), url.size());
+        out.append(url, at, nameEnd - at);
+        if (nameEnd == url.size() || url[nameEnd] != '=') {
+            at = nameEnd;
+            continue;
+        }
+        const bool secret = secretName(std::string_view(url).substr(at, nameEnd - at));
+        const size_t valueEnd = std::min(url.find_first_of("?#&", nameEnd + 1), url.size());
+        out += secret ? std::string("=***") : url.substr(nameEnd, valueEnd - nameEnd);
+        at = valueEnd;
     }
-    return out + url.substr(end);
+    return out;
 }
 
 } // namespace cr

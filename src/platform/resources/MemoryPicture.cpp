@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 #include "platform/core/Engine.h"
 #include "platform/resources/ImageLibrary.h"
 
@@ -20,25 +22,34 @@ long bigEndian(std::string_view b, size_t at, int count) {
     return v;
 }
 
-// The size a PNG or JPEG header announces, read before anything is decoded; {0, 0} when the
-// header does not say (the decoder then finds the file broken).
-Size announcedSize(std::string_view b, bool png) {
-    if (png) return b.size() >= 24 ? Size{bigEndian(b, 16, 4), bigEndian(b, 20, 4)} : Size{}; // IHDR
-    // JPEG: segments after the start marker until a start-of-frame, which holds the size.
+// The size a PNG or JPEG header announces, read before anything is decoded; none when the
+// header does not say, and then the bytes are not decoded either.
+std::optional<Size> announcedSize(std::string_view b, bool png) {
+    if (png) return b.size() >= 24 ? std::optional<Size>(Size{bigEndian(b, 16, 4), bigEndian(b, 20, 4)}) : std::nullopt; // IHDR
+    // JPEG: the markers after the start marker, walked as the decoder walks them, up to the
+    // first start-of-frame, which holds the size. Bytes between segments that are not a
+    // marker are skipped, and so are fill bytes; a restart, TEM or start marker has no length.
     size_t at = 2;
-    while (at + 4 <= b.size()) {
-        if (byteAt(b, at) != 0xFF) return {};
-        unsigned marker = byteAt(b, at + 1);
-        if (marker == 0xFF) { // fill byte
+    while (at < b.size()) {
+        if (byteAt(b, at) != 0xFF) {
             ++at;
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) return {}; // end of image, start of scan
-        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) return at + 9 <= b.size() ? Size{bigEndian(b, at + 7, 2), bigEndian(b, at + 5, 2)} : Size{};
-        at += 2 + size_t(bigEndian(b, at + 2, 2));
+        while (at + 1 < b.size() && byteAt(b, at + 1) == 0xFF) ++at;
+        if (at + 1 >= b.size()) return std::nullopt;
+        const unsigned marker = byteAt(b, at + 1);
+        at += 2;
+        if (marker == 0x00) continue; // an escaped 0xFF is data, not a marker
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+        if (marker == 0xD9 || marker == 0xDA) return std::nullopt; // end of image, or a scan before any frame
+        if (at + 2 > b.size()) return std::nullopt;
+        const size_t length = size_t(bigEndian(b, at, 2));
+        if (length < 2) return std::nullopt;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) return at + 7 <= b.size() ? std::optional<Size>(Size{bigEndian(b, at + 5, 2), bigEndian(b, at + 3, 2)}) : std::nullopt;
+        at += length;
     }
-    return {};
+    return std::nullopt;
 }
 
 std::string describe(PixelRect r) {
@@ -65,12 +76,17 @@ MemoryPicture MemoryPicture::decode(std::string_view bytes, std::string name) {
     }
     // A few compressed bytes can announce gigabytes of pixels, which would be allocated
     // before the first row is read.
-    Size announced = announcedSize(bytes, kind[0] == 'P');
-    if (announced.w > maxSide || announced.h > maxSide) {
+    std::optional<Size> announced = announcedSize(bytes, kind[0] == 'P');
+    std::string refusal;
+    if (!announced) refusal = "the picture's header does not say its size";
+    else if (announced->w > maxSide || announced->h > maxSide)
+        refusal = "the picture is " + std::to_string(announced->w) + "x" + std::to_string(announced->h) +
+                  " pixels, more than " + std::to_string(maxSide) + " on a side";
+    else if (announced->w <= 0 || announced->h <= 0)
+        refusal = "the picture's header gives it no pixels";
+    if (!refusal.empty()) {
         SDL_RWclose(rw);
-        throw OperationFailed(name + ": the picture is " + std::to_string(announced.w) + "x" +
-                              std::to_string(announced.h) + " pixels, more than " + std::to_string(maxSide) +
-                              " on a side");
+        throw OperationFailed(name + ": " + refusal);
     }
     SDL_Surface* decoded = img->LoadTyped_RW(rw, 0, kind);
     SDL_RWclose(rw);

@@ -15,6 +15,10 @@ namespace {
 // Arrays and objects inside one another, per file. The shipped files reach 13; every reader
 // of the tree recurses, so a file nested thousands deep would take the stack down with it.
 constexpr int maxNesting = 64;
+// Files read through $include for one scene, and their bytes: a few small files that include
+// each other many times over would expand without end. The shipped scenes read 25 (250 KB).
+constexpr size_t maxIncludes = 256;
+constexpr size_t maxIncludedBytes = 16 << 20;
 
 Json parse(const std::string& file, const std::string& text) {
     const Json::parser_callback_t guard = [&](int depth, Json::parse_event_t event, Json&) {
@@ -70,6 +74,11 @@ void expandIncludes(const Resources& content, Json& j, const std::string& file, 
         std::string inc = includedPath(file, j["$include"].get<std::string>());
         if (!content.exists(inc)) throw SceneError(file + ": included file not found: " + inc);
         std::string text = content.readText(inc);
+        size_t bytes = text.size();
+        for (const IncludeSite& site : sites) bytes += site.text.size();
+        if (sites.size() >= maxIncludes || bytes > maxIncludedBytes)
+            throw SceneError(file + ": including " + inc + " expands the scene past " + std::to_string(maxIncludes) +
+                             " included files or " + std::to_string(maxIncludedBytes >> 20) + " MiB");
         try {
             j = parse(inc, text);
         } catch (const SceneError& e) {

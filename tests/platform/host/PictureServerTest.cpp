@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/host/PictureServer.h"
@@ -94,6 +96,45 @@ TEST(PictureServer, AnswersOddRequestsAndOutlastsASilentClient) {
     };
     for (const auto& c : cases) EXPECT_EQ(exchange(c.request), c.status) << c.request;
     ::close(silent);
+}
+
+// Connections are served side by side: a request is answered while clients that connected
+// before it and sent nothing, or sent a request and read nothing, are still being waited for.
+TEST(PictureServer, ServesARequestWhileEarlierClientsHangOn) {
+    test::TempDir root;
+    write(root.path / "big.png", std::string(8 << 20, 'p')); // more than the socket buffers take
+    write(root.path / "logo.png", "logo bytes");
+    PictureServer server(root.path);
+    const std::string base = server.url("");
+    const int port = std::stoi(base.substr(base.rfind(':') + 1));
+    auto connectTo = [port] {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(uint16_t(port));
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        return fd;
+    };
+    std::vector<int> waiting;
+    for (int i = 0; i < 8; ++i) waiting.push_back(connectTo());
+    const std::string bigRequest = "GET /big.png HTTP/1.1\r\n\r\n";
+    for (int i = 0; i < 2; ++i) {
+        waiting.push_back(connectTo());
+        ::send(waiting.back(), bigRequest.data(), bigRequest.size(), 0);
+    }
+
+    httplib::Client client(base.substr(0, base.size() - 1));
+    const auto logo = client.Get("/logo.png");
+    ASSERT_TRUE(logo);
+    EXPECT_EQ(logo->body, "logo bytes");
+    // None of them has been let go yet: one at a time, the answer would have come after them.
+    for (int fd : waiting) {
+        char byte;
+        const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+        EXPECT_TRUE(n == 1 || (n < 0 && errno == EAGAIN)) << "a waiting client was closed before the answer";
+        ::close(fd);
+    }
 }
 
 TEST(PictureServer, RefusesAFolderWithoutPictures) {
