@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "channel/DelayedInterstitial.h"
+#include "game/DrawTable.h"
 #include "game/Journal.h"
 #include "game/Rarity.h"
 #include "game/Reveal.h"
@@ -197,10 +198,11 @@ void CasesSort::CasesRandom(int32_t caseID) {
         return;
     }
     const Case& chosen = casesList[static_cast<size_t>(caseID)];
+    const DrawTable& draws = DrawTable::roll();
     Engine& e = engine();
     for (int i = 0; i < 50; ++i) {
-        int32_t level = drawnLevel(e.random().range(0, rarityDraws));
-        if (level >= 0) {
+        int32_t level = draws.levelOf(e.random().range(0, draws.draws()));
+        if (level != DrawTable::noLevel) {
             const auto& list = *chosen.level(level);
             if (list.empty()) {
                 engine().log().line("CasesRandom: case " + std::to_string(caseID) + " has no weapon of level " + std::to_string(level));
@@ -219,11 +221,6 @@ void CasesSort::CasesRandom(int32_t caseID) {
         tile->name = fillItemId(caseID, weaponIndex, dropId);
         tile->rect.scale = {1, 1};
     }
-}
-
-int32_t CasesSort::drawnLevel(int32_t c) {
-    // Draws of 501 to 720 make no new choice: the tile repeats the one before it.
-    return c <= 500 ? 0 : c <= 720 ? -1 : c <= 830 ? 1 : c <= 950 ? 2 : c <= 990 ? 3 : 4;
 }
 
 void CasesSort::update() {

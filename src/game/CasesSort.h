@@ -101,10 +101,6 @@ public:
     void BuyMoreKeys();
     // The roll.
     void CasesRandom(int32_t caseID);
-    // Each strip tile draws a whole number below rarityDraws; the level it chooses, or -1
-    // for a draw that makes no new choice.
-    static constexpr int32_t rarityDraws = 1000;
-    static int32_t drawnLevel(int32_t draw);
     // Selling. An entry that names no catalogue weapon shows this and cannot be sold.
     static constexpr const char* unknownItemText = "Unknown item";
     void SellItem(int32_t c, int32_t l, int32_t w, int32_t n);
