@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "channel/DelayedInterstitial.h"
+#include "game/Catalogue.h"
 #include "game/DrawTable.h"
 #include "game/Journal.h"
 #include "game/Rarity.h"
@@ -32,11 +33,12 @@ void CasesSort::Case::describe(Describe<Case>& d) {
     d.field("caseName", &Case::caseName);
     d.field("caseImage", &Case::caseImage);
     d.field("caseKeyImage", &Case::caseKeyImage);
-    d.field("caseWeaponBlue", &Case::caseWeaponBlue);
-    d.field("caseWeaponPurple", &Case::caseWeaponPurple);
-    d.field("caseWeaponPink", &Case::caseWeaponPink);
-    d.field("caseWeaponRed", &Case::caseWeaponRed);
-    d.field("caseWeaponYellow", &Case::caseWeaponYellow);
+    d.field(levelFields[0], &Case::caseWeaponBlue);
+    d.field(levelFields[1], &Case::caseWeaponPurple);
+    d.field(levelFields[2], &Case::caseWeaponPink);
+    d.field(levelFields[3], &Case::caseWeaponRed);
+    d.field(levelFields[4], &Case::caseWeaponYellow);
+    d.field("keyPrice", &Case::keyPrice);
 }
 
 const std::vector<CasesSort::Item>* CasesSort::Case::level(int32_t rarity) const {
@@ -52,6 +54,7 @@ const std::vector<CasesSort::Item>* CasesSort::Case::level(int32_t rarity) const
 
 void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("casesList", &CasesSort::casesList);
+    d.field("catalogue", &CasesSort::catalogue);
     d.field("WeaponLevelTemplates", &CasesSort::WeaponLevelTemplates);
     d.field("weaponImages", &CasesSort::weaponImages);
     d.field("startKeyCount", &CasesSort::startKeyCount);
@@ -104,6 +107,10 @@ const CasesSort::Item* CasesSort::weapon(int32_t c, int32_t level, int32_t w) co
     const auto* list = casesList[static_cast<size_t>(c)].level(level);
     if (!list || w < 0 || w >= static_cast<int32_t>(list->size())) return nullptr;
     return &(*list)[static_cast<size_t>(w)];
+}
+
+void CasesSort::awake() {
+    if (!catalogue.empty()) casesList = Catalogue::of(engine(), catalogue).cases;
 }
 
 void CasesSort::start() {

@@ -37,11 +37,17 @@ public:
         std::vector<Item> caseWeaponPink;
         std::vector<Item> caseWeaponRed;
         std::vector<Item> caseWeaponYellow;
+        float keyPrice = 0; // of one key in the store
         // Rarity level 0 to 4 selects a list; any other level selects none.
         const std::vector<Item>* level(int32_t rarity) const;
+        // The lists' field names, by rarity level.
+        static constexpr const char* levelFields[5] = {"caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed",
+                                                       "caseWeaponYellow"};
     };
 
     std::vector<Case> casesList;
+    // The catalogue file (below the assets) that fills casesList when the screen is created.
+    std::string catalogue;
     std::vector<Ref<Object>> WeaponLevelTemplates;
     std::vector<Ref<Image>> weaponImages;
     int32_t startKeyCount = 3;
@@ -90,6 +96,7 @@ public:
     static constexpr const char* fastRollKey = "FastRoll";
     static constexpr int fastRollSteps = 3;
 
+    void awake() override;
     void start() override;
     void update() override; // the roll step, fastRollSteps times when the fast roll is on
     void CreateCases();
