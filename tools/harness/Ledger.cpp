@@ -19,8 +19,8 @@ std::string stateText(const StoredSettings& s) {
     return out;
 }
 
-Catalogue Catalogue::of(const CasesSort& screen) {
-    Catalogue c;
+CatalogueSizes CatalogueSizes::of(const CasesSort& screen) {
+    CatalogueSizes c;
     for (const auto& one : screen.casesList) {
         std::array<size_t, 5> sizes{};
         for (int l = 0; l < 5; ++l) sizes[static_cast<size_t>(l)] = one.level(l)->size();
@@ -29,7 +29,7 @@ Catalogue Catalogue::of(const CasesSort& screen) {
     return c;
 }
 
-bool Catalogue::contains(int64_t caseIndex, int64_t level, int64_t weapon) const {
+bool CatalogueSizes::contains(int64_t caseIndex, int64_t level, int64_t weapon) const {
     return caseIndex >= 0 && caseIndex < static_cast<int64_t>(levels.size()) && level >= 0 && level < 5 &&
            weapon >= 0 && weapon < static_cast<int64_t>(levels[static_cast<size_t>(caseIndex)][static_cast<size_t>(level)]);
 }
@@ -115,7 +115,7 @@ bool numbered(const std::string& key, const std::string& prefix, int64_t& n) {
 
 } // namespace
 
-std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue& catalogue) {
+std::vector<std::string> ledgerProblems(const StoredSettings& s, const CatalogueSizes& catalogue) {
     std::vector<std::string> problems;
     auto show = [](const std::string& key, const StoredValue& v) { return "\"" + key + "\" = " + v.text + " (" + v.kind + ")"; };
     auto intOf = [&](const std::string& key, int64_t& out) {

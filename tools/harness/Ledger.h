@@ -25,9 +25,9 @@ using StoredSettings = std::map<std::string, StoredValue>;
 std::string stateText(const StoredSettings& s);
 
 // The number of weapons in each rarity list of each case.
-struct Catalogue {
+struct CatalogueSizes {
     std::vector<std::array<size_t, 5>> levels;
-    static Catalogue of(const CasesSort& screen);
+    static CatalogueSizes of(const CasesSort& screen);
     bool contains(int64_t caseIndex, int64_t level, int64_t weapon) const;
 };
 
@@ -59,6 +59,6 @@ private:
 //  - "Balance" is finite;
 //  - the two opening counters, "achievement0" and "achievement4", are equal, and no more
 //    drops ("CasesAll") than openings were counted.
-std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue& catalogue);
+std::vector<std::string> ledgerProblems(const StoredSettings& s, const CatalogueSizes& catalogue);
 
 } // namespace cr

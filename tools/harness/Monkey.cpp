@@ -59,7 +59,7 @@ void Monkey::start() {
     game = std::make_unique<GameSession>(o.dataDir, o.adMode, o.seed * 1000003 + static_cast<uint64_t>(sessions));
     if (!file) file = std::make_unique<SettingsFile>(GameSession::settingsFile(o.dataDir));
     if (catalogue.levels.empty())
-        if (auto* screen = game->engine().findComponent<CasesSort>()) catalogue = Catalogue::of(*screen);
+        if (auto* screen = game->engine().findComponent<CasesSort>()) catalogue = CatalogueSizes::of(*screen);
     if (o.nearLimits) raiseCountersToLimit();
     note("start " + std::to_string(sessions));
 }

@@ -152,7 +152,7 @@ Reference record(const TrialOptions& o, uint64_t seed) {
 
 // Everything the folder a killed run left must satisfy. `expected` is the commit the kill
 // followed, when known.
-std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const Commit* expected, const Catalogue& catalogue) {
+std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const Commit* expected, const CatalogueSizes& catalogue) {
     std::vector<std::string> problems;
     std::string state;
     {
@@ -184,13 +184,13 @@ std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const 
     return problems;
 }
 
-Catalogue shippedCatalogue(const fs::path& work) {
+CatalogueSizes shippedCatalogue(const fs::path& work) {
     fs::path dir = work / "catalogue";
     fs::remove_all(dir);
-    Catalogue c;
+    CatalogueSizes c;
     {
         GameSession probe(dir, 0, 1);
-        if (auto* screen = probe.engine().findComponent<CasesSort>()) c = Catalogue::of(*screen);
+        if (auto* screen = probe.engine().findComponent<CasesSort>()) c = CatalogueSizes::of(*screen);
     }
     fs::remove_all(dir);
     return c;
@@ -276,7 +276,7 @@ int runMonkeyJobs(const MonkeyOptions& o, int jobs) {
 
 int runCrashTrials(const TrialOptions& o) {
     fs::create_directories(o.work);
-    Catalogue catalogue = shippedCatalogue(o.work);
+    CatalogueSizes catalogue = shippedCatalogue(o.work);
     std::mt19937_64 rng(o.seed);
     Tally tally;
     // A few trials per run: the reference is recorded once for each.
@@ -307,7 +307,7 @@ int runCrashTrials(const TrialOptions& o) {
 
 int runInjectedKills(const TrialOptions& o) {
     fs::create_directories(o.work);
-    Catalogue catalogue = shippedCatalogue(o.work);
+    CatalogueSizes catalogue = shippedCatalogue(o.work);
     Tally tally;
     for (uint64_t seed = o.seed; tally.trials < o.trials && seed < o.seed + 1000; ++seed) {
         Reference r = record(o, seed);
