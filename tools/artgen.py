@@ -175,6 +175,8 @@ CASES = [
 ]
 
 LEVEL_KEYS = ["caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed", "caseWeaponYellow"]
+# the price of one key of each case in the store (its buy buttons ask the same)
+KEY_PRICES = [1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.25, 2.5]
 PRICES = [(0.03, 0.30), (0.40, 1.50), (2.0, 7.0), (9.0, 30.0), (60.0, 450.0)]
 
 ACHIEVEMENTS = [
@@ -677,7 +679,7 @@ def main():
     for ci, case in enumerate(CASES):
         pal = case["palette"]
         record = {"caseName": case["name"], "caseImage": f"sprites/cases/case{ci}.svg",
-                  "caseKeyImage": f"sprites/keys/key{ci}.svg"}
+                  "caseKeyImage": f"sprites/keys/key{ci}.svg", "keyPrice": KEY_PRICES[ci]}
         for level, entries in enumerate(case["levels"]):
             items = []
             for wi, (model, finish, pattern, cols, accent) in enumerate(entries):

@@ -118,7 +118,7 @@ def check_catalogue(problems):
         problems.append(f"catalogue: {len(cases)} cases, want at least 8")
     names, sprites = set(), []
     for case in cases:
-        want = ["caseName", "caseImage", "caseKeyImage"] + LEVEL_KEYS
+        want = ["caseName", "caseImage", "caseKeyImage", "keyPrice"] + LEVEL_KEYS
         if list(case) != want:
             problems.append(f"catalogue: case {case.get('caseName')} has fields {list(case)}, want {want}")
             continue

@@ -5,6 +5,7 @@
 
 #include "app/AssetsPath.h"
 #include "app/Options.h"
+#include "game/DrawTable.h"
 #include "game/Journal.h"
 #include "game/Rarity.h"
 #include "game/SavedState.h"
@@ -60,11 +61,11 @@ std::string journalText(const Journal& rows, float balanceNow, const SaveRules& 
     out += "openings since the last red: " + sinceText(f.sinceRed) + "\n";
     out += "openings since the last gold: " + sinceText(f.sinceGold) + "\n";
     out += "drops per rarity (expected share):\n";
-    const auto expected = expectedRarityShares();
+    const auto expected = DrawTable::roll().shares();
     for (size_t level = 0; level < 5; ++level) {
         const double share = f.share(level);
-        out += "  " + std::string(rarityNames[level]) + ": " + std::to_string(f.perRarity[level]) + ", " + percentText(share) +
-               " (" + percentText(expected[level]) + ")\n";
+        out += "  " + std::string(rarityNames[level]) + ": " + std::to_string(f.perRarity[level]) + ", " +
+               percentText(share, journalShareDecimals) + " (" + percentText(expected[level], journalShareDecimals) + ")\n";
     }
     out += "balance now: " + moneyText(balanceNow) + "\n";
     out += "rows:\n";

@@ -18,6 +18,7 @@
 #include "app/AssetsPath.h"
 #include "app/Numbers.h"
 #include "game/CasesSort.h"
+#include "game/Catalogue.h"
 #include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "platform/core/Engine.h"
@@ -74,8 +75,6 @@ public:
         engine.addRoots(std::move(loaded));
         pristine->setParent(holder, false);
     }
-
-    const CasesSort& catalogue() const { return *pristine->getComponent<CasesSort>(); }
 
     // Throws std::runtime_error when the roll does not stop.
     void open(int32_t caseIndex, long n, Tally& into) {
@@ -174,9 +173,8 @@ private:
 
 OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& progress) {
     // The catalogue's names, read once here; the workers check nothing but their openings.
-    Opener names(run);
-    const CasesSort& catalogue = names.catalogue();
-    const long count = static_cast<long>(catalogue.casesList.size());
+    const Catalogue catalogue = Catalogue::load(Resources(run.assets), Catalogue::shippedFile);
+    const long count = static_cast<long>(catalogue.cases.size());
     if (run.caseIndex && (*run.caseIndex < 0 || *run.caseIndex >= count))
         throw std::invalid_argument(format("no case %ld (the catalogue has %ld)", *run.caseIndex, count));
     std::vector<int32_t> cases;
@@ -186,7 +184,7 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
     OddsMeasured out;
     out.odds.seed = run.seed;
     for (size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = catalogue.casesList[static_cast<size_t>(cases[i])];
+        const auto& c = catalogue.cases[static_cast<size_t>(cases[i])];
         CaseOdds odds;
         odds.caseIndex = cases[i];
         odds.caseName = c.caseName;

@@ -21,10 +21,10 @@
 #include "app/AssetsPath.h"
 #include "app/Options.h"
 #include "game/CasesSort.h"
+#include "game/Catalogue.h"
 #include "game/Inventory.h"
 #include "game/SavedState.h"
 #include "menus/Achievement.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
@@ -36,23 +36,11 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 SaveRules SaveRules::fromContent(const fs::path& assets) {
-    Engine engine{Resources(assets)};
-    engine.log().setEcho(false);
-    const BuildList list = BuildList::load(engine.resources(), "scenes/build.json");
-    if (list.scenes.empty()) throw std::runtime_error("scenes/build.json lists no scene");
-    // Gone before the engine they belong to.
-    const auto roots = SceneLoader::load(engine.resources(), list.scenes[0]);
-    const CasesSort* cases = nullptr;
-    const Achievement* achievements = nullptr;
-    for (const auto& root : roots) {
-        if (!cases) cases = root->getComponentInChildren<CasesSort>();
-        if (!achievements) achievements = root->getComponentInChildren<Achievement>();
-    }
-    if (!cases || !achievements)
-        throw std::runtime_error(list.scenes[0] + " has no case screen or no achievement list");
+    const Resources content(assets);
+    const Catalogue catalogue = Catalogue::load(content, Catalogue::shippedFile);
     SaveRules rules;
-    for (size_t i = 0; i < cases->casesList.size(); ++i) {
-        const CasesSort::Case& c = cases->casesList[i];
+    for (size_t i = 0; i < catalogue.cases.size(); ++i) {
+        const CasesSort::Case& c = catalogue.cases[i];
         std::array<int32_t, 5> sizes{};
         for (int32_t level = 0; level < 5; ++level) {
             const std::vector<CasesSort::Item>& list = *c.level(level);
@@ -62,7 +50,12 @@ SaveRules SaveRules::fromContent(const fs::path& assets) {
         }
         rules.weaponsPerLevel.push_back(sizes);
     }
-    rules.achievements = static_cast<int32_t>(achievements->achievement.size());
+    ReadContext ctx;
+    ctx.file = achievementsFile;
+    ctx.resources = &content;
+    std::vector<Achievement::achiev> achievements;
+    FieldCodec<std::vector<Achievement::achiev>>::read(SceneLoader::readJson(content, achievementsFile), achievements, ctx, "");
+    rules.achievements = static_cast<int32_t>(achievements.size());
     return rules;
 }
 

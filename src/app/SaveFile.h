@@ -34,7 +34,10 @@ struct SaveRules {
     // Each weapon's name by its item id, for listings.
     std::unordered_map<std::string, std::string> weaponNames;
 
-    // From the first scene of the build list, as the game loads it.
+    // The achievement list the scene includes, one record each.
+    static constexpr const char* achievementsFile = "scenes/achievements.json";
+    // From the catalogue and the achievement list, without loading a scene. Throws SceneError
+    // naming the file and the value at fault.
     static SaveRules fromContent(const std::filesystem::path& assets);
 };
 

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "channel/DelayedInterstitial.h"
+#include "game/Catalogue.h"
+#include "game/DrawTable.h"
 #include "game/Journal.h"
 #include "game/Rarity.h"
 #include "game/Reveal.h"
@@ -31,11 +33,12 @@ void CasesSort::Case::describe(Describe<Case>& d) {
     d.field("caseName", &Case::caseName);
     d.field("caseImage", &Case::caseImage);
     d.field("caseKeyImage", &Case::caseKeyImage);
-    d.field("caseWeaponBlue", &Case::caseWeaponBlue);
-    d.field("caseWeaponPurple", &Case::caseWeaponPurple);
-    d.field("caseWeaponPink", &Case::caseWeaponPink);
-    d.field("caseWeaponRed", &Case::caseWeaponRed);
-    d.field("caseWeaponYellow", &Case::caseWeaponYellow);
+    d.field(levelFields[0], &Case::caseWeaponBlue);
+    d.field(levelFields[1], &Case::caseWeaponPurple);
+    d.field(levelFields[2], &Case::caseWeaponPink);
+    d.field(levelFields[3], &Case::caseWeaponRed);
+    d.field(levelFields[4], &Case::caseWeaponYellow);
+    d.field("keyPrice", &Case::keyPrice);
 }
 
 const std::vector<CasesSort::Item>* CasesSort::Case::level(int32_t rarity) const {
@@ -51,6 +54,7 @@ const std::vector<CasesSort::Item>* CasesSort::Case::level(int32_t rarity) const
 
 void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("casesList", &CasesSort::casesList);
+    d.field("catalogue", &CasesSort::catalogue);
     d.field("WeaponLevelTemplates", &CasesSort::WeaponLevelTemplates);
     d.field("weaponImages", &CasesSort::weaponImages);
     d.field("startKeyCount", &CasesSort::startKeyCount);
@@ -103,6 +107,10 @@ const CasesSort::Item* CasesSort::weapon(int32_t c, int32_t level, int32_t w) co
     const auto* list = casesList[static_cast<size_t>(c)].level(level);
     if (!list || w < 0 || w >= static_cast<int32_t>(list->size())) return nullptr;
     return &(*list)[static_cast<size_t>(w)];
+}
+
+void CasesSort::awake() {
+    if (!catalogue.empty()) casesList = Catalogue::of(engine(), catalogue).cases;
 }
 
 void CasesSort::start() {
@@ -197,10 +205,11 @@ void CasesSort::CasesRandom(int32_t caseID) {
         return;
     }
     const Case& chosen = casesList[static_cast<size_t>(caseID)];
+    const DrawTable& draws = DrawTable::roll();
     Engine& e = engine();
     for (int i = 0; i < 50; ++i) {
-        int32_t level = drawnLevel(e.random().range(0, rarityDraws));
-        if (level >= 0) {
+        int32_t level = draws.levelOf(e.random().range(0, draws.draws()));
+        if (level != DrawTable::noLevel) {
             const auto& list = *chosen.level(level);
             if (list.empty()) {
                 engine().log().warn("CasesRandom: case " + std::to_string(caseID) + " has no weapon of level " + std::to_string(level));
@@ -219,11 +228,6 @@ void CasesSort::CasesRandom(int32_t caseID) {
         tile->name = fillItemId(caseID, weaponIndex, dropId);
         tile->rect.scale = {1, 1};
     }
-}
-
-int32_t CasesSort::drawnLevel(int32_t c) {
-    // Draws of 501 to 720 make no new choice: the tile repeats the one before it.
-    return c <= 500 ? 0 : c <= 720 ? -1 : c <= 830 ? 1 : c <= 950 ? 2 : c <= 990 ? 3 : 4;
 }
 
 void CasesSort::update() {

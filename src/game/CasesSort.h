@@ -37,11 +37,17 @@ public:
         std::vector<Item> caseWeaponPink;
         std::vector<Item> caseWeaponRed;
         std::vector<Item> caseWeaponYellow;
+        float keyPrice = 0; // of one key in the store
         // Rarity level 0 to 4 selects a list; any other level selects none.
         const std::vector<Item>* level(int32_t rarity) const;
+        // The lists' field names, by rarity level.
+        static constexpr const char* levelFields[5] = {"caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed",
+                                                       "caseWeaponYellow"};
     };
 
     std::vector<Case> casesList;
+    // The catalogue file (below the assets) that fills casesList when the screen is created.
+    std::string catalogue;
     std::vector<Ref<Object>> WeaponLevelTemplates;
     std::vector<Ref<Image>> weaponImages;
     int32_t startKeyCount = 3;
@@ -90,6 +96,7 @@ public:
     static constexpr const char* fastRollKey = "FastRoll";
     static constexpr int fastRollSteps = 3;
 
+    void awake() override;
     void start() override;
     void update() override; // the roll step, fastRollSteps times when the fast roll is on
     void CreateCases();
@@ -101,10 +108,6 @@ public:
     void BuyMoreKeys();
     // The roll.
     void CasesRandom(int32_t caseID);
-    // Each strip tile draws a whole number below rarityDraws; the level it chooses, or -1
-    // for a draw that makes no new choice.
-    static constexpr int32_t rarityDraws = 1000;
-    static int32_t drawnLevel(int32_t draw);
     // Selling. An entry that names no catalogue weapon shows this and cannot be sold.
     static constexpr const char* unknownItemText = "Unknown item";
     void SellItem(int32_t c, int32_t l, int32_t w, int32_t n);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "game/OddsData.h"
 #include "game/Rarity.h"
 
 namespace cr {
@@ -174,22 +173,10 @@ JournalFigures journalFigures(const Journal& rows, float balanceNow) {
     return f;
 }
 
-std::array<double, 5> expectedRarityShares() {
-    std::array<double, 5> shares{};
-    for (int level = 0; level < 5; ++level) shares[static_cast<size_t>(level)] = OddsData::drawTableShare(level);
-    return shares;
-}
-
 std::optional<size_t> keptRowOfEntry(const Journal& rows, int32_t entry) {
     for (size_t i = rows.size(); i-- > 0;)
         if (rows[i].entry == entry && rows[i].fate == JournalFate::Kept) return i;
     return std::nullopt;
-}
-
-std::string percentText(double share) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f %%", share * 100);
-    return text;
 }
 
 std::string sinceText(const std::optional<int32_t>& openings) { return openings ? std::to_string(*openings) : "never"; }

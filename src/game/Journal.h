@@ -1,7 +1,6 @@
 #pragma once
 // The luck journal: one row per opening, kept in the game's own table of the settings file and
-// written in the store's commit with the settings; and what it says: the figures over its
-// rows, and the share of each rarity the roll is expected to give.
+// written in the store's commit with the settings; and what it says: the figures over its rows.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -94,11 +93,6 @@ struct JournalFigures {
 
 JournalFigures journalFigures(const Journal& rows, float balanceNow);
 
-// The share of each rarity level among drops that the strip's draw table gives: a level's
-// fresh choices over all draws that choose a level (a repeat copies the tile before it, so it
-// leaves the shares as they are).
-std::array<double, 5> expectedRarityShares();
-
 // The row of the opening that kept its drop in inventory entry `entry`, still kept.
 std::optional<size_t> keptRowOfEntry(const Journal& rows, int32_t entry);
 
@@ -112,8 +106,8 @@ void changeJournalRow(SettingsStore& s, std::optional<size_t> index, Change chan
     journal.set(*index, std::move(row));
 }
 
-// A share as a percentage with one decimal: 0.1234 -> "12.3 %".
-std::string percentText(double share);
+// The journal's shares have one decimal.
+inline constexpr int journalShareDecimals = 1;
 
 // "12" or, for none, "never".
 std::string sinceText(const std::optional<int32_t>& openings);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "game/DrawTable.h"
 #include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "platform/reflect/TypeInfo.h"
@@ -27,13 +28,6 @@ bool CaseOdds::describes(const CasesSort::Case& c) const {
             if (list[w].itemName != mine[w].name) return false;
     }
     return true;
-}
-
-double OddsData::drawTableShare(int level) {
-    int choosing = 0, ofLevel = 0;
-    for (int32_t d = 0; d < CasesSort::rarityDraws; ++d)
-        if (int32_t l = CasesSort::drawnLevel(d); l >= 0) ++choosing, ofLevel += l == level;
-    return static_cast<double>(ofLevel) / choosing;
 }
 
 const CaseOdds* OddsData::find(int32_t caseIndex) const {
@@ -65,7 +59,7 @@ std::string OddsData::json() const {
                                    {"shareInLevel", rounded(inLevel > 0 ? static_cast<double>(weapon.drops) / static_cast<double>(inLevel) : 0.0)}});
             }
             levels.push_back({{"level", l}, {"rarity", rarityNames[l]}, {"drops", inLevel}, {"share", rounded(c.levelShare(l))},
-                              {"drawTable", rounded(drawTableShare(l))},
+                              {"drawTable", rounded(DrawTable::roll().share(l))},
                               {"weapons", std::move(weapons)}});
         }
         out["cases"].push_back({{"case", c.caseIndex}, {"name", c.caseName}, {"openings", c.openings}, {"levels", std::move(levels)}});

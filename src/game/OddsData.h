@@ -36,9 +36,6 @@ struct OddsData {
     uint64_t seed = 0;
     std::vector<CaseOdds> cases;
 
-    // The strip's own chance of a level: its draws' share of the draws that make a fresh
-    // choice, as a drop's level is that of the latest fresh choice on the strip.
-    static double drawTableShare(int level);
     // Null for a case the data does not hold.
     const CaseOdds* find(int32_t caseIndex) const;
     // The counts and, for readers, the shares they make.

@@ -1,7 +1,5 @@
 #include "game/OddsPanel.h"
 
-#include <cstdio>
-
 #include "game/CasesSort.h"
 #include "game/Rarity.h"
 #include "game/SavedState.h"
@@ -57,13 +55,6 @@ constexpr const char* noFigure = "–";
 
 } // namespace
 
-std::string OddsPanel::percentText(double share) {
-    if (share > 0 && share < 0.00005) return "< 0.01 %";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f %%", 100 * share);
-    return text;
-}
-
 const OddsData& OddsPanel::odds() {
     if (!loaded) {
         try {
@@ -104,7 +95,7 @@ void OddsPanel::ShowOdds(int32_t caseIndex) {
             levelName->color = rarityColors[l];
         }
         if (levelChance) {
-            levelChance->text = measured ? percentText(measured->levelShare(l)) : noFigure;
+            levelChance->text = measured ? percentText(measured->levelShare(l), shareDecimals) : noFigure;
             levelChance->color = rarityColors[l];
         }
         e.instantiate(*levelTemplate.get(), {0, 0}, content.get())->rect.scale = {1, 1};
@@ -114,7 +105,7 @@ void OddsPanel::ShowOdds(int32_t caseIndex) {
             if (weaponPicture) weaponPicture->sprite = weapons[w].itemSprite;
             if (weaponName) weaponName->text = weapons[w].itemName;
             if (weaponPrice) weaponPrice->text = moneyText(weapons[w].itemPrice);
-            if (weaponChance) weaponChance->text = measured ? percentText(measured->weaponShare(l, w)) : noFigure;
+            if (weaponChance) weaponChance->text = measured ? percentText(measured->weaponShare(l, w), shareDecimals) : noFigure;
             Object* row = e.instantiate(*weaponTemplate.get(), {0, 0}, content.get());
             row->name = fillItemId(caseIndex, l, static_cast<int32_t>(w));
             row->rect.scale = {1, 1};

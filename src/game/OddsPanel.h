@@ -42,8 +42,8 @@ public:
 
     void ShowOdds(int32_t caseIndex);
 
-    // A share as the panel shows it: two decimals and " %", or "< 0.01 %" for less.
-    static std::string percentText(double share);
+    // The panel's shares have two decimals.
+    static constexpr int shareDecimals = 2;
 
 private:
     const OddsData& odds();

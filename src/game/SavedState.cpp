@@ -154,6 +154,17 @@ std::string moneyText(float amount) {
     return buf;
 }
 
+std::string percentText(double share, int decimals) {
+    char text[32];
+    const double step = std::pow(10.0, -decimals);
+    if (share > 0 && 100 * share < step / 2) {
+        std::snprintf(text, sizeof text, "< %.*f %%", decimals, step);
+        return text;
+    }
+    std::snprintf(text, sizeof text, "%.*f %%", decimals, 100 * share);
+    return text;
+}
+
 std::string shortMoneyText(double amount) {
     double a = std::fabs(amount);
     if (!(a >= 1e9)) return moneyText(static_cast<float>(amount));

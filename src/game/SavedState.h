@@ -36,6 +36,10 @@ std::string moneyText(float amount);
 // sum of many floats (the journal's values) is shown as it is, beyond the range of a float.
 std::string shortMoneyText(double amount);
 
+// A share as a percentage with `decimals` decimals and " %": 0.1234 -> "12.3 %" with one.
+// A share above 0 that would show as 0 reads "< 0.1 %" (one decimal), "< 0.01 %" (two).
+std::string percentText(double share, int decimals);
+
 // a + b, held at the int32 limits instead of wrapping.
 int32_t saturatingAdd(int32_t a, int32_t b);
 // Adds to a stored int counter, saturating.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/CasesSort.h"
+#include "game/DrawTable.h"
 #include "game/Journal.h"
 #include "game/Rarity.h"
 #include "game/SavedState.h"
@@ -67,15 +68,15 @@ void LuckJournal::show() {
         }
     }
 
-    const auto expected = expectedRarityShares();
+    const auto expected = DrawTable::roll().shares();
     std::vector<float> shares, marks;
     for (size_t level = 0; level < 5; ++level) {
         const double share = f.share(level);
         shares.push_back(static_cast<float>(share));
         marks.push_back(static_cast<float>(expected[level]));
         if (level < rarityCounts.size())
-            setText(rarityCounts[level], std::to_string(f.perRarity[level]) + " · " + percentText(share));
-        if (level < rarityExpected.size()) setText(rarityExpected[level], percentText(expected[level]));
+            setText(rarityCounts[level], std::to_string(f.perRarity[level]) + " · " + percentText(share, journalShareDecimals));
+        if (level < rarityExpected.size()) setText(rarityExpected[level], percentText(expected[level], journalShareDecimals));
     }
     if (rarityChart) {
         rarityChart->values = f.openings ? shares : std::vector<float>{};

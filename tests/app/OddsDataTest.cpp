@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Odds.h"
+#include "game/DrawTable.h"
 #include "game/OddsData.h"
 #include "platform/resources/Resources.h"
 
@@ -112,14 +113,14 @@ TEST(OddsData, AFreshSampleAgreesWithTheShippedFigures) {
 // interval over all of them.
 TEST(OddsData, TheShippedFiguresAreTheDrawTablesOdds) {
     const OddsData ship = shipped();
-    EXPECT_NEAR(OddsData::drawTableShare(0), 501.0 / 780, 1e-12);
-    EXPECT_NEAR(OddsData::drawTableShare(4), 9.0 / 780, 1e-12);
+    EXPECT_NEAR(DrawTable::roll().share(0), 501.0 / 780, 1e-12);
+    EXPECT_NEAR(DrawTable::roll().share(4), 9.0 / 780, 1e-12);
     const double z = zFor(familyRisk / static_cast<double>(figures(ship)));
     for (const CaseOdds& c : ship.cases) {
         SCOPED_TRACE(c.caseName);
         for (int l = 0; l < 5; ++l) {
             const long inLevel = c.levelDrops[static_cast<size_t>(l)];
-            const double expected = OddsData::drawTableShare(l);
+            const double expected = DrawTable::roll().share(l);
             EXPECT_LE(deviation(inLevel, c.openings, expected), z) << "level " << l << ": " << inLevel << " of " << c.openings;
             const auto& weapons = c.weapons[static_cast<size_t>(l)];
             // A level of one weapon holds that weapon's drops whole.

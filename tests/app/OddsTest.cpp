@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/Odds.h"
+#include "game/Catalogue.h"
+#include "support/ContentFolder.h"
 
 namespace cr {
 namespace {
@@ -34,6 +36,22 @@ TEST(Odds, ACaseTheCatalogueDoesNotHaveIsRefused) {
     OddsRun run = oddsRun(7, 2);
     run.caseIndex = 1000;
     EXPECT_THROW(measureOdds(run), std::invalid_argument);
+}
+
+// The cases come from the catalogue file alone: a folder with no scene to run still says how
+// many there are.
+TEST(Odds, TheCatalogueIsReadWithoutAScene) {
+    test::ContentFolder folder;
+    folder.write(Catalogue::shippedFile, nlohmann::json::array({test::ContentFolder::catalogueCase("Alpha")}).dump());
+    OddsRun run = oddsRun(7, 1);
+    run.assets = folder.dir.path;
+    run.caseIndex = 1;
+    try {
+        measureOdds(run);
+        ADD_FAILURE() << "measured";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "no case 1 (the catalogue has 1)");
+    }
 }
 
 } // namespace

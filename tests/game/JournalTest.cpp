@@ -7,6 +7,7 @@
 
 #include "app/Scenario.h"
 #include "game/CasesSort.h"
+#include "game/DrawTable.h"
 #include "game/Journal.h"
 #include "game/SavedState.h"
 #include "menus/SaveNotice.h"
@@ -331,7 +332,7 @@ TEST(JournalFigures, FromASmallJournal) {
 // A strip's tile repeats its predecessor or is a fresh choice, so the drops of each level
 // come in the share of that level's fresh choices.
 TEST(JournalFigures, ExpectedSharesAreTheFreshChoicesOfTheDrawTable) {
-    const auto shares = expectedRarityShares();
+    const auto shares = DrawTable::roll().shares();
     const double choosing = 501 + 110 + 120 + 40 + 9;
     const double draws[5] = {501, 110, 120, 40, 9};
     double sum = 0;

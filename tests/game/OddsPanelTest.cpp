@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/Journal.h"
 #include "game/OddsPanel.h"
+#include "game/SavedState.h"
 #include "platform/storage/TempDir.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Panel.h"
@@ -147,11 +149,19 @@ TEST_F(OddsPanelTest, TheBackKeyClosesThePanel) {
     EXPECT_TRUE(world.engine.input().backDown);
 }
 
+// The panel's two decimals and the journal's one, through the same function.
 TEST(OddsPanel, PercentText) {
-    const std::pair<double, const char*> rows[] = {
-        {0, "0.00 %"}, {0.00004, "< 0.01 %"}, {0.00005, "0.01 %"}, {0.0058, "0.58 %"}, {0.64231, "64.23 %"}, {1, "100.00 %"},
+    struct Row {
+        double share;
+        int decimals;
+        const char* text;
     };
-    for (const auto& [share, text] : rows) EXPECT_EQ(OddsPanel::percentText(share), text) << share;
+    const Row rows[] = {
+        {0, 2, "0.00 %"},      {0.00004, 2, "< 0.01 %"}, {0.00005, 2, "0.01 %"}, {0.0058, 2, "0.58 %"},
+        {0.64231, 2, "64.23 %"}, {1, 2, "100.00 %"},     {0, 1, "0.0 %"},        {0.1234, 1, "12.3 %"},
+        {0.0004, 1, "< 0.1 %"},  {0.0005, 1, "0.1 %"},    {1, 1, "100.0 %"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(percentText(r.share, r.decimals), r.text) << r.share << " to " << r.decimals;
 }
 
 } // namespace

@@ -10,8 +10,8 @@ namespace {
 
 // Two cases of one weapon each rarity; three keys each to begin with; keys at 1.00 and 1.20; a
 // first balance of 1.00; video rewards of 5.
-Catalogue catalogue() {
-    Catalogue c;
+CatalogueFacts catalogue() {
+    CatalogueFacts c;
     c.levels = {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}};
     c.startKeys = 3;
     c.keyPrices = {1.0f, 1.2f};

@@ -104,8 +104,8 @@ TEST_F(KeyStore, ADamagedBalanceOrKeyCountBuysAsWhatItReadsAs) {
     }
 }
 
-// Every case of the catalogue has one buy button in the store that sets its price first,
-// and shows that price and the case's key.
+// Every case of the catalogue has one buy button in the store that sets the catalogue's key
+// price first, and shows that price and the case's key.
 TEST(KeyStoreScene, OneButtonPerCaseSetsItsPriceThenBuys) {
     test::TestWorld world;
     world.useShippedScenes();
@@ -132,6 +132,7 @@ TEST(KeyStoreScene, OneButtonPerCaseSetsItsPriceThenBuys) {
         ++buttons[static_cast<size_t>(index)];
         EXPECT_GE(price, 1.f);
         EXPECT_LE(price, 2.5f);
+        EXPECT_EQ(price, cases.casesList[static_cast<size_t>(index)].keyPrice);
         EXPECT_EQ(o->find("Price/Label")->getComponent<Text>()->text, moneyText(price));
         EXPECT_EQ(o->find("Picture")->getComponent<Image>()->sprite, cases.casesList[static_cast<size_t>(index)].caseKeyImage);
     }

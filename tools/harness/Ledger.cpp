@@ -32,8 +32,8 @@ std::string stateText(const StoredSettings& s, const Journal& journal) {
     return out;
 }
 
-Catalogue Catalogue::of(Engine& e) {
-    Catalogue c;
+CatalogueFacts CatalogueFacts::of(Engine& e) {
+    CatalogueFacts c;
     const CasesSort* screen = e.findComponent<CasesSort>();
     if (!screen) return c;
     c.startKeys = screen->startKeyCount;
@@ -63,7 +63,7 @@ Catalogue Catalogue::of(Engine& e) {
     return c;
 }
 
-bool Catalogue::contains(int64_t caseIndex, int64_t level, int64_t weapon) const {
+bool CatalogueFacts::contains(int64_t caseIndex, int64_t level, int64_t weapon) const {
     return caseIndex >= 0 && caseIndex < static_cast<int64_t>(levels.size()) && level >= 0 && level < 5 &&
            weapon >= 0 && weapon < static_cast<int64_t>(levels[static_cast<size_t>(caseIndex)][static_cast<size_t>(level)]);
 }
@@ -172,7 +172,7 @@ bool numbered(const std::string& key, const std::string& prefix, int64_t& n) {
 
 } // namespace
 
-std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue& catalogue) {
+std::vector<std::string> ledgerProblems(const StoredSettings& s, const CatalogueFacts& catalogue) {
     std::vector<std::string> problems;
     auto show = [](const std::string& key, const StoredValue& v) { return "\"" + key + "\" = " + v.text + " (" + v.kind + ")"; };
     auto intOf = [&](const std::string& key, int64_t& out) {
@@ -231,7 +231,7 @@ std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue
     return problems;
 }
 
-std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& journal, const Catalogue& catalogue) {
+std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& journal, const CatalogueFacts& catalogue) {
     std::vector<std::string> problems;
     auto stored = [&](const std::string& key) -> const StoredValue* {
         auto it = s.find(key);

@@ -29,12 +29,12 @@ std::string stateText(const StoredSettings& s, const Journal& journal);
 
 // What the loaded scene sells: the number of weapons in each rarity list of each case, the
 // keys a case starts with, and the price of each case's key in the store.
-struct Catalogue {
+struct CatalogueFacts {
     std::vector<std::array<size_t, 5>> levels;
     int32_t startKeys = 0;
     std::vector<float> keyPrices;
     float startBalance = 0; // what a first start writes; read off a fresh game once it has run
-    static Catalogue of(Engine& e);
+    static CatalogueFacts of(Engine& e);
     bool contains(int64_t caseIndex, int64_t level, int64_t weapon) const;
 };
 
@@ -68,7 +68,7 @@ private:
 //  - "Balance" is finite;
 //  - the two opening counters, "achievement0" and "achievement4", are equal, and no more
 //    drops ("CasesAll") than openings were counted.
-std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue& catalogue);
+std::vector<std::string> ledgerProblems(const StoredSettings& s, const CatalogueFacts& catalogue);
 
 // The books of a folder that began empty (or was cleared), one line per broken rule:
 //  - every key spent has a row: no case has more keys spent than its rows, so the keys bought,
@@ -81,6 +81,6 @@ std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue
 //    keys bought at the store's prices, plus a whole number of video rewards, to the float
 //    rounding of the sums.
 // Played near the int32 limit, counters saturate and these sums no longer hold.
-std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& journal, const Catalogue& catalogue);
+std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& journal, const CatalogueFacts& catalogue);
 
 } // namespace cr

@@ -62,7 +62,7 @@ void Monkey::start() {
     game = std::make_unique<GameSession>(o.dataDir, o.adMode, o.seed * 1000003 + static_cast<uint64_t>(sessions));
     if (!file) file = std::make_unique<SettingsFile>(GameSession::settingsFile(o.dataDir));
     if (catalogue.levels.empty())
-        catalogue = Catalogue::of(game->engine());
+        catalogue = CatalogueFacts::of(game->engine());
     if (o.nearLimits) raiseCountersToLimit();
     note("start " + std::to_string(sessions));
 }

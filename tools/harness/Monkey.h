@@ -62,7 +62,7 @@ private:
     std::mt19937_64 rng;
     std::unique_ptr<GameSession> game;
     std::unique_ptr<SettingsFile> file;
-    Catalogue catalogue;
+    CatalogueFacts catalogue;
     long done = 0;
     long sessions = 0;
     long framesBefore = 0; // frames of the sessions that have ended

@@ -151,7 +151,7 @@ Reference record(const TrialOptions& o, uint64_t seed) {
 
 // Everything the folder a killed run left must satisfy. `expected` is the state the file must
 // hold after a placed kill (the commit before it), when known.
-std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const std::string* expected, const Catalogue& catalogue) {
+std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const std::string* expected, const CatalogueFacts& catalogue) {
     std::vector<std::string> problems;
     std::string state;
     {
@@ -186,13 +186,13 @@ std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const 
     return problems;
 }
 
-Catalogue shippedCatalogue(const fs::path& work) {
+CatalogueFacts shippedCatalogue(const fs::path& work) {
     fs::path dir = work / "catalogue";
     fs::remove_all(dir);
-    Catalogue c;
+    CatalogueFacts c;
     {
         GameSession probe(dir, 0, 1);
-        c = Catalogue::of(probe.engine());
+        c = CatalogueFacts::of(probe.engine());
         probe.scenario().frames(1);
         c.startBalance = probe.settings().getFloat("Balance");
     }
@@ -282,7 +282,7 @@ int runMonkeyJobs(const MonkeyOptions& o, int jobs) {
 
 int runCrashTrials(const TrialOptions& o) {
     fs::create_directories(o.work);
-    Catalogue catalogue = shippedCatalogue(o.work);
+    CatalogueFacts catalogue = shippedCatalogue(o.work);
     std::mt19937_64 rng(o.seed);
     Tally tally;
     // A few trials per run: the reference is recorded once for each.
@@ -313,7 +313,7 @@ int runCrashTrials(const TrialOptions& o) {
 
 int runInjectedKills(const TrialOptions& o) {
     fs::create_directories(o.work);
-    Catalogue catalogue = shippedCatalogue(o.work);
+    CatalogueFacts catalogue = shippedCatalogue(o.work);
     Tally tally;
     // One child killed after each row write of each commit, and one after the commit itself:
     // a write's kill must leave the state of the commit before, a commit's its own state.

@@ -339,6 +339,16 @@ std::vector<std::unique_ptr<Object>> SceneLoader::load(const Resources& content,
     return build(content, file, *parsed.get(content, file));
 }
 
+Json SceneLoader::readJson(const Resources& content, const std::string& file) {
+    try {
+        return parse(file, content.readText(file));
+    } catch (const SceneError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw SceneError(e.what());
+    }
+}
+
 std::vector<std::unique_ptr<Object>> SceneLoader::loadText(const Resources& content, const std::string& file,
                                                            const std::string& text) {
     return build(content, file, expand(content, file, text));

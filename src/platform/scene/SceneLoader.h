@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/reflect/TypeInfo.h"
 #include "platform/resources/Resources.h"
 
 namespace cr {
@@ -29,6 +30,10 @@ public:
     // `file` names the text in messages and anchors "$include" paths.
     static std::vector<std::unique_ptr<Object>> loadText(const Resources& content, const std::string& file,
                                                          const std::string& text);
+    // A content file that is not a scene (a list of records, say) as JSON, read as scene
+    // files are: comments allowed, nesting bounded, errors "file:line:column: ...". No
+    // "$include" is expanded.
+    static Json readJson(const Resources& content, const std::string& file);
 
 private:
     friend struct SceneReader;
