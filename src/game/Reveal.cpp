@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/CasesSort.h"
 #include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
@@ -20,6 +21,10 @@ void Reveal::describe(Describe<Reveal>& d) {
     d.field("aura", &Reveal::aura);
     d.field("flash", &Reveal::flash);
     d.field("title", &Reveal::title);
+    d.field("rollLeave", &Reveal::rollLeave);
+    d.field("leaveLabel", &Reveal::leaveLabel);
+    d.field("cases", &Reveal::cases);
+    d.op("Leave", &Reveal::Leave);
 }
 CASEROLL_COMPONENT(Reveal);
 
@@ -45,6 +50,7 @@ void Reveal::play(int32_t level, float won, Object& tile) {
     amount = won;
     colour = isRarity(level) ? rarityColors[level] : Color{};
     if (title) title->setActive(false);
+    if (rollLeave) rollLeave->setActive(false);
     if (rarityLabel) {
         rarityLabel->text = isRarity(level) ? LanguageManager::getLanguageText(engine(), rarityNames[level]) : "";
         rarityLabel->color = colour;
@@ -72,7 +78,23 @@ void Reveal::colourRing(float alpha) {
         if (auto* image = bar->getComponent<Image>()) image->color = withAlpha(colour, alpha);
 }
 
+void Reveal::Leave() {
+    if (!strong || leaveArmed > 0) {
+        if (cases) cases->CanselButton();
+        return;
+    }
+    leaveArmed = leaveSeconds;
+    if (leaveLabel) {
+        leaveText = leaveLabel->text;
+        leaveLabel->text = LanguageManager::getLanguageText(engine(), leaveAgainText);
+    }
+}
+
 void Reveal::update() {
+    if (leaveArmed > 0) {
+        leaveArmed -= engine().time().unscaledDeltaTime;
+        if (leaveArmed <= 0 && leaveLabel) leaveLabel->text = leaveText;
+    }
     if (!playing) return;
     float t = elapsed;
     elapsed += engine().time().deltaTime;

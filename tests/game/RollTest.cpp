@@ -397,6 +397,61 @@ TEST_F(RollTest, TheRevealRingsTheDropNamesItsRarityAndCountsThePriceUp) {
     }
 }
 
+// One tap on the card's LEAVE throws a blue, purple or pink drop away; a red or gold one asks
+// first, and the question lapses unless the second tap comes in time.
+TEST_F(RollTest, LeavingARedOrGoldDropTakesASecondTap) {
+    const int32_t draws[] = {250, 800, 900, 960, 995};
+    for (int32_t level = 0; level < 5; ++level) {
+        SCOPED_TRACE(level);
+        world.store.setInt("key1", 2);
+        freshScreen();
+        rarity.assign(50, draws[level]);
+        cs().caseOpenButton(1);
+        ASSERT_GT(rollToDrop(), 0);
+        Reveal& reveal = *cs().dropedWeaponPanel->getComponent<Reveal>();
+        const bool asks = level >= 3;
+        const std::string own = reveal.leaveLabel->text;
+        reveal.Leave();
+        world.frames(1);
+        if (!asks) {
+            EXPECT_FALSE(cs().caseRandomPanel->activeSelf()) << "left at once";
+            continue;
+        }
+        EXPECT_TRUE(cs().dropedWeaponPanel->activeSelf());
+        EXPECT_EQ(reveal.leaveLabel->text, Reveal::leaveAgainText);
+        world.frames(static_cast<int>(Reveal::leaveSeconds * 60) + 2);
+        EXPECT_EQ(reveal.leaveLabel->text, own);
+        reveal.Leave();
+        world.frames(1);
+        EXPECT_TRUE(cs().dropedWeaponPanel->activeSelf()) << "a lapsed question asks again";
+        reveal.Leave();
+        world.frames(1);
+        EXPECT_FALSE(cs().caseRandomPanel->activeSelf());
+        EXPECT_FALSE(world.store.hasKey("InvId0"));
+    }
+}
+
+// The card's buttons take presses at their final places while the card still springs in.
+TEST_F(RollTest, TheCardsButtonsAreHitAtTheirFinalPlacesDuringTheSpring) {
+    rarity.assign(50, 995);
+    cs().caseOpenButton(0);
+    ASSERT_GT(rollToDrop(), 0);
+    Object& card = *cs().dropedWeaponPanel->find("Card");
+    ASSERT_LT(card.rect.scale.x, 0.5f);
+    for (const char* name : {"Keep", "Leave"}) {
+        SCOPED_TRACE(name);
+        Object& face = *card.find(name);
+        const RectF shown = face.worldRect();
+        // Where the face will be once the card is at full size.
+        const Vec2 c = card.worldPosition() + (shown.center() - card.worldPosition()) * (1 / card.rect.scale.x);
+        Object* hit = world.pointer.hitTest(c);
+        ASSERT_TRUE(hit);
+        Button* b = hit->getComponent<Button>();
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->graphic(), face.getComponent<Image>());
+    }
+}
+
 TEST_F(RollTest, LeavingWhileRollingStoresNothing) {
     cs().caseOpenButton(0);
     world.frames(30);
