@@ -176,6 +176,8 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
     }
     if (Object* scrolled = scrolledContent()) shared(engine()).openedListAt = scrolled->rect.position;
     engine().host().holdCover(true);
+    // A key message still up from an earlier press would stay over the whole roll.
+    if (KeyMessagePanel) KeyMessagePanel->setActive(false);
     if (caseRandomPanel) caseRandomPanel->setActive(true);
     if (caseViewPanel) caseViewPanel->setActive(false);
     caseOpen = !caseOpen;

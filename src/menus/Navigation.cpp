@@ -157,6 +157,8 @@ void Navigation::ResetPanel(int32_t panel) {
     setVisible(inventoryViewPanel, panel == 3);
     setVisible(exitDialogPanel, panel == 4);
     setVisible(clearSavesPanel, false);
+    // A panel of its own replaces the case screen's key message; the quit dialog only covers it.
+    if (CasesSort* cases = caseScreen(engine()); cases && panel != 4) setVisible(cases->KeyMessagePanel, false);
     markTab(panel);
 }
 

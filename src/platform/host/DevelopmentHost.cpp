@@ -11,6 +11,7 @@
 #include "platform/host/PictureServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Panel.h"
 
 namespace cr {
 
@@ -80,6 +81,10 @@ Place top(float fromTop, Vec2 size) { return {{0.5f, 1}, {0.5f, 1}, size, {0, -f
 Place bottom(float fromBottom, Vec2 size, float x = 0) { return {{0.5f, 0}, {0.5f, 0}, size, {x, fromBottom}}; }
 
 void answer(Engine& e, const char* method) { e.postMessage(ChannelHost::receiver, method, ""); }
+
+// A full-screen placeholder closes on the back key as its own close button closes it, and the
+// key goes no further: nothing it covers (the quit dialog least of all) opens unseen.
+void takesBackKey(Object* o) { o->addComponent<Panel>()->closesOnBack = true; }
 
 } // namespace
 
@@ -160,6 +165,7 @@ Button* DevelopmentLayer::button(Object* parent, const char* name, const std::st
 Object* DevelopmentLayer::modal(const char* name, Vec2 cardSize, const std::string& tag, Ref<Text>& title) {
     Object* o = add(&object(), name, fullScreen);
     paint(o, backdrop, 0, true); // swallows the pointer: nothing below takes a press
+    takesBackKey(o);
     Object* c = add(o, "Card", centre(cardSize));
     paint(c, card, 28, true);
     label(c, "Tag", tag, 32, amber, top(80, {cardSize.x - 80, 56}), true);
@@ -204,6 +210,7 @@ void DevelopmentLayer::build() {
 
     page = add(&root, "Page", fullScreen);
     paint(page.get(), {0.06f, 0.07f, 0.11f, 1}, 0, true);
+    takesBackKey(page.get());
     Object* header = add(page.get(), "Header", {{0, 1}, {1, 1}, {0, 200}, {0, 0}, {0.5f, 1}});
     paint(header, card, 0, true);
     pageTitle = label(header, "Title", "", 56, white, {{0, 0}, {1, 1}, {-440, -40}, {-160, 0}}, true);
@@ -367,6 +374,8 @@ void DevelopmentLayer::runLater() {
 void DevelopmentLayer::update() {
     float dt = engine().time().unscaledDeltaTime;
 
+    // Hidden by the back key: closed early, as with its button.
+    if (videoPlaying && !video->activeSelf()) endVideo("onVideoClose");
     if (videoPlaying) {
         videoElapsed += dt;
         float left = DevelopmentHost::videoSeconds - videoElapsed;
