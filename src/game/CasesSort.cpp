@@ -75,6 +75,7 @@ void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("spriteSell", &CasesSort::spriteSell);
     d.field("priceSell", &CasesSort::priceSell);
     d.field("raritySell", &CasesSort::raritySell);
+    d.field("weaponSell", &CasesSort::weaponSell);
     d.field("sellButton", &CasesSort::sellButton);
     d.op("caseOpenButton", &CasesSort::caseOpenButton);
     d.op("ApplyButton", &CasesSort::ApplyButton);
@@ -302,7 +303,8 @@ void CasesSort::resolveDrop(Object& tile) {
     AudiosManager::play(engine(), "OpenCase");
     if (dropedWeaponPanel) {
         dropedWeaponPanel->setActive(true);
-        if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>()) reveal->play(level, won ? won->itemPrice : 0, tile);
+        if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>())
+            reveal->play(level, won ? won->itemPrice : 0, won ? won->itemName : "", tile);
     }
     delayedInterstitial(engine(), 0.8f);
 }
@@ -355,6 +357,7 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
     }
     if (priceSell) priceSell->text = item ? moneyText(nprice) : LanguageManager::getLanguageText(engine(), unknownItemText);
     if (sellButton) sellButton->interactable = item != nullptr;
+    if (weaponSell) weaponSell->text = item ? LanguageManager::getLanguageText(engine(), item->itemName) : "";
     if (raritySell) {
         // The level is the id's own, known or not; an unknown weapon names none.
         raritySell->text = item && isRarity(l) ? LanguageManager::getLanguageText(engine(), rarityNames[l]) : "";

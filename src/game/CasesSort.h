@@ -71,6 +71,7 @@ public:
     Ref<Image> spriteSell;
     Ref<Text> priceSell;
     Ref<Text> raritySell; // the rarity's name, in its colour
+    Ref<Text> weaponSell; // the weapon's whole name (nameSell keeps the panel's title)
     Ref<Button> sellButton; // greyed out for an entry that cannot be sold
     float nprice = 0;
     std::string sName;

@@ -85,8 +85,17 @@ void Inventory::ReloadItems() {
 Inventory::TemplateParts Inventory::templateParts() const {
     if (!itemTemplate) return {};
     Object* priceTag = itemTemplate->find("Price");
+    Object* nameTag = itemTemplate->find("Name");
     return {itemTemplate->getComponent<Item>(), itemTemplate->getComponent<Image>(),
-            priceTag ? priceTag->getComponent<Text>() : nullptr};
+            priceTag ? priceTag->getComponent<Text>() : nullptr, nameTag ? nameTag->getComponent<Text>() : nullptr};
+}
+
+std::string Inventory::shortName(const std::string& name) {
+    const size_t points = static_cast<size_t>(
+        std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const size_t bar = name.rfind("| ");
+    if (points <= shortNameLength || bar == std::string::npos) return name;
+    return name.substr(bar + 2);
 }
 
 std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const TemplateParts& parts) {
@@ -130,6 +139,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
         fields->_number = nn;
     }
     if (parts.price) parts.price->text = price ? moneyText(*price) : "";
+    if (parts.name) parts.name->text = w ? shortName(LanguageManager::getLanguageText(engine(), w->itemName)) : "";
 
     // Copied beside the template, out of sight, then moved into its slot as a copy that
     // waited there would be.

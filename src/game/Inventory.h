@@ -74,6 +74,7 @@ public:
         Item* fields = nullptr;
         Image* picture = nullptr;
         Text* price = nullptr; // the label of its "Price" child
+        Text* name = nullptr;  // the label of its "Name" child
     };
     TemplateParts templateParts() const;
     // Places one stored entry (a new view, or one more on its stack) and returns its weapon's
@@ -86,6 +87,10 @@ public:
     void NextOrder();
 
     static int32_t slotCountFor(int32_t invCount);
+    // A view is narrow: a name longer than shortNameLength shows its finish alone (the part
+    // after " | "), the picture showing the model.
+    static constexpr size_t shortNameLength = 16;
+    static std::string shortName(const std::string& name);
 
 private:
     ScrollView* gridScroll() const;

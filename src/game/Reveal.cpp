@@ -15,6 +15,7 @@ namespace cr {
 void Reveal::describe(Describe<Reveal>& d) {
     d.field("card", &Reveal::card);
     d.field("rarityLabel", &Reveal::rarityLabel);
+    d.field("nameLabel", &Reveal::nameLabel);
     d.field("price", &Reveal::price);
     d.field("counter", &Reveal::counter);
     d.field("highlight", &Reveal::highlight);
@@ -43,7 +44,7 @@ Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 } // namespace
 
-void Reveal::play(int32_t level, float won, Object& tile) {
+void Reveal::play(int32_t level, float won, const std::string& name, Object& tile) {
     playing = true;
     strong = level == 3 || level == 4;
     elapsed = 0;
@@ -55,6 +56,7 @@ void Reveal::play(int32_t level, float won, Object& tile) {
         rarityLabel->text = isRarity(level) ? LanguageManager::getLanguageText(engine(), rarityNames[level]) : "";
         rarityLabel->color = colour;
     }
+    if (nameLabel) nameLabel->text = name.empty() ? "" : LanguageManager::getLanguageText(engine(), name);
     if (price) price->setActive(false);
     if (counter) {
         counter->object().setActive(true);

@@ -23,6 +23,7 @@ public:
 
     Ref<Object> card;
     Ref<Text> rarityLabel;
+    Ref<Text> nameLabel; // the weapon's name, in the shown language
     Ref<Object> price;   // the roll's price label, hidden while the counter runs
     Ref<Text> counter;   // counts up in its place
     Ref<Object> highlight; // the ring: its images take the rarity's colour
@@ -33,7 +34,7 @@ public:
     Ref<Text> leaveLabel; // the card's leave button tells that a second tap leaves
     Ref<CasesSort> cases;
 
-    void play(int32_t level, float amount, Object& tile);
+    void play(int32_t level, float amount, const std::string& name, Object& tile);
     void update() override;
     // The card's leave button: at once for blue, purple and pink, on a second tap for the rest.
     void Leave();

@@ -50,6 +50,20 @@ TEST(InventorySlots, CountFollowsTheEntriesEverKept) {
     for (auto [entries, slots] : table) EXPECT_EQ(Inventory::slotCountFor(entries), slots) << entries;
 }
 
+// Code points count, not bytes: a Chinese name of 7 characters is short.
+TEST(InventoryNames, ALongNameShowsItsFinishAlone) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"Vesk Compact | Ash Drift", "Ash Drift"},
+        {"Torvik | Blossom Wash", "Blossom Wash"},
+        {"Torvik | Rosewood", "Rosewood"},
+        {"Brask 12 | Plum", "Brask 12 | Plum"},
+        {"砧角 | 兽纹", "砧角 | 兽纹"},
+        {"A name far longer than a view", "A name far longer than a view"},
+        {"", ""},
+    };
+    for (auto [full, shown] : rows) EXPECT_EQ(Inventory::shortName(full), shown) << full;
+}
+
 TEST_F(InventoryTest, IdenticalWeaponsStackInTheSlotOfTheFirst) {
     load({"0-0-1", "1-2-0", "0-0-1", "3-4-0"});
     ASSERT_EQ(inv().slots.size(), 80u);
