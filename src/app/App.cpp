@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,7 @@ int runGame(const Options& o) {
         cfg.adMode = o.adMode;
         cfg.video = *videoOutcomeFromName(o.video);
         cfg.fullScreenInterstitials = o.devHostFullAds;
+        cfg.drawAdverts = o.devHostAds;
         dev = std::make_unique<DevelopmentHost>(engine, cfg);
     }
     auto hostIn = engine.install(dev ? static_cast<ChannelHost&>(*dev) : recorder);
@@ -200,6 +202,12 @@ int runGame(const Options& o) {
     int h = o.height ? o.height : (o.headless ? 1920 : 960);
     engine.setScreenSize(w, h);
     engine.loadSceneNow(0);
+    if (ADManager* ads = ADManager::shared(engine)._instance.get(); ads && o.adModeGiven && !ads->isGuoNei) {
+        const std::string why = "--ad-mode " + std::to_string(o.adMode) +
+                                " is not used: a build that is not domestic always runs in ad mode 3 (--market CN takes it)";
+        std::fprintf(stderr, "caseroll: %s\n", why.c_str());
+        engine.log().line(why);
+    }
     if (o.headless) return runHeadless(engine, o, w, h, recorder);
     int status = runWindow(engine, o);
     // The window is gone; the player should not wait for the sound device to close.

@@ -475,7 +475,11 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
     DevelopmentLayer& l = ensureLayer();
     auto text = [&](size_t i) { return std::get<std::string>(args[i]); };
     auto number = [&](size_t i) { return std::get<int32_t>(args[i]); };
-    if (method == "showBanner") {
+    const bool placeholder =
+        method == "showBanner" || method == "showInsert" || method == "showInsertSzie" || method == "FullScreenVideo";
+    if (placeholder && !config.drawAdverts) {
+        engine().log().line("development host: " + describeCall(method, args) + ", not drawn (--dev-host-ads small|full)");
+    } else if (method == "showBanner") {
         l.showBanner();
     } else if (method == "showInsert") {
         l.showInterstitial("Interstitial", config.fullScreenInterstitials);

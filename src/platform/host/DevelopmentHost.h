@@ -21,6 +21,9 @@ struct DevelopmentHostConfig {
     // Interstitials as the full-screen placeholder with its Close button (for working on the
     // advert flow) instead of a small card at the top that closes by itself.
     bool fullScreenInterstitials = false;
+    // Banner and interstitial placeholders drawn. Off, the calls are taken, logged and
+    // answered alike, and nothing covers the game: a desktop player has no advert network.
+    bool drawAdverts = true;
     std::string hostClass = "com.game.common.MorvaMainActivity"; // the only class it takes calls on
 };
 
