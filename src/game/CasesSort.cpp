@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "channel/DelayedInterstitial.h"
+#include "game/Inventory.h"
 #include "game/Journal.h"
 #include "game/Rarity.h"
 #include "game/Reveal.h"
@@ -325,9 +326,11 @@ void CasesSort::ApplyButton() {
             row.entry = n;
             row.fate = JournalFate::Kept;
         });
+        // A full grid keeps the entry but shows no view of it, and says so.
+        const char* said = Inventory::hasRoomFor(s, kept->object().name) ? "{0} went to your inventory" : fullGridText;
         if (auto id = parseItemId(kept->object().name))
             if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
-                Notice::post(engine(), LanguageManager::getLanguageText(engine(), "{0} went to your inventory", w->itemName));
+                Notice::post(engine(), LanguageManager::getLanguageText(engine(), said, w->itemName));
     } else {
         engine().log().line("ApplyButton: the inventory has no entry number left; the drop is not kept");
     }

@@ -108,6 +108,7 @@ public:
     static int32_t drawnLevel(int32_t draw);
     // Selling. An entry that names no catalogue weapon shows this and cannot be sold.
     static constexpr const char* unknownItemText = "Unknown item";
+    static constexpr const char* fullGridText = "{0} is kept, but the inventory is full: sell a weapon to see it";
     void SellItem(int32_t c, int32_t l, int32_t w, int32_t n);
     void SellThisItem();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <tuple>
+#include <unordered_set>
 
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
@@ -48,6 +49,18 @@ int32_t Inventory::slotCountFor(int32_t invCount) {
     if (invCount <= 149) return 100;
     if (invCount <= 349) return 300;
     return 500;
+}
+
+bool Inventory::hasRoomFor(const SettingsStore& s, const std::string& id) {
+    const auto slotCount = static_cast<size_t>(slotCountFor(inventoryCount(s)));
+    std::unordered_set<std::string> placed;
+    bool found = false;
+    forEachStoredEntry(s, [&](int32_t, const std::string& entry) {
+        if (found || entry == soldMarker || !parseItemId(entry) || placed.size() >= slotCount) return;
+        placed.insert(entry);
+        found = entry == id;
+    });
+    return found;
 }
 
 void Inventory::start() {

@@ -12,6 +12,7 @@
 namespace cr {
 
 class CasesSort;
+class SettingsStore;
 class Image;
 class Item;
 class ScrollView;
@@ -95,6 +96,9 @@ public:
     void NextOrder(); // the next order; "arranged" only once there is an arrangement
 
     static int32_t slotCountFor(int32_t invCount);
+    // Whether the grid built from the stored entries has a slot for weapon `id`: each weapon
+    // takes one, in the order of its first entry, until the slots run out.
+    static bool hasRoomFor(const SettingsStore& s, const std::string& id);
     // A view is narrow: a name longer than shortNameLength shows its finish alone (the part
     // after " | "), the picture showing the model.
     static constexpr size_t shortNameLength = 16;

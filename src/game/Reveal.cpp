@@ -7,6 +7,7 @@
 #include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
+#include "menus/AudiosManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
@@ -68,6 +69,8 @@ void Reveal::play(int32_t level, float won, const std::string& name, Object& til
         ring->setSize({at.w + 28, at.h + 28});
         ring->setWorldPosition(at.center());
     }
+    // Over the roll's "OpenCase": red and gold each sound like no other drop.
+    if (strong) AudiosManager::play(engine(), level == 3 ? redSound : goldSound);
     if (aura) aura->object().setActive(strong);
     if (flash) flash->object().setActive(strong);
     update();

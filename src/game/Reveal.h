@@ -45,6 +45,8 @@ public:
     static constexpr float breathSeconds = 3.14159265f;
     static float countSeconds(bool strong) { return strong ? 1.6f : 0.8f; }
     static constexpr float leaveSeconds = 2.5f;
+    static constexpr const char* redSound = "DropRed";
+    static constexpr const char* goldSound = "DropGold";
     static constexpr const char* leaveAgainText = "TAP AGAIN TO LEAVE";
 
 private:

@@ -43,6 +43,7 @@ void Navigation::describe(Describe<Navigation>& d) {
     d.field("enterSteamPanel", &Navigation::enterSteamPanel);
     d.field("profileStartsPanel", &Navigation::profileStartsPanel);
     d.field("inputId", &Navigation::inputId);
+    d.field("steamIdCount", &Navigation::steamIdCount);
     d.field("steamStatus", &Navigation::steamStatus);
     d.field("keyPrice", &Navigation::keyPrice);
     d.field("isExit", &Navigation::isExit);
@@ -117,6 +118,8 @@ void Navigation::update() {
         checkBalance = false;
     }
     showChange();
+    if (Text* count = steamIdCount.get(); count && inputId && count->object().activeInHierarchy())
+        count->text = std::to_string(inputId->text.size()) + " / " + std::to_string(inputId->characterLimit);
     if (e.input().backDown && !isExit) {
         AudiosManager::play(e, "ButtonSound");
         panelNumber = 4;
