@@ -16,6 +16,7 @@
 #include "app/Config.h"
 #include "app/Scenario.h"
 #include "channel/ADManager.h"
+#include "localisation/LanguageManager.h"
 #include "platform/audio/SdlMixerAudio.h"
 #include "platform/host/DevelopmentHost.h"
 #include "platform/host/RecordingHost.h"
@@ -194,6 +195,7 @@ int runGame(const Options& o) {
         cfg.video = *videoOutcomeFromName(o.video);
         cfg.fullScreenInterstitials = o.devHostFullAds;
         cfg.drawAdverts = o.devHostAds;
+        cfg.translate = [&engine](const std::string& text) { return LanguageManager::getLanguageText(engine, text); };
         dev = std::make_unique<DevelopmentHost>(engine, cfg);
     }
     auto hostIn = engine.install(dev ? static_cast<ChannelHost&>(*dev) : recorder);

@@ -96,6 +96,11 @@ public:
 
     void build();
     void update() override;
+    // The host's texts in the game's language, which is known once the scene has started:
+    // every call shows them anew.
+    void relabel(const std::function<std::string(const std::string&)>& translate);
+    // One text in the game's language, with `arg` in place of a "{0}".
+    std::string tr(const std::string& text, const std::string& arg = "") const;
 
     void showBanner() { banner->setActive(true); }
     void showInterstitial(const std::string& kind, bool fullScreen);
@@ -150,7 +155,29 @@ private:
     std::deque<std::string> toasts;
     float toastAge = 0;
     std::deque<std::function<void()>> pending; // in the order they fall due
+    // Every fixed label with its text as written, and the translation in use.
+    std::vector<std::pair<Ref<Text>, std::string>> written;
+    std::function<std::string(const std::string&)> say = [](const std::string& t) { return t; };
+    void remember(Object& from);
 };
+
+void DevelopmentLayer::remember(Object& from) {
+    if (auto* t = from.getComponent<Text>(); t && !t->text.empty()) written.emplace_back(t, t->text);
+    for (auto& k : from.children()) remember(*k);
+}
+
+void DevelopmentLayer::relabel(const std::function<std::string(const std::string&)>& translate) {
+    if (!translate) return;
+    say = translate;
+    for (auto& [label, text] : written)
+        if (Text* t = label.get()) t->text = say(text);
+}
+
+std::string DevelopmentLayer::tr(const std::string& text, const std::string& arg) const {
+    std::string out = say(text);
+    if (size_t at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, arg);
+    return out;
+}
 
 Button* DevelopmentLayer::button(Object* parent, const char* name, const std::string& text, Color c,
                                  const Place& at, std::function<void()> onClick) {
@@ -241,6 +268,7 @@ void DevelopmentLayer::build() {
 
     for (Ref<Object>* o : {&banner, &interstitial, &adCard, &video, &page, &gameCentre, &notice, &toastBox})
         (*o)->setActive(false);
+    remember(root);
 }
 
 void DevelopmentLayer::showInterstitial(const std::string& kind, bool fullScreen) {
@@ -278,7 +306,7 @@ void DevelopmentLayer::playVideo(VideoOutcome outcome) {
     videoPlaying = true;
     videoElapsed = 0;
     closeAt = outcome == VideoOutcome::Close ? std::optional<float>(DevelopmentHost::videoSeconds / 2) : std::nullopt;
-    countdown->text = "Reward in " + std::to_string(static_cast<int>(DevelopmentHost::videoSeconds)) + " s";
+    countdown->text = tr("Reward in {0} s", std::to_string(static_cast<int>(DevelopmentHost::videoSeconds)));
     progress->fillAmount = 0;
     video->setActive(true);
     answer(engine(), "onVideoShow");
@@ -342,20 +370,22 @@ void DevelopmentLayer::showMoreGames() {
             label(get, "Label", "GET", 34, white, fullScreen, true);
             fromTop += rowHeight + gap;
         }
+        remember(*games);
+        relabel(say);
     }
     games->setActive(true);
-    showPage("More games", "");
+    showPage(tr("More games"), "");
 }
 
 void DevelopmentLayer::showPrivacyPolicy() {
     if (games) games->setActive(false);
-    showPage("Privacy policy",
-             "Your progress stays on this device. The Steam ID you enter goes to the Steam Web API to show "
-             "your profile; nothing else about you leaves the device. Adverts come from the channel host.");
+    showPage(tr("Privacy policy"),
+             tr("Your progress stays on this device. The Steam ID you enter goes to the Steam Web API to show "
+                 "your profile; nothing else about you leaves the device. Adverts come from the channel host."));
 }
 
 void DevelopmentLayer::showNotice(int32_t age, const std::string& content) {
-    noticeTitle->text = "Age rating: " + std::to_string(age) + "+";
+    noticeTitle->text = tr("Age rating: {0}+", std::to_string(age));
     noticeBody->text = content;
     notice->setActive(true);
 }
@@ -379,7 +409,7 @@ void DevelopmentLayer::update() {
     if (videoPlaying) {
         videoElapsed += dt;
         float left = DevelopmentHost::videoSeconds - videoElapsed;
-        countdown->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(left, 0.f)))) + " s";
+        countdown->text = tr("Reward in {0} s", std::to_string(static_cast<int>(std::ceil(std::max(left, 0.f)))));
         progress->fillAmount = std::min(videoElapsed / DevelopmentHost::videoSeconds, 1.f);
         if (closeAt && videoElapsed >= *closeAt)
             endVideo("onVideoClose");
@@ -473,6 +503,7 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
                              describeCall(method, args));
 
     DevelopmentLayer& l = ensureLayer();
+    l.relabel(config.translate);
     auto text = [&](size_t i) { return std::get<std::string>(args[i]); };
     auto number = [&](size_t i) { return std::get<int32_t>(args[i]); };
     const bool placeholder =
@@ -482,11 +513,11 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
     } else if (method == "showBanner") {
         l.showBanner();
     } else if (method == "showInsert") {
-        l.showInterstitial("Interstitial", config.fullScreenInterstitials);
+        l.showInterstitial(l.tr("Interstitial"), config.fullScreenInterstitials);
     } else if (method == "showInsertSzie") {
-        l.showInterstitial("Interstitial, size " + std::to_string(number(0)), config.fullScreenInterstitials);
+        l.showInterstitial(l.tr("Interstitial, size {0}", std::to_string(number(0))), config.fullScreenInterstitials);
     } else if (method == "FullScreenVideo") {
-        l.showInterstitial("Full-screen video", config.fullScreenInterstitials);
+        l.showInterstitial(l.tr("Full-screen video"), config.fullScreenInterstitials);
     } else if (method == "showVideo") {
         l.playVideo(config.video);
     } else if (method == "androidToast") {
@@ -525,7 +556,7 @@ void DevelopmentHost::describeNativeAdvert() {
                                    ";img," + pictures->url("picture.png") + ";icon," + pictures->url("icon.png"));
 }
 
-void DevelopmentHost::openNativeAdvert() { ensureLayer().toast("Native advert opened"); }
+void DevelopmentHost::openNativeAdvert() { ensureLayer().toast(ensureLayer().tr("Native advert opened")); }
 
 void DevelopmentHost::holdCover(bool held) { ensureLayer().hold(held); }
 
