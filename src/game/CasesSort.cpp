@@ -135,8 +135,20 @@ void CasesSort::start() {
         // length instead of clamping it against the empty list of the load.
         engine().ensureLayout();
         scrolled->rect.position = *listAt;
+        listPlace = *listAt;
+        listPlaceUntil = engine().time().unscaledTime + listPlaceSeconds;
     }
     listAt.reset();
+}
+
+void CasesSort::holdListPlace() {
+    const Input& in = engine().input();
+    Object* scrolled = scrolledContent();
+    if (!scrolled || caseOpen || in.pointerDown || in.wheel != 0 || engine().time().unscaledTime > listPlaceUntil) {
+        listPlace.reset();
+        return;
+    }
+    scrolled->rect.position = *listPlace;
 }
 
 Object* CasesSort::scrolledContent() const {
@@ -231,6 +243,7 @@ int32_t CasesSort::drawnLevel(int32_t c) {
 }
 
 void CasesSort::update() {
+    if (listPlace) holdListPlace();
     if (!caseOpen) return;
     // A fast roll plays the frames of the normal roll three to a frame: each extra roll step
     // follows a strip step, as the next frame's would (whichever of the two runs first), so the

@@ -124,6 +124,13 @@ private:
     // What the case list's scroll view moves: the list, or the object that holds it with
     // whatever comes below it.
     Object* scrolledContent() const;
+    // The list's place before the opening, held for a while after the reload: what comes
+    // below the list (a native advert) arrives later, and until then the list is too short
+    // to stand there. A press or the wheel lets go of it.
+    void holdListPlace();
+    std::optional<Vec2> listPlace;
+    double listPlaceUntil = 0;
+    static constexpr double listPlaceSeconds = 5;
 };
 
 // The open button of a case entry: its object's name is the case index it opens.
