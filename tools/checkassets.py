@@ -33,7 +33,8 @@ CHINESE_FOLDERS = ["chinese/Textures", "chinese/Textures/LevelIcon", "chinese/UI
 PRODUCT_NAME = "caseroll"
 PHRASE_ROW = re.compile(r'\{"((?:[^"\\]|\\["\\])*)","((?:[^"\\]|\\["\\])*)","((?:[^"\\]|\\["\\])*)"\},')
 SCENE_TEXT = re.compile(r'"text"\s*:\s*("(?:[^"\\]|\\.)*")')
-SOUNDS = {"ButtonSound.wav": 0.06, "Info.wav": 0.25, "Roll.wav": 0.035, "OpenCase.wav": 0.9}
+SOUNDS = {"ButtonSound.wav": 0.06, "Info.wav": 0.25, "Roll.wav": 0.035, "OpenCase.wav": 0.9, "DropRed.wav": 1.2,
+          "DropGold.wav": 1.6}
 
 
 def check_svg(path, size, problems):

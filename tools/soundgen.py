@@ -96,11 +96,40 @@ def open_case():
     return finish(buf, 0.003, 0.12)
 
 
+def drop_red():
+    """A red drop: a low hit under a bold minor stab that rings out."""
+    buf = silence(1.2)
+    add_tone(buf, 0, 82.4, 0.5, 0.12, 0.9, ((1, 1.0), (2, 0.3)))
+    add_noise(buf, 0, 0.25, 0.06, 0.35, seed=3, smooth=0.2)
+    brass = ((1, 1.0), (2, 0.5), (3, 0.3), (4, 0.15), (5, 0.08))
+    for f in (220.0, 261.63, 329.63, 440.0):
+        add_tone(buf, 0.04, f, 1.16, 0.35, 0.22, brass)
+    for k, f in enumerate((659.25, 880.0)):
+        add_tone(buf, 0.28 + k * 0.12, f, 0.8, 0.25, 0.18, brass)
+    return finish(buf, 0.002, 0.2)
+
+
+def drop_gold():
+    """A gold drop: a rising run into a wide major chord with a glitter of bells."""
+    buf = silence(1.6)
+    bright = ((1, 1.0), (2, 0.4), (3, 0.2), (4, 0.1))
+    for k, f in enumerate((392.0, 493.88, 587.33, 783.99, 987.77, 1174.66)):
+        add_tone(buf, k * 0.06, f, 0.5, 0.12, 0.2, bright)
+    for f in (196.0, 392.0, 493.88, 587.33, 783.99):
+        add_tone(buf, 0.36, f, 1.24, 0.5, 0.2, bright)
+    bell = ((1, 1.0), (2.76, 0.3), (5.4, 0.1))
+    for k in range(10):
+        add_tone(buf, 0.4 + k * 0.08, 2349.3 * (1 + 0.125 * (k % 4)), 0.35, 0.07, 0.07, bell)
+    return finish(buf, 0.002, 0.3)
+
+
 def main():
     save("ButtonSound.wav", button())
     save("Info.wav", info())
     save("Roll.wav", roll())
     save("OpenCase.wav", open_case())
+    save("DropRed.wav", drop_red())
+    save("DropGold.wav", drop_gold())
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "app/Scenario.h"
 #include "channel/ADManager.h"
 #include "game/Journal.h"
+#include "localisation/LanguageManager.h"
 #include "platform/audio/SdlMixerAudio.h"
 #include "platform/host/DevelopmentHost.h"
 #include "platform/host/RecordingHost.h"
@@ -215,6 +217,8 @@ int runGame(const Options& o) {
         cfg.adMode = o.adMode;
         cfg.video = *videoOutcomeFromName(o.video);
         cfg.fullScreenInterstitials = o.devHostFullAds;
+        cfg.drawAdverts = o.devHostAds;
+        cfg.translate = [&engine](const std::string& text) { return LanguageManager::getLanguageText(engine, text); };
         dev = std::make_unique<DevelopmentHost>(engine, cfg);
     }
     auto hostIn = engine.install(dev ? static_cast<ChannelHost&>(*dev) : recorder);
@@ -223,6 +227,11 @@ int runGame(const Options& o) {
     int h = o.height ? o.height : (o.headless ? 1920 : 960);
     engine.setScreenSize(w, h);
     engine.loadSceneNow(0);
+    if (ADManager* ads = ADManager::shared(engine)._instance.get(); ads && o.adModeGiven && !ads->isGuoNei) {
+        const std::string why = "--ad-mode " + std::to_string(o.adMode) +
+                                " is not used: a build that is not domestic always runs in ad mode 3 (--market CN takes it)";
+        engine.log().warn(why);
+    }
     if (o.headless) {
         sayStart(engine, o, "none (headless)", "none (headless)");
         return runHeadless(engine, o, w, h, recorder);

@@ -31,8 +31,9 @@ std::string usageText() {
            "  --market EN|CN         the build's market: EN shows English, CN Chinese\n"
            "  --more-games           the build has more games on: in the CN market the profile's\n"
            "                         more-games button and the host's native adverts on a timer\n"
-           "  --dev-host-ads small|full   the development host's interstitials: a small card at the\n"
-           "                         top that closes after 3 s (default), or full screen with Close\n"
+           "  --dev-host-ads none|small|full   the development host's banner and interstitials: not\n"
+           "                         drawn (default; still asked for and logged), a small card at\n"
+           "                         the top that closes after 3 s, or full screen with Close\n"
            "  --dev-host             with --script: the development host's overlay answers, not the\n"
            "                         recording host (for pictures of it; no host or expect-host lines)\n"
            "\n"
@@ -96,11 +97,13 @@ std::string parseOptions(int argc, char** argv, Options& o) {
             auto n = wholeNumber<int>(v, INT32_MIN, INT32_MAX);
             if (!n) return "--ad-mode expects a whole number, got " + v;
             o.adMode = *n;
+            o.adModeGiven = true;
         } else if (a == "--video") {
             if (!value(o.video) || (o.video != "complete" && o.video != "close" && o.video != "fail"))
                 return "--video expects complete, close or fail";
         } else if (a == "--dev-host-ads") {
-            if (!value(v) || (v != "small" && v != "full")) return "--dev-host-ads expects small or full";
+            if (!value(v) || (v != "none" && v != "small" && v != "full")) return "--dev-host-ads expects none, small or full";
+            o.devHostAds = v != "none";
             o.devHostFullAds = v == "full";
         } else if (a == "--market") {
             if (!value(o.market) || (o.market != "EN" && o.market != "CN")) return "--market expects EN or CN";

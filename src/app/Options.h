@@ -17,10 +17,12 @@ struct Options {
     std::string screenshot;
     int frames = 0;                 // without a script: quit after this many frames (0: window runs until closed)
     int adMode = 2;                 // what the development host reports as the ad mode
+    bool adModeGiven = false;       // --ad-mode was on the command line
     std::string video = "complete"; // how the development host's rewarded video ends
     std::string market;             // EN or CN: the build's market for this run
     bool moreGames = false;         // the build has more games on (the ad manager's hasMore)
     bool devHostFullAds = false;    // the development host's interstitials full screen, with a Close button
+    bool devHostAds = false;        // the development host draws banner and interstitial placeholders
     bool devHost = false;           // scripts: the development host instead of the recording one
     bool verbose = false;           // every log line on stderr, not only warnings and the start line
 };

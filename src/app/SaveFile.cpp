@@ -146,6 +146,25 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
     if (key == "nalto_gamecenter_day") return wholeNumber(key, value, 1, 31);
     if (key == CasesSort::fastRollKey) return wholeNumber(key, value, 0, 1);
     if (key == Inventory::orderKey) return wholeNumber(key, value, 0, Inventory::OrderCount - 1);
+    if (key == Inventory::arrangedKey) {
+        static const std::string expected =
+            "the inventory's arrangement: entry numbers parted by \",\", slots by \";\" (\"0,2;;5\"), each entry once, "
+            "at most 500 slots";
+        std::string text = textValue(key, value, expected);
+        // Written back, it has to read the same: plain decimals, none twice, no empty piece in a slot.
+        const auto slots = Inventory::parseArrangement(text);
+        std::vector<int32_t> seen;
+        std::string again;
+        for (size_t k = 0; k < slots.size(); ++k) {
+            again += k ? ";" : "";
+            for (size_t i = 0; i < slots[k].size(); ++i) again += (i ? "," : "") + std::to_string(slots[k][i]);
+            seen.insert(seen.end(), slots[k].begin(), slots[k].end());
+        }
+        std::sort(seen.begin(), seen.end());
+        if (again != text || slots.size() > 500 || std::adjacent_find(seen.begin(), seen.end()) != seen.end())
+            refuse(pointerTo(key), expected, value);
+        return text;
+    }
     if (key == "SteamID") {
         std::string id = textValue(key, value, "a Steam ID of 17 digits");
         if (id.size() != 17 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))

@@ -6,6 +6,7 @@
 #include "channel/DelayedInterstitial.h"
 #include "game/Catalogue.h"
 #include "game/DrawTable.h"
+#include "game/Inventory.h"
 #include "game/Journal.h"
 #include "game/Rarity.h"
 #include "game/Reveal.h"
@@ -79,6 +80,7 @@ void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("spriteSell", &CasesSort::spriteSell);
     d.field("priceSell", &CasesSort::priceSell);
     d.field("raritySell", &CasesSort::raritySell);
+    d.field("weaponSell", &CasesSort::weaponSell);
     d.field("sellButton", &CasesSort::sellButton);
     d.op("caseOpenButton", &CasesSort::caseOpenButton);
     d.op("ApplyButton", &CasesSort::ApplyButton);
@@ -141,8 +143,20 @@ void CasesSort::start() {
         // length instead of clamping it against the empty list of the load.
         engine().ensureLayout();
         scrolled->rect.position = *listAt;
+        listPlace = *listAt;
+        listPlaceUntil = engine().time().unscaledTime + listPlaceSeconds;
     }
     listAt.reset();
+}
+
+void CasesSort::holdListPlace() {
+    const Input& in = engine().input();
+    Object* scrolled = scrolledContent();
+    if (!scrolled || caseOpen || in.pointerDown || in.wheel != 0 || engine().time().unscaledTime > listPlaceUntil) {
+        listPlace.reset();
+        return;
+    }
+    scrolled->rect.position = *listPlace;
 }
 
 Object* CasesSort::scrolledContent() const {
@@ -184,6 +198,8 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
     }
     if (Object* scrolled = scrolledContent()) shared(engine()).openedListAt = scrolled->rect.position;
     engine().host().holdCover(true);
+    // A key message still up from an earlier press would stay over the whole roll.
+    if (KeyMessagePanel) KeyMessagePanel->setActive(false);
     if (caseRandomPanel) caseRandomPanel->setActive(true);
     if (caseViewPanel) caseViewPanel->setActive(false);
     caseOpen = !caseOpen;
@@ -231,6 +247,7 @@ void CasesSort::CasesRandom(int32_t caseID) {
 }
 
 void CasesSort::update() {
+    if (listPlace) holdListPlace();
     if (!caseOpen) return;
     // A fast roll plays the frames of the normal roll three to a frame: each extra roll step
     // follows a strip step, as the next frame's would (whichever of the two runs first), so the
@@ -304,7 +321,8 @@ void CasesSort::resolveDrop(Object& tile) {
     AudiosManager::play(engine(), "OpenCase");
     if (dropedWeaponPanel) {
         dropedWeaponPanel->setActive(true);
-        if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>()) reveal->play(level, won ? won->itemPrice : 0, tile);
+        if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>())
+            reveal->play(level, won ? won->itemPrice : 0, won ? won->itemName : "", tile);
     }
     delayedInterstitial(engine(), 0.8f);
 }
@@ -325,9 +343,11 @@ void CasesSort::ApplyButton() {
             row.entry = n;
             row.fate = JournalFate::Kept;
         });
+        // A full grid keeps the entry but shows no view of it, and says so.
+        const char* said = Inventory::hasRoomFor(s, kept->object().name) ? "{0} went to your inventory" : fullGridText;
         if (auto id = parseItemId(kept->object().name))
             if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
-                Notice::post(engine(), LanguageManager::getLanguageText(engine(), "{0} went to your inventory", w->itemName));
+                Notice::post(engine(), LanguageManager::getLanguageText(engine(), said, w->itemName));
     } else {
         engine().log().warn("ApplyButton: the inventory has no entry number left; the drop is not kept");
     }
@@ -357,6 +377,7 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
     }
     if (priceSell) priceSell->text = item ? moneyText(nprice) : LanguageManager::getLanguageText(engine(), unknownItemText);
     if (sellButton) sellButton->interactable = item != nullptr;
+    if (weaponSell) weaponSell->text = item ? LanguageManager::getLanguageText(engine(), item->itemName) : "";
     if (raritySell) {
         // The level is the id's own, known or not; an unknown weapon names none.
         raritySell->text = item && isRarity(l) ? LanguageManager::getLanguageText(engine(), rarityNames[l]) : "";

@@ -77,6 +77,7 @@ public:
     Ref<Image> spriteSell;
     Ref<Text> priceSell;
     Ref<Text> raritySell; // the rarity's name, in its colour
+    Ref<Text> weaponSell; // the weapon's whole name (nameSell keeps the panel's title)
     Ref<Button> sellButton; // greyed out for an entry that cannot be sold
     float nprice = 0;
     std::string sName;
@@ -110,6 +111,7 @@ public:
     void CasesRandom(int32_t caseID);
     // Selling. An entry that names no catalogue weapon shows this and cannot be sold.
     static constexpr const char* unknownItemText = "Unknown item";
+    static constexpr const char* fullGridText = "{0} is kept, but the inventory is full: sell a weapon to see it";
     void SellItem(int32_t c, int32_t l, int32_t w, int32_t n);
     void SellThisItem();
 
@@ -125,6 +127,13 @@ private:
     // What the case list's scroll view moves: the list, or the object that holds it with
     // whatever comes below it.
     Object* scrolledContent() const;
+    // The list's place before the opening, held for a while after the reload: what comes
+    // below the list (a native advert) arrives later, and until then the list is too short
+    // to stand there. A press or the wheel lets go of it.
+    void holdListPlace();
+    std::optional<Vec2> listPlace;
+    double listPlaceUntil = 0;
+    static constexpr double listPlaceSeconds = 5;
 };
 
 // The open button of a case entry: its object's name is the case index it opens.

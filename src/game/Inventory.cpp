@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <tuple>
+#include <unordered_set>
 
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
@@ -50,6 +51,18 @@ int32_t Inventory::slotCountFor(int32_t invCount) {
     return 500;
 }
 
+bool Inventory::hasRoomFor(const SettingsStore& s, const std::string& id) {
+    const auto slotCount = static_cast<size_t>(slotCountFor(inventoryCount(s)));
+    std::unordered_set<std::string> placed;
+    bool found = false;
+    forEachStoredEntry(s, [&](int32_t, const std::string& entry) {
+        if (found || entry == soldMarker || !parseItemId(entry) || placed.size() >= slotCount) return;
+        placed.insert(entry);
+        found = entry == id;
+    });
+    return found;
+}
+
 void Inventory::start() {
     inventorySlotCount = slotCountFor(inventoryCount(engine().settings()));
     Engine& e = engine();
@@ -85,8 +98,17 @@ void Inventory::ReloadItems() {
 Inventory::TemplateParts Inventory::templateParts() const {
     if (!itemTemplate) return {};
     Object* priceTag = itemTemplate->find("Price");
+    Object* nameTag = itemTemplate->find("Name");
     return {itemTemplate->getComponent<Item>(), itemTemplate->getComponent<Image>(),
-            priceTag ? priceTag->getComponent<Text>() : nullptr};
+            priceTag ? priceTag->getComponent<Text>() : nullptr, nameTag ? nameTag->getComponent<Text>() : nullptr};
+}
+
+std::string Inventory::shortName(const std::string& name) {
+    const size_t points = static_cast<size_t>(
+        std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const size_t bar = name.rfind("| ");
+    if (points <= shortNameLength || bar == std::string::npos) return name;
+    return name.substr(bar + 2);
 }
 
 std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const TemplateParts& parts) {
@@ -130,6 +152,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
         fields->_number = nn;
     }
     if (parts.price) parts.price->text = price ? moneyText(*price) : "";
+    if (parts.name) parts.name->text = w ? shortName(LanguageManager::getLanguageText(engine(), w->itemName)) : "";
 
     // Copied beside the template, out of sight, then moved into its slot as a copy that
     // waited there would be.
@@ -189,6 +212,10 @@ void Inventory::SortBy(int32_t newOrder) {
     order = newOrder;
     showOrder(order);
     if (engine().settings().getInt(orderKey) != order) engine().settings().setInt(orderKey, order);
+    if (order == Arranged) {
+        arrange();
+        return;
+    }
     // A slot's views move together: a stack laid out by the slot drag stays one pile.
     struct Pile {
         std::vector<Object*> views;
@@ -235,7 +262,116 @@ void Inventory::SortBy(int32_t newOrder) {
     if (shownLevel != -1) SortItems(shownLevel);
 }
 
-void Inventory::NextOrder() { SortBy((order + 1) % OrderCount); }
+void Inventory::NextOrder() {
+    int32_t next = (order + 1) % OrderCount;
+    // "Arranged" comes round once the player has arranged something.
+    if (next == Arranged && !engine().settings().hasKey(arrangedKey)) next = (next + 1) % OrderCount;
+    SortBy(next);
+}
+
+std::vector<std::vector<int32_t>> Inventory::parseArrangement(const std::string& text) {
+    std::vector<std::vector<int32_t>> out;
+    if (text.empty()) return out;
+    out.emplace_back();
+    std::string piece;
+    auto take = [&] {
+        if (int32_t n = parsePiece(piece); n >= 0 && std::to_string(n) == piece) out.back().push_back(n);
+        piece.clear();
+    };
+    for (char c : text) {
+        if (c == ',' || c == ';') take();
+        else piece += c;
+        if (c == ';') out.emplace_back();
+    }
+    take();
+    return out;
+}
+
+namespace {
+std::vector<int32_t> entriesOf(const Item& item) {
+    std::vector<int32_t> all = item.stackedEntries;
+    all.push_back(item._number);
+    return all;
+}
+} // namespace
+
+void Inventory::storeArrangement() {
+    std::vector<std::string> perSlot;
+    for (auto& r : slots) {
+        std::string& here = perSlot.emplace_back();
+        if (Object* slot = r.get())
+            for (auto& view : slot->children())
+                if (const Item* item = view->getComponent<Item>())
+                    for (int32_t n : entriesOf(*item)) here += (here.empty() ? "" : ",") + std::to_string(n);
+    }
+    while (!perSlot.empty() && perSlot.back().empty()) perSlot.pop_back();
+    std::string text;
+    for (size_t k = 0; k < perSlot.size(); ++k) text += (k ? ";" : "") + perSlot[k];
+    order = Arranged;
+    showOrder(order);
+    SettingsStore& s = engine().settings();
+    s.setString(arrangedKey, text);
+    if (s.getInt(orderKey) != order) s.setInt(orderKey, order);
+}
+
+void Inventory::arrange() {
+    Object* aside = itemTemplate ? itemTemplate->parent() : nullptr;
+    if (!aside) return;
+    std::unordered_map<int32_t, size_t> slotOf;
+    const auto stored = parseArrangement(engine().settings().getString(arrangedKey));
+    for (size_t k = 0; k < stored.size(); ++k)
+        for (int32_t n : stored[k]) slotOf.emplace(n, k);
+    // Where a view's entries were left: one slot, or none for entries the arrangement does
+    // not name (they follow their stack), or several.
+    auto left = [&](const Item& item) {
+        std::optional<size_t> at;
+        bool split = false;
+        for (int32_t n : entriesOf(item))
+            if (auto found = slotOf.find(n); found != slotOf.end()) {
+                split = split || (at && *at != found->second);
+                at = found->second;
+            }
+        return std::pair{at, split};
+    };
+    // A stack left in several slots is laid out one view per entry first.
+    std::vector<Object*> views;
+    for (auto& r : slots)
+        if (Object* slot = r.get())
+            for (auto& view : slot->children()) views.push_back(view.get());
+    for (Object* view : views)
+        if (const Item* item = view->getComponent<Item>(); item && left(*item).second) unstack(*view);
+    views.clear();
+    for (auto& r : slots)
+        if (Object* slot = r.get())
+            for (auto& view : slot->children()) views.push_back(view.get());
+    for (Object* view : views) view->setParent(aside, true);
+
+    std::vector<Object*> unplaced;
+    for (Object* view : views) {
+        const Item* item = view->getComponent<Item>();
+        const std::optional<size_t> at = item ? left(*item).first : std::nullopt;
+        if (at && *at < slots.size() && slots[*at]) {
+            view->setParent(slots[*at].get(), true);
+            view->rect.position = {0, 0};
+        } else {
+            unplaced.push_back(view);
+        }
+    }
+    // In entry order, as a fill places them.
+    auto firstEntry = [](Object* view) {
+        const Item* item = view->getComponent<Item>();
+        return item ? entriesOf(*item).front() : std::numeric_limits<int32_t>::max();
+    };
+    std::stable_sort(unplaced.begin(), unplaced.end(), [&](Object* a, Object* b) { return firstEntry(a) < firstEntry(b); });
+    size_t free = 0;
+    for (Object* view : unplaced) {
+        while (free < slots.size() && (!slots[free] || slots[free]->childCount() > 0)) ++free;
+        if (free == slots.size()) break; // a full grid: the rest stay unseen, as a fill leaves them
+        view->setParent(slots[free].get(), true);
+        view->rect.position = {0, 0};
+    }
+    if (shownLevel != -1) SortItems(shownLevel);
+}
 
 void Inventory::SelectedItemGrabbed(bool on) {
     for (Object* o : engine().findWithTag("Item"))
@@ -284,6 +420,7 @@ void Inventory::update() {
         return;
     }
     if (in.pointerUp && item) {
+        const bool dragged = canGrab;
         Object* target = selectedSlot.get();
         Object* home = originalSlot.get();
         if (target) {
@@ -303,6 +440,7 @@ void Inventory::update() {
         item->rect.position = {0, 0};
         SelectedItemGrabbed(true);
         selectedItem = nullptr;
+        if (dragged) storeArrangement();
     }
 }
 

@@ -12,6 +12,7 @@
 namespace cr {
 
 class CasesSort;
+class SettingsStore;
 class Image;
 class Item;
 class ScrollView;
@@ -55,11 +56,19 @@ public:
     Ref<Text> orderLabel;   // names the order the views are placed in
 
     // Orders of the placed views. Kept is the order the grid fills in (by each weapon's first
-    // entry); the others put the dearest, the rarest or the latest kept first. Only the views
-    // move: the stored entries keep their numbers.
-    enum Order : int32_t { Kept, Price, Rarity, Newest, OrderCount };
-    static constexpr const char* orderNames[OrderCount] = {"Sort: as kept", "Sort: price", "Sort: rarity", "Sort: newest"};
+    // entry); the others put the dearest, the rarest or the latest kept first; Arranged puts
+    // each view where the player's last drag left it. Only the views move: the stored
+    // entries keep their numbers.
+    enum Order : int32_t { Kept, Price, Rarity, Newest, Arranged, OrderCount };
+    static constexpr const char* orderNames[OrderCount] = {"Sort: as kept", "Sort: price", "Sort: rarity", "Sort: newest",
+                                                           "Sort: arranged"};
     static constexpr const char* orderKey = "InvOrder";
+    // The arrangement: the entry numbers of each slot, slots parted by ";" and entries by ","
+    // ("0,2;;5"), trailing empty slots left out. A drag writes it; another order leaves it
+    // stored. Entries it does not name (new drops) take the first free slots; sold ones are
+    // passed over.
+    static constexpr const char* arrangedKey = "InvArranged";
+    static std::vector<std::vector<int32_t>> parseArrangement(const std::string& text);
     int32_t order = Kept;
     int32_t shownLevel = -1; // the filter's level, -1 for all
     // The grid's scroll axes while a weapon is held: the grid stands still under the drag,
@@ -74,6 +83,7 @@ public:
         Item* fields = nullptr;
         Image* picture = nullptr;
         Text* price = nullptr; // the label of its "Price" child
+        Text* name = nullptr;  // the label of its "Name" child
     };
     TemplateParts templateParts() const;
     // Places one stored entry (a new view, or one more on its stack) and returns its weapon's
@@ -83,15 +93,24 @@ public:
     void SelectedItemGrabbed(bool i);
     void ToggleArrange();
     void SortBy(int32_t newOrder);
-    void NextOrder();
+    void NextOrder(); // the next order; "arranged" only once there is an arrangement
 
     static int32_t slotCountFor(int32_t invCount);
+    // Whether the grid built from the stored entries has a slot for weapon `id`: each weapon
+    // takes one, in the order of its first entry, until the slots run out.
+    static bool hasRoomFor(const SettingsStore& s, const std::string& id);
+    // A view is narrow: a name longer than shortNameLength shows its finish alone (the part
+    // after " | "), the picture showing the model.
+    static constexpr size_t shortNameLength = 16;
+    static std::string shortName(const std::string& name);
 
 private:
     ScrollView* gridScroll() const;
     // The order label in the shown language.
     void showOrder(int32_t shown);
     void holdGrid(bool held);
+    void storeArrangement();
+    void arrange();
 
     // Lays a stack out as one view per entry, the form the slot drag moves views in;
     // returns the top one.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/CasesSort.h"
 #include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
+#include "menus/AudiosManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 
@@ -14,12 +16,17 @@ namespace cr {
 void Reveal::describe(Describe<Reveal>& d) {
     d.field("card", &Reveal::card);
     d.field("rarityLabel", &Reveal::rarityLabel);
+    d.field("nameLabel", &Reveal::nameLabel);
     d.field("price", &Reveal::price);
     d.field("counter", &Reveal::counter);
     d.field("highlight", &Reveal::highlight);
     d.field("aura", &Reveal::aura);
     d.field("flash", &Reveal::flash);
     d.field("title", &Reveal::title);
+    d.field("rollLeave", &Reveal::rollLeave);
+    d.field("leaveLabel", &Reveal::leaveLabel);
+    d.field("cases", &Reveal::cases);
+    d.op("Leave", &Reveal::Leave);
 }
 CASEROLL_COMPONENT(Reveal);
 
@@ -38,17 +45,19 @@ Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 } // namespace
 
-void Reveal::play(int32_t level, float won, Object& tile) {
+void Reveal::play(int32_t level, float won, const std::string& name, Object& tile) {
     playing = true;
     strong = level == 3 || level == 4;
     elapsed = 0;
     amount = won;
     colour = isRarity(level) ? rarityColors[level] : Color{};
     if (title) title->setActive(false);
+    if (rollLeave) rollLeave->setActive(false);
     if (rarityLabel) {
         rarityLabel->text = isRarity(level) ? LanguageManager::getLanguageText(engine(), rarityNames[level]) : "";
         rarityLabel->color = colour;
     }
+    if (nameLabel) nameLabel->text = name.empty() ? "" : LanguageManager::getLanguageText(engine(), name);
     if (price) price->setActive(false);
     if (counter) {
         counter->object().setActive(true);
@@ -60,6 +69,8 @@ void Reveal::play(int32_t level, float won, Object& tile) {
         ring->setSize({at.w + 28, at.h + 28});
         ring->setWorldPosition(at.center());
     }
+    // Over the roll's "OpenCase": red and gold each sound like no other drop.
+    if (strong) AudiosManager::play(engine(), level == 3 ? redSound : goldSound);
     if (aura) aura->object().setActive(strong);
     if (flash) flash->object().setActive(strong);
     update();
@@ -72,7 +83,23 @@ void Reveal::colourRing(float alpha) {
         if (auto* image = bar->getComponent<Image>()) image->color = withAlpha(colour, alpha);
 }
 
+void Reveal::Leave() {
+    if (!strong || leaveArmed > 0) {
+        if (cases) cases->CanselButton();
+        return;
+    }
+    leaveArmed = leaveSeconds;
+    if (leaveLabel) {
+        leaveText = leaveLabel->text;
+        leaveLabel->text = LanguageManager::getLanguageText(engine(), leaveAgainText);
+    }
+}
+
 void Reveal::update() {
+    if (leaveArmed > 0) {
+        leaveArmed -= engine().time().unscaledDeltaTime;
+        if (leaveArmed <= 0 && leaveLabel) leaveLabel->text = leaveText;
+    }
     if (!playing) return;
     float t = elapsed;
     elapsed += engine().time().deltaTime;

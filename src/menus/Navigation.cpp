@@ -43,6 +43,7 @@ void Navigation::describe(Describe<Navigation>& d) {
     d.field("enterSteamPanel", &Navigation::enterSteamPanel);
     d.field("profileStartsPanel", &Navigation::profileStartsPanel);
     d.field("inputId", &Navigation::inputId);
+    d.field("steamIdCount", &Navigation::steamIdCount);
     d.field("steamStatus", &Navigation::steamStatus);
     d.field("keyPrice", &Navigation::keyPrice);
     d.field("isExit", &Navigation::isExit);
@@ -117,6 +118,8 @@ void Navigation::update() {
         checkBalance = false;
     }
     showChange();
+    if (Text* count = steamIdCount.get(); count && inputId && count->object().activeInHierarchy())
+        count->text = std::to_string(inputId->text.size()) + " / " + std::to_string(inputId->characterLimit);
     if (e.input().backDown && !isExit) {
         AudiosManager::play(e, "ButtonSound");
         panelNumber = 4;
@@ -157,6 +160,8 @@ void Navigation::ResetPanel(int32_t panel) {
     setVisible(inventoryViewPanel, panel == 3);
     setVisible(exitDialogPanel, panel == 4);
     setVisible(clearSavesPanel, false);
+    // A panel of its own replaces the case screen's key message; the quit dialog only covers it.
+    if (CasesSort* cases = caseScreen(engine()); cases && panel != 4) setVisible(cases->KeyMessagePanel, false);
     markTab(panel);
 }
 

@@ -57,6 +57,7 @@ public:
     Ref<Object> enterSteamPanel;
     Ref<Object> profileStartsPanel;
     Ref<InputField> inputId;
+    Ref<Text> steamIdCount; // the digits typed and the field's limit, so that none is cut unseen
     Ref<Text> steamStatus; // one line on the profile panel: no key set, or Steam not reachable
     float keyPrice = 0;
     bool isExit = false;

@@ -93,6 +93,7 @@ expect-setting inv_count 2
     world.store.setFloat("Balance", world.store.getFloat("Balance") + 0.1f); // a float with no short double form
     world.store.setInt(CasesSort::fastRollKey, 1);
     world.store.setInt(Inventory::orderKey, Inventory::Rarity);
+    world.store.setString(Inventory::arrangedKey, "1;;0");
     world.store.commit();
     return {world.store.all(), JournalTable::of(world.store).rows()};
 }
@@ -176,7 +177,10 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         {"beyond float", with("2.5", "1e39"), "/settings/Balance: expected a number within the range of a float, got 1e+39"},
         {"beyond double", with("2.5", "1e400"), "not JSON: number overflow parsing '1e400'"},
         {"fast roll", with("\"key0\": 1", "\"FastRoll\": 2"), "/settings/FastRoll: expected a whole number from 0 to 1, got 2"},
-        {"inventory order", with("\"key0\": 1", "\"InvOrder\": 4"), "/settings/InvOrder: expected a whole number from 0 to 3, got 4"},
+        {"inventory order", with("\"key0\": 1", "\"InvOrder\": 5"), "/settings/InvOrder: expected a whole number from 0 to 4, got 5"},
+        {"entry arranged twice", with("\"key0\": 1", "\"InvArranged\": \"0;1,0\""), "/settings/InvArranged: expected the inventory's arrangement"},
+        {"arrangement not as written", with("\"key0\": 1", "\"InvArranged\": \"0,,1\""), "/settings/InvArranged: expected the inventory's arrangement"},
+        {"arrangement of words", with("\"key0\": 1", "\"InvArranged\": \"first\""), "/settings/InvArranged: expected the inventory's arrangement"},
         {"day of month", with("\"key0\": 1", "\"nalto_gamecenter_day\": 32"), "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31"},
         {"day of month 0", with("\"key0\": 1", "\"nalto_gamecenter_day\": 0"), "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31, got 0"},
         {"nested beyond the limit", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 16 levels at byte 16"},

@@ -133,6 +133,33 @@ TEST_F(CaseScreen, TheListKeepsItsScrollAcrossTheReloadAfterAnOpening) {
     EXPECT_FLOAT_EQ(scrolledList().rect.position.y, top);
 }
 
+// Left at the very bottom, over the advert card: the card comes back a moment after the
+// reload, and the list stays where it was meanwhile instead of being pulled up to the end
+// of the shorter list.
+TEST_F(CaseScreen, TheListWaitsForTheAdvertBelowItAfterAnOpening) {
+    world.engine.loadSceneNow(0);
+    // The advert and its card as a description shows them (this world's host has none).
+    auto showAdvert = [this] {
+        scrolledList().find("NativeAd")->setActive(true);
+        scrolledList().find("NativeAd/bg")->setActive(true);
+    };
+    showAdvert();
+    world.frames(2);
+    scrolledList().rect.position.y += 100000; // clamped to the bottom
+    world.frames(2);
+    const float bottom = scrolledList().rect.position.y;
+    screen().caseOpenButton(7);
+    world.frames(30);
+    screen().CanselButton();
+    world.frames(1);
+    EXPECT_FALSE(scrolledList().find("NativeAd/bg")->activeInHierarchy()) << "no advert described yet";
+    world.frames(30);
+    EXPECT_FLOAT_EQ(scrolledList().rect.position.y, bottom) << "held while the card is on its way";
+    showAdvert();
+    world.frames(2);
+    EXPECT_FLOAT_EQ(scrolledList().rect.position.y, bottom);
+}
+
 // From OPEN to KEEP or LEAVE the game holds the host's cover, so that no advert lands on the
 // roll or the card; an open without a key holds nothing.
 TEST_F(CaseScreen, AnOpeningHoldsTheHostsCoverUntilKeepOrLeave) {

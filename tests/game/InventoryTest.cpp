@@ -50,6 +50,20 @@ TEST(InventorySlots, CountFollowsTheEntriesEverKept) {
     for (auto [entries, slots] : table) EXPECT_EQ(Inventory::slotCountFor(entries), slots) << entries;
 }
 
+// Code points count, not bytes: a Chinese name of 7 characters is short.
+TEST(InventoryNames, ALongNameShowsItsFinishAlone) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"Vesk Compact | Ash Drift", "Ash Drift"},
+        {"Torvik | Blossom Wash", "Blossom Wash"},
+        {"Torvik | Rosewood", "Rosewood"},
+        {"Brask 12 | Plum", "Brask 12 | Plum"},
+        {"砧角 | 兽纹", "砧角 | 兽纹"},
+        {"A name far longer than a view", "A name far longer than a view"},
+        {"", ""},
+    };
+    for (auto [full, shown] : rows) EXPECT_EQ(Inventory::shortName(full), shown) << full;
+}
+
 TEST_F(InventoryTest, IdenticalWeaponsStackInTheSlotOfTheFirst) {
     load({"0-0-1", "1-2-0", "0-0-1", "3-4-0"});
     ASSERT_EQ(inv().slots.size(), 80u);
@@ -256,6 +270,80 @@ TEST_F(InventoryTest, ArrangingDragsAViewToAnotherSlot) {
     EXPECT_EQ(a.parent(), &slot(5));
     EXPECT_FALSE(cs().sellPanel->activeSelf()) << "a drag is not a press";
     EXPECT_TRUE(a.getComponent<Image>()->raycastTarget);
+}
+
+// A drag stores where every weapon lies; the order "arranged" puts them back there after
+// reloads, a sale leaves its slot empty, a new drop takes the first free slot, and another
+// order leaves the arrangement stored for the next time it is chosen.
+TEST_F(InventoryTest, AnArrangementOutlivesReloadsKeepsSalesAndOtherOrders) {
+    load({"0-0-0", "1-0-0", "2-0-0"});
+    inv().ToggleArrange();
+    Object& a = *slot(0).child(0);
+    Input& in = world.engine.input();
+    world.engine.ensureLayout();
+    in.pointer = a.worldRect().center();
+    in.pointerDown = in.pointerHeld = true;
+    world.frames(1);
+    in.pointer = slot(5).worldRect().center();
+    world.frames(2);
+    in.pointerHeld = false;
+    in.pointerUp = true;
+    world.frames(1);
+    EXPECT_EQ(world.store.getString(Inventory::arrangedKey), ";1;2;;;0");
+    EXPECT_EQ(world.store.getInt(Inventory::orderKey), Inventory::Arranged);
+    EXPECT_EQ(inv().orderLabel->text, Inventory::orderNames[Inventory::Arranged]);
+
+    auto names = [this] {
+        std::vector<std::string> v;
+        for (size_t k = 0; k < 6; ++k) v.push_back(slot(k).childCount() ? slot(k).child(0)->name : "");
+        return v;
+    };
+    using Names = std::vector<std::string>;
+    world.engine.loadSceneNow(1);
+    world.frames(2);
+    EXPECT_EQ(names(), (Names{"", "1-0-0", "2-0-0", "", "", "0-0-0"})) << "after a restart";
+
+    world.store.setString("InvId3", "3-0-0");
+    world.store.setInt("inv_count", 4);
+    world.store.setString("InvId1", soldMarker);
+    world.engine.loadSceneNow(1);
+    world.frames(2);
+    EXPECT_EQ(names(), (Names{"3-0-0", "", "2-0-0", "", "", "0-0-0"})) << "a new drop in the first free slot";
+
+    inv().SortBy(Inventory::Price);
+    EXPECT_NE(names(), (Names{"3-0-0", "", "2-0-0", "", "", "0-0-0"}));
+    EXPECT_EQ(world.store.getString(Inventory::arrangedKey), ";1;2;;;0") << "kept while another order shows";
+    for (int k = 0; k < 3; ++k) inv().NextOrder();
+    EXPECT_EQ(inv().order, Inventory::Arranged);
+    EXPECT_EQ(names(), (Names{"3-0-0", "", "2-0-0", "", "", "0-0-0"}));
+}
+
+// Identical weapons left in two slots stay apart; a weapon named nowhere joins a stack left
+// whole, and takes the first free slot beside one left apart.
+TEST_F(InventoryTest, AnArrangementCanPartAStack) {
+    world.store.setString(Inventory::arrangedKey, "0;;2;4");
+    world.store.setInt(Inventory::orderKey, Inventory::Arranged);
+    load({"0-0-0", "1-0-0", "0-0-0", "0-0-0", "2-0-0", "2-0-0"});
+    auto entries = [this](size_t k) {
+        std::vector<int32_t> v;
+        for (auto& view : slot(k).children()) v.push_back(view->getComponent<Item>()->_number);
+        return v;
+    };
+    using Entries = std::vector<int32_t>;
+    EXPECT_EQ(entries(0), Entries{0});
+    EXPECT_EQ(entries(1), Entries{1}) << "the first free slot, in entry order";
+    EXPECT_EQ(entries(2), Entries{2});
+    EXPECT_EQ(entries(3), Entries{5}) << "one view for the stack of entries 4 and 5";
+    EXPECT_EQ(count(*slot(3).child(0)), "2");
+    EXPECT_EQ(entries(4), Entries{3});
+}
+
+TEST(InventoryArrangement, ReadsSlotsAndEntries) {
+    using Slots = std::vector<std::vector<int32_t>>;
+    EXPECT_EQ(Inventory::parseArrangement(""), Slots{});
+    EXPECT_EQ(Inventory::parseArrangement("0,2;;5"), (Slots{{0, 2}, {}, {5}}));
+    EXPECT_EQ(Inventory::parseArrangement(";7"), (Slots{{}, {7}}));
+    EXPECT_EQ(Inventory::parseArrangement("x;-1;03,4"), (Slots{{}, {}, {4}})) << "pieces the game never writes are passed over";
 }
 
 // The grid scrolls, and a drag that starts on a selected weapon is the weapon's alone: the

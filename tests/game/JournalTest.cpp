@@ -77,7 +77,7 @@ frames 2
     EXPECT_EQ(kept.entry, 0);
     EXPECT_EQ(kept.fate, JournalFate::Kept);
 
-    // Left while rolling, then left after the drop.
+    // Left while rolling, then left after the drop: a red one in this run, so LEAVE asks once.
     play(R"(click @CasesSort.caseContent/**/0
 frames 20
 press CasesSort.CanselButton
@@ -85,6 +85,7 @@ frames 2
 click @CasesSort.caseContent/**/1
 wait-visible @CasesSort.dropedWeaponPanel 12
 frames 120
+click @CasesSort.dropedWeaponPanel/**/Leave
 click @CasesSort.dropedWeaponPanel/**/Leave
 frames 2
 )");
@@ -94,6 +95,7 @@ frames 2
     EXPECT_EQ(rows()[1].fate, JournalFate::Left);
     EXPECT_EQ(rows()[2].caseIndex, 1);
     EXPECT_TRUE(rows()[2].item.starts_with("1-")) << rows()[2].item;
+    EXPECT_EQ(rows()[2].rarity, 3);
     EXPECT_EQ(rows()[2].price, priceOf(rows()[2].item));
     EXPECT_EQ(rows()[2].entry, -1);
     EXPECT_EQ(rows()[2].fate, JournalFate::Left);

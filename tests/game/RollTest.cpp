@@ -48,7 +48,9 @@ struct RollTest : ::testing::Test {
         world.add(R"({"objects": [{"name": "Audio", "components": [{"type": "AudiosManager", "musicClips": [
             {"soundName": "Roll", "audioClip": "sounds/Roll.wav"},
             {"soundName": "OpenCase", "audioClip": "sounds/OpenCase.wav"},
-            {"soundName": "Info", "audioClip": "sounds/Info.wav"}]}]}]})");
+            {"soundName": "Info", "audioClip": "sounds/Info.wav"},
+            {"soundName": "DropRed", "audioClip": "sounds/DropRed.wav"},
+            {"soundName": "DropGold", "audioClip": "sounds/DropGold.wav"}]}]}]})");
         world.frames(1);
     }
 
@@ -394,6 +396,115 @@ TEST_F(RollTest, TheRevealRingsTheDropNamesItsRarityAndCountsThePriceUp) {
         world.frames(5);
         EXPECT_EQ(reveal.highlight->child(0)->getComponent<Image>()->color, rest);
         EXPECT_FLOAT_EQ(rest.a, 1);
+    }
+}
+
+// A keep into a grid whose slots all hold other weapons stores the entry and says that no
+// view can show it; a weapon that joins a shown stack went to the inventory as ever.
+TEST_F(RollTest, AKeepIntoAFullGridSaysTheInventoryIsFull) {
+    // 100 different weapons fill the 100 slots of 101 to 149 entries; none is case 7's 7-0-0.
+    std::vector<std::string> ids;
+    for (int c = 0; c < 7 && ids.size() < 100; ++c)
+        for (int l = 0; l < 5 && ids.size() < 100; ++l)
+            for (int w = 0; w < 8 && ids.size() < 100; ++w)
+                if (cs().weapon(c, l, w)) ids.push_back(fillItemId(c, l, w));
+    ASSERT_EQ(ids.size(), 100u);
+    ids.push_back(ids[0]);
+    for (size_t n = 0; n < ids.size(); ++n) world.store.setString(numberedKey("InvId", static_cast<int32_t>(n)), ids[n]);
+    world.store.setInt("inv_count", static_cast<int32_t>(ids.size()));
+    const auto& said = [this] { return world.engine.findByName("Canvas")->find("Notice/Bar")->getComponent<Text>()->text; };
+    const std::string name = cs().casesList[7].caseWeaponBlue[0].itemName;
+    struct Row {
+        int32_t caseIndex;
+        std::string notice;
+    } rows[] = {{7, name + " is kept, but the inventory is full: sell a weapon to see it"},
+                {0, cs().casesList[0].caseWeaponBlue[0].itemName + " went to your inventory"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.caseIndex);
+        world.store.setInt(numberedKey("key", r.caseIndex), 1);
+        freshScreen();
+        rarity.assign(50, 250);
+        cs().caseOpenButton(r.caseIndex);
+        ASSERT_GT(rollToDrop(), 0);
+        cs().ApplyButton();
+        world.frames(2);
+        EXPECT_EQ(said(), r.notice);
+    }
+    EXPECT_EQ(world.store.getString("InvId101"), "7-0-0") << "kept all the same";
+}
+
+// Every drop plays "OpenCase"; a red and a gold one also play a sound of their own.
+TEST_F(RollTest, RedAndGoldDropsSoundOfTheirOwn) {
+    struct Row {
+        int32_t draw, red, gold;
+    } rows[] = {{250, 0, 0}, {800, 0, 0}, {900, 0, 0}, {960, 1, 0}, {995, 0, 1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.draw);
+        world.store.setInt("key1", 1);
+        freshScreen();
+        sound.plays.clear();
+        rarity.assign(50, r.draw);
+        cs().caseOpenButton(1);
+        ASSERT_GT(rollToDrop(), 0);
+        world.frames(30);
+        EXPECT_EQ(plays("OpenCase"), 1);
+        EXPECT_EQ(plays("DropRed"), r.red);
+        EXPECT_EQ(plays("DropGold"), r.gold);
+    }
+}
+
+// One tap on the card's LEAVE throws a blue, purple or pink drop away; a red or gold one asks
+// first, and the question lapses unless the second tap comes in time.
+TEST_F(RollTest, LeavingARedOrGoldDropTakesASecondTap) {
+    const int32_t draws[] = {250, 800, 900, 960, 995};
+    for (int32_t level = 0; level < 5; ++level) {
+        SCOPED_TRACE(level);
+        world.store.setInt("key1", 2);
+        freshScreen();
+        rarity.assign(50, draws[level]);
+        cs().caseOpenButton(1);
+        ASSERT_GT(rollToDrop(), 0);
+        Reveal& reveal = *cs().dropedWeaponPanel->getComponent<Reveal>();
+        const bool asks = level >= 3;
+        const std::string own = reveal.leaveLabel->text;
+        reveal.Leave();
+        world.frames(1);
+        if (!asks) {
+            EXPECT_FALSE(cs().caseRandomPanel->activeSelf()) << "left at once";
+            continue;
+        }
+        EXPECT_TRUE(cs().dropedWeaponPanel->activeSelf());
+        EXPECT_EQ(reveal.leaveLabel->text, Reveal::leaveAgainText);
+        world.frames(static_cast<int>(Reveal::leaveSeconds * 60) + 2);
+        EXPECT_EQ(reveal.leaveLabel->text, own);
+        reveal.Leave();
+        world.frames(1);
+        EXPECT_TRUE(cs().dropedWeaponPanel->activeSelf()) << "a lapsed question asks again";
+        reveal.Leave();
+        world.frames(1);
+        EXPECT_FALSE(cs().caseRandomPanel->activeSelf());
+        EXPECT_FALSE(world.store.hasKey("InvId0"));
+    }
+}
+
+// The card's buttons take presses at their final places while the card still springs in.
+TEST_F(RollTest, TheCardsButtonsAreHitAtTheirFinalPlacesDuringTheSpring) {
+    rarity.assign(50, 995);
+    cs().caseOpenButton(0);
+    ASSERT_GT(rollToDrop(), 0);
+    Object& card = *cs().dropedWeaponPanel->find("Card");
+    ASSERT_LT(card.rect.scale.x, 0.5f);
+    for (const char* name : {"Keep", "Leave"}) {
+        SCOPED_TRACE(name);
+        Object& face = *card.find(name);
+        const RectF shown = face.worldRect();
+        // Where the face will be once the card is at full size.
+        const Vec2 c = card.worldPosition() + (shown.center() - card.worldPosition()) * (1 / card.rect.scale.x);
+        Object* hit = world.pointer.hitTest(c);
+        ASSERT_TRUE(hit);
+        Button* b = hit->getComponent<Button>();
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->graphic(), face.getComponent<Image>());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/host/PictureServer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "platform/ui/Panel.h"
 
 namespace cr {
 
@@ -81,6 +82,10 @@ Place bottom(float fromBottom, Vec2 size, float x = 0) { return {{0.5f, 0}, {0.5
 
 void answer(Engine& e, const char* method) { e.postMessage(ChannelHost::receiver, method, ""); }
 
+// A full-screen placeholder closes on the back key as its own close button closes it, and the
+// key goes no further: nothing it covers (the quit dialog least of all) opens unseen.
+void takesBackKey(Object* o) { o->addComponent<Panel>()->closesOnBack = true; }
+
 } // namespace
 
 // The placeholders themselves. Timers run on real time, like the phone's own.
@@ -91,6 +96,11 @@ public:
 
     void build();
     void update() override;
+    // The host's texts in the game's language, which is known once the scene has started:
+    // every call shows them anew.
+    void relabel(const std::function<std::string(const std::string&)>& translate);
+    // One text in the game's language, with `arg` in place of a "{0}".
+    std::string tr(const std::string& text, const std::string& arg = "") const;
 
     void showBanner() { banner->setActive(true); }
     void showInterstitial(const std::string& kind, bool fullScreen);
@@ -145,7 +155,29 @@ private:
     std::deque<std::string> toasts;
     float toastAge = 0;
     std::deque<std::function<void()>> pending; // in the order they fall due
+    // Every fixed label with its text as written, and the translation in use.
+    std::vector<std::pair<Ref<Text>, std::string>> written;
+    std::function<std::string(const std::string&)> say = [](const std::string& t) { return t; };
+    void remember(Object& from);
 };
+
+void DevelopmentLayer::remember(Object& from) {
+    if (auto* t = from.getComponent<Text>(); t && !t->text.empty()) written.emplace_back(t, t->text);
+    for (auto& k : from.children()) remember(*k);
+}
+
+void DevelopmentLayer::relabel(const std::function<std::string(const std::string&)>& translate) {
+    if (!translate) return;
+    say = translate;
+    for (auto& [label, text] : written)
+        if (Text* t = label.get()) t->text = say(text);
+}
+
+std::string DevelopmentLayer::tr(const std::string& text, const std::string& arg) const {
+    std::string out = say(text);
+    if (size_t at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, arg);
+    return out;
+}
 
 Button* DevelopmentLayer::button(Object* parent, const char* name, const std::string& text, Color c,
                                  const Place& at, std::function<void()> onClick) {
@@ -160,6 +192,7 @@ Button* DevelopmentLayer::button(Object* parent, const char* name, const std::st
 Object* DevelopmentLayer::modal(const char* name, Vec2 cardSize, const std::string& tag, Ref<Text>& title) {
     Object* o = add(&object(), name, fullScreen);
     paint(o, backdrop, 0, true); // swallows the pointer: nothing below takes a press
+    takesBackKey(o);
     Object* c = add(o, "Card", centre(cardSize));
     paint(c, card, 28, true);
     label(c, "Tag", tag, 32, amber, top(80, {cardSize.x - 80, 56}), true);
@@ -204,6 +237,7 @@ void DevelopmentLayer::build() {
 
     page = add(&root, "Page", fullScreen);
     paint(page.get(), {0.06f, 0.07f, 0.11f, 1}, 0, true);
+    takesBackKey(page.get());
     Object* header = add(page.get(), "Header", {{0, 1}, {1, 1}, {0, 200}, {0, 0}, {0.5f, 1}});
     paint(header, card, 0, true);
     pageTitle = label(header, "Title", "", 56, white, {{0, 0}, {1, 1}, {-440, -40}, {-160, 0}}, true);
@@ -234,6 +268,7 @@ void DevelopmentLayer::build() {
 
     for (Ref<Object>* o : {&banner, &interstitial, &adCard, &video, &page, &gameCentre, &notice, &toastBox})
         (*o)->setActive(false);
+    remember(root);
 }
 
 void DevelopmentLayer::showInterstitial(const std::string& kind, bool fullScreen) {
@@ -271,7 +306,7 @@ void DevelopmentLayer::playVideo(VideoOutcome outcome) {
     videoPlaying = true;
     videoElapsed = 0;
     closeAt = outcome == VideoOutcome::Close ? std::optional<float>(DevelopmentHost::videoSeconds / 2) : std::nullopt;
-    countdown->text = "Reward in " + std::to_string(static_cast<int>(DevelopmentHost::videoSeconds)) + " s";
+    countdown->text = tr("Reward in {0} s", std::to_string(static_cast<int>(DevelopmentHost::videoSeconds)));
     progress->fillAmount = 0;
     video->setActive(true);
     answer(engine(), "onVideoShow");
@@ -335,20 +370,22 @@ void DevelopmentLayer::showMoreGames() {
             label(get, "Label", "GET", 34, white, fullScreen, true);
             fromTop += rowHeight + gap;
         }
+        remember(*games);
+        relabel(say);
     }
     games->setActive(true);
-    showPage("More games", "");
+    showPage(tr("More games"), "");
 }
 
 void DevelopmentLayer::showPrivacyPolicy() {
     if (games) games->setActive(false);
-    showPage("Privacy policy",
-             "Your progress stays on this device. The Steam ID you enter goes to the Steam Web API to show "
-             "your profile; nothing else about you leaves the device. Adverts come from the channel host.");
+    showPage(tr("Privacy policy"),
+             tr("Your progress stays on this device. The Steam ID you enter goes to the Steam Web API to show "
+                 "your profile; nothing else about you leaves the device. Adverts come from the channel host."));
 }
 
 void DevelopmentLayer::showNotice(int32_t age, const std::string& content) {
-    noticeTitle->text = "Age rating: " + std::to_string(age) + "+";
+    noticeTitle->text = tr("Age rating: {0}+", std::to_string(age));
     noticeBody->text = content;
     notice->setActive(true);
 }
@@ -367,10 +404,12 @@ void DevelopmentLayer::runLater() {
 void DevelopmentLayer::update() {
     float dt = engine().time().unscaledDeltaTime;
 
+    // Hidden by the back key: closed early, as with its button.
+    if (videoPlaying && !video->activeSelf()) endVideo("onVideoClose");
     if (videoPlaying) {
         videoElapsed += dt;
         float left = DevelopmentHost::videoSeconds - videoElapsed;
-        countdown->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(std::max(left, 0.f)))) + " s";
+        countdown->text = tr("Reward in {0} s", std::to_string(static_cast<int>(std::ceil(std::max(left, 0.f)))));
         progress->fillAmount = std::min(videoElapsed / DevelopmentHost::videoSeconds, 1.f);
         if (closeAt && videoElapsed >= *closeAt)
             endVideo("onVideoClose");
@@ -464,16 +503,21 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
                              describeCall(method, args));
 
     DevelopmentLayer& l = ensureLayer();
+    l.relabel(config.translate);
     auto text = [&](size_t i) { return std::get<std::string>(args[i]); };
     auto number = [&](size_t i) { return std::get<int32_t>(args[i]); };
-    if (method == "showBanner") {
+    const bool placeholder =
+        method == "showBanner" || method == "showInsert" || method == "showInsertSzie" || method == "FullScreenVideo";
+    if (placeholder && !config.drawAdverts) {
+        engine().log().line("development host: " + describeCall(method, args) + ", not drawn (--dev-host-ads small|full)");
+    } else if (method == "showBanner") {
         l.showBanner();
     } else if (method == "showInsert") {
-        l.showInterstitial("Interstitial", config.fullScreenInterstitials);
+        l.showInterstitial(l.tr("Interstitial"), config.fullScreenInterstitials);
     } else if (method == "showInsertSzie") {
-        l.showInterstitial("Interstitial, size " + std::to_string(number(0)), config.fullScreenInterstitials);
+        l.showInterstitial(l.tr("Interstitial, size {0}", std::to_string(number(0))), config.fullScreenInterstitials);
     } else if (method == "FullScreenVideo") {
-        l.showInterstitial("Full-screen video", config.fullScreenInterstitials);
+        l.showInterstitial(l.tr("Full-screen video"), config.fullScreenInterstitials);
     } else if (method == "showVideo") {
         l.playVideo(config.video);
     } else if (method == "androidToast") {
@@ -512,7 +556,7 @@ void DevelopmentHost::describeNativeAdvert() {
                                    ";img," + pictures->url("picture.png") + ";icon," + pictures->url("icon.png"));
 }
 
-void DevelopmentHost::openNativeAdvert() { ensureLayer().toast("Native advert opened"); }
+void DevelopmentHost::openNativeAdvert() { ensureLayer().toast(ensureLayer().tr("Native advert opened")); }
 
 void DevelopmentHost::holdCover(bool held) { ensureLayer().hold(held); }
 

@@ -2,6 +2,7 @@
 // The channel host of the desktop build: a layer drawn above the scene that stands in for
 // the phone's adverts, toasts, pages and game centre, and answers through the same
 // callbacks a phone's host sends.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -21,6 +22,12 @@ struct DevelopmentHostConfig {
     // Interstitials as the full-screen placeholder with its Close button (for working on the
     // advert flow) instead of a small card at the top that closes by itself.
     bool fullScreenInterstitials = false;
+    // Banner and interstitial placeholders drawn. Off, the calls are taken, logged and
+    // answered alike, and nothing covers the game: a desktop player has no advert network.
+    bool drawAdverts = true;
+    // Puts the host's own texts (a pattern's "{0}" filled after) in the game's language; none
+    // leaves them as written.
+    std::function<std::string(const std::string&)> translate;
     std::string hostClass = "com.game.common.MorvaMainActivity"; // the only class it takes calls on
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -124,10 +125,15 @@ void PointerSystem::step() {
 
 void PointerSystem::backClosesPanel(Input& in) {
     if (!in.backDown) return;
+    // In drawing order, as the pointer goes: a layer drawn above the scene (the host's
+    // overlays) takes the key before any panel it covers.
     Panel* top = nullptr;
-    engine.forEachObject([&top](Object& o) {
-        if (Panel* p = o.getComponent<Panel>(); p && p->closesOnBack && !o.destroyRequested()) top = p;
-    });
+    std::function<void(Object&)> visit = [&](Object& o) {
+        if (!o.activeSelf() || o.destroyRequested()) return;
+        if (Panel* p = o.getComponent<Panel>(); p && p->closesOnBack) top = p;
+        for (auto& k : o.children()) visit(*k);
+    };
+    for (Object* root : drawOrderRoots(engine)) visit(*root);
     if (!top) return;
     top->hide();
     in.backDown = false;

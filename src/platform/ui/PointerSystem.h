@@ -28,8 +28,8 @@ public:
 private:
     void updateHover(Object* hit);
     void typeIntoFocus(Input& in);
-    // The back key closes the open panel that asks for it (the last in tree order), and then
-    // nothing else sees the key.
+    // The back key closes the open panel that asks for it (the last in drawing order), and
+    // then nothing else sees the key.
     void backClosesPanel(Input& in);
     Engine& engine;
     std::vector<Ref<Object>> hovered;
