@@ -20,10 +20,12 @@
 #include "platform/host/RecordingHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/CurlHttp.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/ui/DrawPass.h"
 #include "platform/ui/Layout.h"
@@ -158,6 +160,7 @@ int runGame(const Options& o) {
     std::unique_ptr<SdlMixerAudio> mixer;
     RecordingHost recorder;
     std::unique_ptr<DevelopmentHost> dev;
+    CurlHttp curl;
 
     Engine engine(content);
     if (o.seed) engine.random().seed(*o.seed);
@@ -165,6 +168,7 @@ int runGame(const Options& o) {
     // still report to the engine's log.
     auto store = SqliteSettingsStore::open(settingsFile(o), engine.log());
     auto storeIn = engine.install(*store);
+    auto httpIn = engine.install(curl);
 
     // Headless runs make no sound and open no device.
     std::optional<Engine::Installed> audioIn;
@@ -176,7 +180,7 @@ int runGame(const Options& o) {
     }
 
     SteamSettings::shared(engine) = loadSteamSettings(defaultConfigFile(), engine.log());
-    engine.setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
+    SceneManager::of(engine).setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
     PointerSystem pointer(engine);
     engine.pointerSystem = [&] { pointer.step(); };
     engine.layoutSystem = [&] { layoutTree(engine); };
@@ -199,7 +203,7 @@ int runGame(const Options& o) {
     int w = o.width ? o.width : (o.headless ? 1080 : 540);
     int h = o.height ? o.height : (o.headless ? 1920 : 960);
     engine.setScreenSize(w, h);
-    engine.loadSceneNow(0);
+    SceneManager::of(engine).loadSceneNow(0);
     if (o.headless) return runHeadless(engine, o, w, h, recorder);
     int status = runWindow(engine, o);
     // The window is gone; the player should not wait for the sound device to close.

@@ -24,6 +24,7 @@
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/SqliteSettingsStore.h"
 
 namespace cr {

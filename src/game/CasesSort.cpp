@@ -16,6 +16,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/host/ChannelHost.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/ScrollView.h"
 
@@ -329,13 +330,13 @@ void CasesSort::ApplyButton() {
     }
     caseOpen = !caseOpen;
     engine().host().holdCover(false);
-    engine().loadScene(0);
+    SceneManager::of(engine()).loadScene(0);
 }
 
 void CasesSort::CanselButton() {
     caseOpen = !caseOpen;
     engine().host().holdCover(false);
-    engine().loadScene(0);
+    SceneManager::of(engine()).loadScene(0);
 }
 
 void CasesSort::BuyMoreKeys() {
@@ -373,7 +374,7 @@ void CasesSort::SellThisItem() {
     addToBalance(s, nprice);
     changeJournalRow(s, keptRowOfEntry(s.journal(), shared(engine()).iNum), [](JournalRow& row) { row.fate = JournalFate::Sold; });
     if (sellPanel) sellPanel->setActive(false);
-    engine().loadScene(1);
+    SceneManager::of(engine()).loadScene(1);
 }
 
 } // namespace cr

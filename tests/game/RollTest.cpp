@@ -15,6 +15,7 @@
 #include "menus/AudiosManager.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/core/Random.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Layout.h"
 #include "support/TestWorld.h"
 
@@ -44,7 +45,7 @@ struct RollTest : ::testing::Test {
     }
     // A newly loaded case screen with a sound player of its own.
     void freshScreen() {
-        world.engine.loadSceneNow(0);
+        SceneManager::of(world.engine).loadSceneNow(0);
         world.add(R"({"objects": [{"name": "Audio", "components": [{"type": "AudiosManager", "musicClips": [
             {"soundName": "Roll", "audioClip": "sounds/Roll.wav"},
             {"soundName": "OpenCase", "audioClip": "sounds/OpenCase.wav"},

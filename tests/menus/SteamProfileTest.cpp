@@ -10,6 +10,8 @@
 #include "menus/Navigation.h"
 #include "menus/SteamSettings.h"
 #include "platform/audio/RecordingAudio.h"
+#include "platform/net/CurlHttp.h"
+#include "platform/net/Http.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/LoopbackServer.h"
 #include "support/Pictures.h"
@@ -29,6 +31,8 @@ struct SteamProfile : ::testing::Test {
     test::TestWorld world;
     RecordingAudio sounds;
     Engine::Installed soundsIn = world.engine.install(sounds);
+    CurlHttp curl;
+    Engine::Installed curlIn = world.engine.install(curl);
     Navigation* nav = nullptr;
 
     SteamProfile() {

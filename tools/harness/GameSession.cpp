@@ -1,6 +1,7 @@
 #include "harness/GameSession.h"
 
 #include "app/AssetsPath.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/PointerSystem.h"
@@ -22,12 +23,12 @@ GameSession::GameSession(const std::filesystem::path& dataDir, int adMode, uint6
     storeIn.emplace(game->install(*store));
     recorder.adMode = adMode;
     hostIn.emplace(game->install(recorder));
-    game->setBuildList(BuildList::load(game->resources(), "scenes/build.json"));
+    SceneManager::of(*game).setBuildList(BuildList::load(game->resources(), "scenes/build.json"));
     pointer = std::make_unique<PointerSystem>(*game);
     game->pointerSystem = [this] { pointer->step(); };
     game->layoutSystem = [this] { layoutTree(*game); };
     game->setScreenSize(1080, 1920);
-    game->loadSceneNow(0);
+    SceneManager::of(*game).loadSceneNow(0);
     driver = std::make_unique<Scenario>(*game);
     driver->hostSend = [this](const std::string& m, const std::string& t) { recorder.send(m, t); };
     driver->hostCount = [this](const std::string& m) { return recorder.count(m); };
