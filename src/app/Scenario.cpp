@@ -14,6 +14,7 @@
 #include "app/Numbers.h"
 #include "platform/core/Log.h"
 #include "platform/host/PictureServer.h"
+#include "platform/input/Input.h"
 #include "platform/net/Http.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"

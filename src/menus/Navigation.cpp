@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/input/Input.h"
 #include "platform/net/Http.h"
 #include "platform/net/Url.h"
 #include "platform/scene/SceneManager.h"

@@ -7,6 +7,7 @@
 #include "game/CasesSort.h"
 #include "game/Inventory.h"
 #include "game/SavedState.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Graphics.h"
 #include "support/TestWorld.h"

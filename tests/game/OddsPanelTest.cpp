@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/OddsPanel.h"
+#include "platform/input/Input.h"
 #include "platform/storage/TempDir.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Panel.h"

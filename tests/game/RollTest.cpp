@@ -15,6 +15,7 @@
 #include "menus/AudiosManager.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Layout.h"
 #include "support/TestWorld.h"

@@ -6,6 +6,7 @@
 #include "menus/IAP_Rewarded.h"
 #include "menus/Navigation.h"
 #include "platform/audio/RecordingAudio.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/InputField.h"
 #include "support/TestWorld.h"

@@ -5,13 +5,15 @@
 
 #include "platform/audio/AudioOut.h"
 #include "platform/host/ChannelHost.h"
+#include "platform/input/Input.h"
 #include "platform/net/Http.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace cr {
 
-Engine::Engine(Resources c) : content(std::move(c)), fetches(std::make_unique<Http>(logBook)) {}
+Engine::Engine(Resources c)
+    : content(std::move(c)), inputState(std::make_unique<Input>()), fetches(std::make_unique<Http>(logBook)) {}
 
 Engine::~Engine() {
     // Components still see a valid engine while they go.

@@ -16,7 +16,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
-#include "platform/input/Input.h"
 #include "platform/resources/Resources.h"
 
 namespace cr {
@@ -24,6 +23,7 @@ namespace cr {
 class AudioOut;
 class ChannelHost;
 class HitBox;
+class Input;
 class Http;
 class HttpBackend;
 class SettingsStore;
@@ -148,7 +148,7 @@ public:
     // Runs one frame: messages, starts, pointer events, updates, delayed calls, destroys and
     // the settings commit, the scene system (a requested load), then layout. realSeconds is the real time since the last frame.
     void frame(float realSeconds);
-    Input& input() { return inputState; }
+    Input& input() { return *inputState; }
     Time& time() { return timing; }
     Camera& camera() { return mainCamera; }
     Vec2 canvasSize() const { return referenceCanvas; }
@@ -228,7 +228,7 @@ private:
 
     std::vector<std::unique_ptr<Object>> rootObjects;
     std::vector<Ref<Object>> pendingDestroy;
-    Input inputState;
+    std::unique_ptr<Input> inputState;
     Time timing;
     Camera mainCamera;
     int screenW = 1080, screenH = 1920;
