@@ -9,8 +9,6 @@
 #include "game/Reveal.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
-#include "menus/AudiosManager.h"
-#include "menus/Notice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -19,6 +17,8 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/ScrollView.h"
+#include "services/AudiosManager.h"
+#include "services/Notice.h"
 
 namespace cr {
 

@@ -7,9 +7,7 @@
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
-#include "menus/AudiosManager.h"
 #include "menus/IAP_Rewarded.h"
-#include "menus/Notice.h"
 #include "menus/SteamSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -19,6 +17,8 @@
 #include "platform/net/Url.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"
+#include "services/AudiosManager.h"
+#include "services/Notice.h"
 
 namespace cr {
 

@@ -12,12 +12,12 @@
 #include "game/Rarity.h"
 #include "game/Reveal.h"
 #include "game/SavedState.h"
-#include "menus/AudiosManager.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Layout.h"
+#include "services/AudiosManager.h"
 #include "support/TestWorld.h"
 
 namespace cr {
