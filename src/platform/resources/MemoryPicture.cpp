@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/resources/ImageLibrary.h"
+#include "platform/resources/Picture.h"
 
 namespace cr {
 namespace {
@@ -23,7 +24,10 @@ long bigEndian(std::string_view b, size_t at, int count) {
 // The size a PNG or JPEG header announces, read before anything is decoded; {0, 0} when the
 // header does not say (the decoder then finds the file broken).
 Size announcedSize(std::string_view b, bool png) {
-    if (png) return b.size() >= 24 ? Size{bigEndian(b, 16, 4), bigEndian(b, 20, 4)} : Size{}; // IHDR
+    if (png) {
+        std::optional<PngHeader> header = pngHeader(b);
+        return header ? Size{header->width, header->height} : Size{};
+    }
     // JPEG: segments after the start marker until a start-of-frame, which holds the size.
     size_t at = 2;
     while (at + 4 <= b.size()) {
