@@ -88,7 +88,7 @@ std::string shown(const json& value) {
     throw SaveFileError(where, "expected " + expected + ", got " + shown(got));
 }
 
-int32_t wholeNumber(const std::string& key, const json& value, int32_t lo, int32_t hi) {
+int32_t wholeValue(const std::string& key, const json& value, int32_t lo, int32_t hi) {
     const std::string expected = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
     if (!value.is_number_integer()) refuse(pointerTo(key), expected, value);
     if (value.is_number_unsigned() ? value.get<uint64_t>() > static_cast<uint64_t>(hi)
@@ -130,10 +130,10 @@ bool inCatalogue(const std::string& id, const SaveRules& rules) {
 SettingsStore::Value checkSetting(const std::string& key, const json& value, const SaveRules& rules) {
     const auto cases = static_cast<int32_t>(rules.weaponsPerLevel.size());
     if (key == "Balance") return floatValue(key, value);
-    if (key == "inv_count" || key == "CasesAll") return wholeNumber(key, value, 0, int32Max);
-    if (key == "nalto_gamecenter_day") return wholeNumber(key, value, 1, 31);
-    if (key == CasesSort::fastRollKey) return wholeNumber(key, value, 0, 1);
-    if (key == Inventory::orderKey) return wholeNumber(key, value, 0, Inventory::OrderCount - 1);
+    if (key == "inv_count" || key == "CasesAll") return wholeValue(key, value, 0, int32Max);
+    if (key == "nalto_gamecenter_day") return wholeValue(key, value, 1, 31);
+    if (key == CasesSort::fastRollKey) return wholeValue(key, value, 0, 1);
+    if (key == Inventory::orderKey) return wholeValue(key, value, 0, Inventory::OrderCount - 1);
     if (key == "SteamID") {
         std::string id = textValue(key, value, "a Steam ID of 17 digits");
         if (id.size() != 17 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -147,9 +147,9 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
         if (id != soldMarker && !inCatalogue(id, rules)) refuse(pointerTo(key), expected, value);
         return id;
     }
-    if (auto n = numberAfter(key, "key"); n && *n < cases) return wholeNumber(key, value, 0, int32Max);
+    if (auto n = numberAfter(key, "key"); n && *n < cases) return wholeValue(key, value, 0, int32Max);
     if (auto n = numberAfter(key, "achievement"); n && *n < rules.achievements)
-        return wholeNumber(key, value, 0, int32Max);
+        return wholeValue(key, value, 0, int32Max);
     throw SaveFileError(pointerTo(key), "not a setting the game stores (the catalogue has " + std::to_string(cases) +
                                             " cases, key0 to key" + std::to_string(cases - 1) + ", and " +
                                             std::to_string(rules.achievements) + " achievements)");
