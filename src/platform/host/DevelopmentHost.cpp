@@ -4,7 +4,6 @@
 #include <cmath>
 #include <deque>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -428,16 +427,9 @@ Object* DevelopmentHost::layer() const {
 }
 
 namespace {
-// Argument kinds of every method the host takes: i for an int, s for a string.
-const std::unordered_map<std::string_view, std::string_view> signatures{
-    {"showBanner", ""},  {"showInsert", ""},   {"showInsertSzie", "i"},       {"FullScreenVideo", ""},
-    {"showVideo", ""},   {"showNative", "iii"}, {"hideNative", ""},           {"showNativeImage_self", ""},
-    {"nativeImageBtnClicked_self", ""},         {"onEvent", "s"},             {"yszc", ""},
-    {"more", ""},        {"enterNaltoGameCenter", ""},                        {"slts", "is"},
-    {"exitGame", ""},    {"androidToast", "s"},
-};
+using Args = const std::vector<HostArg>&;
 
-bool fits(std::string_view kinds, const std::vector<HostArg>& args) {
+bool fits(std::string_view kinds, Args args) {
     if (kinds.size() != args.size()) return false;
     for (size_t i = 0; i < args.size(); ++i)
         if ((kinds[i] == 'i') != std::holds_alternative<int32_t>(args[i])) return false;
@@ -449,55 +441,60 @@ std::string kindsText(std::string_view kinds) {
     for (char k : kinds) out += std::string(out.empty() ? "" : ", ") + (k == 'i' ? "int" : "string");
     return "(" + out + ")";
 }
+
+std::string textAt(Args args, size_t i) { return std::get<std::string>(args[i]); }
+int32_t numberAt(Args args, size_t i) { return std::get<int32_t>(args[i]); }
 } // namespace
 
-void DevelopmentHost::callStatic(const std::string& className, const std::string& method,
-                                 const std::vector<HostArg>& args) {
+void DevelopmentHost::callStatic(const std::string& className, const std::string& method, Args args) {
+    // Every method the host takes, once: its argument kinds (i for an int, s for a string)
+    // and what it does.
+    struct Method {
+        std::string_view name;
+        std::string_view kinds;
+        void (*run)(DevelopmentHost& host, DevelopmentLayer& layer, Args args);
+    };
+    static constexpr Method methods[] = {
+        {"showBanner", "", [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showBanner(); }},
+        {"showInsert", "",
+         [](DevelopmentHost& h, DevelopmentLayer& l, Args) { l.showInterstitial("Interstitial", h.config.fullScreenInterstitials); }},
+        {"showInsertSzie", "i",
+         [](DevelopmentHost& h, DevelopmentLayer& l, Args a) {
+             l.showInterstitial("Interstitial, size " + std::to_string(numberAt(a, 0)), h.config.fullScreenInterstitials);
+         }},
+        {"FullScreenVideo", "",
+         [](DevelopmentHost& h, DevelopmentLayer& l, Args) {
+             l.showInterstitial("Full-screen video", h.config.fullScreenInterstitials);
+         }},
+        {"showVideo", "", [](DevelopmentHost& h, DevelopmentLayer& l, Args) { l.playVideo(h.config.video); }},
+        // This host draws no native adverts of its own.
+        {"showNative", "iii",
+         [](DevelopmentHost& h, DevelopmentLayer&, Args a) { h.engine().log().line("development host: " + describeCall("showNative", a)); }},
+        {"hideNative", "",
+         [](DevelopmentHost& h, DevelopmentLayer&, Args a) { h.engine().log().line("development host: " + describeCall("hideNative", a)); }},
+        {"showNativeImage_self", "",
+         [](DevelopmentHost& h, DevelopmentLayer& l, Args) { l.afterNetworkWait([&h] { h.describeNativeAdvert(); }); }},
+        {"nativeImageBtnClicked_self", "", [](DevelopmentHost& h, DevelopmentLayer&, Args) { h.openNativeAdvert(); }},
+        {"onEvent", "s",
+         [](DevelopmentHost& h, DevelopmentLayer&, Args a) { h.engine().log().line("development host: event " + textAt(a, 0)); }},
+        {"yszc", "", [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showPrivacyPolicy(); }},
+        {"more", "", [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showMoreGames(); }},
+        {"enterNaltoGameCenter", "", [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showGameCentre(); }},
+        {"slts", "is", [](DevelopmentHost&, DevelopmentLayer& l, Args a) { l.showNotice(numberAt(a, 0), textAt(a, 1)); }},
+        {"exitGame", "", [](DevelopmentHost& h, DevelopmentLayer&, Args) { h.engine().quit(); }},
+        {"androidToast", "s", [](DevelopmentHost&, DevelopmentLayer& l, Args a) { l.toast(textAt(a, 0)); }},
+    };
+
     if (className != config.hostClass)
         throw HostCallFailed("the development host has no class " + className + " (it takes calls on " +
                              config.hostClass + ")");
-    auto sig = signatures.find(method);
-    if (sig == signatures.end())
+    const Method* m = std::find_if(std::begin(methods), std::end(methods), [&](const Method& x) { return x.name == method; });
+    if (m == std::end(methods))
         throw HostCallFailed("the development host class " + className + " has no method " + method);
-    if (!fits(sig->second, args))
-        throw HostCallFailed("the development host's " + method + " takes " + kindsText(sig->second) + ", not " +
+    if (!fits(m->kinds, args))
+        throw HostCallFailed("the development host's " + method + " takes " + kindsText(m->kinds) + ", not " +
                              describeCall(method, args));
-
-    DevelopmentLayer& l = ensureLayer();
-    auto text = [&](size_t i) { return std::get<std::string>(args[i]); };
-    auto number = [&](size_t i) { return std::get<int32_t>(args[i]); };
-    if (method == "showBanner") {
-        l.showBanner();
-    } else if (method == "showInsert") {
-        l.showInterstitial("Interstitial", config.fullScreenInterstitials);
-    } else if (method == "showInsertSzie") {
-        l.showInterstitial("Interstitial, size " + std::to_string(number(0)), config.fullScreenInterstitials);
-    } else if (method == "FullScreenVideo") {
-        l.showInterstitial("Full-screen video", config.fullScreenInterstitials);
-    } else if (method == "showVideo") {
-        l.playVideo(config.video);
-    } else if (method == "androidToast") {
-        l.toast(text(0));
-    } else if (method == "enterNaltoGameCenter") {
-        l.showGameCentre();
-    } else if (method == "more") {
-        l.showMoreGames();
-    } else if (method == "yszc") {
-        l.showPrivacyPolicy();
-    } else if (method == "slts") {
-        l.showNotice(number(0), text(1));
-    } else if (method == "exitGame") {
-        engine().quit();
-    } else if (method == "onEvent") {
-        engine().log().line("development host: event " + text(0));
-    } else if (method == "showNativeImage_self") {
-        l.afterNetworkWait([this] { describeNativeAdvert(); });
-    } else if (method == "nativeImageBtnClicked_self") {
-        openNativeAdvert();
-    } else {
-        // "showNative" and "hideNative": this host draws no native adverts of its own.
-        engine().log().line("development host: " + describeCall(method, args));
-    }
+    m->run(*this, ensureLayer(), args);
 }
 
 void DevelopmentHost::describeNativeAdvert() {
