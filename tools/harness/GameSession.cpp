@@ -23,6 +23,7 @@ GameSession::GameSession(const std::filesystem::path& dataDir, int adMode, uint6
     storeIn.emplace(game->install(*store));
     recorder.adMode = adMode;
     hostIn.emplace(game->install(recorder));
+    httpIn.emplace(game->install(curl));
     SceneManager::of(*game).setBuildList(BuildList::load(game->resources(), "scenes/build.json"));
     pointer = std::make_unique<PointerSystem>(*game);
     game->pointerSystem = [this] { pointer->step(); };
@@ -38,6 +39,7 @@ GameSession::~GameSession() {
     // As the command line does: the backends are taken out, then the engine goes.
     driver.reset();
     pointer.reset();
+    httpIn.reset();
     hostIn.reset();
     storeIn.reset();
     game.reset();
