@@ -1,6 +1,7 @@
 #!/bin/sh
 # Fails when an include runs against the layers: nothing under game/ reaches into menus/,
-# and nothing under platform/ reaches outside platform/. Usage: check-includes.sh ROOT,
+# nothing under platform/ reaches outside platform/, and the engine's core does not reach
+# into the scene manager built on it. Usage: check-includes.sh ROOT,
 # where ROOT holds the src/ folder to check.
 set -u
 src="$1/src"
@@ -21,4 +22,6 @@ report "game/ includes menus/" \
 report "platform/ includes from outside platform/" \
     "$(grep -rnE "$include\"" "$src/platform" --include='*.h' --include='*.cpp' | grep -vE ":[0-9]+:$directive\"platform/"
        grep -rnE "$include<(app|game|menus|services|channel|localisation)/" "$src/platform" --include='*.h' --include='*.cpp')"
+report "platform/core/ includes platform/scene/" \
+    "$(grep -rnE "$include[\"<]platform/scene/" "$src/platform/core" --include='*.h' --include='*.cpp')"
 exit $status
