@@ -23,9 +23,9 @@ namespace cr {
 class AudioOut;
 class ChannelHost;
 class HitBox;
-class Input;
 class Http;
 class HttpBackend;
+class Input;
 class SettingsStore;
 struct TypeInfo;
 struct OpInfo;
@@ -80,10 +80,10 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // ---- services. The engine owns its log, random source, calendar, content folder and
-    // ray-cast boxes. The settings store, channel host, audio output and HTTP backend belong to whoever installs
-    // them: install() puts one in for the life of the returned Installed, which puts back
-    // the one before it as it goes (a settings store commits then). It must not outlive the
-    // engine.
+    // ray-cast boxes. The settings store, channel host, audio output and HTTP backend belong
+    // to whoever installs them: install() puts one in for the life of the returned Installed,
+    // which puts back the one before it as it goes (a settings store commits then; fetches
+    // still running in an HTTP backend are abandoned). It must not outlive the engine.
     class [[nodiscard]] Installed {
     public:
         Installed(Installed&& o) noexcept : undo(std::exchange(o.undo, {})) {}
@@ -146,7 +146,8 @@ public:
 
     // ---- the frame
     // Runs one frame: messages, starts, pointer events, updates, delayed calls, destroys and
-    // the settings commit, the scene system (a requested load), then layout. realSeconds is the real time since the last frame.
+    // the settings commit, the scene system (a requested load), then layout. realSeconds is
+    // the real time since the last frame.
     void frame(float realSeconds);
     Input& input() { return *inputState; }
     Time& time() { return timing; }
