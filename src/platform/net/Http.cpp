@@ -1,5 +1,7 @@
 #include "platform/net/Http.h"
 
+#include <utility>
+
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -2,6 +2,7 @@
 // Scene loads of one engine: the build list (build index -> scene file) and the load a frame
 // asks for, carried out after that frame's destroys and settings commit.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
