@@ -7,6 +7,7 @@
 #include "game/CasesSort.h"
 #include "game/Inventory.h"
 #include "game/SavedState.h"
+#include "platform/scene/SceneManager.h"
 #include "support/TestWorld.h"
 
 namespace cr::bench {
@@ -16,7 +17,7 @@ struct BenchWorld : test::TestWorld {
 
     // Loads a scene of the build list and runs the frames after the load (the screens' start-up).
     void openScene(int index, int framesAfter = 1) {
-        engine.loadScene(index);
+        SceneManager::of(engine).loadScene(index);
         frames(1 + framesAfter);
     }
 

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "BenchWorld.h"
+#include "platform/net/CurlHttp.h"
+#include "platform/net/Http.h"
 #include "support/FetchOwner.h"
 
 namespace cr::bench {
@@ -35,6 +37,8 @@ struct SilentServer {
 void BM_CaseScreenFrameWhileFetchesStall(benchmark::State& state) {
     SilentServer silent;
     BenchWorld world;
+    CurlHttp curl;
+    auto curlIn = world.engine.install(curl);
     world.openScene(0);
     auto* owner = world.engine.createObject("Fetcher")->addComponent<test::FetchOwner>();
     const auto stalled = static_cast<size_t>(state.range(0));

@@ -23,10 +23,12 @@
 #include "platform/host/RecordingHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/net/CurlHttp.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolderLock.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/ui/DrawPass.h"
@@ -181,6 +183,7 @@ int runGame(const Options& o) {
     std::unique_ptr<SdlMixerAudio> mixer;
     RecordingHost recorder;
     std::unique_ptr<DevelopmentHost> dev;
+    CurlHttp curl;
 
     Engine engine(content);
     engine.log().setVerbose(o.verbose);
@@ -190,6 +193,7 @@ int runGame(const Options& o) {
     auto store = SqliteSettingsStore::open(settingsFile(o), engine.log(), StoreMode::Play);
     JournalTable::of(*store); // the game's table, before the first frame
     auto storeIn = engine.install(*store);
+    auto httpIn = engine.install(curl);
 
     // Headless runs make no sound and open no device.
     std::optional<Engine::Installed> audioIn;
@@ -201,7 +205,7 @@ int runGame(const Options& o) {
     }
 
     SteamSettings::shared(engine) = loadSteamSettings(defaultConfigFile(), engine.log());
-    engine.setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
+    SceneManager::of(engine).setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
     PointerSystem pointer(engine);
     engine.pointerSystem = [&] { pointer.step(); };
     engine.layoutSystem = [&] { layoutTree(engine); };
@@ -226,7 +230,7 @@ int runGame(const Options& o) {
     int w = o.width ? o.width : (o.headless ? 1080 : 540);
     int h = o.height ? o.height : (o.headless ? 1920 : 960);
     engine.setScreenSize(w, h);
-    engine.loadSceneNow(0);
+    SceneManager::of(engine).loadSceneNow(0);
     if (ADManager* ads = ADManager::shared(engine)._instance.get(); ads && o.adModeGiven && !ads->isGuoNei) {
         const std::string why = "--ad-mode " + std::to_string(o.adMode) +
                                 " is not used: a build that is not domestic always runs in ad mode 3 (--market CN takes it)";

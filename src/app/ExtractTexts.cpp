@@ -9,6 +9,7 @@
 #include "localisation/LanguageManager.h"
 #include "platform/core/Engine.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/MemorySettingsStore.h"
 #include "platform/ui/Layout.h"
 
@@ -23,7 +24,7 @@ int extractTexts(const std::filesystem::path& assets, const std::string& file) {
     auto storeIn = engine.install(store);
     auto hostIn = engine.install(host);
     engine.layoutSystem = [&] { layoutTree(engine); };
-    engine.setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
+    SceneManager::of(engine).setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
     // Ours comes first, so a manager that a scene brings removes itself.
     Object* manager = engine.createObject("LanguageManager");
     manager->addComponent<LanguageManager>()->printTextArrr = true;
@@ -34,8 +35,8 @@ int extractTexts(const std::filesystem::path& assets, const std::string& file) {
     for (const LanguageConfig::Row& row : LanguageConfig::languageArray(engine)) run.addht.emplace(row[2], "");
     const size_t known = run.addht.size();
     FileManager::addRootText(*manager);
-    for (int index = 0; index < static_cast<int>(engine.buildList().scenes.size()); ++index) {
-        engine.loadSceneNow(index);
+    for (int index = 0; index < static_cast<int>(SceneManager::of(engine).buildList().scenes.size()); ++index) {
+        SceneManager::of(engine).loadSceneNow(index);
         engine.frame(1.f / 60); // first runs fill the lists from their templates
         for (auto& root : engine.roots()) FileManager::partText(*root);
     }

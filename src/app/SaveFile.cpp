@@ -28,6 +28,7 @@
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolderLock.h"
 #include "platform/storage/SqliteSettingsStore.h"
 
@@ -93,7 +94,7 @@ bool wholeInRange(const json& value, int32_t lo, int32_t hi) {
     return number <= static_cast<uint64_t>(hi) && (lo <= 0 || number >= static_cast<uint64_t>(lo));
 }
 
-int32_t wholeNumber(const std::string& key, const json& value, int32_t lo, int32_t hi) {
+int32_t wholeValue(const std::string& key, const json& value, int32_t lo, int32_t hi) {
     if (!wholeInRange(value, lo, hi))
         refuse(pointerTo(key), "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi), value);
     return static_cast<int32_t>(value.get<int64_t>());
@@ -142,10 +143,10 @@ bool inCatalogue(const std::string& id, const SaveRules& rules) {
 SettingsStore::Value checkSetting(const std::string& key, const json& value, const SaveRules& rules) {
     const auto cases = static_cast<int32_t>(rules.weaponsPerLevel.size());
     if (key == "Balance") return floatValue(key, value);
-    if (key == "inv_count" || key == "CasesAll") return wholeNumber(key, value, 0, int32Max);
-    if (key == "nalto_gamecenter_day") return wholeNumber(key, value, 1, 31);
-    if (key == CasesSort::fastRollKey) return wholeNumber(key, value, 0, 1);
-    if (key == Inventory::orderKey) return wholeNumber(key, value, 0, Inventory::OrderCount - 1);
+    if (key == "inv_count" || key == "CasesAll") return wholeValue(key, value, 0, int32Max);
+    if (key == "nalto_gamecenter_day") return wholeValue(key, value, 1, 31);
+    if (key == CasesSort::fastRollKey) return wholeValue(key, value, 0, 1);
+    if (key == Inventory::orderKey) return wholeValue(key, value, 0, Inventory::OrderCount - 1);
     if (key == Inventory::arrangedKey) {
         static const std::string expected =
             "the inventory's arrangement: entry numbers parted by \",\", slots by \";\" (\"0,2;;5\"), each entry once, "
@@ -178,9 +179,9 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
         if (id != soldMarker && !inCatalogue(id, rules)) refuse(pointerTo(key), expected, value);
         return id;
     }
-    if (auto n = numberAfter(key, "key"); n && *n < cases) return wholeNumber(key, value, 0, int32Max);
+    if (auto n = numberAfter(key, "key"); n && *n < cases) return wholeValue(key, value, 0, int32Max);
     if (auto n = numberAfter(key, "achievement"); n && *n < rules.achievements)
-        return wholeNumber(key, value, 0, int32Max);
+        return wholeValue(key, value, 0, int32Max);
     throw SaveFileError(pointerTo(key), "not a setting the game stores (the catalogue has " + std::to_string(cases) +
                                             " cases, key0 to key" + std::to_string(cases - 1) + ", and " +
                                             std::to_string(rules.achievements) + " achievements)");

@@ -14,6 +14,9 @@
 #include "app/Numbers.h"
 #include "platform/core/Log.h"
 #include "platform/host/PictureServer.h"
+#include "platform/input/Input.h"
+#include "platform/net/Http.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
@@ -356,7 +359,7 @@ std::string Scenario::run(const std::string& raw) {
         return sendKey(rest);
     } else if (cmd == "scene") {
         if (rest.empty()) return "scene expects a scene file";
-        engine.loadSceneFileNow((scriptFolder / rest).string());
+        SceneManager::of(engine).loadSceneFileNow((scriptFolder / rest).string());
         frames(1); // it starts
     } else if (cmd == "host") {
         if (!hostSend) return "host: the channel host is not available yet";
@@ -379,7 +382,7 @@ std::string Scenario::run(const std::string& raw) {
     } else if (cmd == "reload") {
         auto index = wholeNumber<int>(rest, 0, std::numeric_limits<int>::max());
         if (!index) return "reload expects a scene's build index" + got(rest);
-        engine.loadScene(*index);
+        SceneManager::of(engine).loadScene(*index);
         frames(2); // loads at the end of the first, starts in the second
     } else if (cmd == "date") {
         auto d = parseDate(rest);

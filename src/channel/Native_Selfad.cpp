@@ -5,6 +5,7 @@
 #include "channel/ADManager.h"
 #include "channel/NativeAdDescription.h"
 #include "platform/core/Log.h"
+#include "platform/net/Http.h"
 
 namespace cr {
 

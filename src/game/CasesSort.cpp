@@ -12,15 +12,16 @@
 #include "game/Reveal.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
-#include "menus/AudiosManager.h"
-#include "menus/Notice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/host/ChannelHost.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/ScrollView.h"
+#include "services/AudiosManager.h"
+#include "services/Notice.h"
 
 namespace cr {
 
@@ -353,13 +354,13 @@ void CasesSort::ApplyButton() {
     }
     caseOpen = !caseOpen;
     engine().host().holdCover(false);
-    engine().loadScene(0);
+    SceneManager::of(engine()).loadScene(0);
 }
 
 void CasesSort::CanselButton() {
     caseOpen = !caseOpen;
     engine().host().holdCover(false);
-    engine().loadScene(0);
+    SceneManager::of(engine()).loadScene(0);
 }
 
 void CasesSort::BuyMoreKeys() {
@@ -398,7 +399,7 @@ void CasesSort::SellThisItem() {
     addToBalance(s, nprice);
     changeJournalRow(s, keptRowOfEntry(JournalTable::of(s).rows(), shared(engine()).iNum), [](JournalRow& row) { row.fate = JournalFate::Sold; });
     if (sellPanel) sellPanel->setActive(false);
-    engine().loadScene(1);
+    SceneManager::of(engine()).loadScene(1);
 }
 
 } // namespace cr

@@ -2,9 +2,9 @@
 
 #include "channel/ADManager.h"
 #include "game/SavedState.h"
-#include "menus/AudiosManager.h"
 #include "platform/core/Object.h"
 #include "platform/storage/SettingsStore.h"
+#include "services/AudiosManager.h"
 
 namespace cr {
 

@@ -7,15 +7,18 @@
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
-#include "menus/AudiosManager.h"
 #include "menus/IAP_Rewarded.h"
-#include "menus/Notice.h"
 #include "menus/SteamSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/input/Input.h"
+#include "platform/net/Http.h"
 #include "platform/net/Url.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"
+#include "services/AudiosManager.h"
+#include "services/Notice.h"
 
 namespace cr {
 
@@ -101,7 +104,7 @@ void Navigation::start() {
                                  &enterSteamPanel, &profileStartsPanel, &clearSavesPanel})
         setVisible(*p, false);
     isExit = false;
-    panelNumber = engine().activeBuildIndex() == 0 ? 1 : 3;
+    panelNumber = SceneManager::of(engine()).activeBuildIndex() == 0 ? 1 : 3;
     curNumber = 1;
     if (!engine().settings().hasKey("Balance")) engine().settings().setFloat("Balance", 1.0f);
     showBalance();
@@ -355,7 +358,7 @@ void Navigation::Quit_No() {
 void Navigation::ClearSaves() {
     engine().settings().deleteAll();
     setVisible(clearSavesPanel, false);
-    engine().loadScene(0);
+    SceneManager::of(engine()).loadScene(0);
 }
 
 void Navigation::SetPrice(float price) { keyPrice = price; }
@@ -372,7 +375,7 @@ void Navigation::BuyKeyButton(int32_t idKey) {
         if (CasesSort* cases = caseScreen(engine()); cases && idKey >= 0 && idKey < static_cast<int32_t>(cases->casesList.size()))
             Notice::post(engine(), LanguageManager::getLanguageText(engine(), "Key added: {0} case",
                                                                     cases->casesList[static_cast<size_t>(idKey)].caseName));
-        engine().loadScene(0);
+        SceneManager::of(engine()).loadScene(0);
     } else {
         setVisible(NoCoinsPanel, true);
         delayedInterstitial(engine(), panelAdDelay);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/net/HttpClient.h"
+#include "platform/net/Http.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/InputField.h"

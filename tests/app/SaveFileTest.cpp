@@ -16,6 +16,7 @@
 #include "game/SavedState.h"
 #include "platform/core/Log.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolderLock.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/storage/TempDir.h"
@@ -64,7 +65,7 @@ SaveState playedState() {
     auto hostIn = world.engine.install(host);
     world.engine.random().seed(11);
     world.useShippedScenes();
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     Scenario script(world.engine);
     std::istringstream lines(R"(frames 2
 click @CasesSort.caseContent/**/0

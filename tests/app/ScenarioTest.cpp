@@ -7,6 +7,9 @@
 #include "app/Scenario.h"
 #include "game/CasesSort.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/net/CurlHttp.h"
+#include "platform/net/Http.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "support/FetchOwner.h"
@@ -27,7 +30,7 @@ struct ScenarioTest : ::testing::Test {
         script.hostSend = [this](const std::string& m, const std::string& t) { host.send(m, t); };
         script.hostCount = [this](const std::string& m) { return host.count(m); };
         world.useShippedScenes();
-        world.engine.loadSceneNow(0);
+        SceneManager::of(world.engine).loadSceneNow(0);
         world.frames(2);
     }
 };
@@ -119,7 +122,9 @@ TEST_F(ScenarioTest, WaitFetchesWaitsForTransfersAndNamesTheOnesStillRunning) {
     server.http.Get("/stall", [&server](const httplib::Request&, httplib::Response&) { server.stall(); });
     server.start();
     auto* owner = world.engine.createObject("Fetcher")->addComponent<test::FetchOwner>();
-    HttpClient& http = world.engine.http();
+    CurlHttp curl;
+    auto curlIn = world.engine.install(curl);
+    Http& http = world.engine.http();
     FetchLimits limits;
     limits.connectTimeout = std::chrono::milliseconds(1000);
 

@@ -10,6 +10,7 @@
 #include "platform/audio/RecordingAudio.h"
 #include "platform/host/RecordingHost.h"
 #include "platform/physics2d/Physics2D.h"
+#include "platform/scene/SceneManager.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -27,7 +28,7 @@ struct Opening {
     explicit Opening(uint64_t seed) {
         world.engine.random().seed(seed);
         world.useShippedScenes();
-        world.engine.loadSceneNow(0);
+        SceneManager::of(world.engine).loadSceneNow(0);
         world.frames(1);
         world.store.setInt(numberedKey("key", 0), 1);
         cs = world.engine.findComponent<CasesSort>();

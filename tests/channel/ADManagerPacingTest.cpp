@@ -6,6 +6,7 @@
 #include "channel/DelayedInterstitial.h"
 #include "ChannelTest.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/SceneManager.h"
 
 namespace cr::test {
 namespace {
@@ -304,7 +305,7 @@ protected:
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes/one.json") << managerScene(R"("Locale_area": "CN")");
         engine.resources().setRoot(dir);
-        engine.setBuildList(BuildList{{"scenes/one.json"}});
+        SceneManager::of(engine).setBuildList(BuildList{{"scenes/one.json"}});
     }
     ~AdSceneReload() override { std::filesystem::remove_all(dir); }
     std::filesystem::path dir;
@@ -312,13 +313,13 @@ protected:
 
 TEST_F(AdSceneReload, SecondManagerRemovesItselfAndTheFirstKeepsItsTimers) {
     host.adMode = 2;
-    engine.loadSceneNow(0);
+    SceneManager::of(engine).loadSceneNow(0);
     run(20);
     ADManager* first = ADManager::shared(engine)._instance.get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(host.count("showInsert"), 0);
 
-    engine.loadScene(0);
+    SceneManager::of(engine).loadScene(0);
     engine.frame(1.f / 60); // the load, and the copy's creation
     EXPECT_EQ(host.count("getGGtype"), 2);
     engine.frame(1.f / 60); // the copy goes

@@ -5,6 +5,7 @@
 #include "ChannelTest.h"
 #include "platform/core/Log.h"
 #include "platform/host/DevelopmentHost.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawPass.h"
 #include "platform/ui/Graphics.h"

@@ -12,6 +12,8 @@
 #include "channel/NativeAdDescription.h"
 #include "channel/Native_Selfad.h"
 #include "channel/ChannelTest.h"
+#include "platform/net/CurlHttp.h"
+#include "platform/net/Http.h"
 #include "support/LoopbackServer.h"
 #include "platform/host/DevelopmentHost.h"
 #include "support/Pictures.h"
@@ -59,6 +61,8 @@ std::string viewObject(const std::string& name, bool active = true, const std::s
 
 struct NativeAdTest : test::ChannelTest {
     test::LoopbackServer server;
+    CurlHttp curl; // after the server: its transfers end before the server goes
+    Engine::Installed curlIn = engine.install(curl);
     std::mutex lock;
     std::vector<std::string> asked; // paths the server was asked for
 
@@ -288,7 +292,9 @@ namespace {
 // The desktop host describes a whole advert and serves its pictures; the game's own fetch
 // brings them in.
 TEST(DevelopmentHostNativeAdvert, TheViewShowsTheHostsAdvertAndAClickOpensIt) {
+    CurlHttp curl;
     Engine engine{Resources(CASEROLL_SOURCE_ASSETS)};
+    auto curlIn = engine.install(curl);
     engine.log().setEcho(false);
     DevelopmentHost dev(engine);
     auto hostIn = engine.install(dev);

@@ -2,6 +2,7 @@
 
 #include "game/CasesSort.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Graphics.h"
 #include "support/TestWorld.h"
 
@@ -19,7 +20,7 @@ struct CaseScreen : ::testing::Test {
 };
 
 TEST_F(CaseScreen, FirstStartWritesTheFirstValuesAndListsEveryCase) {
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     world.frames(1);
     CasesSort& cs = screen();
     size_t n = cs.casesList.size();
@@ -50,7 +51,7 @@ TEST_F(CaseScreen, FirstStartWritesTheFirstValuesAndListsEveryCase) {
 TEST_F(CaseScreen, StoredKeyCountsAreKeptAcrossReloads) {
     world.store.setInt("key2", 0);
     world.store.setInt("key5", 7);
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     world.frames(1);
     EXPECT_EQ(world.store.getInt("key2"), 0) << "a spent key count is not reset";
     EXPECT_EQ(label(*list().child(2), "Keys/Count"), "0");
@@ -105,7 +106,7 @@ TEST_F(CaseScreen, ASceneWithoutTheRollPartsDoesNotLoad) {
 // The reload that ends an opening (keep or leave) finds the list where the player left it;
 // any other reload starts it at the top.
 TEST_F(CaseScreen, TheListKeepsItsScrollAcrossTheReloadAfterAnOpening) {
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     world.frames(2);
     float top = scrolledList().rect.position.y;
     scrolledList().rect.position.y += 500;
@@ -128,7 +129,7 @@ TEST_F(CaseScreen, TheListKeepsItsScrollAcrossTheReloadAfterAnOpening) {
         EXPECT_TRUE(screen().caseViewPanel->activeInHierarchy());
         EXPECT_FLOAT_EQ(scrolledList().rect.position.y, scrolled);
     }
-    world.engine.loadScene(0); // as buying a key does
+    SceneManager::of(world.engine).loadScene(0); // as buying a key does
     world.frames(3);
     EXPECT_FLOAT_EQ(scrolledList().rect.position.y, top);
 }
@@ -165,7 +166,7 @@ TEST_F(CaseScreen, TheListWaitsForTheAdvertBelowItAfterAnOpening) {
 TEST_F(CaseScreen, AnOpeningHoldsTheHostsCoverUntilKeepOrLeave) {
     RecordingHost host;
     auto hostIn = world.engine.install(host);
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     world.frames(1);
     world.store.setInt("key1", 0);
     screen().caseOpenButton(1);
@@ -186,7 +187,7 @@ TEST_F(CaseScreen, AnOpeningHoldsTheHostsCoverUntilKeepOrLeave) {
 // A case without keys shows NO KEY over its open button, which still opens the key message.
 TEST_F(CaseScreen, ACaseWithoutKeysLooksDifferentAndStillAnswers) {
     world.store.setInt("key2", 0);
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     world.frames(2);
     for (size_t i = 0; i < list().childCount(); ++i) {
         SCOPED_TRACE(i);

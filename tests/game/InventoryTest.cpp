@@ -7,6 +7,8 @@
 #include "game/CasesSort.h"
 #include "game/Inventory.h"
 #include "game/SavedState.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Graphics.h"
 #include "support/TestWorld.h"
 
@@ -22,7 +24,7 @@ struct InventoryTest : ::testing::Test {
         world.store.setInt("inv_count", static_cast<int32_t>(entries.size()));
         for (size_t i = 0; i < entries.size(); ++i)
             world.store.setString("InvId" + std::to_string(i), entries[i]);
-        world.engine.loadSceneNow(1);
+        SceneManager::of(world.engine).loadSceneNow(1);
         // Scene 1 opens on the inventory; its views start once they are visible.
         world.engine.findByName("Canvas")->find("Panels/InventoryPanel")->setActive(true);
         world.frames(2);
@@ -221,7 +223,7 @@ TEST_F(InventoryTest, SellingMarksOnlyItsOwnEntryAndPaysTheCataloguePrice) {
     EXPECT_EQ(world.store.getString("InvId0"), "0-0-0");
     EXPECT_EQ(world.store.getInt("inv_count"), 3);
     EXPECT_FLOAT_EQ(world.store.getFloat("Balance"), 1 + price);
-    EXPECT_EQ(world.engine.activeBuildIndex(), 1);
+    EXPECT_EQ(SceneManager::of(world.engine).activeBuildIndex(), 1);
     EXPECT_EQ(count(*slot(0).child(0)), "1") << "the reloaded grid no longer shows the sold one";
     EXPECT_EQ(slot(0).child(0)->getComponent<Item>()->_number, 0);
 }
@@ -576,7 +578,7 @@ TEST_F(InventoryTest, AHugeCountStartsAtOnceAndShowsTheStoredEntries) {
     world.store.setString("InvId0", "0-0-0");
     world.store.setString("InvId1", "1-0-0");
     world.store.setInt("inv_count", 2147483647);
-    world.engine.loadSceneNow(1);
+    SceneManager::of(world.engine).loadSceneNow(1);
     world.engine.findByName("Canvas")->find("Panels/InventoryPanel")->setActive(true);
     world.frames(2);
     EXPECT_EQ(inv().slots.size(), 80u);

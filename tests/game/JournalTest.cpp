@@ -13,6 +13,7 @@
 #include "menus/SaveNotice.h"
 #include "platform/core/Log.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/storage/TempDir.h"
 #include "support/TestWorld.h"
@@ -30,7 +31,7 @@ struct PlayedJournal : ::testing::Test {
     PlayedJournal() {
         world.engine.random().seed(5);
         world.useShippedScenes();
-        world.engine.loadSceneNow(0);
+        SceneManager::of(world.engine).loadSceneNow(0);
         world.engine.clock().set(CalendarDate{2026, 12, 23});
     }
     void play(const std::string& script) {
@@ -263,7 +264,7 @@ TEST(JournalOnFile, ARefusedJournalKeepsTheOpeningAndSaysSo) {
     RecordingHost host;
     auto hostIn = world.engine.install(host);
     world.useShippedScenes();
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     world.frames(2);
     execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON journal BEGIN SELECT RAISE(ABORT, 'journal full'); END");
     Scenario run(world.engine);

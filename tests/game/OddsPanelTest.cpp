@@ -8,6 +8,7 @@
 #include "game/Journal.h"
 #include "game/OddsPanel.h"
 #include "game/SavedState.h"
+#include "platform/input/Input.h"
 #include "platform/storage/TempDir.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Panel.h"

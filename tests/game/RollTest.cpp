@@ -12,10 +12,12 @@
 #include "game/Rarity.h"
 #include "game/Reveal.h"
 #include "game/SavedState.h"
-#include "menus/AudiosManager.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Layout.h"
+#include "services/AudiosManager.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -44,7 +46,7 @@ struct RollTest : ::testing::Test {
     }
     // A newly loaded case screen with a sound player of its own.
     void freshScreen() {
-        world.engine.loadSceneNow(0);
+        SceneManager::of(world.engine).loadSceneNow(0);
         world.add(R"({"objects": [{"name": "Audio", "components": [{"type": "AudiosManager", "musicClips": [
             {"soundName": "Roll", "audioClip": "sounds/Roll.wav"},
             {"soundName": "OpenCase", "audioClip": "sounds/OpenCase.wav"},

@@ -12,6 +12,7 @@
 #include "localisation/ItemTransalte.h"
 #include "localisation/LanguageManager.h"
 #include "localisation/guoneishow.h"
+#include "platform/scene/SceneManager.h"
 #include "support/TestWorld.h"
 #include "platform/storage/MemorySettingsStore.h"
 #include "platform/ui/Button.h"
@@ -272,7 +273,7 @@ TEST_F(Language, LoadingOverlayShowsOncePerRun) {
                 {"name": "Mark", "active": true, "components": [{"type": "guoneishow", "loading": "@Overlay"}]}]})";
         }
         const bool domestic = std::string(market) == "CN";
-        world.engine.loadSceneFileNow("scenes/one.json");
+        SceneManager::of(world.engine).loadSceneFileNow("scenes/one.json");
         world.engine.frame(1.f / 60);
         EXPECT_EQ(world.engine.roots().back()->activeSelf(), domestic) << "the mark";
         Object* overlay = world.engine.findByName("Overlay");
@@ -280,7 +281,7 @@ TEST_F(Language, LoadingOverlayShowsOncePerRun) {
         for (int i = 0; i < 60 * 2 + 2; ++i) world.engine.frame(1.f / 60);
         EXPECT_EQ(world.engine.findByName("Overlay"), nullptr) << "hidden after 2 s";
 
-        world.engine.loadSceneFileNow("scenes/two.json");
+        SceneManager::of(world.engine).loadSceneFileNow("scenes/two.json");
         world.engine.frame(1.f / 60);
         EXPECT_EQ(world.engine.findByName("Overlay"), nullptr) << "not shown a second time";
         EXPECT_EQ(guoneishow::shared(world.engine).hasshow, domestic);
@@ -322,7 +323,7 @@ TEST(LanguageShipped, OpenButtonsTakeTheChinesePicturesInADomesticBuild) {
         const bool domestic = std::string(market) == "CN";
         ADManager::shared(world.engine).marketOverride = domestic ? ADManager::gnhw::CN : ADManager::gnhw::EN;
         world.useShippedScenes();
-        world.engine.loadSceneNow(0);
+        SceneManager::of(world.engine).loadSceneNow(0);
         world.frames(2);
         Object* open = nullptr;
         for (Object* o : world.engine.findComponent<CasesSort>()->caseContent->branch())

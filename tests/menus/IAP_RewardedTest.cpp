@@ -6,6 +6,7 @@
 #include "menus/IAP_Rewarded.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Graphics.h"
 #include "support/TestWorld.h"
 
@@ -94,7 +95,7 @@ TEST_F(CoinsForAVideo, ARewardAfterASceneReloadStillPays) {
     open(2);
     coins->ShowRewardedAd();
     world.useShippedScenes();
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     world.frames(1);
     host.send("onVideoComplete");
     world.frames(1);

@@ -5,6 +5,7 @@
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "menus/Navigation.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "support/TestWorld.h"
 
@@ -69,7 +70,7 @@ TEST_F(KeyStore, APurchaseAddsToTheKeysHeldAndReloadsSceneZero) {
     nav->BuyKeyButton(2);
     EXPECT_TRUE(world.log().contains("====这里会有插屏====")) << "the no-coins path requests an interstitial";
     world.frames(1);
-    EXPECT_EQ(world.engine.activeBuildIndex(), 0);
+    EXPECT_EQ(SceneManager::of(world.engine).activeBuildIndex(), 0);
 }
 
 TEST_F(KeyStore, BeforeAnyPriceIsSetAKeyCostsNothing) {
@@ -109,7 +110,7 @@ TEST_F(KeyStore, ADamagedBalanceOrKeyCountBuysAsWhatItReadsAs) {
 TEST(KeyStoreScene, OneButtonPerCaseSetsItsPriceThenBuys) {
     test::TestWorld world;
     world.useShippedScenes();
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     world.frames(1);
     const CasesSort& cases = *world.engine.findComponent<CasesSort>();
     Object& store = *world.engine.findComponent<Navigation>()->storeViewPanel;

@@ -6,6 +6,8 @@
 #include "menus/IAP_Rewarded.h"
 #include "menus/Navigation.h"
 #include "platform/audio/RecordingAudio.h"
+#include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/InputField.h"
 #include "support/TestWorld.h"
 
@@ -201,7 +203,7 @@ TEST(NavigationStart, EachSceneOpensOnItsPanel) {
         SCOPED_TRACE(c.buildIndex);
         test::TestWorld world;
         world.useShippedScenes();
-        world.engine.loadSceneNow(c.buildIndex);
+        SceneManager::of(world.engine).loadSceneNow(c.buildIndex);
         world.frames(1);
         Navigation& nav = *world.engine.findComponent<Navigation>();
         EXPECT_EQ(nav.curNumber, c.curNumber);

@@ -10,9 +10,12 @@
 #include "menus/Navigation.h"
 #include "menus/SteamSettings.h"
 #include "platform/audio/RecordingAudio.h"
+#include "platform/net/CurlHttp.h"
+#include "platform/net/Http.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/LoopbackServer.h"
 #include "support/Pictures.h"
+#include "support/ScriptedHttp.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -29,6 +32,8 @@ struct SteamProfile : ::testing::Test {
     test::TestWorld world;
     RecordingAudio sounds;
     Engine::Installed soundsIn = world.engine.install(sounds);
+    CurlHttp curl;
+    Engine::Installed curlIn = world.engine.install(curl);
     Navigation* nav = nullptr;
 
     SteamProfile() {
@@ -90,6 +95,59 @@ TEST_F(SteamProfile, AnUnreachableSteamKeepsThePlayerAndPlaysInfoAsLogOutDoes) {
     nav->LogOut();
     EXPECT_EQ(infoPlays(), 2);
     EXPECT_FALSE(world.engine.settings().hasKey("SteamID"));
+}
+
+// Each way the profile look-up can end, against a scripted backend: what the player sees and
+// keeps, and that nothing changes while Steam does not answer.
+TEST_F(SteamProfile, TheLookUpShowsHowSteamAnsweredAndNothingWhileItStalls) {
+    test::ScriptedHttp steamApi;
+    auto steamIn = world.engine.install(steamApi);
+    SteamSettings& steam = SteamSettings::shared(world.engine);
+    steam.steamApiKey = "0123456789ABCDEF0123456789ABCDEF";
+    steam.steamApiBase = "https://steam.test";
+    world.add(R"({"objects": [{"name": "Status", "components": [{"type": "Text"}]},
+                              {"name": "Nick", "components": [{"type": "Text"}]}]})");
+    nav->steamStatus = world.engine.findByName("Status")->getComponent<Text>();
+    nav->nickName = world.engine.findByName("Nick")->getComponent<Text>();
+    struct Row {
+        const char* steamId;
+        void (*answer)(test::ScriptedHttp&, const std::string& url);
+        const char* status; // the status line; empty when hidden
+        bool kept;          // the ID is stored as the player's
+    };
+    const Row rows[] = {
+        {"76561197960287931", [](test::ScriptedHttp& b, const std::string& u) {
+             b.reply(u, 200, R"({"response":{"players":[{"personaname":"Kai","avatarfull":"https://steam.test/a.png"}]}})");
+         }, "", true},
+        {"76561197960287932", [](test::ScriptedHttp& b, const std::string& u) { b.reply(u, 403, "Forbidden"); },
+         "Steam refused the request (HTTP 403)", false},
+        {"76561197960287933", [](test::ScriptedHttp& b, const std::string& u) { b.fail(u, "Could not resolve host"); },
+         "Steam is not reachable", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.steamId);
+        world.engine.settings().deleteKey("SteamID");
+        const size_t asked = steamApi.requests().size();
+        const long plays = infoPlays();
+        const std::string statusBefore = nav->steamStatus->text;
+        nav->RequestSteam(row.steamId);
+        world.frames(3);
+        ASSERT_EQ(steamApi.requests().size(), asked + 1);
+        const std::string url = steamApi.requests().back().url;
+        EXPECT_NE(url.find(std::string("steamids=") + row.steamId), std::string::npos) << url;
+        EXPECT_EQ(nav->steamStatus->text, statusBefore) << "stalled: nothing to say yet";
+        EXPECT_FALSE(world.engine.settings().hasKey("SteamID"));
+        EXPECT_EQ(infoPlays(), plays);
+
+        row.answer(steamApi, url);
+        world.frames(1);
+        EXPECT_EQ(nav->steamStatus->object().activeSelf(), *row.status != 0);
+        if (*row.status) EXPECT_EQ(nav->steamStatus->text, row.status);
+        EXPECT_EQ(world.engine.settings().hasKey("SteamID"), row.kept);
+        EXPECT_EQ(infoPlays(), plays + (row.kept ? 0 : 1));
+    }
+    EXPECT_NE(nav->nickName->text.find("Kai"), std::string::npos) << nav->nickName->text;
+    EXPECT_EQ(steamApi.waiting(), std::vector<std::string>{"https://steam.test/a.png"}) << "the avatar, still on its way";
 }
 
 // A picture whose bottom-left 140 x 140 is white and the rest black, or one smaller than that.

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/MemorySettingsStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/PointerSystem.h"
@@ -27,7 +29,7 @@ struct TestWorld {
     Log& log() { return engine.log(); }
     // Adds the roots of an inline scene to the tree and wakes them, as a scene load does.
     void add(const std::string& json) { engine.addRoots(SceneLoader::loadText(engine.resources(), "inline.json", json)); }
-    void useShippedScenes() { engine.setBuildList(BuildList::load(engine.resources(), "scenes/build.json")); }
+    void useShippedScenes() { SceneManager::of(engine).setBuildList(BuildList::load(engine.resources(), "scenes/build.json")); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             engine.frame(1.f / 60);

@@ -2,6 +2,7 @@
 
 #include "app/AssetsPath.h"
 #include "game/Journal.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/PointerSystem.h"
@@ -24,12 +25,13 @@ GameSession::GameSession(const std::filesystem::path& dataDir, int adMode, uint6
     storeIn.emplace(game->install(*store));
     recorder.adMode = adMode;
     hostIn.emplace(game->install(recorder));
-    game->setBuildList(BuildList::load(game->resources(), "scenes/build.json"));
+    httpIn.emplace(game->install(curl));
+    SceneManager::of(*game).setBuildList(BuildList::load(game->resources(), "scenes/build.json"));
     pointer = std::make_unique<PointerSystem>(*game);
     game->pointerSystem = [this] { pointer->step(); };
     game->layoutSystem = [this] { layoutTree(*game); };
     game->setScreenSize(1080, 1920);
-    game->loadSceneNow(0);
+    SceneManager::of(*game).loadSceneNow(0);
     driver = std::make_unique<Scenario>(*game);
     driver->hostSend = [this](const std::string& m, const std::string& t) { recorder.send(m, t); };
     driver->hostCount = [this](const std::string& m) { return recorder.count(m); };
@@ -39,6 +41,7 @@ GameSession::~GameSession() {
     // As the command line does: the backends are taken out, then the engine goes.
     driver.reset();
     pointer.reset();
+    httpIn.reset();
     hostIn.reset();
     storeIn.reset();
     game.reset();

@@ -1,6 +1,6 @@
 #pragma once
 // One run of the game over a data folder, headless at the fixed step, wired the way the
-// command line wires a scenario run: the settings file, the recording host, no sound. This is
+// command line wires a scenario run: the settings file, the recording host, libcurl, no sound. This is
 // the only file of the harnesses that knows how the engine is put together.
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "app/Scenario.h"
 #include "platform/core/Engine.h"
 #include "platform/host/RecordingHost.h"
+#include "platform/net/CurlHttp.h"
 
 namespace cr {
 
@@ -39,9 +40,11 @@ private:
     // The backends outlive the engine; what is installed in it goes before it.
     std::unique_ptr<SqliteSettingsStore> store;
     RecordingHost recorder;
+    CurlHttp curl;
     std::unique_ptr<Engine> game;
     std::optional<Engine::Installed> storeIn;
     std::optional<Engine::Installed> hostIn;
+    std::optional<Engine::Installed> httpIn;
     std::unique_ptr<PointerSystem> pointer;
     std::unique_ptr<Scenario> driver;
 };

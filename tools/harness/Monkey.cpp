@@ -5,6 +5,7 @@
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 

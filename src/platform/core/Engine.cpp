@@ -5,35 +5,15 @@
 
 #include "platform/audio/AudioOut.h"
 #include "platform/host/ChannelHost.h"
+#include "platform/input/Input.h"
+#include "platform/net/Http.h"
 #include "platform/reflect/TypeInfo.h"
-#include "platform/scene/SceneLoader.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace cr {
 
-BuildList BuildList::load(const Resources& content, const std::string& file) {
-    ReadContext ctx;
-    ctx.file = file;
-    Json j;
-    try {
-        j = Json::parse(content.readText(file), nullptr, true, true);
-    } catch (const std::exception& e) {
-        ctx.fail("", e.what());
-    }
-    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
-        ctx.fail("", "expected {\"scenes\": [\"scenes/main.json\", ...]}");
-    BuildList out;
-    for (size_t i = 0; i < j["scenes"].size(); ++i) {
-        const Json& s = j["scenes"][i];
-        std::string path = "/scenes/" + std::to_string(i);
-        if (!s.is_string()) ctx.fail(path, "expected a scene file below assets/");
-        if (!content.exists(s.get<std::string>())) ctx.fail(path, "no such scene file: " + s.get<std::string>());
-        out.scenes.push_back(s.get<std::string>());
-    }
-    return out;
-}
-
-Engine::Engine(Resources c) : content(std::move(c)) {}
+Engine::Engine(Resources c)
+    : content(std::move(c)), inputState(std::make_unique<Input>()), fetches(std::make_unique<Http>(logBook)) {}
 
 Engine::~Engine() {
     // Components still see a valid engine while they go.
@@ -75,6 +55,10 @@ void Engine::answerWith(ChannelHost* h) {
     if (channelHost) channelHost->installedIn = nullptr;
     channelHost = h;
     if (h) h->installedIn = this;
+}
+
+Engine::Installed Engine::install(HttpBackend& backend) {
+    return Installed([this, before = fetches->use(&backend)] { fetches->use(before); });
 }
 
 ChannelHost& Engine::host() const { return channelHost ? *channelHost : ChannelHost::none(); }
@@ -363,7 +347,7 @@ void Engine::deliverMessages() {
             logBook.warn("message " + m.method + " for \"" + m.object + "\" has no receiver" +
                     (target ? "" : ": no active object of that name"));
     }
-    httpClient.deliver();
+    fetches->deliver();
 }
 
 void Engine::destroyNow(Object& o) {
@@ -392,31 +376,11 @@ void Engine::finishFrame() {
     // The frame's writes are one player action: they reach the file together, before a scene
     // load adds writes of its own.
     commitSettings();
-    if (pendingLoad >= 0) {
-        int index = pendingLoad;
-        pendingLoad = -1;
-        loadSceneNow(index);
-    }
+    if (sceneSystem) sceneSystem();
 }
 
-void Engine::loadScene(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(build.scenes.size()))
-        throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
-    pendingLoad = buildIndex;
-}
-
-void Engine::loadSceneNow(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(build.scenes.size()))
-        throw std::out_of_range("no scene with build index " + std::to_string(buildIndex));
-    replaceScene(build.scenes[static_cast<size_t>(buildIndex)], buildIndex);
-}
-
-void Engine::loadSceneFileNow(const std::string& file) { replaceScene(file, -1); }
-
-void Engine::replaceScene(const std::string& file, int buildIndex) {
+void Engine::replaceRoots(std::vector<std::unique_ptr<Object>> loaded) {
     commitSettings();
-    // Read before anything goes, so a bad file leaves the running scene as it was.
-    auto loaded = SceneLoader::load(content, file);
     std::vector<std::unique_ptr<Object>> keep;
     for (auto& r : rootObjects) {
         if (r->survives && !r->dying)
@@ -426,7 +390,6 @@ void Engine::replaceScene(const std::string& file, int buildIndex) {
     }
     rootObjects = std::move(keep);
     pendingDestroy.clear();
-    activeIndex = buildIndex;
     addRoots(std::move(loaded));
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
-#include "platform/input/Input.h"
-#include "platform/net/HttpClient.h"
 #include "platform/resources/Resources.h"
 
 namespace cr {
@@ -24,6 +23,9 @@ namespace cr {
 class AudioOut;
 class ChannelHost;
 class HitBox;
+class Http;
+class HttpBackend;
+class Input;
 class SettingsStore;
 struct TypeInfo;
 struct OpInfo;
@@ -54,12 +56,6 @@ struct Camera {
     float orthographicSize = 960;     // half the visible height in world units
 };
 
-// Build index -> scene file below assets/, read from assets/scenes/build.json.
-struct BuildList {
-    std::vector<std::string> scenes;
-    static BuildList load(const Resources& content, const std::string& file); // throws SceneError
-};
-
 namespace detail {
 inline std::atomic<size_t> sharedSlots{0};
 template <class T>
@@ -84,10 +80,10 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // ---- services. The engine owns its log, random source, calendar, content folder and
-    // ray-cast boxes. The settings store, channel host and audio output belong to whoever installs
-    // them: install() puts one in for the life of the returned Installed, which puts back
-    // the one before it as it goes (a settings store commits then). It must not outlive the
-    // engine.
+    // ray-cast boxes. The settings store, channel host, audio output and HTTP backend belong
+    // to whoever installs them: install() puts one in for the life of the returned Installed,
+    // which puts back the one before it as it goes (a settings store commits then; fetches
+    // still running in an HTTP backend are abandoned). It must not outlive the engine.
     class [[nodiscard]] Installed {
     public:
         Installed(Installed&& o) noexcept : undo(std::exchange(o.undo, {})) {}
@@ -104,6 +100,7 @@ public:
     Installed install(SettingsStore& store);
     Installed install(ChannelHost& host);
     Installed install(AudioOut& out);
+    Installed install(HttpBackend& backend);
 
     Log& log() { return logBook; }
     const Log& log() const { return logBook; }
@@ -120,7 +117,8 @@ public:
     // The boxes a ray cast can hit, in the order they became active.
     std::vector<HitBox*>& hitBoxes() { return liveBoxes; }
     // One T for this engine, made on first use: state the game keeps for a whole run
-    // (manager instances, flags) and that another engine must not see.
+    // (manager instances, flags) and that another engine must not see. A T that takes the
+    // engine is made with it.
     template <class T>
     T& shared();
 
@@ -142,21 +140,16 @@ public:
     template <class T>
     T* findComponent() const; // first live component of that type, in tree order
 
-    // ---- scenes
-    void setBuildList(BuildList list) { build = std::move(list); }
-    const BuildList& buildList() const { return build; }
-    void loadScene(int buildIndex); // at the end of the frame
-    void loadSceneNow(int buildIndex);
-    // A scene that is not in the build list (a test's), loaded now as a load does; the
-    // active build index reads -1 then.
-    void loadSceneFileNow(const std::string& file);
-    int activeBuildIndex() const { return activeIndex; }
+    // Commits the settings, destroys every root not marked to survive loads now, and takes
+    // `loaded` in as addRoots does: what a scene load does to the tree.
+    void replaceRoots(std::vector<std::unique_ptr<Object>> loaded);
 
     // ---- the frame
     // Runs one frame: messages, starts, pointer events, updates, delayed calls, destroys and
-    // a pending scene load, then layout. realSeconds is the real time since the last frame.
+    // the settings commit, the scene system (a requested load), then layout. realSeconds is
+    // the real time since the last frame.
     void frame(float realSeconds);
-    Input& input() { return inputState; }
+    Input& input() { return *inputState; }
     Time& time() { return timing; }
     Camera& camera() { return mainCamera; }
     Vec2 canvasSize() const { return referenceCanvas; }
@@ -173,14 +166,17 @@ public:
     // Thread-safe: delivered on the loop to the first active object named `objectName`,
     // whose components' operation `method` receives `text` (or nothing, if it takes none).
     void postMessage(std::string objectName, std::string method, std::string text);
-    // Background fetches; their completions are delivered with the messages.
-    HttpClient& http() { return httpClient; }
+    // Background fetches through the installed backend; their completions are delivered with
+    // the messages. While no backend is installed, every fetch fails.
+    Http& http() { return *fetches; }
 
     void quit() { quitting = true; }
     bool quitRequested() const { return quitting; }
 
-    // Systems that other platform services plug in: pointer events (step 4) and layout.
+    // Systems that other platform services plug in: pointer events (step 4), what ends a
+    // frame after its destroys and commit (a requested scene load), and layout.
     std::function<void()> pointerSystem;
+    std::function<void()> sceneSystem;
     std::function<void()> layoutSystem;
     void markLayoutDirty() { layoutDirty = true; }
     // Objects came, went, moved in the tree or switched on or off (components too).
@@ -207,7 +203,6 @@ private:
     // The frame's settings writes, as one transaction; nothing while no store is installed.
     void commitSettings();
     void answerWith(ChannelHost* h); // installs h and tells it which engine it answers to
-    void replaceScene(const std::string& file, int buildIndex);
     void activateSubtree(Object& o);
     void activateSubtrees(std::span<Object* const> tops);
     void awaken(Component& c);
@@ -234,10 +229,7 @@ private:
 
     std::vector<std::unique_ptr<Object>> rootObjects;
     std::vector<Ref<Object>> pendingDestroy;
-    BuildList build;
-    int activeIndex = -1;
-    int pendingLoad = -1;
-    Input inputState;
+    std::unique_ptr<Input> inputState;
     Time timing;
     Camera mainCamera;
     int screenW = 1080, screenH = 1920;
@@ -258,7 +250,7 @@ private:
     };
     std::mutex messageLock;
     std::vector<Message> messages;
-    HttpClient httpClient{logBook};
+    std::unique_ptr<Http> fetches; // after the log it reports to
 
     std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<Component>> starting; // the ones runStarts is going through
@@ -271,7 +263,12 @@ template <class T>
 T& Engine::shared() {
     size_t slot = detail::sharedSlot<T>();
     if (slot >= sharedState.size()) sharedState.resize(slot + 1);
-    if (!sharedState[slot]) sharedState[slot] = std::make_shared<T>();
+    if (!sharedState[slot]) {
+        if constexpr (std::is_constructible_v<T, Engine&>)
+            sharedState[slot] = std::make_shared<T>(*this);
+        else
+            sharedState[slot] = std::make_shared<T>();
+    }
     return *static_cast<T*>(sharedState[slot].get());
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <cmath>
 
 namespace cr {
@@ -21,11 +20,6 @@ struct RectF {
     float yMax() const { return y + h; }
     Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
     bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
-    RectF intersect(const RectF& o) const {
-        float nx = std::max(x, o.x), ny = std::max(y, o.y);
-        float nx2 = std::min(xMax(), o.xMax()), ny2 = std::min(yMax(), o.yMax());
-        return {nx, ny, std::max(0.f, nx2 - nx), std::max(0.f, ny2 - ny)};
-    }
     friend bool operator==(const RectF&, const RectF&) = default;
 };
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <deque>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -467,16 +466,9 @@ Object* DevelopmentHost::layer() const {
 }
 
 namespace {
-// Argument kinds of every method the host takes: i for an int, s for a string.
-const std::unordered_map<std::string_view, std::string_view> signatures{
-    {"showBanner", ""},  {"showInsert", ""},   {"showInsertSzie", "i"},       {"FullScreenVideo", ""},
-    {"showVideo", ""},   {"showNative", "iii"}, {"hideNative", ""},           {"showNativeImage_self", ""},
-    {"nativeImageBtnClicked_self", ""},         {"onEvent", "s"},             {"yszc", ""},
-    {"more", ""},        {"enterNaltoGameCenter", ""},                        {"slts", "is"},
-    {"exitGame", ""},    {"androidToast", "s"},
-};
+using Args = const std::vector<HostArg>&;
 
-bool fits(std::string_view kinds, const std::vector<HostArg>& args) {
+bool fits(std::string_view kinds, Args args) {
     if (kinds.size() != args.size()) return false;
     for (size_t i = 0; i < args.size(); ++i)
         if ((kinds[i] == 'i') != std::holds_alternative<int32_t>(args[i])) return false;
@@ -488,60 +480,69 @@ std::string kindsText(std::string_view kinds) {
     for (char k : kinds) out += std::string(out.empty() ? "" : ", ") + (k == 'i' ? "int" : "string");
     return "(" + out + ")";
 }
+
+std::string textAt(Args args, size_t i) { return std::get<std::string>(args[i]); }
+int32_t numberAt(Args args, size_t i) { return std::get<int32_t>(args[i]); }
 } // namespace
 
-void DevelopmentHost::callStatic(const std::string& className, const std::string& method,
-                                 const std::vector<HostArg>& args) {
+void DevelopmentHost::callStatic(const std::string& className, const std::string& method, Args args) {
+    // Every method the host takes, once: its argument kinds (i for an int, s for a string)
+    // and what it does.
+    struct Method {
+        std::string_view name;
+        std::string_view kinds;
+        bool advert; // a placeholder drawn only when --dev-host-ads asks for one
+        void (*run)(DevelopmentHost& host, DevelopmentLayer& layer, Args args);
+    };
+    static constexpr Method methods[] = {
+        {"showBanner", "", true, [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showBanner(); }},
+        {"showInsert", "", true,
+         [](DevelopmentHost& h, DevelopmentLayer& l, Args) {
+             l.showInterstitial(l.tr("Interstitial"), h.config.fullScreenInterstitials);
+         }},
+        {"showInsertSzie", "i", true,
+         [](DevelopmentHost& h, DevelopmentLayer& l, Args a) {
+             l.showInterstitial(l.tr("Interstitial, size {0}", std::to_string(numberAt(a, 0))),
+                                h.config.fullScreenInterstitials);
+         }},
+        {"FullScreenVideo", "", true,
+         [](DevelopmentHost& h, DevelopmentLayer& l, Args) {
+             l.showInterstitial(l.tr("Full-screen video"), h.config.fullScreenInterstitials);
+         }},
+        {"showVideo", "", false, [](DevelopmentHost& h, DevelopmentLayer& l, Args) { l.playVideo(h.config.video); }},
+        // This host draws no native adverts of its own.
+        {"showNative", "iii", false,
+         [](DevelopmentHost& h, DevelopmentLayer&, Args a) { h.engine().log().line("development host: " + describeCall("showNative", a)); }},
+        {"hideNative", "", false,
+         [](DevelopmentHost& h, DevelopmentLayer&, Args a) { h.engine().log().line("development host: " + describeCall("hideNative", a)); }},
+        {"showNativeImage_self", "", false,
+         [](DevelopmentHost& h, DevelopmentLayer& l, Args) { l.afterNetworkWait([&h] { h.describeNativeAdvert(); }); }},
+        {"nativeImageBtnClicked_self", "", false, [](DevelopmentHost& h, DevelopmentLayer&, Args) { h.openNativeAdvert(); }},
+        {"onEvent", "s", false,
+         [](DevelopmentHost& h, DevelopmentLayer&, Args a) { h.engine().log().line("development host: event " + textAt(a, 0)); }},
+        {"yszc", "", false, [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showPrivacyPolicy(); }},
+        {"more", "", false, [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showMoreGames(); }},
+        {"enterNaltoGameCenter", "", false, [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showGameCentre(); }},
+        {"slts", "is", false, [](DevelopmentHost&, DevelopmentLayer& l, Args a) { l.showNotice(numberAt(a, 0), textAt(a, 1)); }},
+        {"exitGame", "", false, [](DevelopmentHost& h, DevelopmentLayer&, Args) { h.engine().quit(); }},
+        {"androidToast", "s", false, [](DevelopmentHost&, DevelopmentLayer& l, Args a) { l.toast(textAt(a, 0)); }},
+    };
+
     if (className != config.hostClass)
         throw HostCallFailed("the development host has no class " + className + " (it takes calls on " +
                              config.hostClass + ")");
-    auto sig = signatures.find(method);
-    if (sig == signatures.end())
+    const Method* m = std::find_if(std::begin(methods), std::end(methods), [&](const Method& x) { return x.name == method; });
+    if (m == std::end(methods))
         throw HostCallFailed("the development host class " + className + " has no method " + method);
-    if (!fits(sig->second, args))
-        throw HostCallFailed("the development host's " + method + " takes " + kindsText(sig->second) + ", not " +
+    if (!fits(m->kinds, args))
+        throw HostCallFailed("the development host's " + method + " takes " + kindsText(m->kinds) + ", not " +
                              describeCall(method, args));
-
     DevelopmentLayer& l = ensureLayer();
     l.relabel(config.translate);
-    auto text = [&](size_t i) { return std::get<std::string>(args[i]); };
-    auto number = [&](size_t i) { return std::get<int32_t>(args[i]); };
-    const bool placeholder =
-        method == "showBanner" || method == "showInsert" || method == "showInsertSzie" || method == "FullScreenVideo";
-    if (placeholder && !config.drawAdverts) {
+    if (m->advert && !config.drawAdverts)
         engine().log().line("development host: " + describeCall(method, args) + ", not drawn (--dev-host-ads small|full)");
-    } else if (method == "showBanner") {
-        l.showBanner();
-    } else if (method == "showInsert") {
-        l.showInterstitial(l.tr("Interstitial"), config.fullScreenInterstitials);
-    } else if (method == "showInsertSzie") {
-        l.showInterstitial(l.tr("Interstitial, size {0}", std::to_string(number(0))), config.fullScreenInterstitials);
-    } else if (method == "FullScreenVideo") {
-        l.showInterstitial(l.tr("Full-screen video"), config.fullScreenInterstitials);
-    } else if (method == "showVideo") {
-        l.playVideo(config.video);
-    } else if (method == "androidToast") {
-        l.toast(text(0));
-    } else if (method == "enterNaltoGameCenter") {
-        l.showGameCentre();
-    } else if (method == "more") {
-        l.showMoreGames();
-    } else if (method == "yszc") {
-        l.showPrivacyPolicy();
-    } else if (method == "slts") {
-        l.showNotice(number(0), text(1));
-    } else if (method == "exitGame") {
-        engine().quit();
-    } else if (method == "onEvent") {
-        engine().log().line("development host: event " + text(0));
-    } else if (method == "showNativeImage_self") {
-        l.afterNetworkWait([this] { describeNativeAdvert(); });
-    } else if (method == "nativeImageBtnClicked_self") {
-        openNativeAdvert();
-    } else {
-        // "showNative" and "hideNative": this host draws no native adverts of its own.
-        engine().log().line("development host: " + describeCall(method, args));
-    }
+    else
+        m->run(*this, l, args);
 }
 
 void DevelopmentHost::describeNativeAdvert() {

@@ -12,6 +12,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/resources/ImageLibrary.h"
 #include "platform/ui/DrawPass.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/resources/ImageLibrary.h"
+#include "platform/resources/Picture.h"
 
 namespace cr {
 namespace {
@@ -25,7 +26,10 @@ long bigEndian(std::string_view b, size_t at, int count) {
 // The size a PNG or JPEG header announces, read before anything is decoded; none when the
 // header does not say, and then the bytes are not decoded either.
 std::optional<Size> announcedSize(std::string_view b, bool png) {
-    if (png) return b.size() >= 24 ? std::optional<Size>(Size{bigEndian(b, 16, 4), bigEndian(b, 20, 4)}) : std::nullopt; // IHDR
+    if (png) {
+        std::optional<PngHeader> header = pngHeader(b);
+        return header ? std::optional<Size>(Size{header->width, header->height}) : std::nullopt;
+    }
     // JPEG: the markers after the start marker, walked as the decoder walks them, up to the
     // first start-of-frame, which holds the size. Bytes between segments that are not a
     // marker are skipped, and so are fill bytes; a restart, TEM or start marker has no length.

@@ -17,14 +17,9 @@ namespace cr {
 namespace {
 
 std::optional<PixelSize> pngSize(std::string_view b) {
-    constexpr std::string_view signature{"\x89PNG\r\n\x1a\n", 8};
-    if (b.size() < 24 || b.substr(0, 8) != signature || b.substr(12, 4) != "IHDR") return std::nullopt;
-    auto be32 = [&](size_t at) {
-        uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i) v = v << 8 | uint8_t(b[at + i]);
-        return v;
-    };
-    uint32_t w = be32(16), h = be32(20);
+    std::optional<PngHeader> header = pngHeader(b);
+    if (!header) return std::nullopt;
+    uint32_t w = header->width, h = header->height;
     if (w == 0 || h == 0 || w > 1u << 30 || h > 1u << 30) return std::nullopt;
     return PixelSize{int(w), int(h)};
 }
@@ -126,6 +121,17 @@ std::unique_ptr<PictureFile> load(const Resources& content, const std::string& p
 }
 
 } // namespace
+
+std::optional<PngHeader> pngHeader(std::string_view b) {
+    constexpr std::string_view signature{"\x89PNG\r\n\x1a\n", 8};
+    if (b.size() < 24 || b.substr(0, 8) != signature || b.substr(12, 4) != "IHDR") return std::nullopt;
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | uint8_t(b[at + i]);
+        return v;
+    };
+    return PngHeader{be32(16), be32(20)};
+}
 
 std::optional<PixelSize> statedPictureSize(std::string_view bytes) {
     if (auto s = pngSize(bytes)) return s;

@@ -1,6 +1,7 @@
 #pragma once
 // A picture file as the renderer and headless code both see it: its bytes and its natural
 // size, known without drawing it.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,14 @@ struct PixelSize {
     int h = 0;
     friend bool operator==(PixelSize, PixelSize) = default;
 };
+
+// The width and height a PNG's header chunk states, as it states them; nothing when the bytes
+// do not start with the PNG signature and that chunk.
+struct PngHeader {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+std::optional<PngHeader> pngHeader(std::string_view bytes);
 
 // The natural size that a PNG header or an SVG root element states (SVG: width and height in
 // plain numbers or px, else the viewBox), read without decoding; nothing when the bytes do

@@ -31,13 +31,6 @@ int32_t SettingsStore::getInt(const std::string& key) const { return get<int32_t
 float SettingsStore::getFloat(const std::string& key) const { return get<float>(key); }
 std::string SettingsStore::getString(const std::string& key) const { return get<std::string>(key); }
 
-std::optional<std::string> SettingsStore::findString(const std::string& key) const {
-    const auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    const std::string* value = std::get_if<std::string>(&it->second);
-    return value ? *value : std::string();
-}
-
 void SettingsStore::setInt(const std::string& key, int32_t value) { set(key, value); }
 void SettingsStore::setFloat(const std::string& key, float value) { set(key, value); }
 void SettingsStore::setString(const std::string& key, const std::string& value) { set(key, value); }

@@ -71,8 +71,6 @@ public:
     int32_t getInt(const std::string& key) const;
     float getFloat(const std::string& key) const;
     std::string getString(const std::string& key) const;
-    // getString with one look-up, and none for an absent key.
-    std::optional<std::string> findString(const std::string& key) const;
 
     // Setting a key with another kind replaces its kind.
     void setInt(const std::string& key, int32_t value);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/scene/SceneManager.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -158,13 +159,13 @@ TEST_F(EngineTest, SceneLoadHappensAtFrameEndAndSurvivorsStay) {
     engine.surviveLoads(*find("Keeper"));
     Ref<Object> goner = find("Goner");
     world.frames(1);
-    engine.loadScene(0);
+    SceneManager::of(engine).loadScene(0);
     EXPECT_TRUE(goner) << "the load waits for the end of the frame";
     world.frames(1);
     EXPECT_FALSE(goner);
     EXPECT_NE(find("Keeper"), nullptr);
     EXPECT_NE(find("Canvas"), nullptr);
-    EXPECT_EQ(engine.activeBuildIndex(), 0);
+    EXPECT_EQ(SceneManager::of(engine).activeBuildIndex(), 0);
 }
 
 // Records each commit's keys and whether the shipped scene was loaded at that moment.
@@ -205,7 +206,7 @@ TEST_F(EngineTest, TheWritesOfAFrameCommitTogetherAtItsEndBeforeASceneLoad) {
 
     recorder.setString("InvId0", "e-e-e");
     recorder.setFloat("Balance", 2);
-    engine.loadScene(0);
+    SceneManager::of(engine).loadScene(0);
     world.frames(1);
     ASSERT_EQ(recorder.batches.size(), 2u);
     EXPECT_EQ(recorder.batches[1].keys, (std::vector<std::string>{"Balance", "InvId0"}));

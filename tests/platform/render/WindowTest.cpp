@@ -11,6 +11,7 @@
 #include <SDL_image.h>
 
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Window.h"
 #include "platform/storage/TempDir.h"

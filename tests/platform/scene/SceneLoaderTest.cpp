@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Panel.h"
@@ -268,13 +269,13 @@ TEST_F(SceneLoaderTest, ALoadSeesTheFilesAsTheyAreNow) {
 
 TEST_F(SceneLoaderTest, EveryShippedSceneLoadsAndRuns) {
     world.useShippedScenes();
-    const auto& scenes = world.engine.buildList().scenes;
+    const auto& scenes = SceneManager::of(world.engine).buildList().scenes;
     ASSERT_GE(scenes.size(), 2u);
     for (int i = 0; i < static_cast<int>(scenes.size()); ++i) {
         SCOPED_TRACE(scenes[static_cast<size_t>(i)]);
-        world.engine.loadSceneNow(i);
+        SceneManager::of(world.engine).loadSceneNow(i);
         world.frames(3);
-        EXPECT_EQ(world.engine.activeBuildIndex(), i);
+        EXPECT_EQ(SceneManager::of(world.engine).activeBuildIndex(), i);
     }
 }
 

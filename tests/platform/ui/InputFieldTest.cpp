@@ -3,6 +3,7 @@
 #include <limits>
 #include <variant>
 
+#include "platform/input/Input.h"
 #include "platform/render/NullPainter.h"
 #include "platform/ui/DrawPass.h"
 #include "platform/ui/InputField.h"

@@ -1,4 +1,4 @@
-#include "menus/Notice.h"
+#include "services/Notice.h"
 
 #include "platform/core/Object.h"
 

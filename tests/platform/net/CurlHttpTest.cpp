@@ -1,10 +1,11 @@
-#include "platform/net/HttpClient.h"
+#include "platform/net/CurlHttp.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "platform/net/Http.h"
 #include "support/FetchOwner.h"
 #include "support/LoopbackServer.h"
 #include "support/Pictures.h"
@@ -24,13 +25,15 @@ FetchLimits shortLimits(std::chrono::milliseconds transfer = 5000ms) {
     return l;
 }
 
-struct HttpClientTest : ::testing::Test {
+struct CurlHttpTest : ::testing::Test {
     test::TestWorld world;
     test::LoopbackServer server;
-    HttpClient client{world.log()}; // after the server: its transfers end before the server goes
+    CurlHttp curl; // after the server: its transfers end before the server goes
+    Engine::Installed curlIn = world.engine.install(curl);
+    Http& client = world.engine.http();
     FetchOwner* owner = nullptr;
 
-    HttpClientTest() {
+    CurlHttpTest() {
         auto& http = server.http;
         http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         http.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
@@ -106,7 +109,7 @@ struct HttpClientTest : ::testing::Test {
     }
 };
 
-TEST_F(HttpClientTest, TheLimitsHoldWhileTheReplyArrives) {
+TEST_F(CurlHttpTest, TheLimitsHoldWhileTheReplyArrives) {
     struct Row {
         std::string url;
         FetchLimits limits;
@@ -120,7 +123,7 @@ TEST_F(HttpClientTest, TheLimitsHoldWhileTheReplyArrives) {
     picture.connectTimeout = 1000ms;
     std::vector<Row> rows = {
         {server.url("/hello"), shortLimits(), 200, "", 5, "hello"},
-        {server.url("/agent"), shortLimits(), 200, "", HttpClient::userAgent().size(), "caseroll/" CASEROLL_VERSION},
+        {server.url("/agent"), shortLimits(), 200, "", CurlHttp::userAgent().size(), "caseroll/" CASEROLL_VERSION},
         {server.url("/fail"), shortLimits(), 500, "HTTP 500", 6, "broken"},
         {server.url("/nowhere"), shortLimits(), 404, "HTTP 404", 0, nullptr},
         {server.url("/stall"), shortLimits(300ms), 0, "timed out", 0, ""},
@@ -155,7 +158,7 @@ TEST_F(HttpClientTest, TheLimitsHoldWhileTheReplyArrives) {
     }
 }
 
-TEST_F(HttpClientTest, AFetchedPictureArrivesDecodedAndAnythingElseAsAnError) {
+TEST_F(CurlHttpTest, AFetchedPictureArrivesDecodedAndAnythingElseAsAnError) {
     struct Row {
         const char* path;
         int width; // 0: no picture
@@ -179,7 +182,7 @@ TEST_F(HttpClientTest, AFetchedPictureArrivesDecodedAndAnythingElseAsAnError) {
     }
 }
 
-TEST_F(HttpClientTest, AServerWhoseCertificateNobodyVouchesForIsRefused) {
+TEST_F(CurlHttpTest, AServerWhoseCertificateNobodyVouchesForIsRefused) {
     test::SelfSignedCertificate certificate;
     test::LoopbackServer tls(certificate);
     tls.http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
@@ -200,7 +203,7 @@ TEST_F(HttpClientTest, AServerWhoseCertificateNobodyVouchesForIsRefused) {
     EXPECT_NE(got->error.find("certificate"), std::string::npos) << got->error;
 }
 
-TEST_F(HttpClientTest, AStalledFetchHoldsUpNoFrameAndIsAbandonedWithItsOwner) {
+TEST_F(CurlHttpTest, AStalledFetchHoldsUpNoFrameAndIsAbandonedWithItsOwner) {
     bool ran = false;
     client.fetch(*owner, server.url("/stall?key=hunter2&id=7"), shortLimits(), [&](const FetchResult&) { ran = true; });
     for (int i = 0; i < 3; ++i) client.deliver();
@@ -213,7 +216,7 @@ TEST_F(HttpClientTest, AStalledFetchHoldsUpNoFrameAndIsAbandonedWithItsOwner) {
     EXPECT_FALSE(ran);
 }
 
-TEST_F(HttpClientTest, ACompletionRunsOnlyWhileItsOwnerIsAliveAndActive) {
+TEST_F(CurlHttpTest, ACompletionRunsOnlyWhileItsOwnerIsAliveAndActive) {
     FetchOwner* destroyed = addOwner("Destroyed");
     FetchOwner* hidden = addOwner("Hidden");
     FetchOwner* disabled = addOwner("Disabled");
@@ -227,7 +230,7 @@ TEST_F(HttpClientTest, ACompletionRunsOnlyWhileItsOwnerIsAliveAndActive) {
     EXPECT_EQ(ran, std::vector<std::string>{"Fetcher"});
 }
 
-TEST_F(HttpClientTest, ANewerFetchOfTheSameKeySupersedesAndACancelledOneNeverCompletes) {
+TEST_F(CurlHttpTest, ANewerFetchOfTheSameKeySupersedesAndACancelledOneNeverCompletes) {
     FetchOwner* other = addOwner("Other");
     std::vector<std::string> ran;
     auto note = [&ran](std::string what) { return [&ran, what](const FetchResult& r) { ran.push_back(what + ":" + r.body); }; };
@@ -243,7 +246,7 @@ TEST_F(HttpClientTest, ANewerFetchOfTheSameKeySupersedesAndACancelledOneNeverCom
     EXPECT_EQ(ran, (std::vector<std::string>{"avatar:broken", "new profile:hello", "other's profile:hello"}));
 }
 
-TEST_F(HttpClientTest, ACompletionMayFetchAgain) {
+TEST_F(CurlHttpTest, ACompletionMayFetchAgain) {
     std::vector<std::string> bodies;
     client.fetch(*owner, server.url("/hello"), shortLimits(), [&](const FetchResult& first) {
         bodies.push_back(first.body);
@@ -253,7 +256,7 @@ TEST_F(HttpClientTest, ACompletionMayFetchAgain) {
     EXPECT_EQ(bodies, (std::vector<std::string>{"hello", "arrived"}));
 }
 
-TEST_F(HttpClientTest, AFailureIsLoggedWithTheSecretsMasked) {
+TEST_F(CurlHttpTest, AFailureIsLoggedWithTheSecretsMasked) {
     client.fetch(*owner, server.url("/fail?api_key=hunter2&steamids=7&access_token=abc%20def"), shortLimits(),
                  [](const FetchResult&) {});
     settle();

@@ -1,29 +1,27 @@
-#include "platform/net/HttpClient.h"
+#include "platform/net/CurlHttp.h"
 
 #include <curl/curl.h>
 
-#include <algorithm>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/RuntimeLibrary.h"
 #include "platform/net/Url.h"
-#include "platform/reflect/TypeInfo.h"
 
 namespace cr {
 
-struct HttpClient::Request {
+struct CurlHttp::Request {
     FetchTicket ticket;
     std::string url;
     FetchLimits limits;
-    bool decode;
+    bool picture;
 };
 
 // libcurl is loaded with the first fetch, not with the program: it brings some twenty-five
 // libraries (TLS, Kerberos, LDAP, ...) whose loading and memory every run would pay for, and
 // most runs fetch nothing.
-struct HttpClient::Curl {
+struct CurlHttp::Curl {
     decltype(&::curl_global_init) global_init;
     decltype(&::curl_easy_init) easy_init;
     decltype(&::curl_easy_setopt) easy_setopt;
@@ -45,8 +43,8 @@ namespace {
 
 // Loaded once and kept for the process; throws when the library or one of its functions is
 // missing.
-const HttpClient::Curl& loadCurl() try {
-    return loadedOnce<HttpClient::Curl>("libcurl", "libcurl.so.4", [](RuntimeLibrary& lib, HttpClient::Curl& c) {
+const CurlHttp::Curl& loadCurl() try {
+    return loadedOnce<CurlHttp::Curl>("libcurl", "libcurl.so.4", [](RuntimeLibrary& lib, CurlHttp::Curl& c) {
         lib.find(c.global_init, "curl_global_init");
         lib.find(c.easy_init, "curl_easy_init");
         lib.find(c.easy_setopt, "curl_easy_setopt");
@@ -73,7 +71,7 @@ struct Transfer {
     std::size_t maxBytes = 0;
     bool decode = false;
     std::string shownUrl; // names a picture that does not decode
-    const HttpClient::Curl* curl = nullptr;
+    const CurlHttp::Curl* curl = nullptr;
     CURL* easy = nullptr;
     std::string body;
     bool tooLarge = false;
@@ -85,12 +83,6 @@ struct Transfer {
 };
 
 const char* const webOnly = "http,https";
-
-FetchResult failedWith(const std::string& why) {
-    FetchResult r;
-    r.error = why;
-    return r;
-}
 
 // A reply without Content-Length passes CURLOPT_MAXFILESIZE, so the cap is checked here too.
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -105,32 +97,24 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 }
 
 FetchResult resultOf(Transfer& t, CURLcode code) {
+    long status = 0;
+    t.curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     FetchResult r;
-    t.curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
-    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        r.error = "the reply is larger than " + std::to_string(t.maxBytes) + " bytes";
-    } else if (code != CURLE_OK) {
-        r.error = *t.errorText ? t.errorText : t.curl->easy_strerror(code);
-    } else {
-        r.body = std::move(t.body);
-        // curl counts any complete reply as a success, a 404 or a 500 too.
-        if (r.status < 200 || r.status > 299) r.error = "HTTP " + std::to_string(r.status);
-    }
-    if (t.decode && r.ok()) {
-        try {
-            r.picture = MemoryPicture::decode(r.body, t.shownUrl);
-        } catch (const OperationFailed& e) {
-            r.error = e.what();
-        }
-    }
+    if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        r = FetchResult::failure("the reply is larger than " + std::to_string(t.maxBytes) + " bytes", status);
+    else if (code != CURLE_OK)
+        r = FetchResult::failure(*t.errorText ? t.errorText : t.curl->easy_strerror(code), status);
+    else
+        r = FetchResult::reply(status, std::move(t.body));
+    if (t.decode) r.decodePicture(t.shownUrl);
     return r;
 }
 
 } // namespace
 
-HttpClient::HttpClient(Log& l) : log(l) {}
+CurlHttp::CurlHttp() = default;
 
-HttpClient::~HttpClient() {
+CurlHttp::~CurlHttp() {
     if (!worker.joinable()) return;
     {
         std::lock_guard hold(lock);
@@ -141,49 +125,24 @@ HttpClient::~HttpClient() {
     if (multi) curl->multi_cleanup(multi);
 }
 
-std::string HttpClient::userAgent() { return std::string("caseroll/") + CASEROLL_VERSION; }
+std::string CurlHttp::userAgent() { return std::string("caseroll/") + CASEROLL_VERSION; }
 
-void HttpClient::startWorker() {
-    worker = std::thread([this] { work(); });
-}
-
-void HttpClient::wake() {
+void CurlHttp::wake() {
     std::lock_guard hold(lock);
     if (multi) curl->multi_wakeup(multi);
 }
 
-FetchTicket HttpClient::fetch(Component& owner, const std::string& url, const FetchLimits& limits, Completion done,
-                              const std::string& key) {
-    return start(owner, url, limits, false, std::move(done), key);
-}
-
-FetchTicket HttpClient::fetchPicture(Component& owner, const std::string& url, Completion done, const std::string& key) {
-    return start(owner, url, FetchLimits::picture(), true, std::move(done), key);
-}
-
-FetchTicket HttpClient::start(Component& owner, const std::string& url, const FetchLimits& limits, bool decode,
-                              Completion done, const std::string& key) {
-    if (!worker.joinable()) startWorker();
-    if (!key.empty()) {
-        Ref<Component> self(&owner);
-        for (auto it = pending.begin(); it != pending.end();) {
-            auto old = it++;
-            if (old->second.key == key && old->second.owner.handleId() == self.handleId()) cancel(old->first);
-        }
-    }
-    FetchTicket ticket = ++lastTicket;
-    pending.emplace(ticket, Pending{Ref<Component>(&owner), key, maskedUrl(url), std::move(done)});
+void CurlHttp::start(FetchTicket ticket, const std::string& url, const FetchLimits& limits, bool picture) {
+    if (!worker.joinable()) worker = std::thread([this] { work(); });
     {
         std::lock_guard hold(lock);
-        if (broken.empty()) submitted.push_back({ticket, url, limits, decode});
-        else finished.emplace_back(ticket, failedWith(broken));
+        if (broken.empty()) submitted.push_back({ticket, url, limits, picture});
+        else finished.emplace_back(ticket, FetchResult::failure(broken));
     }
     wake();
-    return ticket;
 }
 
-void HttpClient::cancel(FetchTicket ticket) {
-    if (!pending.erase(ticket)) return;
+void CurlHttp::cancel(FetchTicket ticket) {
     {
         std::lock_guard hold(lock);
         cancelled.push_back(ticket);
@@ -191,46 +150,13 @@ void HttpClient::cancel(FetchTicket ticket) {
     wake();
 }
 
-bool HttpClient::ownerLeft(const Pending& p) const {
-    Component* c = p.owner.get();
-    return !c || c->object().destroyRequested() || !c->isActiveAndEnabled();
+void CurlHttp::takeFinished(FinishedFetches& out) {
+    std::lock_guard hold(lock);
+    for (auto& f : finished) out.push_back(std::move(f));
+    finished.clear();
 }
 
-void HttpClient::deliver() {
-    for (auto it = pending.begin(); it != pending.end();) {
-        auto p = it++;
-        if (ownerLeft(p->second)) cancel(p->first);
-    }
-    std::vector<std::pair<FetchTicket, FetchResult>> batch;
-    {
-        std::lock_guard hold(lock);
-        batch.swap(finished);
-    }
-    for (auto& [ticket, result] : batch) {
-        auto it = pending.find(ticket);
-        if (it == pending.end()) continue; // abandoned meanwhile
-        // Out of the table before it runs: a completion may fetch again, or switch off the
-        // owner of a later one in this batch.
-        Pending p = std::move(it->second);
-        pending.erase(it);
-        if (!result.ok()) log.warn("fetch " + p.shownUrl + ": " + result.error);
-        if (ownerLeft(p)) continue;
-        Component& c = *p.owner;
-        try {
-            p.done(result);
-        } catch (const OperationFailed& e) {
-            log.warn(c.type().name + " fetch completion failed: " + e.what());
-        }
-    }
-}
-
-std::vector<std::string> HttpClient::inFlight() const {
-    std::vector<std::string> out;
-    for (const auto& [ticket, p] : pending) out.push_back(p.shownUrl);
-    return out;
-}
-
-void HttpClient::work() {
+void CurlHttp::work() {
     // libcurl is loaded and started here, so that the first fetch costs the loop nothing.
     try {
         const Curl& c = loadCurl();
@@ -248,7 +174,7 @@ void HttpClient::work() {
         // Every fetch, asked for already or later, fails with the reason.
         std::lock_guard hold(lock);
         broken = e.what();
-        for (const Request& r : submitted) finished.emplace_back(r.ticket, failedWith(broken));
+        for (const Request& r : submitted) finished.emplace_back(r.ticket, FetchResult::failure(broken));
         submitted.clear();
         return;
     }
@@ -272,7 +198,7 @@ void HttpClient::work() {
             auto t = std::make_unique<Transfer>();
             t->ticket = r.ticket;
             t->maxBytes = r.limits.maxBytes;
-            t->decode = r.decode;
+            t->decode = r.picture;
             t->shownUrl = maskedUrl(r.url);
             t->curl = curl;
             t->easy = curl->easy_init();

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "menus/AudiosManager.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
+#include "services/AudiosManager.h"
 
 namespace cr {
 namespace {

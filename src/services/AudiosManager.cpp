@@ -1,4 +1,4 @@
-#include "menus/AudiosManager.h"
+#include "services/AudiosManager.h"
 
 #include "platform/audio/AudioOut.h"
 #include "platform/core/Engine.h"
