@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/AssetsPath.h"
+#include "app/FrameLoop.h"
 #include "localisation/FileManager.h"
 #include "localisation/LanguageConfig.h"
 #include "localisation/LanguageManager.h"
@@ -36,7 +37,7 @@ int extractTexts(const std::filesystem::path& assets, const std::string& file) {
     FileManager::addRootText(*manager);
     for (int index = 0; index < static_cast<int>(engine.buildList().scenes.size()); ++index) {
         engine.loadSceneNow(index);
-        engine.frame(1.f / 60); // first runs fill the lists from their templates
+        engine.frame(frameStep); // first runs fill the lists from their templates
         for (auto& root : engine.roots()) FileManager::partText(*root);
     }
     return static_cast<int>(run.addht.size() - known);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/AssetsPath.h"
+#include "app/FrameLoop.h"
 #include "app/Numbers.h"
 #include "game/CasesSort.h"
 #include "game/Rarity.h"
@@ -57,8 +58,6 @@ struct Tally {
     }
 };
 
-constexpr float step = 1.f / 60;
-
 // One engine with its own store and a pristine screen, kept asleep; every opening runs on a
 // fresh copy of it, as every opening in the game runs on a freshly loaded screen. An engine
 // lives on one thread: each worker makes its own.
@@ -82,12 +81,12 @@ public:
         engine.random().seed(Random::streamSeed(Random::streamSeed(run.seed, static_cast<uint64_t>(caseIndex)), static_cast<uint64_t>(n)));
         Object* screen = engine.instantiate(*pristine, pristine->worldPosition(), nullptr);
         store.setInt(numberedKey("key", caseIndex), 1);
-        engine.frame(step); // the screen's start-up
+        engine.frame(frameStep); // the screen's start-up
         CasesSort& cs = *screen->getComponent<CasesSort>();
         cs.caseOpenButton(caseIndex);
         long frames = 0;
         while (!cs.dropedWeaponPanel->activeSelf()) {
-            engine.frame(step);
+            engine.frame(frameStep);
             if (++frames > 60L * 120) throw std::runtime_error(format("opening %ld of case %d did not stop within 120 s", n, caseIndex));
         }
         into.frames += frames;
@@ -199,7 +198,7 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
                 odds.levelDrops[static_cast<size_t>(l)] += drops;
             }
         out.odds.cases.push_back(std::move(odds));
-        out.meanRollSeconds.push_back(static_cast<double>(tallies[i].frames) * step / static_cast<double>(run.openings));
+        out.meanRollSeconds.push_back(static_cast<double>(tallies[i].frames) * frameStep / static_cast<double>(run.openings));
     }
     return out;
 }

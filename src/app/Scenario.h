@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/FrameLoop.h"
 #include "platform/core/Engine.h"
 
 namespace cr {
@@ -17,7 +18,7 @@ class PictureServer;
 
 class Scenario {
 public:
-    static constexpr float step = 1.f / 60;
+    static constexpr float step = frameStep;
 
     explicit Scenario(Engine& e);
     ~Scenario();

@@ -1,0 +1,47 @@
+#include "app/FrameLoop.h"
+
+#include <algorithm>
+
+namespace cr {
+
+void FrameLoop::run(long frames, const std::string& screenshot) {
+    double last = pace.now();
+    double behind = 0; // real time not yet run as frames
+    bool idle = false;
+    bool shot = screenshot.empty();
+    long ran = 0;
+    const auto catchUp = [&] {
+        const double now = pace.now();
+        behind += now - last;
+        last = now;
+    };
+    const auto more = [&] { return !engine.quitRequested() && (!frames || ran < frames); };
+    while (more()) {
+        if (idle) screen.waitEvents(std::min(idleWait, engine.nextDelayedCallIn()));
+        catchUp();
+        // Nothing changes between two steps: a loop that comes early waits for the next one.
+        if (behind < frameStep) {
+            pace.sleep(frameStep - behind);
+            catchUp();
+        }
+        // At least one step, or the events pumped now would be lost to the next pump.
+        const int due = std::clamp(static_cast<int>(behind / frameStep + 1e-6), 1, maxStepsPerLoop);
+        behind -= due * static_cast<double>(frameStep);
+        if (behind >= frameStep) behind = 0; // a stall: the time beyond the cap is not made up
+        screen.pumpEvents(engine);
+        for (int i = 0; i < due && more(); ++i, ++ran) {
+            engine.frame(frameStep);
+            engine.input().beginFrame(); // an event's edge is seen by one frame
+        }
+        const bool takeShot = !shot && engine.time().unscaledTime >= 1.0;
+        idle = !screen.drawIfChanged(engine, takeShot);
+        if (idle) continue;
+        if (takeShot) {
+            screen.savePng(screenshot);
+            shot = true;
+        }
+        screen.present();
+    }
+}
+
+} // namespace cr
