@@ -25,13 +25,16 @@ void FrameLoop::run(long frames, const std::string& screenshot) {
             catchUp();
         }
         // At least one step, or the events pumped now would be lost to the next pump.
-        const int due = std::clamp(static_cast<int>(behind / frameStep + 1e-6), 1, maxStepsPerLoop);
-        behind -= due * static_cast<double>(frameStep);
-        if (behind >= frameStep) behind = 0; // a stall: the time beyond the cap is not made up
+        const int due = std::max(1, static_cast<int>(behind / frameStep + 1e-6));
         screen.pumpEvents(engine);
-        for (int i = 0; i < due && more(); ++i, ++ran) {
-            engine.frame(frameStep);
+        // A stall reaches the engine as one long frame: timers count all of it, and the roll
+        // steps by a tenth of a second at most (Time::steadyDeltaTime).
+        const bool stall = due > maxStepsPerLoop;
+        for (int i = 0; i < (stall ? 1 : due) && more(); ++i, ++ran) {
+            const double step = stall ? behind : frameStep;
+            engine.frame(static_cast<float>(step));
             engine.input().beginFrame(); // an event's edge is seen by one frame
+            behind -= step;
         }
         const bool takeShot = !shot && engine.time().unscaledTime >= 1.0;
         idle = !screen.drawIfChanged(engine, takeShot);

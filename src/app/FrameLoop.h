@@ -34,9 +34,10 @@ public:
         virtual void sleep(double seconds) = 0;
     };
 
-    // After a stall (a dragged window, a breakpoint) the game goes on from where it was
-    // rather than racing through the time it missed.
-    static constexpr int maxStepsPerLoop = 6;
+    // A loop that came late (a busy machine) catches up by up to a quarter of a second of
+    // steps. More behind than that is a stall (a dragged window, a breakpoint): rather than
+    // racing through the steps it missed, the engine gets one frame of all of it.
+    static constexpr int maxStepsPerLoop = 15;
     // How long at most the loop waits while nothing on screen changes: changes that come with
     // time in update() (a countdown, an advert's pacing) show within this; a delayed call runs
     // when it is due, and the frame after an event is drawn at once.

@@ -56,6 +56,7 @@ struct FakeDisplay final : FrameLoop::Screen, FrameLoop::Pace {
         }
     }
     bool drawIfChanged(Engine& engine, bool force) override {
+        longestFrame = std::max(longestFrame, engine.time().unscaledDeltaTime);
         drawTree(engine, frame);
         if (!force && frame.sameFrame(shown)) return false;
         std::swap(frame, shown);
@@ -75,6 +76,7 @@ struct FakeDisplay final : FrameLoop::Screen, FrameLoop::Pace {
     int clicks = 0;
     int presents = 0;
     float longestWait = 0;
+    float longestFrame = 0; // the last frame before a draw
     bool presented = false;
     std::vector<long> pumps;             // the frame count at each pump
     std::vector<long> stepsAfterPresent; // frames run from a pump to the pump after its present
@@ -124,36 +126,54 @@ std::string underScript(uint64_t seed) {
 }
 
 TEST(FrameLoop, AnyDisplayRateGivesTheScriptsDrops) {
-    struct Row {
-        double rate;
-        double stallAt, stall; // seconds of the display's clock
-    };
-    const Row rows[] = {{30, 0, 0}, {60, 0, 0}, {144, 0, 0}, {50, 0, 0}, {30, 3, 2}};
     std::vector<std::string> seen;
     for (uint64_t seed : {3u, 11u, 12u}) {
         const std::string want = underScript(seed);
         ASSERT_EQ(want.rfind("drop ", 0), 0u) << want;
         seen.push_back(want);
-        for (const Row& r : rows) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(r.rate) + " presents a second" +
-                         (r.stall ? ", a stall" : ""));
+        for (double rate : {30.0, 60.0, 144.0, 50.0, 20.0}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(rate) + " presents a second");
             Game game(seed);
-            FakeDisplay display(game.script, r.rate, r.stallAt, r.stall);
+            FakeDisplay display(game.script, rate, 0, 0);
             FrameLoop(game.world.engine, display, display).run(runFrames);
             EXPECT_EQ(game.outcome(), want);
             EXPECT_EQ(game.world.engine.time().frameCount, runFrames);
             EXPECT_EQ(display.clicks, 2);
+            EXPECT_FLOAT_EQ(display.longestFrame, frameStep);
             // One draw a loop, and no more loops than the display refreshes.
-            EXPECT_LE(display.presents, static_cast<int>(std::ceil(display.clock * std::min(r.rate, 60.0))) + 1);
-            // While it draws, the frames a refresh asks for; after the stall, no more than the cap.
+            EXPECT_LE(display.presents, static_cast<int>(std::ceil(display.clock * std::min(rate, 60.0))) + 1);
+            // While it draws, the frames a refresh asks for.
             const long most = *std::max_element(display.stepsAfterPresent.begin(), display.stepsAfterPresent.end());
-            EXPECT_EQ(most, r.stall ? FrameLoop::maxStepsPerLoop : static_cast<long>(std::ceil(60 / r.rate)));
-            // The stall's time is not made up: the game is behind the display's clock by it.
-            EXPECT_NEAR(game.world.engine.time().unscaledTime + r.stall, display.clock, 0.2);
+            EXPECT_EQ(most, static_cast<long>(std::ceil(60 / rate)));
+            EXPECT_NEAR(game.world.engine.time().unscaledTime, display.clock, FrameLoop::idleWait + 0.01);
         }
     }
     EXPECT_NE(seen[0], seen[1]); // else the comparison could not tell one opening from another
     EXPECT_NE(seen[1], seen[2]);
+}
+
+// A stall reaches the engine as one long frame, as it always did: timers count all of it, the
+// roll clamps its own step and still ends on a tile; a late loop short of a stall catches up
+// in steps.
+TEST(FrameLoop, AStallIsOneFrameOfAllOfItAndALateLoopCatchesUpInSteps) {
+    struct Row {
+        double stall;
+        float longestFrame;
+        long mostSteps; // in one loop
+    };
+    const Row rows[] = {{2.0, 2.0f + frameStep, 1}, {0.2, frameStep, 12}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.stall) + " s late");
+        Game game(11);
+        FakeDisplay display(game.script, 60, 3, r.stall);
+        FrameLoop(game.world.engine, display, display).run(runFrames);
+        EXPECT_NEAR(display.longestFrame, r.longestFrame, 0.02);
+        EXPECT_EQ(*std::max_element(display.stepsAfterPresent.begin(), display.stepsAfterPresent.end()), r.mostSteps);
+        EXPECT_NEAR(game.world.engine.time().unscaledTime, display.clock, FrameLoop::idleWait + 0.01);
+        EXPECT_EQ(game.world.engine.time().frameCount, runFrames);
+        EXPECT_EQ(game.outcome().rfind("drop ", 0), 0u) << game.outcome();
+        EXPECT_EQ(game.world.store.getInt("CasesAll"), 1);
+    }
 }
 
 // With the roll over and nothing moving, the loop waits instead of drawing: at most the idle
