@@ -6,7 +6,7 @@ namespace cr {
 
 void FrameLoop::run(long frames, const std::string& screenshot) {
     double last = pace.now();
-    double behind = 0; // real time not yet run as frames
+    double behind = frameStep; // real time not yet run as frames: the first frame runs at once
     bool idle = false;
     bool shot = screenshot.empty();
     long ran = 0;
