@@ -3,17 +3,19 @@
 #include <SDL.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <memory>
+#include <thread>
 
 #include "app/AssetsPath.h"
 #include "app/Config.h"
+#include "app/FrameLoop.h"
 #include "app/Scenario.h"
 #include "channel/ADManager.h"
 #include "game/Journal.h"
@@ -121,10 +123,30 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
     return 0;
 }
 
-// How often at least the engine runs while nothing on screen changes: changes that come with
-// time in update() (a countdown, an advert's pacing) show within this; a delayed call runs when
-// it is due, and the frame after a change is drawn at once.
-constexpr float idleStep = 0.05f;
+// The window as the frame loop's screen. `shown` runs after the first present, which does not
+// wait for the sound device to settle.
+class WindowScreen final : public FrameLoop::Screen {
+public:
+    WindowScreen(Window& w, std::function<void()> shown) : window(w), firstShown(std::move(shown)) {}
+    void pumpEvents(Engine& engine) override { window.pumpEvents(engine); }
+    void waitEvents(float seconds) override { window.waitEvents(seconds); }
+    bool drawIfChanged(Engine& engine, bool force) override { return window.drawIfChanged(engine, force); }
+    void present() override {
+        window.present();
+        if (firstShown) std::exchange(firstShown, {})();
+    }
+    void savePng(const std::string& file) override { window.savePng(file); }
+
+private:
+    Window& window;
+    std::function<void()> firstShown;
+};
+
+class SteadyPace final : public FrameLoop::Pace {
+public:
+    double now() override { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+    void sleep(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+};
 
 // The window's size, place and full screen between runs: not the player's game, so not in the
 // data folder or the save.
@@ -142,28 +164,9 @@ void sayStart(Engine& e, const Options& o, const std::string& video, const std::
 
 int runWindow(Engine& engine, const Options& o, SdlMixerAudio& mixer) {
     Window window(engine.log(), {o.width, o.height, windowStateFile(), engine.resources().root() / "sprites/ui/logo.svg"});
-    auto last = std::chrono::steady_clock::now();
-    bool shot = o.screenshot.empty();
-    bool idle = false;
-    for (int shown = 0; !engine.quitRequested() && (!o.frames || shown < o.frames); ++shown) {
-        if (idle) window.waitEvents(std::min(idleStep, engine.nextDelayedCallIn()));
-        window.pumpEvents(engine);
-        auto now = std::chrono::steady_clock::now();
-        // The real time, also after a stall: timers keep their pace, and the roll clamps its
-        // own step (Time::steadyDeltaTime).
-        engine.frame(std::chrono::duration<float>(now - last).count());
-        last = now;
-        bool takeShot = !shot && engine.time().unscaledTime >= 1.0;
-        idle = !window.drawIfChanged(engine, takeShot);
-        if (idle) continue;
-        if (takeShot) {
-            window.savePng(o.screenshot);
-            shot = true;
-        }
-        window.present();
-        // After the first frame, which does not wait for the sound device to settle.
-        if (shown == 0) sayStart(engine, o, SDL_GetCurrentVideoDriver(), mixer.driver());
-    }
+    WindowScreen screen(window, [&] { sayStart(engine, o, SDL_GetCurrentVideoDriver(), mixer.driver()); });
+    SteadyPace pace;
+    FrameLoop(engine, screen, pace).run(o.frames, o.screenshot);
     return 0;
 }
 

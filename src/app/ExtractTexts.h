@@ -9,6 +9,7 @@ namespace cr {
 // label text that the phrase table does not hold yet (default file: languageconfig.txt in the
 // current folder). Returns the exit code; file and content errors throw std::runtime_error.
 int runExtractTexts(int argc, char** argv);
+std::string extractTextsUsage();
 
 // The texts of the scenes under `assets` missing from its table, as rows in `file`; returns how
 // many.

@@ -1,9 +1,9 @@
 #include "app/JournalCommand.h"
 
 #include <cstdio>
-#include <string_view>
 
 #include "app/AssetsPath.h"
+#include "app/CommandLine.h"
 #include "app/Options.h"
 #include "game/DrawTable.h"
 #include "game/Journal.h"
@@ -100,20 +100,34 @@ std::string journalCsv(const Journal& rows, const SaveRules& rules) {
     return out;
 }
 
-int runJournal(int argc, char** argv) {
+namespace {
+
+struct JournalArgs {
     bool csv = false;
     std::string dataDir = defaultDataDir();
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view word = argv[i];
-        if (word == "--csv") {
-            csv = true;
-        } else if (word == "--data-dir" && i + 1 < argc && *argv[i + 1]) {
-            dataDir = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: caseroll journal [--csv] [--data-dir DIR]\n");
-            return 2;
-        }
-    }
+};
+
+CommandLine journalCommandLine(JournalArgs& a) {
+    CommandLine c("journal", "[OPTIONS]", "The luck journal's figures, then one line per opening.");
+    c.flag("csv", "the openings as CSV with a header (the data folder's\nname goes to standard error)", a.csv)
+        .value("data-dir", "DIR", "the game's data folder, as for the game", "a folder", textInto(a.dataDir));
+    return c;
+}
+
+} // namespace
+
+std::string journalUsage() {
+    JournalArgs unused;
+    return journalCommandLine(unused).usage();
+}
+
+int runJournal(int argc, char** argv) {
+    JournalArgs a;
+    CommandLine c = journalCommandLine(a);
+    const auto words = [&]() -> std::string { return c.words.empty() ? "" : "unexpected argument " + c.words.front(); };
+    if (auto exit = c.parseOrExit(argc, argv, 2, words)) return *exit;
+    const bool csv = a.csv;
+    const std::string& dataDir = a.dataDir;
     // The CSV stays plain CSV: where it came from goes to the error stream.
     std::fprintf(csv ? stderr : stdout, "data folder: %s\n", dataDir.c_str());
     std::fflush(csv ? stderr : stdout);

@@ -1,6 +1,5 @@
 #pragma once
-// `caseroll journal [--csv] [--data-dir DIR]`: the luck journal's figures and rows, or the
-// rows as CSV.
+// `caseroll journal [OPTIONS]`: the luck journal's figures and rows, or the rows as CSV.
 #include <string>
 
 #include "app/SaveFile.h"
@@ -15,5 +14,6 @@ std::string journalCsv(const Journal& rows, const SaveRules& rules);
 
 // Returns the exit code; file errors throw std::runtime_error.
 int runJournal(int argc, char** argv);
+std::string journalUsage();
 
 } // namespace cr

@@ -13,9 +13,13 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 #include <vector>
 
 #include "app/AssetsPath.h"
+#include "app/CommandLine.h"
+#include "app/FrameLoop.h"
 #include "app/Numbers.h"
 #include "game/CasesSort.h"
 #include "game/Catalogue.h"
@@ -58,8 +62,6 @@ struct Tally {
     }
 };
 
-constexpr float step = 1.f / 60;
-
 // One engine with its own store and a pristine screen, kept asleep; every opening runs on a
 // fresh copy of it, as every opening in the game runs on a freshly loaded screen. An engine
 // lives on one thread: each worker makes its own.
@@ -81,12 +83,12 @@ public:
         engine.random().seed(Random::streamSeed(Random::streamSeed(run.seed, static_cast<uint64_t>(caseIndex)), static_cast<uint64_t>(n)));
         Object* screen = engine.instantiate(*pristine, pristine->worldPosition(), nullptr);
         store.setInt(numberedKey("key", caseIndex), 1);
-        engine.frame(step); // the screen's start-up
+        engine.frame(frameStep); // the screen's start-up
         CasesSort& cs = *screen->getComponent<CasesSort>();
         cs.caseOpenButton(caseIndex);
         long frames = 0;
         while (!cs.dropedWeaponPanel->activeSelf()) {
-            engine.frame(step);
+            engine.frame(frameStep);
             if (++frames > 60L * 120) throw std::runtime_error(format("opening %ld of case %d did not stop within 120 s", n, caseIndex));
         }
         into.frames += frames;
@@ -197,7 +199,7 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
                 odds.levelDrops[static_cast<size_t>(l)] += drops;
             }
         out.odds.cases.push_back(std::move(odds));
-        out.meanRollSeconds.push_back(static_cast<double>(tallies[i].frames) * step / static_cast<double>(run.openings));
+        out.meanRollSeconds.push_back(static_cast<double>(tallies[i].frames) * frameStep / static_cast<double>(run.openings));
     }
     return out;
 }
@@ -227,66 +229,70 @@ std::string oddsTable(const OddsMeasured& measured) {
     return out;
 }
 
-int runOdds(int argc, char** argv) {
-    long openings = 10000, jobs = std::max(1u, std::thread::hardware_concurrency());
+namespace {
+
+struct OddsArgs {
+    long openings = 10000;
+    long jobs = std::max(1u, std::thread::hardware_concurrency());
     std::optional<long> caseIndex;
     std::optional<uint64_t> seed;
-    bool all = false, json = false;
-    const auto refuse = [](const std::string& why) {
-        std::fprintf(stderr,
-                     "caseroll odds: %s\nusage: caseroll odds [--case N | --all] [--openings N] [--seed N] [--jobs N] [--json]\n",
-                     why.c_str());
-        return 2;
+    bool all = false;
+    bool json = false;
+};
+
+CommandLine oddsCommandLine(OddsArgs& a) {
+    CommandLine c("odds", "[OPTIONS]",
+                  "Real openings, headless, at the game's fixed step: the drops per rarity level and per\n"
+                  "weapon, with 95 % intervals. Progress goes to standard error when it is a terminal.");
+    c.value("case", "N", "the case to open (default 0)", "a case number from 0",
+            wholeNumberInto<long>(a.caseIndex, 0, 1000000))
+        .flag("all", "every case of the catalogue", a.all)
+        // A billion openings take hours already; more is a slip of the keyboard.
+        .value("openings", "N", "openings of each case (default 10000)", "a whole number from 1 to 1000000000",
+               wholeNumberInto(a.openings, 1, 1000000000))
+        .value("seed", "N", "repeatable draws (default: from the clock)", "a whole number from 0 to 18446744073709551615",
+               wholeNumberInto<uint64_t>(a.seed, 0, UINT64_MAX))
+        .value("jobs", "N", "engines on threads of their own (default: one a core)", "a number of threads from 1 to 1024",
+               wholeNumberInto(a.jobs, 1, 1024))
+        .flag("json", "the figures as the odds panel reads them", a.json);
+    return c;
+}
+
+} // namespace
+
+std::string oddsUsage() {
+    OddsArgs unused;
+    return oddsCommandLine(unused).usage();
+}
+
+int runOdds(int argc, char** argv) {
+    OddsArgs a;
+    CommandLine c = oddsCommandLine(a);
+    const auto words = [&]() -> std::string {
+        if (!c.words.empty()) return "unexpected argument " + c.words.front();
+        return a.all && a.caseIndex ? "--case and --all exclude each other" : "";
     };
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--all") {
-            all = true;
-            continue;
-        }
-        if (a == "--json") {
-            json = true;
-            continue;
-        }
-        const bool given = i + 1 < argc;
-        const std::string v = given ? argv[++i] : "";
-        const std::string got = given ? ", got \"" + v + "\"" : ", got nothing";
-        if (a == "--case") {
-            caseIndex = wholeNumber<long>(v, 0, 1000000);
-            if (!caseIndex) return refuse("--case expects a case number from 0" + got);
-        } else if (a == "--openings") {
-            // A billion openings take hours already; more is a slip of the keyboard.
-            auto n = wholeNumber<long>(v, 1, 1000000000);
-            if (!n) return refuse("--openings expects a whole number from 1 to 1000000000" + got);
-            openings = *n;
-        } else if (a == "--seed") {
-            seed = wholeNumber<uint64_t>(v, 0, UINT64_MAX);
-            if (!seed) return refuse("--seed expects a whole number from 0 to " + std::to_string(UINT64_MAX) + got);
-        } else if (a == "--jobs") {
-            auto n = wholeNumber<long>(v, 1, 1024);
-            if (!n) return refuse("--jobs expects a number of threads from 1 to 1024" + got);
-            jobs = *n;
-        } else {
-            return refuse("unknown option " + a);
-        }
-    }
-    if (all && caseIndex) return refuse("--case and --all exclude each other");
+    if (auto exit = c.parseOrExit(argc, argv, 2, words)) return *exit;
     OddsRun run;
     run.assets = findAssets();
-    run.caseIndex = all ? std::nullopt : std::optional<long>(caseIndex.value_or(0));
-    run.openings = openings;
-    run.seed = seed ? *seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    run.jobs = static_cast<unsigned>(jobs);
+    run.caseIndex = a.all ? std::nullopt : std::optional<long>(a.caseIndex.value_or(0));
+    run.openings = a.openings;
+    run.seed = a.seed ? *a.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    run.jobs = static_cast<unsigned>(a.jobs);
+    // A log or a pipe takes the figures, not a line redrawn twice a second.
+    const bool terminal = isatty(STDERR_FILENO) == 1;
     try {
-        OddsMeasured measured = measureOdds(run, [&](long done) { std::fprintf(stderr, "\rodds: %ld openings", done); });
-        std::fprintf(stderr, "\rodds: %ld openings of each of %zu cases, seed %llu\n", openings, measured.odds.cases.size(),
-                     static_cast<unsigned long long>(run.seed));
-        std::fputs((json ? measured.odds.json() : oddsTable(measured)).c_str(), stdout);
+        OddsMeasured measured = measureOdds(run, [&](long done) {
+            if (terminal) std::fprintf(stderr, "\rodds: %ld openings", done);
+        });
+        std::fprintf(stderr, "%sodds: %ld openings of each of %zu cases, seed %llu\n", terminal ? "\r" : "", a.openings,
+                     measured.odds.cases.size(), static_cast<unsigned long long>(run.seed));
+        std::fputs((a.json ? measured.odds.json() : oddsTable(measured)).c_str(), stdout);
     } catch (const std::invalid_argument& e) {
         std::fprintf(stderr, "caseroll odds: %s\n", e.what());
         return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "\ncaseroll odds: %s\n", e.what());
+        std::fprintf(stderr, "%scaseroll odds: %s\n", terminal ? "\n" : "", e.what());
         return 1;
     }
     return 0;

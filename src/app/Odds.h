@@ -34,9 +34,9 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
 // The measured figures as a table, with 95 % intervals.
 std::string oddsTable(const OddsMeasured& measured);
 
-// `caseroll odds [--case N | --all] [--openings N] [--seed N] [--jobs N] [--json]`: prints
-// the table, or with --json the data the odds panel reads; --jobs defaults to the number of
-// cores.
+// `caseroll odds [OPTIONS]`: prints the table, or with --json the data the odds panel reads;
+// --jobs defaults to the number of cores.
 int runOdds(int argc, char** argv);
+std::string oddsUsage();
 
 } // namespace cr

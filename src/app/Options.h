@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/CommandLine.h"
+
 namespace cr {
 
 struct Options {
@@ -27,9 +29,10 @@ struct Options {
     bool verbose = false;           // every log line on stderr, not only warnings and the start line
 };
 
+// The game's options, as a table that fills `into`: the parser and the usage text.
+CommandLine gameCommandLine(Options& into);
 // Returns an error text for arguments that do not fit; fills `out` otherwise.
 std::string parseOptions(int argc, char** argv, Options& out);
-std::string usageText();
 std::string defaultDataDir();
 // The settings file in a data folder.
 std::filesystem::path settingsFileIn(const std::string& dataDir);

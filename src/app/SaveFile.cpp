@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -19,7 +20,9 @@
 #include <unistd.h>
 
 #include "app/AssetsPath.h"
+#include "app/CommandLine.h"
 #include "app/Options.h"
+#include "app/TargetFile.h"
 #include "game/CasesSort.h"
 #include "game/Catalogue.h"
 #include "game/Inventory.h"
@@ -363,22 +366,27 @@ namespace {
 // At most saveFileCap bytes, or a refusal: a FIFO or device is refused before a byte is read
 // (it is opened without waiting for a writer), a file above the cap before it is read.
 std::string readFile(const std::string& file) {
+    const bool standardInput = file == "-";
+    const std::string name = standardInput ? "standard input" : file;
     struct Descriptor {
         int fd;
         ~Descriptor() {
-            if (fd >= 0) ::close(fd);
+            if (fd > 0) ::close(fd);
         }
-    } const opened{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    } const opened{standardInput ? 0 : ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     const int fd = opened.fd;
-    if (fd < 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
-    struct stat info {};
-    if (fstat(fd, &info) != 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
-    if (S_ISDIR(info.st_mode)) throw std::runtime_error("cannot read " + file + ": it is a folder");
-    if (!S_ISREG(info.st_mode)) throw SaveFileError("", "not a regular file (a pipe, a device or a socket)");
+    if (fd < 0) throw std::runtime_error("cannot read " + name + ": " + std::strerror(errno));
     const auto tooBig = [] {
         return SaveFileError("", "larger than " + std::to_string(saveFileCap >> 20) + " MiB, the most a save may hold");
     };
-    if (static_cast<std::uintmax_t>(info.st_size) > saveFileCap) throw tooBig();
+    struct stat info {};
+    // Standard input is what the player piped in: any stream, read up to the cap.
+    if (!standardInput) {
+        if (fstat(fd, &info) != 0) throw std::runtime_error("cannot read " + name + ": " + std::strerror(errno));
+        if (S_ISDIR(info.st_mode)) throw std::runtime_error("cannot read " + name + ": it is a folder");
+        if (!S_ISREG(info.st_mode)) throw SaveFileError("", "not a regular file (a pipe, a device or a socket)");
+        if (static_cast<std::uintmax_t>(info.st_size) > saveFileCap) throw tooBig();
+    }
     // The file may still grow while it is read.
     std::string text(static_cast<size_t>(info.st_size) + 1, '\0');
     size_t got = 0;
@@ -389,7 +397,7 @@ std::string readFile(const std::string& file) {
         }
         const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+        if (n < 0) throw std::runtime_error("cannot read " + name + ": " + std::strerror(errno));
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
@@ -457,9 +465,13 @@ json parseSave(const std::string& text) {
 } // namespace
 
 ExportResult exportSave(const fs::path& settings, const std::string& file) {
+    if (std::string refused = file == "-" ? "" : refusedTarget(file); !refused.empty()) throw std::runtime_error(refused);
     Log log;
     const auto store = SqliteSettingsStore::open(settings, log, StoreMode::ReadOnly);
-    writeFile(file, exportSettings(*store).dump(2) + "\n");
+    const std::string text = exportSettings(*store).dump(2) + "\n";
+    if (file != "-") writeFile(file, text);
+    else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw std::runtime_error(std::string("cannot write to standard output: ") + std::strerror(errno));
     const JournalTable& journal = JournalTable::of(*store);
     return {store->size(), journal.rows().size(), journal.failure()};
 }
@@ -476,37 +488,57 @@ ImportResult importSave(const std::string& file, const fs::path& settings, const
     return done;
 }
 
+namespace {
+
+CommandLine saveTransferCommandLine(std::string_view command, std::string& dataDir) {
+    const bool out = command == "export";
+    CommandLine c(std::string(command), "[OPTIONS] FILE",
+                  out ? "Every stored setting and the luck journal as a save file, to FILE (- for standard\n"
+                        "output), replacing it whole or leaving an earlier file as it was. A symbolic link, a\n"
+                        "device or a folder at FILE is refused."
+                      : "Replaces the stored settings and the luck journal with those of the save file FILE (-\n"
+                        "for standard input), once all of it is checked; the state before is kept beside the\n"
+                        "settings file. Close the game first.");
+    c.value("data-dir", "DIR", "the game's data folder, as for the game", "a folder", textInto(dataDir));
+    return c;
+}
+
+} // namespace
+
+std::string saveTransferUsage(std::string_view command) {
+    std::string unused;
+    return saveTransferCommandLine(command, unused).usage();
+}
+
 int runSaveTransfer(int argc, char** argv) {
     const std::string command = argv[1];
-    std::string file;
     std::string dataDir = defaultDataDir();
-    bool wrong = false;
-    for (int i = 2; i < argc && !wrong; ++i) {
-        const std::string_view word = argv[i];
-        if (word == "--data-dir" && i + 1 < argc && *argv[i + 1]) dataDir = argv[++i];
-        else if (file.empty() && !word.empty() && !word.starts_with("--")) file = word;
-        else wrong = true;
-    }
-    if (wrong || file.empty()) {
-        std::fprintf(stderr, "usage: caseroll %s FILE [--data-dir DIR]\n", command.c_str());
-        return 2;
-    }
-    std::printf("data folder: %s\n", dataDir.c_str());
-    std::fflush(stdout);
+    CommandLine c = saveTransferCommandLine(command, dataDir);
+    const auto words = [&]() -> std::string {
+        if (c.words.empty()) return "expects a FILE";
+        return c.words.size() > 1 ? "unexpected argument " + c.words[1] : "";
+    };
+    if (auto exit = c.parseOrExit(argc, argv, 2, words)) return *exit;
+    const std::string& file = c.words.front();
+    // A save on standard output stays the save alone.
+    std::FILE* said = command == "export" && file == "-" ? stderr : stdout;
+    std::fprintf(said, "data folder: %s\n", dataDir.c_str());
+    std::fflush(said);
     const fs::path settings = settingsFileIn(dataDir);
     if (command == "export") {
         const ExportResult done = exportSave(settings, file);
         // A journal the game cannot read stays in the settings file, as it was.
         if (!done.journalLeftOut.empty())
             std::fprintf(stderr, "caseroll export: the journal is left out: %s\n", done.journalLeftOut.c_str());
-        std::printf("exported %zu settings and %zu journal rows from %s to %s\n", done.settings, done.journalRows,
-                    settings.c_str(), file.c_str());
+        std::fprintf(said, "exported %zu settings and %zu journal rows from %s to %s\n", done.settings, done.journalRows,
+                     settings.c_str(), file == "-" ? "standard output" : file.c_str());
         return 0;
     }
     try {
         const ImportResult done = importSave(file, settings, SaveRules::fromContent(findAssets()));
         std::printf("kept the previous state in %s\nimported %zu settings and %zu journal rows from %s into %s\n",
-                    done.backup.c_str(), done.settings, done.journalRows, file.c_str(), settings.c_str());
+                    done.backup.c_str(), done.settings, done.journalRows, file == "-" ? "standard input" : file.c_str(),
+                    settings.c_str());
         return 0;
     } catch (const SaveFileError& e) {
         std::fprintf(stderr, "caseroll import: %s is refused, nothing changed: %s\n", file.c_str(), e.what());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -69,7 +70,8 @@ struct ExportResult {
     std::string journalLeftOut; // why the file's journal could not be read; empty when it was
 };
 // Writes the state of the settings file to `file` as a save file (replacing it whole, or not
-// at all). Throws std::runtime_error naming the file that cannot be read or written.
+// at all; "-" is standard output). A symbolic link, a device or a folder at `file` is refused.
+// Throws std::runtime_error naming the file that cannot be read or written.
 ExportResult exportSave(const std::filesystem::path& settings, const std::string& file);
 
 struct ImportResult {
@@ -77,16 +79,18 @@ struct ImportResult {
     size_t settings = 0;          // how many the file held
     size_t journalRows = 0;
 };
-// Checks all of `file` first (SaveFileError when it is refused; nothing is touched: a file
-// that is not a regular one, one above saveFileCap, one nested beyond saveNestingLimit),
-// then takes the data folder (refused while a game runs on it), backs the settings file up
-// and replaces its state, journal included, with the file's in one transaction.
+// Checks all of `file` ("-": standard input) first (SaveFileError when it is refused; nothing
+// is touched: a file that is not a regular one, one above saveFileCap, one nested beyond
+// saveNestingLimit), then takes the data folder (refused while a game runs on it), backs the
+// settings file up and replaces its state, journal included, with the file's in one transaction.
 // Throws std::runtime_error naming the file that cannot be read or written; the state is
 // then as it was.
 ImportResult importSave(const std::string& file, const std::filesystem::path& settings, const SaveRules& rules);
 
-// `caseroll export FILE [--data-dir DIR]` and `caseroll import FILE [--data-dir DIR]`
-// (argv[1] names which). Returns the exit code; file errors throw std::runtime_error.
+// `caseroll export [--data-dir DIR] FILE` and `caseroll import [--data-dir DIR] FILE`
+// (argv[1] names which; FILE - is standard output or input). Returns the exit code; file
+// errors throw std::runtime_error.
 int runSaveTransfer(int argc, char** argv);
+std::string saveTransferUsage(std::string_view command);
 
 } // namespace cr

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <span>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -285,229 +287,304 @@ std::string Scenario::sendKey(const std::string& name) {
     return "";
 }
 
+// A scenario line as its command reads it: the first words (as many as the command takes,
+// empty where the line has fewer), then the rest of the line as it stands.
+struct Scenario::Line {
+    std::string command;
+    std::string rest; // everything after the command
+    std::vector<std::string> words;
+    std::string tail;
+
+    Line(std::string name, const std::string& after, size_t count) : command(std::move(name)), rest(after), tail(after) {
+        std::istringstream w(rest);
+        for (size_t k = 0; k < count; ++k) {
+            std::string word;
+            w >> word;
+            words.push_back(word);
+        }
+        if (count == 0) return;
+        tail.clear();
+        std::getline(w, tail);
+        tail = tail.empty() ? "" : tail.substr(1);
+    }
+};
+
+struct Scenario::Command {
+    std::string_view name;
+    size_t words; // read before the tail
+    std::string (*act)(Scenario& s, const Line& l);
+};
+
+namespace {
+
+std::string expectSetting(Engine& engine, const std::string& key, const std::string& want) {
+    auto kind = engine.settings().kindOf(key);
+    if (!kind) return key + " is absent";
+    if (*kind == SettingKind::Int) {
+        auto w = wholeNumber<int32_t>(want, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        if (!w) return "expect-setting " + key + " holds an int: expected a whole number" + got(want);
+        if (engine.settings().getInt(key) != *w) return key + " is " + std::to_string(engine.settings().getInt(key));
+    } else if (*kind == SettingKind::Float) {
+        auto w = decimalNumber(want, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+        if (!w) return "expect-setting " + key + " holds a float: expected a finite number" + got(want);
+        if (std::fabs(engine.settings().getFloat(key) - *w) > 0.001)
+            return key + " is " + std::to_string(engine.settings().getFloat(key));
+    } else if (engine.settings().getString(key) != want) {
+        return key + " is \"" + engine.settings().getString(key) + "\"";
+    }
+    return "";
+}
+
+std::string writeSetting(Engine& engine, const std::string& key, const std::string& kind, const std::string& value,
+                         const std::string& rest) {
+    if (key.empty() || (kind != "int" && kind != "float" && kind != "string"))
+        return "setting expects KEY int|float|string VALUE" + got(rest);
+    if (kind == "int") {
+        auto v = wholeNumber<int32_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        if (!v) return "setting " + key + " int expects a whole number from -2147483648 to 2147483647" + got(value);
+        engine.settings().setInt(key, *v);
+    } else if (kind == "float") {
+        auto v = decimalNumber(value, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+        if (!v) return "setting " + key + " float expects a finite number" + got(value);
+        engine.settings().setFloat(key, static_cast<float>(*v));
+    } else {
+        engine.settings().setString(key, value);
+    }
+    return "";
+}
+
+} // namespace
+
+// Every command of the language: its name, how many words it reads before the rest of its
+// line, and what it does. An action returns what went wrong, or an empty string.
+std::span<const Scenario::Command> Scenario::commands() {
+    static const Command table[] = {
+        {"frames", 0, [](Scenario& s, const Line& l) -> std::string {
+             auto n = wholeNumber<int32_t>(l.rest, 0, maxFrames);
+             if (!n) return "frames expects a whole number of frames from 0 to " + std::to_string(maxFrames) + got(l.rest);
+             s.frames(*n);
+             return "";
+         }},
+        {"wait", 0, [](Scenario& s, const Line& l) -> std::string {
+             auto seconds = decimalNumber(l.rest, 0, maxSeconds);
+             if (!seconds) return "wait expects seconds from 0 to " + std::to_string(static_cast<int>(maxSeconds)) + got(l.rest);
+             s.frames(static_cast<int>(std::ceil(*seconds / step - 1e-6)));
+             return "";
+         }},
+        {"click", 0, [](Scenario& s, const Line& l) -> std::string {
+             Object* o = s.resolve(l.rest);
+             if (!o) return "no object at " + l.rest;
+             if (!o->activeInHierarchy()) return l.rest + " is hidden";
+             s.bringIntoView(*o);
+             s.engine.ensureLayout();
+             s.clickAt(o->worldRect().center());
+             return "";
+         }},
+        {"hover", 0, [](Scenario& s, const Line& l) { return s.pointAt(l.rest, false); }},
+        {"hold", 0, [](Scenario& s, const Line& l) { return s.pointAt(l.rest, true); }},
+        {"release", 0, [](Scenario& s, const Line&) -> std::string {
+             Input& in = s.engine.input();
+             in.pointerHeld = false;
+             in.pointerUp = true;
+             s.frames(1);
+             return "";
+         }},
+        {"press", 1, [](Scenario& s, const Line& l) {
+             return s.press(l.words[0], l.tail.empty() ? std::nullopt : std::optional<std::string>(l.tail));
+         }},
+        {"tap", 2, [](Scenario& s, const Line& l) -> std::string {
+             auto x = decimalNumber(l.words[0], -maxCoordinate, maxCoordinate);
+             auto y = decimalNumber(l.words[1], -maxCoordinate, maxCoordinate);
+             if (!x || !y || !l.tail.empty()) return "tap expects X Y, two canvas coordinates" + got(l.rest);
+             s.clickAt({static_cast<float>(*x), static_cast<float>(*y)});
+             return "";
+         }},
+        {"back", 0, [](Scenario& s, const Line&) { return s.sendKey("Escape"); }},
+        {"type", 0, [](Scenario& s, const Line& l) -> std::string {
+             if (!InputField::focused(s.engine)) return "no input field has focus (click one first)";
+             s.engine.input().keys.push_back({Key::Text, l.rest});
+             s.frames(1);
+             return "";
+         }},
+        {"key", 0, [](Scenario& s, const Line& l) { return s.sendKey(l.rest); }},
+        {"scene", 0, [](Scenario& s, const Line& l) -> std::string {
+             if (l.rest.empty()) return "scene expects a scene file";
+             s.SceneManager::of(engine).loadSceneFileNow((s.scriptFolder / l.rest).string());
+             s.frames(1); // it starts
+             return "";
+         }},
+        {"host", 1, [](Scenario& s, const Line& l) -> std::string {
+             if (!s.hostSend) return "host: the channel host is not available yet";
+             s.hostSend(l.words[0], l.tail);
+             return "";
+         }},
+        {"setting", 2, [](Scenario& s, const Line& l) { return writeSetting(s.engine, l.words[0], l.words[1], l.tail, l.rest); }},
+        {"reload", 0, [](Scenario& s, const Line& l) -> std::string {
+             auto index = wholeNumber<int>(l.rest, 0, std::numeric_limits<int>::max());
+             if (!index) return "reload expects a scene's build index" + got(l.rest);
+             s.SceneManager::of(engine).loadScene(*index);
+             s.frames(2); // loads at the end of the first, starts in the second
+             return "";
+         }},
+        {"date", 0, [](Scenario& s, const Line& l) -> std::string {
+             auto d = parseDate(l.rest);
+             if (!d) return "date expects a calendar date YYYY-MM-DD (a day its month has)" + got(l.rest);
+             s.engine.clock().set(*d);
+             return "";
+         }},
+        {"settings-lock", 0, [](Scenario& s, const Line& l) -> std::string {
+             if (!s.holdSettingsLock) return "settings-lock: the settings file is not available";
+             if (l.rest != "on" && l.rest != "off") return "settings-lock expects on or off";
+             return s.holdSettingsLock(l.rest == "on");
+         }},
+        {"screenshot", 0, [](Scenario& s, const Line& l) -> std::string {
+             if (!s.screenshot) return "screenshot: no renderer";
+             s.screenshot(l.rest);
+             return "";
+         }},
+        {"expect-setting", 1, [](Scenario& s, const Line& l) { return expectSetting(s.engine, l.words[0], l.tail); }},
+        {"set-text", 1, [](Scenario& s, const Line& l) -> std::string {
+             Object* o = s.resolve(l.words[0]);
+             if (!o) return "no object at " + l.words[0];
+             Text* label = labelOf(*o);
+             if (!label) return l.words[0] + " has no text label";
+             std::string text = l.tail;
+             for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+             label->text = text;
+             return "";
+         }},
+        {"expect-absent", 0, [](Scenario& s, const Line& l) -> std::string {
+             return s.engine.settings().hasKey(l.rest) ? l.rest + " is present" : "";
+         }},
+        {"expect-visible", 0, [](Scenario& s, const Line& l) { return s.expectShown(l.rest, true); }},
+        {"expect-hidden", 0, [](Scenario& s, const Line& l) { return s.expectShown(l.rest, false); }},
+        {"expect-text", 1, [](Scenario& s, const Line& l) -> std::string {
+             Object* o = s.resolve(l.words[0]);
+             if (!o) return "no object at " + l.words[0];
+             return textOf(*o) != l.tail ? l.words[0] + " shows \"" + textOf(*o) + "\"" : "";
+         }},
+        {"expect-text-pattern", 1, [](Scenario& s, const Line& l) -> std::string {
+             Object* o = s.resolve(l.words[0]);
+             if (!o) return "no object at " + l.words[0];
+             return !matchesPattern(textOf(*o), l.tail) ? l.words[0] + " shows \"" + textOf(*o) + "\"" : "";
+         }},
+        {"expect-sprite", 1, [](Scenario& s, const Line& l) -> std::string {
+             Object* o = s.resolve(l.words[0]);
+             if (!o) return "no object at " + l.words[0];
+             const Image* img = o->getComponent<Image>();
+             if (!img) return l.words[0] + " has no image";
+             const Sprite& shown = img->swap ? img->swap : img->sprite;
+             const std::string has = shown ? shown.path() : "(no picture)";
+             return has != l.tail ? l.words[0] + " shows " + has : "";
+         }},
+        {"expect-missing", 0, [](Scenario& s, const Line& l) -> std::string {
+             Object* o = s.resolve(l.rest);
+             return o ? l.rest + " exists (" + o->name + ")" : "";
+         }},
+        {"wait-visible", 1, [](Scenario& s, const Line& l) -> std::string {
+             auto limit = decimalNumber(l.tail, 0, maxSeconds);
+             if (!limit)
+                 return "wait-visible expects PATH SECONDS, seconds from 0 to " + std::to_string(static_cast<int>(maxSeconds)) +
+                        got(l.tail);
+             for (int i = 0; i <= static_cast<int>(*limit / step); ++i) {
+                 Object* o = s.resolve(l.words[0]);
+                 if (o && o->activeInHierarchy()) return "";
+                 s.frames(1);
+             }
+             return l.words[0] + " did not show within " + l.tail + " s";
+         }},
+        {"wait-fetches", 0, [](Scenario& s, const Line& l) -> std::string {
+             auto limit = decimalNumber(l.rest, 0, maxSeconds);
+             if (!limit)
+                 return "wait-fetches expects SECONDS from 0 to " + std::to_string(static_cast<int>(maxSeconds)) + got(l.rest);
+             // Transfers run on the wall clock, so frames are paced at their step in real time
+             // rather than run as fast as they can.
+             auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*limit);
+             for (;;) {
+                 std::vector<std::string> running = s.engine.http().inFlight();
+                 if (running.empty()) return "";
+                 if (std::chrono::steady_clock::now() >= deadline) {
+                     std::string list;
+                     for (const auto& url : running) list += (list.empty() ? "" : ", ") + url;
+                     return "fetches still running after " + l.rest + " s: " + list;
+                 }
+                 s.frames(1);
+                 std::this_thread::sleep_for(std::chrono::duration<float>(step));
+             }
+         }},
+        {"picture-server", 0, [](Scenario& s, const Line& l) -> std::string {
+             if (l.rest.empty() || l.rest.find_first_of(" \t${}") != std::string::npos)
+                 return "picture-server expects VAR, the name under which ${VAR} gives the server's address" + got(l.rest);
+             if (!s.pictures) s.pictures = std::make_unique<PictureServer>(s.engine.resources().resolve("adverts"));
+             std::string base = s.pictures->url("");
+             base.pop_back(); // ${VAR}/logo.png reads as a path
+             s.remembered[l.rest] = base;
+             return "";
+         }},
+        {"remember", 2, [](Scenario& s, const Line& l) -> std::string {
+             Object* o = s.resolve(l.tail);
+             if (!o) return "no object at " + l.tail;
+             if (l.words[1] == "name") s.remembered[l.words[0]] = o->name;
+             else if (l.words[1] == "text") s.remembered[l.words[0]] = textOf(*o);
+             else return "remember expects VAR name|text PATH";
+             return "";
+         }},
+        {"expect-log", 0, [](Scenario& s, const Line& l) -> std::string {
+             return s.engine.log().contains(l.rest) ? "" : "no log line contains \"" + l.rest + "\"";
+         }},
+        {"expect-host", 2, [](Scenario& s, const Line& l) { return s.expectHost(l, false); }},
+        {"expect-no-host", 2, [](Scenario& s, const Line& l) { return s.expectHost(l, true); }},
+    };
+    return table;
+}
+
+// The pointer over the object's centre, held down when `hold` until "release".
+std::string Scenario::pointAt(const std::string& path, bool hold) {
+    Object* o = resolve(path);
+    if (!o) return "no object at " + path;
+    if (!o->activeInHierarchy()) return path + " is hidden";
+    bringIntoView(*o);
+    engine.ensureLayout();
+    Input& in = engine.input();
+    in.pointer = o->worldRect().center();
+    if (hold) in.pointerDown = in.pointerHeld = true;
+    frames(1);
+    return "";
+}
+
+std::string Scenario::expectShown(const std::string& path, bool shown) const {
+    Object* o = resolve(path);
+    if (!o) return "no object at " + path;
+    const bool visible = o->activeInHierarchy();
+    return visible != shown ? path + (visible ? " is visible" : " is hidden") : "";
+}
+
+std::string Scenario::expectHost(const Line& l, bool never) const {
+    if (!hostCount) return l.command + ": the channel host is not available yet";
+    const std::string& method = l.words[0];
+    const std::string& exact = l.words[1];
+    const int n = hostCount(method);
+    std::optional<int> times = wholeNumber<int>(exact, 0, std::numeric_limits<int>::max());
+    if (!exact.empty() && (!times || never))
+        return l.command + " expects METHOD" + (never ? "" : " [N], N a whole number of calls") + got(l.rest);
+    if (never && n != 0) return method + " was called " + std::to_string(n) + " times";
+    if (!never && exact.empty() && n == 0) return method + " was never called";
+    if (!never && times && n != *times) return method + " was called " + std::to_string(n) + " times";
+    return "";
+}
+
 std::string Scenario::run(const std::string& raw) {
     std::string line = trim(substitute(raw));
     if (line.empty() || line[0] == '#') return "";
     std::istringstream in(line);
-    std::string cmd;
-    in >> cmd;
+    std::string name;
+    in >> name;
     std::string rest;
     std::getline(in, rest);
     rest = trim(rest);
-    auto word = [&](size_t i) -> std::string {
-        std::istringstream w(rest);
-        std::string s;
-        for (size_t k = 0; k <= i; ++k)
-            if (!(w >> s)) return "";
-        return s;
-    };
-    auto afterWord = [&](size_t i) -> std::string {
-        std::istringstream w(rest);
-        std::string s;
-        for (size_t k = 0; k <= i; ++k) w >> s;
-        std::string tail;
-        std::getline(w, tail);
-        return tail.empty() ? "" : tail.substr(1);
-    };
-
-    if (cmd == "frames") {
-        auto n = wholeNumber<int32_t>(rest, 0, maxFrames);
-        if (!n) return "frames expects a whole number of frames from 0 to " + std::to_string(maxFrames) + got(rest);
-        frames(*n);
-    } else if (cmd == "wait") {
-        auto s = decimalNumber(rest, 0, maxSeconds);
-        if (!s) return "wait expects seconds from 0 to " + std::to_string(static_cast<int>(maxSeconds)) + got(rest);
-        frames(static_cast<int>(std::ceil(*s / step - 1e-6)));
-    } else if (cmd == "click") {
-        Object* o = resolve(rest);
-        if (!o) return "no object at " + rest;
-        if (!o->activeInHierarchy()) return rest + " is hidden";
-        bringIntoView(*o);
-        engine.ensureLayout();
-        clickAt(o->worldRect().center());
-    } else if (cmd == "hover" || cmd == "hold") {
-        // The pointer over the object's centre, held down for "hold" until "release".
-        Object* o = resolve(rest);
-        if (!o) return "no object at " + rest;
-        if (!o->activeInHierarchy()) return rest + " is hidden";
-        bringIntoView(*o);
-        engine.ensureLayout();
-        Input& in = engine.input();
-        in.pointer = o->worldRect().center();
-        if (cmd == "hold") in.pointerDown = in.pointerHeld = true;
-        frames(1);
-    } else if (cmd == "release") {
-        Input& in = engine.input();
-        in.pointerHeld = false;
-        in.pointerUp = true;
-        frames(1);
-    } else if (cmd == "press") {
-        std::string arg = afterWord(0);
-        return press(word(0), arg.empty() ? std::nullopt : std::optional<std::string>(arg));
-    } else if (cmd == "tap") {
-        auto x = decimalNumber(word(0), -maxCoordinate, maxCoordinate);
-        auto y = decimalNumber(word(1), -maxCoordinate, maxCoordinate);
-        if (!x || !y || !afterWord(1).empty()) return "tap expects X Y, two canvas coordinates" + got(rest);
-        clickAt({static_cast<float>(*x), static_cast<float>(*y)});
-    } else if (cmd == "back") {
-        return sendKey("Escape");
-    } else if (cmd == "type") {
-        if (!InputField::focused(engine)) return "no input field has focus (click one first)";
-        engine.input().keys.push_back({Key::Text, rest});
-        frames(1);
-    } else if (cmd == "key") {
-        return sendKey(rest);
-    } else if (cmd == "scene") {
-        if (rest.empty()) return "scene expects a scene file";
-        SceneManager::of(engine).loadSceneFileNow((scriptFolder / rest).string());
-        frames(1); // it starts
-    } else if (cmd == "host") {
-        if (!hostSend) return "host: the channel host is not available yet";
-        hostSend(word(0), afterWord(0));
-    } else if (cmd == "setting") {
-        std::string key = word(0), kind = word(1), value = afterWord(1);
-        if (key.empty() || (kind != "int" && kind != "float" && kind != "string"))
-            return "setting expects KEY int|float|string VALUE" + got(rest);
-        if (kind == "int") {
-            auto v = wholeNumber<int32_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-            if (!v) return "setting " + key + " int expects a whole number from -2147483648 to 2147483647" + got(value);
-            engine.settings().setInt(key, *v);
-        } else if (kind == "float") {
-            auto v = decimalNumber(value, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-            if (!v) return "setting " + key + " float expects a finite number" + got(value);
-            engine.settings().setFloat(key, static_cast<float>(*v));
-        } else {
-            engine.settings().setString(key, value);
-        }
-    } else if (cmd == "reload") {
-        auto index = wholeNumber<int>(rest, 0, std::numeric_limits<int>::max());
-        if (!index) return "reload expects a scene's build index" + got(rest);
-        SceneManager::of(engine).loadScene(*index);
-        frames(2); // loads at the end of the first, starts in the second
-    } else if (cmd == "date") {
-        auto d = parseDate(rest);
-        if (!d) return "date expects a calendar date YYYY-MM-DD (a day its month has)" + got(rest);
-        engine.clock().set(*d);
-    } else if (cmd == "settings-lock") {
-        if (!holdSettingsLock) return "settings-lock: the settings file is not available";
-        if (rest != "on" && rest != "off") return "settings-lock expects on or off";
-        return holdSettingsLock(rest == "on");
-    } else if (cmd == "screenshot") {
-        if (!screenshot) return "screenshot: no renderer";
-        screenshot(rest);
-    } else if (cmd == "expect-setting") {
-        std::string key = word(0), want = afterWord(0);
-        auto kind = engine.settings().kindOf(key);
-        if (!kind) return key + " is absent";
-        if (*kind == SettingKind::Int) {
-            auto w = wholeNumber<int32_t>(want, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-            if (!w) return "expect-setting " + key + " holds an int: expected a whole number" + got(want);
-            if (engine.settings().getInt(key) != *w) return key + " is " + std::to_string(engine.settings().getInt(key));
-        } else if (*kind == SettingKind::Float) {
-            auto w = decimalNumber(want, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-            if (!w) return "expect-setting " + key + " holds a float: expected a finite number" + got(want);
-            if (std::fabs(engine.settings().getFloat(key) - *w) > 0.001)
-                return key + " is " + std::to_string(engine.settings().getFloat(key));
-        } else if (engine.settings().getString(key) != want) {
-            return key + " is \"" + engine.settings().getString(key) + "\"";
-        }
-    } else if (cmd == "set-text") {
-        std::string path = word(0), text = afterWord(0);
-        Object* o = resolve(path);
-        if (!o) return "no object at " + path;
-        Text* label = labelOf(*o);
-        if (!label) return path + " has no text label";
-        for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
-        label->text = text;
-    } else if (cmd == "expect-absent") {
-        if (engine.settings().hasKey(rest)) return rest + " is present";
-    } else if (cmd == "expect-visible" || cmd == "expect-hidden") {
-        Object* o = resolve(rest);
-        if (!o) return "no object at " + rest;
-        bool visible = o->activeInHierarchy();
-        if (visible != (cmd == "expect-visible")) return rest + (visible ? " is visible" : " is hidden");
-    } else if (cmd == "expect-text") {
-        std::string path = word(0), want = afterWord(0);
-        Object* o = resolve(path);
-        if (!o) return "no object at " + path;
-        if (textOf(*o) != want) return path + " shows \"" + textOf(*o) + "\"";
-    } else if (cmd == "expect-text-pattern") {
-        std::string path = word(0), pattern = afterWord(0);
-        Object* o = resolve(path);
-        if (!o) return "no object at " + path;
-        if (!matchesPattern(textOf(*o), pattern)) return path + " shows \"" + textOf(*o) + "\"";
-    } else if (cmd == "expect-sprite") {
-        std::string path = word(0), want = afterWord(0);
-        Object* o = resolve(path);
-        if (!o) return "no object at " + path;
-        const Image* img = o->getComponent<Image>();
-        if (!img) return path + " has no image";
-        const Sprite& shown = img->swap ? img->swap : img->sprite;
-        const std::string has = shown ? shown.path() : "(no picture)";
-        if (has != want) return path + " shows " + has;
-    } else if (cmd == "expect-missing") {
-        if (Object* o = resolve(rest)) return rest + " exists (" + o->name + ")";
-    } else if (cmd == "wait-visible") {
-        std::string path = word(0);
-        auto limit = decimalNumber(afterWord(0), 0, maxSeconds);
-        if (!limit)
-            return "wait-visible expects PATH SECONDS, seconds from 0 to " + std::to_string(static_cast<int>(maxSeconds)) +
-                   got(afterWord(0));
-        for (int i = 0; i <= static_cast<int>(*limit / step); ++i) {
-            Object* o = resolve(path);
-            if (o && o->activeInHierarchy()) return "";
-            frames(1);
-        }
-        return path + " did not show within " + word(1) + " s";
-    } else if (cmd == "wait-fetches") {
-        auto limit = decimalNumber(rest, 0, maxSeconds);
-        if (!limit)
-            return "wait-fetches expects SECONDS from 0 to " + std::to_string(static_cast<int>(maxSeconds)) + got(rest);
-        // Transfers run on the wall clock, so frames are paced at their step in real time
-        // rather than run as fast as they can.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*limit);
-        for (;;) {
-            std::vector<std::string> running = engine.http().inFlight();
-            if (running.empty()) return "";
-            if (std::chrono::steady_clock::now() >= deadline) {
-                std::string list;
-                for (const auto& url : running) list += (list.empty() ? "" : ", ") + url;
-                return "fetches still running after " + rest + " s: " + list;
-            }
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::duration<float>(step));
-        }
-    } else if (cmd == "picture-server") {
-        if (rest.empty() || rest.find_first_of(" \t${}") != std::string::npos)
-            return "picture-server expects VAR, the name under which ${VAR} gives the server's address" + got(rest);
-        if (!pictures) pictures = std::make_unique<PictureServer>(engine.resources().resolve("adverts"));
-        std::string base = pictures->url("");
-        base.pop_back(); // ${VAR}/logo.png reads as a path
-        remembered[rest] = base;
-    } else if (cmd == "remember") {
-        std::string var = word(0), what = word(1), path = afterWord(1);
-        Object* o = resolve(path);
-        if (!o) return "no object at " + path;
-        if (what == "name") remembered[var] = o->name;
-        else if (what == "text") remembered[var] = textOf(*o);
-        else return "remember expects VAR name|text PATH";
-    } else if (cmd == "expect-log") {
-        if (!engine.log().contains(rest)) return "no log line contains \"" + rest + "\"";
-    } else if (cmd == "expect-host" || cmd == "expect-no-host") {
-        if (!hostCount) return cmd + ": the channel host is not available yet";
-        int n = hostCount(word(0));
-        std::string exact = word(1);
-        std::optional<int> times = wholeNumber<int>(exact, 0, std::numeric_limits<int>::max());
-        if (!exact.empty() && (!times || cmd == "expect-no-host"))
-            return cmd + " expects METHOD" + (cmd == "expect-host" ? " [N], N a whole number of calls" : "") + got(rest);
-        if (cmd == "expect-no-host" && n != 0) return word(0) + " was called " + std::to_string(n) + " times";
-        if (cmd == "expect-host" && exact.empty() && n == 0) return word(0) + " was never called";
-        if (cmd == "expect-host" && times && n != *times)
-            return word(0) + " was called " + std::to_string(n) + " times";
-    } else {
-        return "unknown command " + cmd;
-    }
-    return "";
+    for (const Command& c : commands())
+        if (c.name == name) return c.act(*this, Line(name, rest, c.words));
+    return "unknown command " + name;
 }
 
 bool Scenario::runScript(std::istream& in, const std::string& name) {

@@ -7,8 +7,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "app/FrameLoop.h"
 #include "platform/core/Engine.h"
 
 namespace cr {
@@ -17,7 +19,7 @@ class PictureServer;
 
 class Scenario {
 public:
-    static constexpr float step = 1.f / 60;
+    static constexpr float step = frameStep;
 
     explicit Scenario(Engine& e);
     ~Scenario();
@@ -41,7 +43,13 @@ public:
     Object* resolve(const std::string& path) const;
 
 private:
+    struct Line;
+    struct Command;
+    static std::span<const Command> commands();
     std::string substitute(const std::string& line) const;
+    std::string pointAt(const std::string& path, bool hold);
+    std::string expectShown(const std::string& path, bool shown) const;
+    std::string expectHost(const Line& line, bool never) const;
     std::string press(const std::string& typeOp, const std::optional<std::string>& arg);
     std::string sendKey(const std::string& name);
     void bringIntoView(Object& o);

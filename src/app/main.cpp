@@ -1,6 +1,8 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
-
+#include <string>
 #include <string_view>
 
 #include "app/App.h"
@@ -8,6 +10,7 @@
 #include "app/ExtractTexts.h"
 #include "app/JournalCommand.h"
 #include "app/Odds.h"
+#include "app/Options.h"
 #include "app/SaveFile.h"
 
 namespace {
@@ -16,19 +19,42 @@ namespace {
 struct Command {
     std::string_view name;
     int (*run)(int argc, char** argv);
+    std::string (*usage)();
 };
 
-constexpr Command commands[] = {
-    {"odds", cr::runOdds},
-    {"extract-texts", cr::runExtractTexts},
-    {"export", cr::runSaveTransfer},
-    {"import", cr::runSaveTransfer},
-    {"journal", cr::runJournal},
+const Command commands[] = {
+    {"odds", cr::runOdds, cr::oddsUsage},
+    {"extract-texts", cr::runExtractTexts, cr::extractTextsUsage},
+    {"export", cr::runSaveTransfer, [] { return cr::saveTransferUsage("export"); }},
+    {"import", cr::runSaveTransfer, [] { return cr::saveTransferUsage("import"); }},
+    {"journal", cr::runJournal, cr::journalUsage},
 };
 
-} // namespace
+// The game's options, then every command's.
+std::string usageText() {
+    cr::Options unused;
+    std::string text = cr::gameCommandLine(unused).usage();
+    for (const Command& command : commands) text += "\n" + command.usage();
+    return text + "\n"
+                  "Options take their value as --opt VALUE or --opt=VALUE; -- ends the options. Every command\n"
+                  "says more with --help.\n"
+                  "\n"
+                  "The profile's Steam lookup reads [steam] api_key (a Steam Web API key, 32 upper-case\n"
+                  "hexadecimal characters; there is none built in) and api_base (default\n"
+                  "https://api.steampowered.com) from $XDG_CONFIG_HOME/caseroll/config.toml; the\n"
+                  "environment variables CASEROLL_STEAM_API_KEY and CASEROLL_STEAM_API_BASE override them.\n";
+}
 
-int main(int argc, char** argv) {
+// What went to standard output must have arrived: a full disk or a closed pipe fails the run.
+int checkedOutput(int status) {
+    const bool flushed = std::fflush(stdout) == 0;
+    const int why = errno;
+    if (flushed && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "caseroll: cannot write to standard output%s%s\n", flushed ? "" : ": ", flushed ? "" : std::strerror(why));
+    return 1;
+}
+
+int run(int argc, char** argv) {
     for (const Command& command : commands) {
         if (argc < 2 || std::string_view(argv[1]) != command.name)
             continue;
@@ -42,11 +68,11 @@ int main(int argc, char** argv) {
     cr::Options options;
     std::string error = cr::parseOptions(argc, argv, options);
     if (!error.empty()) {
-        std::fprintf(stderr, "caseroll: %s\n%s", error.c_str(), cr::usageText().c_str());
+        std::fprintf(stderr, "caseroll: %s\n(caseroll --help lists the options and commands)\n", error.c_str());
         return 2;
     }
     if (options.help) {
-        std::printf("%s", cr::usageText().c_str());
+        std::fputs(usageText().c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -60,3 +86,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+} // namespace
+
+int main(int argc, char** argv) { return checkedOutput(run(argc, argv)); }

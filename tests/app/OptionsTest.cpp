@@ -22,11 +22,15 @@ TEST(CommandLine, ValuesAreTheWholeWordInRangeOrRefusedWithWhatWasExpected) {
     };
     const Row rows[] = {
         {{"--seed", "18446744073709551615"}, ""},
-        {{"--seed", "18446744073709551616"}, "--seed expects a whole number from 0 to 18446744073709551615, got 18446744073709551616"},
+        {{"--seed", "18446744073709551616"}, "--seed expects a whole number from 0 to 18446744073709551615, got \"18446744073709551616\""},
+        {{"--seed=7"}, ""},
+        {{"--seed="}, "--seed expects a whole number from 0 to 18446744073709551615, got \"\""},
+        {{"--seed"}, "--seed expects a whole number from 0 to 18446744073709551615, got nothing"},
         {{"--seed", "-1"}, "--seed expects a whole number"},
         {{"--seed", "7x"}, "--seed expects a whole number"},
         {{"--window", "100x120"}, ""},
-        {{"--window", "100x100junk"}, "--window expects WxH, each from 64 to 8192, got 100x100junk"},
+        {{"--window", "100x100junk"}, "--window expects WxH, each from 64 to 8192, got \"100x100junk\""},
+        {{"--window=100x120", "--headless"}, ""},
         {{"--window", "100x"}, "--window expects WxH"},
         {{"--window", "x100"}, "--window expects WxH"},
         {{"--window", "63x100"}, "--window expects WxH"},
@@ -34,11 +38,17 @@ TEST(CommandLine, ValuesAreTheWholeWordInRangeOrRefusedWithWhatWasExpected) {
         {{"--ad-mode", "2147483648"}, "--ad-mode expects a whole number"},
         {{"--ad-mode", "0"}, ""},
         {{"--frames", "1"}, ""},
-        {{"--frames", "0"}, "--frames expects a whole number from 1, got 0"},
+        {{"--frames", "0"}, "--frames expects a whole number from 1 to 2147483647, got \"0\""},
+        {{"--headless=1"}, "--headless takes no value"},
+        {{"--colour", "red"}, "unknown option --colour"},
+        {{"-x"}, "unknown option -x"},
+        {{"play"}, "unknown command play"},
+        {{"--", "--headless"}, "unknown command --headless"},
+        {{"--video", "later"}, "--video expects complete, close or fail, got \"later\""},
         {{"--frames", "2x"}, "--frames expects a whole number from 1"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.args[1]);
+        SCOPED_TRACE(r.args.back());
         std::vector<std::string> words{"caseroll"};
         words.insert(words.end(), r.args.begin(), r.args.end());
         auto argv = argvOf(words);
@@ -47,6 +57,24 @@ TEST(CommandLine, ValuesAreTheWholeWordInRangeOrRefusedWithWhatWasExpected) {
         if (*r.error == '\0') EXPECT_EQ(err, "");
         else EXPECT_EQ(err.find(r.error), 0u) << err;
     }
+}
+
+TEST(CommandLine, ValuesLandInTheirFieldsInEitherForm) {
+    std::vector<std::string> words{"caseroll", "--seed=7", "--window", "100x120", "--script=run.txt", "--market", "CN",
+                                   "--more-games", "--data-dir=/tmp/x", "--ad-mode=-1"};
+    auto argv = argvOf(words);
+    Options o;
+    ASSERT_EQ(parseOptions(static_cast<int>(argv.size()), argv.data(), o), "");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.width, 100);
+    EXPECT_EQ(o.height, 120);
+    EXPECT_EQ(o.script, "run.txt");
+    EXPECT_TRUE(o.headless); // a script runs headless
+    EXPECT_EQ(o.market, "CN");
+    EXPECT_TRUE(o.moreGames);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.adMode, -1);
+    EXPECT_FALSE(o.help);
 }
 
 // Refused before any content loads: the reason, then the usage.

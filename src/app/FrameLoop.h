@@ -1,0 +1,58 @@
+#pragma once
+// The window's loop. The game's frames run at one fixed step everywhere (the window, scenario
+// scripts, the odds tool), so the roll, timers and animations see the same frame times and one
+// opening's draws stop on the same tile whatever the display's rate.
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace cr {
+
+inline constexpr float frameStep = 1.f / 60;
+
+class FrameLoop {
+public:
+    // What the loop shows the game on and takes the player's input from: the window, or a
+    // test's stand-in.
+    class Screen {
+    public:
+        virtual ~Screen() = default;
+        // Starts the engine's input frame and feeds it the pending events.
+        virtual void pumpEvents(Engine& engine) = 0;
+        // Returns when an event is pending or after `seconds`, whichever comes first.
+        virtual void waitEvents(float seconds) = 0;
+        // Draws the frame if its items differ from the one shown (or when forced); whether it drew.
+        virtual bool drawIfChanged(Engine& engine, bool force) = 0;
+        virtual void present() = 0;
+        virtual void savePng(const std::string& file) = 0;
+    };
+    // Real time: the steady clock, or a test's.
+    class Pace {
+    public:
+        virtual ~Pace() = default;
+        virtual double now() = 0; // seconds
+        virtual void sleep(double seconds) = 0;
+    };
+
+    // A loop that came late (a busy machine) catches up by up to a quarter of a second of
+    // steps. More behind than that is a stall (a dragged window, a breakpoint): rather than
+    // racing through the steps it missed, the engine gets one frame of all of it.
+    static constexpr int maxStepsPerLoop = 15;
+    // How long at most the loop waits while nothing on screen changes: changes that come with
+    // time in update() (a countdown, an advert's pacing) show within this; a delayed call runs
+    // when it is due, and the frame after an event is drawn at once.
+    static constexpr float idleWait = 0.05f;
+
+    FrameLoop(Engine& engine, Screen& screen, Pace& pace) : engine(engine), screen(screen), pace(pace) {}
+
+    // Runs until the game quits, or until `frames` frames have run (0: no limit). With a
+    // `screenshot` file, the first frame drawn after a second of game time is saved there.
+    void run(long frames = 0, const std::string& screenshot = "");
+
+private:
+    Engine& engine;
+    Screen& screen;
+    Pace& pace;
+};
+
+} // namespace cr
