@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/input/Input.h"
+
 namespace cr {
 
 void FrameLoop::run(long frames, const std::string& screenshot) {

@@ -409,7 +409,7 @@ std::span<const Scenario::Command> Scenario::commands() {
         {"key", 0, [](Scenario& s, const Line& l) { return s.sendKey(l.rest); }},
         {"scene", 0, [](Scenario& s, const Line& l) -> std::string {
              if (l.rest.empty()) return "scene expects a scene file";
-             s.SceneManager::of(engine).loadSceneFileNow((s.scriptFolder / l.rest).string());
+             SceneManager::of(s.engine).loadSceneFileNow((s.scriptFolder / l.rest).string());
              s.frames(1); // it starts
              return "";
          }},
@@ -422,7 +422,7 @@ std::span<const Scenario::Command> Scenario::commands() {
         {"reload", 0, [](Scenario& s, const Line& l) -> std::string {
              auto index = wholeNumber<int>(l.rest, 0, std::numeric_limits<int>::max());
              if (!index) return "reload expects a scene's build index" + got(l.rest);
-             s.SceneManager::of(engine).loadScene(*index);
+             SceneManager::of(s.engine).loadScene(*index);
              s.frames(2); // loads at the end of the first, starts in the second
              return "";
          }},

@@ -17,6 +17,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/host/ChannelHost.h"
+#include "platform/input/Input.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/ScrollView.h"

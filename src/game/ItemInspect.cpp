@@ -36,7 +36,7 @@ void ItemInspect::Show() {
     }
     if (priceLabel) priceLabel->text = moneyText(w->itemPrice);
     if (droppedLabel) {
-        const Journal& rows = e.settings().journal();
+        const Journal& rows = JournalTable::of(e.settings()).rows();
         auto row = keptRowOfEntry(rows, CasesSort::shared(e).iNum);
         // Seconds are more than the player asked for.
         droppedLabel->text = row ? LanguageManager::getLanguageText(e, droppedText, rows[*row].time.substr(0, 16))

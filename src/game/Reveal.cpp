@@ -7,7 +7,7 @@
 #include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
-#include "menus/AudiosManager.h"
+#include "services/AudiosManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 

@@ -16,6 +16,7 @@
 #include "platform/audio/RecordingAudio.h"
 #include "platform/host/RecordingHost.h"
 #include "platform/render/NullPainter.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/DrawPass.h"
 #include "support/TestWorld.h"
 
@@ -95,7 +96,7 @@ struct Game {
     explicit Game(uint64_t seed) {
         world.engine.random().seed(seed);
         world.useShippedScenes();
-        world.engine.loadSceneNow(0);
+        SceneManager::of(world.engine).loadSceneNow(0);
         world.store.setInt("key0", 1);
     }
     // What a player could tell apart once the roll has ended: the drop, where the strip

@@ -7,6 +7,7 @@
 #include "game/CasesSort.h"
 #include "menus/Achievement.h"
 #include "platform/reflect/TypeInfo.h"
+#include "platform/scene/SceneManager.h"
 #include "support/ContentFolder.h"
 #include "support/TestWorld.h"
 
@@ -54,7 +55,7 @@ TEST(SaveRules, TheShippedRulesAreThoseOfTheShippedScene) {
     const SaveRules rules = SaveRules::fromContent(CASEROLL_SOURCE_ASSETS);
     test::TestWorld world;
     world.useShippedScenes();
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     const CasesSort& cs = *world.engine.findComponent<CasesSort>();
     ASSERT_EQ(rules.weaponsPerLevel.size(), cs.casesList.size());
     for (size_t c = 0; c < cs.casesList.size(); ++c)

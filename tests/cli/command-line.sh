@@ -11,6 +11,7 @@ fail() { echo "command-line: $*" >&2; exit 1; }
 
 "$caseroll" --headless --seed 7 --data-dir "$work/game" --script "$play" >/dev/null 2>&1 || fail "the play script failed"
 cp "$work/game/settings.sqlite3" "$work/settings.before"
+listed=$(ls "$work/game")
 game="--data-dir $work/game"
 
 # Help: every command, both spellings, from an empty folder that stays empty.
@@ -25,7 +26,7 @@ for command in "" odds extract-texts export import journal; do
     done
 done
 cmp -s "$work/game/settings.sqlite3" "$work/settings.before" || fail "a --help changed the saved game"
-[ "$(ls "$work/game")" = settings.sqlite3 ] || fail "a --help made $(ls "$work/game")"
+[ "$(ls "$work/game")" = "$listed" ] || fail "a --help made $(ls "$work/game") of $listed"
 
 # A full disk behind standard output fails the run.
 for run in "--help" "journal --csv $game" "journal $game" "export - $game" "odds --json --openings 3 --jobs 1 --seed 1" "extract-texts --help"; do

@@ -138,7 +138,7 @@ TEST_F(CaseScreen, TheListKeepsItsScrollAcrossTheReloadAfterAnOpening) {
 // reload, and the list stays where it was meanwhile instead of being pulled up to the end
 // of the shorter list.
 TEST_F(CaseScreen, TheListWaitsForTheAdvertBelowItAfterAnOpening) {
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     // The advert and its card as a description shows them (this world's host has none).
     auto showAdvert = [this] {
         scrolledList().find("NativeAd")->setActive(true);

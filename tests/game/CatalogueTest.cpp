@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/Catalogue.h"
+#include "platform/scene/SceneManager.h"
 #include "support/ContentFolder.h"
 #include "support/TestWorld.h"
 
@@ -120,7 +121,7 @@ TEST(Catalogue, TheShippedCaseScreenShowsTheShippedCatalogue) {
     EXPECT_GE(shipped.cases.size(), 8u);
     test::TestWorld world;
     world.useShippedScenes();
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     const CasesSort& cs = *world.engine.findComponent<CasesSort>();
     ASSERT_EQ(cs.casesList.size(), shipped.cases.size());
     for (size_t c = 0; c < shipped.cases.size(); ++c) {

@@ -5,6 +5,7 @@
 #include "game/CasesSort.h"
 #include "game/DrawTable.h"
 #include "game/SavedState.h"
+#include "platform/scene/SceneManager.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -31,7 +32,7 @@ TEST(DrawTable, TheRollFillsTheStripByTheTable) {
     int32_t next = 0;
     world.engine.random().script([&](int32_t lo, int32_t hi) { return hi == 1000 ? next++ : lo; });
     world.useShippedScenes();
-    world.engine.loadSceneNow(0);
+    SceneManager::of(world.engine).loadSceneNow(0);
     world.frames(1);
     CasesSort& cs = *world.engine.findComponent<CasesSort>();
     const DrawTable& t = DrawTable::roll();

@@ -301,14 +301,14 @@ TEST_F(InventoryTest, AnArrangementOutlivesReloadsKeepsSalesAndOtherOrders) {
         return v;
     };
     using Names = std::vector<std::string>;
-    world.engine.loadSceneNow(1);
+    SceneManager::of(world.engine).loadSceneNow(1);
     world.frames(2);
     EXPECT_EQ(names(), (Names{"", "1-0-0", "2-0-0", "", "", "0-0-0"})) << "after a restart";
 
     world.store.setString("InvId3", "3-0-0");
     world.store.setInt("inv_count", 4);
     world.store.setString("InvId1", soldMarker);
-    world.engine.loadSceneNow(1);
+    SceneManager::of(world.engine).loadSceneNow(1);
     world.frames(2);
     EXPECT_EQ(names(), (Names{"3-0-0", "", "2-0-0", "", "", "0-0-0"})) << "a new drop in the first free slot";
 

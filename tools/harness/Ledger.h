@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/Journal.h"
+#include "game/Journal.h"
 
 struct sqlite3;
 

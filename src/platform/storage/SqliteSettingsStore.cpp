@@ -177,7 +177,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& f
     // means a killed run, a lost disk or a save that met damage.
     const bool unclean = fs::exists(file.string() + "-wal", error);
     if (mode == StoreMode::Play && unclean)
-        log.line("settings: checking the whole of " + file.string() + ": the last run did not end cleanly");
+        log.warn("settings: checking the whole of " + file.string() + ": the last run did not end cleanly");
     // A file found damaged is left exactly as it was: checked by a reader, which makes no
     // log file beside it.
     if (mode == StoreMode::Import) {
