@@ -93,8 +93,7 @@ private:
         bool bold = false;
         std::string bytes; // a font of the content, read from memory for as long as it is open
     };
-    struct Piece;
-    struct Line;
+    class Measures;
 
     Fit fit() const;
     SDL_FRect toPixels(const RectF& r) const;
@@ -111,8 +110,9 @@ private:
     static bool oneLine(const TextKey& key);
     SDL_Surface* renderText(const TextKey& key);
     SDL_Surface* renderSpans(const TextKey& key);
-    std::vector<Line> layOut(const TextKey& key);
-    int fittedSize(TextKey key, SDL_FRect where);
+    static std::vector<TextSpan> spansOf(const TextKey& key);
+    // The label size that fits `where`, by layouts alone: nothing is rasterised to find it.
+    int fittedSize(const TextKey& key, SDL_FRect where);
     Face& face(const std::string& name);
     void useFont(Face& f, int px, bool bold);
 
