@@ -1,9 +1,14 @@
 #include "platform/render/Renderer.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -85,7 +90,7 @@ Renderer::Renderer(SDL_Renderer* target) : sdl(target), ttf(fonts()) {
     FontFile file = locateFont();
     if (ttf.Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + SDL_GetError());
     base.px = 24;
-    base.font = ttf.OpenFontIndex(file.path.c_str(), base.px, file.index);
+    base.font = openFile(base, file);
     if (!base.font) {
         std::string why = SDL_GetError();
         ttf.Quit();
@@ -376,13 +381,29 @@ Renderer::Face& Renderer::face(const std::string& name) {
             f.font = ttf.OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, 24);
             if (!f.font) why = SDL_GetError();
         } else if (auto file = installedFont(name, why)) {
-            f.font = ttf.OpenFontIndex(file->path.c_str(), 24, file->index);
+            f.font = openFile(f, *file);
             if (!f.font) why = SDL_GetError();
         }
         if (f.font) f.px = 24;
         else drawing->log().line("font " + name + " is not used, the game's font draws instead: " + why);
     }
     return f.font ? f : base;
+}
+
+// Mapped: FreeType loads each glyph again after every size change, and from a file that is a
+// seek and a read a glyph, which the size search of a long text does thousands of times. Only
+// the pages of the glyphs drawn become resident.
+TTF_Font* Renderer::openFile(Face& f, const FontFile& file) {
+    int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    void* at = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX
+                   ? ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                   : MAP_FAILED;
+    if (fd >= 0) ::close(fd);
+    if (at == MAP_FAILED) return ttf.OpenFontIndex(file.path.c_str(), 24, file.index); // says why it cannot
+    const size_t size = size_t(st.st_size);
+    f.mapping = std::shared_ptr<void>(at, [size](void* p) { ::munmap(p, size); });
+    return ttf.OpenFontIndexRW(SDL_RWFromConstMem(at, int(size)), 1, 24, file.index);
 }
 
 bool Renderer::oneLine(const TextKey& key) {

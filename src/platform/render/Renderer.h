@@ -2,12 +2,14 @@
 #include <SDL.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/FontLibrary.h"
+#include "platform/render/FontLocator.h"
 #include "platform/render/NullPainter.h"
 #include "platform/render/Painter.h"
 #include "platform/render/TextureCache.h"
@@ -91,7 +93,8 @@ private:
         TTF_Font* font = nullptr;
         int px = 0;
         bool bold = false;
-        std::string bytes; // a font of the content, read from memory for as long as it is open
+        std::string bytes;            // a font of the content, read from memory for as long as it is open
+        std::shared_ptr<void> mapping; // or an installed font's file, mapped as long
     };
     class Measures;
 
@@ -114,6 +117,7 @@ private:
     // The label size that fits `where`, by layouts alone: nothing is rasterised to find it.
     int fittedSize(const TextKey& key, SDL_FRect where);
     Face& face(const std::string& name);
+    TTF_Font* openFile(Face& f, const FontFile& file); // at 24 px
     void useFont(Face& f, int px, bool bold);
 
     SDL_Renderer* sdl;
