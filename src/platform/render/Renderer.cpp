@@ -10,7 +10,6 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <stdexcept>
 #include <thread>
