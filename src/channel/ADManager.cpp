@@ -4,6 +4,7 @@
 
 #include "channel/DecimalText.h"
 #include "platform/core/Log.h"
+#include "platform/text/Utf8.h"
 
 namespace cr {
 
@@ -331,7 +332,7 @@ void ADManager::onVideoShow() {
 }
 
 void ADManager::onRetrurnBtnStr(std::string str) {
-    engine().log().line("==onRetrurnBtnStr==" + str);
+    engine().log().line("==onRetrurnBtnStr==" + cutText(str, loggedTextLength));
     if (snircb) snircb(std::move(str));
 }
 

@@ -6,6 +6,7 @@
 #include "channel/NativeAdDescription.h"
 #include "platform/core/Log.h"
 #include "platform/net/Http.h"
+#include "platform/text/Utf8.h"
 
 namespace cr {
 
@@ -70,7 +71,7 @@ void Native_Selfad::loadImg(Image& image, const std::string& url) {
         Image* shown = target.get();
         if (!r.picture || !shown) return; // a failed download leaves the picture as it was
         engine().log().line("Native_Selfad: picture " + std::to_string(r.picture->width()) + "x" +
-                            std::to_string(r.picture->height()) + " from " + url);
+                            std::to_string(r.picture->height()) + " from " + cutText(url, loggedTextLength));
         shown->sprite = r.picture->whole();
     }, key);
 }
@@ -86,12 +87,13 @@ void Native_Selfad::onDescription(const std::optional<std::string>& str) {
         if (Image* b = other->bg.get(); b && b->object().activeSelf()) b->object().setActive(false);
     }
 
-    if (Text* t = adtext.get()) t->text = ad.get("clickBnText");
+    // The host's text is shown as written, cut to what a button holds.
+    if (Text* t = adtext.get()) t->setRuns({{cutText(ad.get("clickBnText"), buttonTextLength)}});
 
     Log& log = engine().log();
     const std::string& logoUrl = ad.get("logo");
     if (Image* l = logo.get(); l && imageGeshe(logoUrl)) {
-        log.line("logo：" + logoUrl);
+        log.line("logo：" + cutText(logoUrl, loggedTextLength));
         loadImg(*l, logoUrl);
     }
     const std::string& img = ad.get("img");
@@ -99,10 +101,10 @@ void Native_Selfad::onDescription(const std::optional<std::string>& str) {
     Image* body = bg.get();
     if (!body) return;
     if (imageGeshe(img)) {
-        log.line("img：" + img);
+        log.line("img：" + cutText(img, loggedTextLength));
         loadImg(*body, img);
     } else if (imageGeshe(icon)) {
-        log.line("icon:" + icon);
+        log.line("icon:" + cutText(icon, loggedTextLength));
         loadImg(*body, icon);
     }
 }

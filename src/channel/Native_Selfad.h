@@ -18,6 +18,9 @@ public:
     static constexpr const char* typeName = "Native_Selfad";
     static void describe(Describe<Native_Selfad>& d);
 
+    // The most of the host's button text that `adtext` shows; the rest is cut with an ellipsis.
+    static constexpr size_t buttonTextLength = 32;
+
     Ref<Text> adtext;
     Ref<Image> logo;
     Ref<Image> bg; // the advert's body, shown while the view holds an advert

@@ -17,6 +17,7 @@
 #include "platform/net/Url.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/text/Utf8.h"
 #include "services/AudiosManager.h"
 #include "services/Notice.h"
 
@@ -294,9 +295,11 @@ void Navigation::steamAnswered(const std::string& steamId, const FetchResult& re
     }
     const Json& player = players[0];
     if (!player.is_object() || !player.contains("personaname") || !player["personaname"].is_string()) return;
+    // The name is Steam's, so it is shown as written, whatever tags it holds; Steam allows 32
+    // characters, and anything longer is cut with an ellipsis.
     if (nickName)
-        nickName->text = "<size=65>Hello,</size> <color=red>" + player["personaname"].get<std::string>() +
-                         "</color> \n<size=65>ID:<color=yellow>" + steamId + "</color></size>";
+        nickName->setRuns({{"Hello,", 65}, {" "}, {cutText(player["personaname"].get<std::string>(), 32), {}, colorByName("red")},
+                           {" \n"}, {"ID:", 65}, {steamId, 65, colorByName("yellow")}});
     if (!player.contains("avatarfull") || !player["avatarfull"].is_string()) return;
     LoadPictureEnumerator(player["avatarfull"].get<std::string>(),
                           [this](const std::optional<MemoryPicture>& picture) { showAvatar(picture); });

@@ -176,6 +176,22 @@ TEST_F(NativeAdTest, AnEmptyAnswerShowsNothingAndAClickReportsAndHides) {
     EXPECT_EQ(host.count("nativeImageBtnClicked_self"), 1);
 }
 
+TEST_F(NativeAdTest, TheButtonTextIsShownAsWrittenAndCutAndTheLogCarriesPartOfIt) {
+    manager(2);
+    Object* view = addView("View");
+    answer("clickBnText,<color=red>Free</color>");
+    EXPECT_EQ(shownText(view), "<color=red>Free</color>");
+    EXPECT_FALSE(view->find("bg/Button")->getComponent<Text>()->markup);
+    const std::string huge(10'000'000, 'x');
+    engine.log().clear();
+    answer("clickBnText," + huge + ";logo,http://h/" + huge + ".png");
+    EXPECT_EQ(shownText(view), std::string(Native_Selfad::buttonTextLength - 1, 'x') + "…");
+    size_t longest = 0;
+    for (const std::string& line : engine.log().lines()) longest = std::max(longest, line.size());
+    EXPECT_LT(longest, 300u);
+    EXPECT_TRUE(engine.log().contains("logo：http://h/xxx"));
+}
+
 TEST_F(NativeAdTest, TheAnswerGoesToTheViewThatAskedLastWhichHidesTheOther) {
     manager(2);
     Object* first = addView("First");

@@ -7,11 +7,14 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "menus/Navigation.h"
 #include "menus/SteamSettings.h"
 #include "platform/audio/RecordingAudio.h"
 #include "platform/net/CurlHttp.h"
 #include "platform/net/Http.h"
+#include "platform/render/NullPainter.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/LoopbackServer.h"
 #include "support/Pictures.h"
@@ -240,6 +243,54 @@ TEST_F(SteamAvatar, AnAnswerNestedTooDeepChangesNothing) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find("Steam profile: the answer is refused: nested deeper than 32 arrays and objects at byte 86") != std::string::npos;
     })) << "no refusal in the log";
+// The stand-in answers every ID with the persona name the test sets.
+struct SteamGreeting : SteamProfile {
+    test::LoopbackServer server;
+    std::string personaName;
+    Text* greeting = nullptr;
+    SteamGreeting() {
+        server.http.set_keep_alive_max_count(1);
+        server.http.Get("/ISteamUser/GetPlayerSummaries/v0002/", [this](const httplib::Request&, httplib::Response& r) {
+            nlohmann::json player = {{"personaname", personaName}, {"avatarfull", server.url("/none.png")}};
+            r.set_content(nlohmann::json{{"response", {{"players", {player}}}}}.dump(), "application/json");
+        });
+        server.start();
+        SteamSettings& steam = SteamSettings::shared(world.engine);
+        steam.steamApiKey = "0123456789ABCDEF0123456789ABCDEF";
+        steam.steamApiBase = server.url("");
+        world.add(R"({"objects": [{"name": "Greeting", "components": [{"type": "Text", "fontSize": 40}]}]})");
+        world.frames(1);
+        greeting = world.engine.findByName("Greeting")->getComponent<Text>();
+        nav->nickName = greeting;
+    }
+};
+
+TEST_F(SteamGreeting, ThePersonaNameShowsAsWrittenInTheGreetingsRedCutTo32Characters) {
+    std::string sizeTags;
+    for (int i = 0; i < 5000; ++i) sizeTags += "<size=999>";
+    struct Row {
+        std::string name, shown;
+    } rows[] = {
+        {"Kaira", "Kaira"},
+        {"<size=999>Big</size>", "<size=999>Big</size>"},
+        {"</color><color=lime>Evil", "</color><color=lime>Evil"},
+        {std::string(10000, 'W'), std::string(31, 'W') + "…"},
+        {sizeTags, "<size=999><size=999><size=999><…"},
+    };
+    const Color white{1, 1, 1, 1}, red{1, 0, 0, 1}, yellow = *colorByName("yellow");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown);
+        personaName = row.name;
+        nav->RequestSteam("76561197960287930");
+        settle();
+        EXPECT_EQ(greeting->text, "Hello, " + row.shown + " \nID:76561197960287930");
+        NullPainter painter;
+        greeting->draw(painter, {0, 0, 400, 200});
+        ASSERT_EQ(painter.items.size(), 1u);
+        EXPECT_EQ(std::get<TextRun>(painter.items[0]).spans,
+                  (std::vector<TextSpan>{{"Hello,", 65, white}, {" ", 40, white}, {row.shown, 40, red}, {" \n", 40, white},
+                                         {"ID:", 65, white}, {"76561197960287930", 65, yellow}}));
+    }
 }
 
 } // namespace

@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
         }
         const std::string id = req.get_param_value("steamids");
         const std::string avatarField = R"("avatarfull":")" + base + R"(/avatar.png")";
+        std::string sizeTags;
+        for (int i = 0; i < 5000; ++i) sizeTags += "<size=999>";
         const std::map<std::string, std::string> bodies = {
             {"76561197960287930", player(R"("personaname":"Kaira",)" + avatarField)},
             {"7656119796028793", player(R"("personaname":"Kaira",)" + avatarField)},
@@ -62,6 +64,9 @@ int main(int argc, char** argv) {
             {"76561197960287934", player(R"("personaname":"Noor")")},
             {"76561197960287936", player(R"("personaname":"Late",)" + avatarField)},
             {"76561197960287937", player(R"("personaname":"Ash","avatarfull":"file:///etc/passwd")")},
+            // Names that hold the labels' markup, and one far longer than Steam allows.
+            {"76561197960287939", player(R"("personaname":"<size=999>Big</color>Evil",)" + avatarField)},
+            {"76561197960287940", player("\"personaname\":\"" + sizeTags + "\"," + avatarField)},
         };
         if (id == "76561197960287935") {
             res.status = 500;

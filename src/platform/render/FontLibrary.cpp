@@ -10,6 +10,7 @@ const FontLibrary& fonts() {
         lib.find(ttf.Quit, "TTF_Quit");
         lib.find(ttf.OpenFontIndex, "TTF_OpenFontIndex");
         lib.find(ttf.OpenFontRW, "TTF_OpenFontRW");
+        lib.find(ttf.OpenFontIndexRW, "TTF_OpenFontIndexRW");
         lib.find(ttf.CloseFont, "TTF_CloseFont");
         lib.find(ttf.SetFontSize, "TTF_SetFontSize");
         lib.find(ttf.SetFontStyle, "TTF_SetFontStyle");

@@ -11,6 +11,7 @@ struct FontLibrary {
     decltype(&::TTF_Quit) Quit;
     decltype(&::TTF_OpenFontIndex) OpenFontIndex;
     decltype(&::TTF_OpenFontRW) OpenFontRW;
+    decltype(&::TTF_OpenFontIndexRW) OpenFontIndexRW;
     decltype(&::TTF_CloseFont) CloseFont;
     decltype(&::TTF_SetFontSize) SetFontSize;
     decltype(&::TTF_SetFontStyle) SetFontStyle;

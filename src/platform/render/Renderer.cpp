@@ -1,11 +1,15 @@
 #include "platform/render/Renderer.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +20,8 @@
 #include "platform/render/FontLocator.h"
 #include "platform/resources/ImageLibrary.h"
 #include "platform/resources/Picture.h"
+#include "platform/text/TextLayout.h"
+#include "platform/text/Utf8.h"
 
 namespace cr {
 
@@ -83,7 +89,7 @@ Renderer::Renderer(SDL_Renderer* target) : sdl(target), ttf(fonts()) {
     FontFile file = locateFont();
     if (ttf.Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + SDL_GetError());
     base.px = 24;
-    base.font = ttf.OpenFontIndex(file.path.c_str(), base.px, file.index);
+    base.font = openFile(base, file);
     if (!base.font) {
         std::string why = SDL_GetError();
         ttf.Quit();
@@ -374,13 +380,29 @@ Renderer::Face& Renderer::face(const std::string& name) {
             f.font = ttf.OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, 24);
             if (!f.font) why = SDL_GetError();
         } else if (auto file = installedFont(name, why)) {
-            f.font = ttf.OpenFontIndex(file->path.c_str(), 24, file->index);
+            f.font = openFile(f, *file);
             if (!f.font) why = SDL_GetError();
         }
         if (f.font) f.px = 24;
         else drawing->log().warn("font " + name + " is not used, the game's font draws instead: " + why);
     }
     return f.font ? f : base;
+}
+
+// Mapped: FreeType loads each glyph again after every size change, and from a file that is a
+// seek and a read a glyph, which the size search of a long text does thousands of times. Only
+// the pages of the glyphs drawn become resident.
+TTF_Font* Renderer::openFile(Face& f, const FontFile& file) {
+    int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    void* at = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX
+                   ? ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
+                   : MAP_FAILED;
+    if (fd >= 0) ::close(fd);
+    if (at == MAP_FAILED) return ttf.OpenFontIndex(file.path.c_str(), 24, file.index); // says why it cannot
+    const size_t size = size_t(st.st_size);
+    f.mapping = std::shared_ptr<void>(at, [size](void* p) { ::munmap(p, size); });
+    return ttf.OpenFontIndexRW(SDL_RWFromConstMem(at, int(size)), 1, 24, file.index);
 }
 
 bool Renderer::oneLine(const TextKey& key) {
@@ -392,60 +414,46 @@ SDL_Surface* Renderer::renderText(const TextKey& key) {
     useFont(base, key.px, key.bold);
     const SDL_Color white{255, 255, 255, 255};
     if (oneLine(key)) return ttf.RenderUTF8_Blended(base.font, key.text.c_str(), white);
-    // Lines break as marked-up text's do, which keeps closing punctuation off the start of a
-    // line: one white span of the label's size, tinted when drawn.
     TextKey lines = key;
-    lines.spans = {TextSpan{key.text, 1, Color{1, 1, 1, 1}}};
+    lines.spans = spansOf(key);
     lines.text.clear();
     return renderSpans(lines);
 }
 
-// Text of one font, size and colour that a line may break after (a word and its spaces, or one
-// character of a script written without spaces), or that runs on into the next piece.
-struct Renderer::Piece {
-    std::string text;
-    Face* face;
-    int px;
-    SDL_Color color;
-    bool endsWord = false;
-    int width = 0;  // advance
-    int inked = 0;  // without the spaces at its end
-};
+// Plain text is laid out as one white span of the label's size, tinted when drawn.
+std::vector<TextSpan> Renderer::spansOf(const TextKey& key) {
+    if (!key.spans.empty()) return key.spans;
+    return {TextSpan{key.text, 1, Color{1, 1, 1, 1}}};
+}
 
-struct Renderer::Line {
-    std::vector<Piece> pieces;
-    int width = 0;
-    int ascent = 0;
-    int height = 0;
+// The label's font and the game's, as SDL_ttf measures them.
+class Renderer::Measures final : public FontMetrics {
+public:
+    Measures(Renderer& r, Face& label, bool bold) : r(r), label(label), bold(bold) {}
+    bool hasLabelFont() const override { return &label != &r.base; }
+    bool provides(FontFace f, char32_t cp) override { return r.ttf.GlyphIsProvided32(face(f).font, cp); }
+    int width(FontFace f, int px, std::string_view utf8) override {
+        Face& at = sized(f, px);
+        std::string text(utf8);
+        int w = 0;
+        return r.ttf.SizeUTF8(at.font, text.c_str(), &w, nullptr) == 0 ? w : 0;
+    }
+    int ascent(FontFace f, int px) override { return r.ttf.FontAscent(sized(f, px).font); }
+    int height(FontFace f, int px) override { return r.ttf.FontHeight(sized(f, px).font); }
+    Face& face(FontFace f) { return f == FontFace::Label ? label : r.base; }
+    Face& sized(FontFace f, int px) {
+        Face& at = face(f);
+        r.useFont(at, px, bold);
+        return at;
+    }
+
+private:
+    Renderer& r;
+    Face& label;
+    bool bold;
 };
 
 namespace {
-
-// The code point at s[i], moving i past it; a broken sequence reads as U+FFFD.
-char32_t nextCodePoint(std::string_view s, size_t& i) {
-    auto c = uint8_t(s[i++]);
-    if (c < 0x80) return c;
-    int more = c >= 0xF8 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (more < 0) return 0xFFFD;
-    char32_t cp = c & (0x3F >> more);
-    for (int k = 0; k < more; ++k) {
-        if (i >= s.size() || (uint8_t(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (uint8_t(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
-// Chinese, Japanese and Korean script and full-width forms: a line may break after any of them.
-bool breaksAfter(char32_t cp) {
-    return cp == ' ' || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
-}
-
-// Closing punctuation and the like, which stays on the line of the character before it.
-bool keptWithBefore(char32_t cp) {
-    static constexpr std::u32string_view closers = U"、。，．！？：；）」』】〉》〕”’…,.!?:;)]}";
-    return closers.find(cp) != std::u32string_view::npos;
-}
 
 // Source over destination, straight alpha, both ARGB8888; `at` may stick out of `to`.
 void blendOnto(SDL_Surface* from, SDL_Surface* to, int atX, int atY) {
@@ -468,100 +476,24 @@ void blendOnto(SDL_Surface* from, SDL_Surface* to, int atX, int atY) {
 
 } // namespace
 
-// Pieces by font, size, colour and word; lines at '\n' and, when wrapping, before a word that
-// would cross the wrap width. A word longer than the width gets a line of its own and sticks out.
-std::vector<Renderer::Line> Renderer::layOut(const TextKey& key) {
-    Face& primary = face(key.font);
-    std::vector<std::vector<Piece>> given(1);
-    for (const TextSpan& span : key.spans) {
-        int px = std::max(1, int(std::lround(span.size * key.px)));
-        SDL_Color color = toSdl(span.color);
-        for (size_t i = 0; i < span.text.size();) {
-            size_t from = i;
-            char32_t cp = nextCodePoint(span.text, i);
-            std::vector<Piece>& line = given.back();
-            if (cp == '\n') {
-                if (line.empty()) line.push_back({"", &primary, px, color});
-                given.emplace_back();
-                continue;
-            }
-            Face* f = &primary;
-            if (f != &base && !ttf.GlyphIsProvided32(f->font, cp) && ttf.GlyphIsProvided32(base.font, cp)) f = &base;
-            Piece* last = line.empty() ? nullptr : &line.back();
-            if (!last || last->face != f || last->px != px || std::memcmp(&last->color, &color, sizeof color) != 0 ||
-                (last->endsWord && cp != ' ' && !keptWithBefore(cp)))
-                last = &line.emplace_back(Piece{"", f, px, color});
-            last->text.append(span.text, from, i - from);
-            last->endsWord = last->endsWord || breaksAfter(cp);
-        }
-    }
-
-    std::vector<Line> lines;
-    for (auto& pieces : given) {
-        if (pieces.empty()) continue;
-        for (Piece& p : pieces) {
-            useFont(*p.face, p.px, key.bold);
-            int h = 0;
-            ttf.SizeUTF8(p.face->font, p.text.c_str(), &p.width, &h);
-            size_t inkedEnd = p.text.find_last_not_of(' ');
-            std::string inked = inkedEnd == std::string::npos ? "" : p.text.substr(0, inkedEnd + 1);
-            ttf.SizeUTF8(p.face->font, inked.c_str(), &p.inked, &h);
-        }
-        lines.emplace_back();
-        for (size_t w = 0; w < pieces.size();) {
-            size_t end = w;
-            int advance = 0;
-            while (end < pieces.size()) {
-                advance += pieces[end].width;
-                if (pieces[end++].endsWord) break;
-            }
-            int inked = advance - pieces[end - 1].width + pieces[end - 1].inked;
-            Line* line = &lines.back();
-            if (key.wrap > 0 && !line->pieces.empty() && line->width + inked > key.wrap) line = &lines.emplace_back();
-            line->pieces.insert(line->pieces.end(), pieces.begin() + long(w), pieces.begin() + long(end));
-            line->width += advance;
-            w = end;
-        }
-    }
-    for (Line& line : lines) {
-        int descent = 0;
-        for (Piece& p : line.pieces) {
-            useFont(*p.face, p.px, key.bold);
-            line.ascent = std::max(line.ascent, ttf.FontAscent(p.face->font));
-            descent = std::max(descent, ttf.FontHeight(p.face->font) - ttf.FontAscent(p.face->font));
-        }
-        line.height = line.ascent + descent;
-        line.width += line.pieces.back().inked - line.pieces.back().width;
-    }
-    return lines;
-}
-
 SDL_Surface* Renderer::renderSpans(const TextKey& key) {
-    std::vector<Line> lines = layOut(key);
-    int w = 1, h = 0;
-    for (const Line& line : lines) {
-        w = std::max(w, line.width);
-        h += line.height;
-    }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    Measures metrics(*this, face(key.font), key.bold);
+    TextLayout layout = layOutText(key.spans, key.px, key.wrap, key.align, metrics);
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(layout.width, 1), std::max(layout.height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
-    int y = 0;
-    for (const Line& line : lines) {
-        int x = (w - line.width) * key.align / 2;
-        for (const Piece& p : line.pieces) {
-            useFont(*p.face, p.px, key.bold);
-            if (p.inked > 0)
-                if (SDL_Surface* drawn = ttf.RenderUTF8_Blended(p.face->font, p.text.c_str(), p.color)) {
-                    SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
-                    SDL_FreeSurface(drawn);
-                    if (argb) blendOnto(argb, out, x, y + line.ascent - ttf.FontAscent(p.face->font));
-                    SDL_FreeSurface(argb);
-                }
-            x += p.width;
+    for (const LaidLine& line : layout.lines)
+        for (const LaidPiece& p : line.pieces) {
+            if (p.inked <= 0) continue;
+            Face& f = metrics.sized(p.face, p.px);
+            if (SDL_Surface* drawn = ttf.RenderUTF8_Blended(f.font, p.text.c_str(), toSdl(p.color))) {
+                SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(drawn);
+                if (argb) blendOnto(argb, out, p.x, line.y + line.ascent - ttf.FontAscent(f.font));
+                SDL_FreeSurface(argb);
+            }
         }
-        y += line.height;
-    }
     return out;
 }
 
@@ -577,29 +509,18 @@ const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry& Renderer::make
         // Kept as an empty entry, so the failure is reported once.
         std::string shown = key.text;
         for (const TextSpan& span : key.spans) shown += span.text;
-        drawing->log().warn("text \"" + shown + "\" is not drawn: " + SDL_GetError());
+        drawing->log().warn("text \"" + cutText(shown, loggedTextLength) + "\" is not drawn: " + SDL_GetError());
     }
     return texts.insert(key, t, w, h);
 }
 
-int Renderer::fittedSize(TextKey key, SDL_FRect where) {
+int Renderer::fittedSize(const TextKey& key, SDL_FRect where) {
     FitKey fk{key, int(where.w), int(where.h)};
     if (auto it = fitted.find(fk); it != fitted.end()) return it->second;
-    auto fits = [&] {
-        int w = 0, h = 0;
-        if (oneLine(key)) {
-            useFont(base, key.px, key.bold);
-            ttf.SizeUTF8(base.font, key.text.c_str(), &w, &h);
-        } else if (SDL_Surface* s = renderText(key)) {
-            w = s->w, h = s->h;
-            SDL_FreeSurface(s);
-        }
-        return w <= where.w && h <= where.h;
-    };
-    int smallest = std::max(1, int(key.px * 0.4f)), step = std::max(1, key.px / 25);
-    while (key.px > smallest && !fits()) key.px = std::max(smallest, key.px - step);
+    Measures metrics(*this, face(key.font), key.bold);
+    int px = fittedTextSize(spansOf(key), key.px, key.wrap, int(where.w), int(where.h), metrics);
     if (fitted.size() > 4096) fitted.clear();
-    return fitted[fk] = key.px;
+    return fitted[fk] = px;
 }
 
 void Renderer::text(const TextRun& t) {

@@ -2,12 +2,14 @@
 #include <SDL.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/render/FontLibrary.h"
+#include "platform/render/FontLocator.h"
 #include "platform/render/NullPainter.h"
 #include "platform/render/Painter.h"
 #include "platform/render/TextureCache.h"
@@ -91,10 +93,10 @@ private:
         TTF_Font* font = nullptr;
         int px = 0;
         bool bold = false;
-        std::string bytes; // a font of the content, read from memory for as long as it is open
+        std::string bytes;            // a font of the content, read from memory for as long as it is open
+        std::shared_ptr<void> mapping; // or an installed font's file, mapped as long
     };
-    struct Piece;
-    struct Line;
+    class Measures;
 
     Fit fit() const;
     SDL_FRect toPixels(const RectF& r) const;
@@ -111,9 +113,11 @@ private:
     static bool oneLine(const TextKey& key);
     SDL_Surface* renderText(const TextKey& key);
     SDL_Surface* renderSpans(const TextKey& key);
-    std::vector<Line> layOut(const TextKey& key);
-    int fittedSize(TextKey key, SDL_FRect where);
+    static std::vector<TextSpan> spansOf(const TextKey& key);
+    // The label size that fits `where`, by layouts alone: nothing is rasterised to find it.
+    int fittedSize(const TextKey& key, SDL_FRect where);
     Face& face(const std::string& name);
+    TTF_Font* openFile(Face& f, const FontFile& file); // at 24 px
     void useFont(Face& f, int px, bool bold);
 
     SDL_Renderer* sdl;

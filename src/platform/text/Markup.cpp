@@ -45,11 +45,7 @@ std::optional<float> sizeValue(std::string_view v) {
 
 std::optional<Color> colorValue(std::string_view v) {
     if (v.empty()) return std::nullopt;
-    if (v[0] != '#') {
-        for (const auto& named : markupColorNames)
-            if (sameWord(named.name, v)) return named.color;
-        return std::nullopt;
-    }
+    if (v[0] != '#') return colorByName(v);
     v.remove_prefix(1);
     if (v.size() != 6 && v.size() != 8) return std::nullopt;
     float parts[4] = {1, 1, 1, 1};
@@ -149,7 +145,29 @@ void matchTags(std::vector<Token>& tokens) {
     }
 }
 
+// The span of one style at the end of `spans`, added when the last is of another style.
+TextSpan& spanOfStyle(std::vector<TextSpan>& spans, float size, Color color) {
+    if (spans.empty() || spans.back().size != size || spans.back().color != color) spans.push_back({"", size, color});
+    return spans.back();
+}
+
 } // namespace
+
+std::optional<Color> colorByName(std::string_view name) {
+    for (const auto& named : markupColorNames)
+        if (sameWord(named.name, name)) return named.color;
+    return std::nullopt;
+}
+
+std::vector<TextSpan> styledSpans(const std::vector<StyledRun>& runs, float size, Color color) {
+    std::vector<TextSpan> spans;
+    for (const StyledRun& run : runs) {
+        if (run.text.empty()) continue;
+        Color c = run.color ? Color{run.color->r, run.color->g, run.color->b, run.color->a * color.a} : color;
+        spanOfStyle(spans, run.size.value_or(size), c).text += run.text;
+    }
+    return spans;
+}
 
 std::vector<TextSpan> parseMarkup(std::string_view text, float size, Color color) {
     std::vector<Token> tokens = tokenize(text);
@@ -165,10 +183,7 @@ std::vector<TextSpan> parseMarkup(std::string_view text, float size, Color color
             else style.color = {t.color.r, t.color.g, t.color.b, t.color.a * color.a};
             styles.push_back(style);
         } else {
-            const TextSpan& style = styles.back();
-            if (spans.empty() || spans.back().size != style.size || spans.back().color != style.color)
-                spans.push_back({"", style.size, style.color});
-            spans.back().text += t.raw;
+            spanOfStyle(spans, styles.back().size, styles.back().color).text += t.raw;
         }
     }
     return spans;

@@ -53,11 +53,29 @@ void Text::describe(Describe<Text>& d) {
 }
 CASEROLL_COMPONENT(Text);
 
+void Text::setRuns(std::vector<StyledRun> styled) {
+    text.clear();
+    for (const StyledRun& run : styled) text += run.text;
+    runs = std::move(styled);
+    markup = false;
+}
+
+// Only while `text` is still what the runs say: whoever sets the text afterwards decides.
+bool Text::runsShown() const {
+    size_t at = 0;
+    for (const StyledRun& run : runs) {
+        if (text.compare(at, run.text.size(), run.text) != 0) return false;
+        at += run.text.size();
+    }
+    return !runs.empty() && at == text.size();
+}
+
 void Text::draw(Painter& p, const RectF& rect) const {
     if ((text.empty() && caret < 0) || color.a <= 0) return;
     // Text being edited shows as written, so that the caret's offset counts in it.
     std::vector<TextSpan> spans;
-    if (markup && caret < 0) spans = parseMarkup(text, float(fontSize), color);
+    if (caret < 0 && runsShown()) spans = styledSpans(runs, float(fontSize), color);
+    else if (markup && caret < 0) spans = parseMarkup(text, float(fontSize), color);
     else if (!text.empty()) spans.push_back({text, float(fontSize), color});
     if (spans.empty() && caret < 0) return;
     p.text({rect, std::move(spans), float(fontSize), color, alignment, bold, wrap, bestFit, caret, font});

@@ -51,7 +51,8 @@ public:
 };
 
 // A text label: UTF-8 with size and colour markup (platform/text/Markup.h), wrapped to its
-// rectangle. bestFit shrinks the size until it fits. `font` is a font file of the content
+// rectangle, or styled runs that code sets for text it did not write. bestFit shrinks the size
+// until it fits. `font` is a font file of the content
 // ("fonts/x.ttf") or a fontconfig name ("DejaVu Sans"); empty is the game's font, which also
 // draws the characters another font lacks.
 class Text : public Component {
@@ -74,8 +75,17 @@ public:
     // one-line text, or -1 for none.
     int32_t caret = -1;
 
+    // Shows `styled`, no markup read in it. `text` becomes its plain text and markup goes off,
+    // so that a copy of the label, or a reader of `text`, sees it as written. Once `text` is
+    // set to anything else, that shows instead.
+    void setRuns(std::vector<StyledRun> styled);
+
     void draw(Painter& p, const RectF& rect) const override;
     bool takesPointer() const override { return raycastTarget; }
+
+private:
+    std::vector<StyledRun> runs;
+    bool runsShown() const;
 };
 
 // Marks a root whose subtree is drawn as one layer; higher orders are drawn later (on top).

@@ -442,6 +442,31 @@ TEST_F(RenderTest, ClosingPunctuationNeverStartsALine) {
     }
 }
 
+TEST_F(RenderTest, AWordWiderThanItsLabelBreaksInsideIt) {
+    auto* text = box({100, 700, 300, 600})->addComponent<Text>();
+    text->text = "Supercalifragilistic";
+    text->fontSize = 60;
+    text->alignment = TextAnchor::TopLeft;
+    draw();
+    const SDL_Point right = expectedPixel({400, 0});
+    int litRows = 0, pixelsPast = 0, lines = 0;
+    bool lastLit = false;
+    for (int y = 0; y < target->height(); ++y) {
+        bool rowLit = false;
+        for (int x = 0; x < target->width(); ++x)
+            if (lit(pixel(x, y))) {
+                rowLit = true;
+                pixelsPast += x > right.x;
+            }
+        litRows += rowLit;
+        lines += rowLit && !lastLit;
+        lastLit = rowLit;
+    }
+    EXPECT_GT(litRows, 0);
+    EXPECT_EQ(pixelsPast, 0); // nothing sticks out on the right
+    EXPECT_GE(lines, 2);
+}
+
 TEST_F(RenderTest, MarkupDrawsEachSpanInItsSizeAndColourOnItsLine) {
     auto* text = box({140, 660, 800, 600})->addComponent<Text>();
     text->text = "<color=red>small red</color>\n<size=140><color=#00ff00>BIG</color></size>";

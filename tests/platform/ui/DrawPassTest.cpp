@@ -66,6 +66,31 @@ TEST_F(DrawPassTest, LabelSendsItsMarkupAsSpansWithItsFont) {
     EXPECT_TRUE(draw().empty());
 }
 
+TEST_F(DrawPassTest, StyledRunsShowAsWrittenUntilTheTextChanges) {
+    auto* label = box("label", {0, 0, 600, 300})->addComponent<Text>();
+    label->fontSize = 40;
+    label->color = {0, 0, 1, 0.5f};
+    label->setRuns({{"Hi, ", 60}, {"<size=999></color>x", {}, red}, {""}, {" !"}});
+    EXPECT_EQ(label->text, "Hi, <size=999></color>x !");
+    EXPECT_FALSE(label->markup);
+    auto spans = [&] {
+        const std::vector<DrawItem>& items = draw();
+        return items.size() == 1 ? std::get<TextRun>(items[0]).spans : std::vector<TextSpan>{};
+    };
+    // A run's colour fades with the label, as a tag's does; a run without a style is the label's.
+    EXPECT_EQ(spans(), (std::vector<TextSpan>{{"Hi, ", 60, label->color}, {"<size=999></color>x", 40, {1, 0, 0, 0.5f}},
+                                              {" !", 40, label->color}}));
+    // Whoever sets the text afterwards decides what shows; with markup back on, it is read.
+    label->text = "<color=red>now</color>";
+    label->markup = true;
+    EXPECT_EQ(spans(), (std::vector<TextSpan>{{"now", 40, {1, 0, 0, 0.5f}}}));
+    // A copy carries the plain text with markup off, so its tags stay text.
+    label->setRuns({{"<color=red>n</color>", {}, red}});
+    Object* copy = engine.instantiate(label->object(), {0, 0}, nullptr);
+    EXPECT_EQ(copy->getComponent<Text>()->text, "<color=red>n</color>");
+    EXPECT_FALSE(copy->getComponent<Text>()->markup);
+}
+
 TEST_F(DrawPassTest, PanelEmitsItsItemsInTreeOrderWithMasksAsClips) {
     Object* panel = box("panel", {0, 0, 1080, 1920});
     paint(panel, blue);
