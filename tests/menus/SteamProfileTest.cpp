@@ -243,6 +243,8 @@ TEST_F(SteamAvatar, AnAnswerNestedTooDeepChangesNothing) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find("Steam profile: the answer is refused: nested deeper than 32 arrays and objects at byte 86") != std::string::npos;
     })) << "no refusal in the log";
+}
+
 // The stand-in answers every ID with the persona name the test sets.
 struct SteamGreeting : SteamProfile {
     test::LoopbackServer server;
