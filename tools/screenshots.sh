@@ -13,8 +13,8 @@ headless() { # DATA-NAME SCRIPT OPTIONS...
 }
 headless tour tools/tour.txt --seed 3 --window 1080x1920
 headless ux tools/ux-tour.txt --seed 17 --window 1080x1920
-headless overlay-en tools/overlay-en.txt --dev-host
-headless overlay-cn tools/overlay-cn.txt --dev-host --market CN
+headless overlay-en tools/overlay-en.txt --dev-host --dev-host-ads small
+headless overlay-cn tools/overlay-cn.txt --dev-host --dev-host-ads small --market CN
 headless native tools/native-tour.txt --dev-host --market CN --seed 3 --window 1080x1920
 build/tests/caseroll_steam_server "$tmp/steam.port" & steam=$!
 while [ ! -s "$tmp/steam.port" ]; do sleep 0.1; done

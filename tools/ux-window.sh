@@ -44,7 +44,7 @@ until gold; do
 done
 shot window-ux-gold-reveal.png                             # no advert covers the card
 at 167 778; xdotool click 1; sleep 0.6
-shot window-ux-kept.png                                    # the held interstitial, as a card
+shot window-ux-kept.png                                    # kept: the held interstitial is asked for, not drawn
 sleep 3
 at 367 861; xdotool click 1; sleep 1.2                     # the inventory tab
 shot window-ux-rarity.png
