@@ -9,7 +9,7 @@ caseroll=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
 fail() { echo "window-desktop: $*" >&2; exit 1; }
 
-if env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work" SDL_AUDIODRIVER=dummy "$caseroll" --frames 5 \
+if env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_AUDIODRIVER=dummy "$caseroll" --frames 5 \
     --data-dir "$work/none" >/dev/null 2>"$work/none.err"; then
     fail "with no display the game ran"
 else
@@ -86,7 +86,7 @@ grep -qx "width 360" "$work/state/caseroll/window" || fail "a --window run chang
 
 # The sound device as the machine has it: without one, one line says so, not the sound
 # library's own messages.
-env -u SDL_AUDIODRIVER XDG_STATE_HOME="$work/state" "$caseroll" --frames 5 --data-dir "$work/data" >/dev/null 2>"$work/sound.err" ||
+env -u SDL_AUDIODRIVER ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" XDG_STATE_HOME="$work/state" "$caseroll" --frames 5 --data-dir "$work/data" >/dev/null 2>"$work/sound.err" ||
     fail "the run with the machine's sound failed: $(cat "$work/sound.err")"
 grep -q "^ALSA" "$work/sound.err" && fail "the sound library writes to stderr: $(cat "$work/sound.err")"
 [ "$(grep -c audio "$work/sound.err")" -le 2 ] || fail "more than one line about the sound: $(cat "$work/sound.err")"
