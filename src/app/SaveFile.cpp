@@ -34,6 +34,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolderLock.h"
 #include "platform/storage/SqliteSettingsStore.h"
+#include "platform/text/JsonNesting.h"
 
 namespace cr {
 namespace fs = std::filesystem;
@@ -406,26 +407,11 @@ std::string readFile(const std::string& file) {
 }
 
 // The reader builds its tree without recursion, but the checks and the refusal's text walk
-// it: a save nested beyond the limit is refused before it is parsed. Brackets inside strings
-// do not count.
+// it: a save nested beyond the limit is refused before it is parsed.
 void checkNesting(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > saveNestingLimit)
-                throw SaveFileError("", "nested deeper than " + std::to_string(saveNestingLimit) + " levels at byte " +
-                                            std::to_string(i));
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
+    if (auto at = jsonNestedBeyond(text, saveNestingLimit))
+        throw SaveFileError("", "nested deeper than " + std::to_string(saveNestingLimit) + " levels at byte " +
+                                    std::to_string(*at));
 }
 
 // Through a file beside it, so that a failed write leaves an earlier file as it was.

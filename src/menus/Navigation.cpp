@@ -17,6 +17,7 @@
 #include "platform/net/Url.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/text/JsonNesting.h"
 #include "platform/text/Utf8.h"
 #include "services/AudiosManager.h"
 #include "services/Notice.h"
@@ -310,26 +311,11 @@ void Navigation::steamAnswered(const std::string& steamId, const FetchResult& re
 }
 
 Json Navigation::parseSteamAnswer(std::string_view body, std::string& refusal) {
-    // Counted on the text before parsing, so that the place can be named; inside a string a
-    // bracket is text.
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > steamAnswerNesting) {
-                refusal = "nested deeper than " + std::to_string(steamAnswerNesting) + " arrays and objects at byte " +
-                          std::to_string(i);
-                return Json();
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
+    // Counted on the text before parsing, so that the place can be named.
+    if (auto at = jsonNestedBeyond(body, steamAnswerNesting)) {
+        refusal = "nested deeper than " + std::to_string(steamAnswerNesting) + " arrays and objects at byte " +
+                  std::to_string(*at);
+        return Json();
     }
     Json answer = Json::parse(body, nullptr, false);
     if (answer.is_discarded()) refusal = "not JSON";
