@@ -420,8 +420,9 @@ void Inventory::update() {
         item->setWorldPosition(in.pointer);
         return;
     }
-    if (in.pointerUp && item) {
-        const bool dragged = canGrab;
+    // A release that no press on this view began (a scroll of the grid that ends over it)
+    // leaves it where it lies.
+    if (in.pointerUp && item && canGrab) {
         Object* target = selectedSlot.get();
         Object* home = originalSlot.get();
         if (target) {
@@ -441,7 +442,7 @@ void Inventory::update() {
         item->rect.position = {0, 0};
         SelectedItemGrabbed(true);
         selectedItem = nullptr;
-        if (dragged) storeArrangement();
+        storeArrangement();
     }
 }
 

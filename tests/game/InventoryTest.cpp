@@ -412,6 +412,39 @@ TEST_F(InventoryTest, ArrangingInAScrolledGridLandsUnderThePointer) {
     EXPECT_NE(grid.rect.position.y, before);
 }
 
+// A drag that starts on an empty slot scrolls the grid and picks nothing up: releasing it
+// over a weapon leaves that weapon in its slot and stores no arrangement.
+TEST_F(InventoryTest, ArrangingAReleaseWithoutAPressMovesNoWeapon) {
+    const std::vector<std::string> entries = {"0-0-0", "1-0-0", "2-0-0", "3-0-0", "4-0-0"};
+    load(entries);
+    inv().ToggleArrange();
+    Input& in = world.engine.input();
+    world.engine.ensureLayout();
+    std::vector<Vec2> placed;
+    for (size_t k = 0; k < entries.size(); ++k) placed.push_back(slot(k).child(0)->rect.position);
+    // Along the second row, from its last, empty slot onto its first weapon.
+    Vec2 start = slot(7).worldRect().center(), end = slot(4).worldRect().center();
+    in.pointer = start;
+    in.pointerDown = in.pointerHeld = true;
+    world.frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        in.pointer = start + (end - start) * (i / 10.f);
+        world.frames(1);
+    }
+    in.pointerHeld = false;
+    in.pointerUp = true;
+    world.frames(2);
+    for (size_t k = 0; k < entries.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(slot(k).childCount(), 1u);
+        EXPECT_EQ(slot(k).child(0)->name, entries[k]);
+        EXPECT_EQ(slot(k).child(0)->rect.position, placed[k]);
+        EXPECT_TRUE(slot(k).child(0)->getComponent<Image>()->raycastTarget);
+    }
+    EXPECT_FALSE(world.store.hasKey(Inventory::arrangedKey));
+    EXPECT_FALSE(cs().sellPanel->activeSelf());
+}
+
 // Dragging the top of a stack takes one weapon, as if the slot held a pile of views: the rest
 // stays, and dropping onto another weapon sends that slot's first view back.
 TEST_F(InventoryTest, ArrangingTakesOneWeaponOffAStack) {

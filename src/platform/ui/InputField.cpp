@@ -16,6 +16,7 @@ void InputField::describe(Describe<InputField>& d) {
     d.field("interactable", &InputField::interactable);
     d.field("onSubmit", &InputField::onSubmit);
     d.op("blink", &InputField::blink);
+    d.op("clear", &InputField::clear);
 }
 CASEROLL_COMPONENT(InputField);
 

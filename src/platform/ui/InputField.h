@@ -43,6 +43,8 @@ public:
     void press(const KeyPress& k);
     // Replaces the text, keeping to the limit and the digits-only rule; the caret goes to its end.
     void setText(std::string_view t);
+    // Empties the field; a dialog binds it to the press that opens it, so that it starts afresh.
+    void clear() { setText({}); }
     size_t caretPosition() const { return caret; } // in bytes of `text`, at a character's start
 
     // The caret's next change; the field calls it later by itself.
