@@ -68,6 +68,9 @@ BENCHMARK(BM_InventoryReload)->Unit(benchmark::kMillisecond);
 void BM_InventoryReload50k(benchmark::State& state) { timeReload(state, 1, 50000, wholeCatalogue); }
 BENCHMARK(BM_InventoryReload50k)->Unit(benchmark::kMillisecond);
 
+void BM_InventoryReload500k(benchmark::State& state) { timeReload(state, 1, 500000, wholeCatalogue); }
+BENCHMARK(BM_InventoryReload500k)->Unit(benchmark::kMillisecond);
+
 // The case screen holds the same grid, out of sight: its views never start.
 void BM_CaseScreenReload(benchmark::State& state) { timeReload(state, 0, 10000, wholeCatalogue); }
 BENCHMARK(BM_CaseScreenReload)->Unit(benchmark::kMillisecond);

@@ -84,10 +84,14 @@ void Inventory::ReloadItems() {
     // Every unsold weapon counts, those a full grid leaves unseen included.
     double value = 0;
     const TemplateParts parts = templateParts();
+    idInventory.reserve(static_cast<size_t>(inventoryCount(engine().settings())));
     forEachStoredEntry(engine().settings(), [&](int32_t n, const std::string& id) {
         idInventory.push_back(id);
         if (auto price = SetItem(id, n, parts)) value += *price;
     });
+    // A stack's count is labelled once it is known, not at each entry it gains.
+    for (auto& [_, stack] : stacks)
+        if (Text* label = stack.label.get(); label && stack.count > 1) label->text = std::to_string(stack.count);
     if (totalValue) totalValue->text = shortMoneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
     // The player's order outlives the reload that follows a sale.
@@ -126,7 +130,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     const std::optional<float> price = w ? std::optional(w->itemPrice) : std::nullopt;
     // The template keeps the picture of the last entry with a weapon: a view of an entry
     // without one shows it.
-    if (parts.picture && w) parts.picture->sprite = w->itemSprite;
+    if (parts.picture && w && !(parts.picture->sprite == w->itemSprite)) parts.picture->sprite = w->itemSprite;
 
     // The lowest slot that is empty or starts with the same weapon: slots fill from 0 upward
     // and a weapon only ever sits in the slot of its first entry, so every slot below the
@@ -137,8 +141,10 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
             item->stackedEntries.push_back(item->_number);
             item->_number = nn;
         }
-        if (Image* img = stack->picture.get(); img && parts.picture) img->sprite = parts.picture->sprite;
-        if (Text* label = stack->label.get()) label->text = std::to_string(stack->count);
+        // A weapon's own picture is the one its view was copied with; only the stack of an
+        // id without one follows the template's.
+        if (!w)
+            if (Image* img = stack->picture.get(); img && parts.picture) img->sprite = parts.picture->sprite;
         return price;
     }
     while (firstFree < slots.size() && (!slots[firstFree] || slots[firstFree]->childCount() > 0)) ++firstFree;

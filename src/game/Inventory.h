@@ -86,7 +86,8 @@ public:
         Text* name = nullptr;  // the label of its "Name" child
     };
     TemplateParts templateParts() const;
-    // Places one stored entry (a new view, or one more on its stack) and returns its weapon's
+    // Places one stored entry (a new view, or one more on its stack; ReloadItems labels the
+    // stacks' counts once every entry is placed) and returns its weapon's
     // price, none for an entry the catalogue does not have.
     std::optional<float> SetItem(const std::string& id, int32_t nn, const TemplateParts& parts);
     void SortItems(int32_t itemLevel);

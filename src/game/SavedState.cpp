@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <cstdio>
 #include <string_view>
 
@@ -125,17 +126,24 @@ void forEachStoredEntry(const SettingsStore& s, const std::function<void(int32_t
     const int32_t count = inventoryCount(s);
     if (withinReach(s, count)) {
         // One pass over the stored keys puts each entry below the count at its number; looking
-        // every number up took a hash lookup, a cache miss or two and a copy an entry. A value of
-        // another kind reads as the empty text, as getString gives it.
+        // every number up took a hash lookup, a cache miss or two and a copy an entry. The
+        // texts are read while their key is at hand and kept as an index among the distinct
+        // ones (a few hundred weapons), so the walk in number order touches no stored key
+        // again. A value of another kind reads as the empty text, as getString gives it.
         static const std::string none;
-        std::vector<const std::string*> byNumber(static_cast<size_t>(count));
+        std::vector<const std::string*> distinct;
+        std::unordered_map<std::string_view, uint32_t> indexOf;
+        std::vector<uint32_t> byNumber(static_cast<size_t>(count)); // 0: no entry, else the index + 1
         for (const auto& [key, value] : s.all())
             if (auto n = entryNumber(key); n && *n < count) {
                 const auto* text = std::get_if<std::string>(&value);
-                byNumber[static_cast<size_t>(*n)] = text ? text : &none;
+                const std::string& id = text ? *text : none;
+                auto [at, added] = indexOf.try_emplace(id, uint32_t(distinct.size()));
+                if (added) distinct.push_back(&id);
+                byNumber[static_cast<size_t>(*n)] = at->second + 1;
             }
         for (int32_t n = 0; n < count; ++n)
-            if (const std::string* id = byNumber[static_cast<size_t>(n)]) visit(n, *id);
+            if (uint32_t k = byNumber[static_cast<size_t>(n)]) visit(n, *distinct[k - 1]);
         return;
     }
     for (int32_t n : inventoryEntries(s)) {

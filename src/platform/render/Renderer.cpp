@@ -88,7 +88,6 @@ size_t Renderer::FitHash::operator()(const FitKey& k) const {
 Renderer::Renderer(SDL_Renderer* target) : sdl(target), ttf(fonts()) {
     FontFile file = locateFont();
     if (ttf.Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + SDL_GetError());
-    base.px = 24;
     base.font = openFile(base, file);
     if (!base.font) {
         std::string why = SDL_GetError();
@@ -100,9 +99,12 @@ Renderer::Renderer(SDL_Renderer* target) : sdl(target), ttf(fonts()) {
 
 Renderer::~Renderer() {
     for (auto& [_, surface] : prepared) SDL_FreeSurface(surface);
-    for (auto& [name, f] : faces)
+    auto close = [&](Face& f) {
+        for (auto& [_, font] : f.sized) ttf.CloseFont(font);
         if (f.font) ttf.CloseFont(f.font);
-    ttf.CloseFont(base.font);
+    };
+    for (auto& [name, f] : faces) close(f);
+    close(base);
     ttf.Quit();
 }
 
@@ -356,16 +358,24 @@ void Renderer::drawSolid(SDL_FRect r, SDL_Color color, float radius) {
     SDL_RenderGeometry(sdl, nullptr, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
 }
 
-void Renderer::useFont(Face& f, int px, bool bold) {
-    // Either change empties the font's glyph cache, so only on a change.
-    if (px != f.px) {
-        ttf.SetFontSize(f.font, px);
-        f.px = px;
+TTF_Font* Renderer::openAt(const Face& f, int px) {
+    if (!f.bytes.empty()) return ttf.OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, px);
+    if (f.mapping) return ttf.OpenFontIndexRW(SDL_RWFromConstMem(f.mapping.get(), int(f.mappedSize)), 1, px, f.index);
+    return ttf.OpenFontIndex(f.path.c_str(), px, f.index);
+}
+
+TTF_Font* Renderer::fontAt(Face& f, int px, bool bold) {
+    const std::pair key{px, bold};
+    if (auto it = f.sized.find(key); it != f.sized.end()) return it->second;
+    // A best-fit search tries many sizes once; what it leaves is dropped in one go.
+    if (f.sized.size() >= 24) {
+        for (auto& [_, font] : f.sized) ttf.CloseFont(font);
+        f.sized.clear();
     }
-    if (bold != f.bold) {
-        ttf.SetFontStyle(f.font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        f.bold = bold;
-    }
+    TTF_Font* font = openAt(f, px);
+    if (!font) return f.font; // it opened at 24 px from the same bytes: hardly ever
+    if (bold) ttf.SetFontStyle(font, TTF_STYLE_BOLD);
+    return f.sized[key] = font;
 }
 
 Renderer::Face& Renderer::face(const std::string& name) {
@@ -377,14 +387,13 @@ Renderer::Face& Renderer::face(const std::string& name) {
         Resources& content = drawing->resources();
         if (content.exists(name)) {
             f.bytes = content.readText(name);
-            f.font = ttf.OpenFontRW(SDL_RWFromConstMem(f.bytes.data(), int(f.bytes.size())), 1, 24);
+            f.font = openAt(f, 24);
             if (!f.font) why = SDL_GetError();
         } else if (auto file = installedFont(name, why)) {
             f.font = openFile(f, *file);
             if (!f.font) why = SDL_GetError();
         }
-        if (f.font) f.px = 24;
-        else drawing->log().warn("font " + name + " is not used, the game's font draws instead: " + why);
+        if (!f.font) drawing->log().warn("font " + name + " is not used, the game's font draws instead: " + why);
     }
     return f.font ? f : base;
 }
@@ -399,10 +408,14 @@ TTF_Font* Renderer::openFile(Face& f, const FontFile& file) {
                    ? ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
                    : MAP_FAILED;
     if (fd >= 0) ::close(fd);
-    if (at == MAP_FAILED) return ttf.OpenFontIndex(file.path.c_str(), 24, file.index); // says why it cannot
-    const size_t size = size_t(st.st_size);
-    f.mapping = std::shared_ptr<void>(at, [size](void* p) { ::munmap(p, size); });
-    return ttf.OpenFontIndexRW(SDL_RWFromConstMem(at, int(size)), 1, 24, file.index);
+    f.path = file.path;
+    f.index = file.index;
+    if (at != MAP_FAILED) {
+        const size_t size = size_t(st.st_size);
+        f.mapping = std::shared_ptr<void>(at, [size](void* p) { ::munmap(p, size); });
+        f.mappedSize = size;
+    }
+    return openAt(f, 24); // from the file when it could not be mapped, which says why it cannot be read
 }
 
 bool Renderer::oneLine(const TextKey& key) {
@@ -411,9 +424,8 @@ bool Renderer::oneLine(const TextKey& key) {
 
 SDL_Surface* Renderer::renderText(const TextKey& key) {
     if (!key.spans.empty()) return renderSpans(key);
-    useFont(base, key.px, key.bold);
     const SDL_Color white{255, 255, 255, 255};
-    if (oneLine(key)) return ttf.RenderUTF8_Blended(base.font, key.text.c_str(), white);
+    if (oneLine(key)) return ttf.RenderUTF8_Blended(fontAt(base, key.px, key.bold), key.text.c_str(), white);
     TextKey lines = key;
     lines.spans = spansOf(key);
     lines.text.clear();
@@ -433,19 +445,14 @@ public:
     bool hasLabelFont() const override { return &label != &r.base; }
     bool provides(FontFace f, char32_t cp) override { return r.ttf.GlyphIsProvided32(face(f).font, cp); }
     int width(FontFace f, int px, std::string_view utf8) override {
-        Face& at = sized(f, px);
         std::string text(utf8);
         int w = 0;
-        return r.ttf.SizeUTF8(at.font, text.c_str(), &w, nullptr) == 0 ? w : 0;
+        return r.ttf.SizeUTF8(sized(f, px), text.c_str(), &w, nullptr) == 0 ? w : 0;
     }
-    int ascent(FontFace f, int px) override { return r.ttf.FontAscent(sized(f, px).font); }
-    int height(FontFace f, int px) override { return r.ttf.FontHeight(sized(f, px).font); }
+    int ascent(FontFace f, int px) override { return r.ttf.FontAscent(sized(f, px)); }
+    int height(FontFace f, int px) override { return r.ttf.FontHeight(sized(f, px)); }
     Face& face(FontFace f) { return f == FontFace::Label ? label : r.base; }
-    Face& sized(FontFace f, int px) {
-        Face& at = face(f);
-        r.useFont(at, px, bold);
-        return at;
-    }
+    TTF_Font* sized(FontFace f, int px) { return r.fontAt(face(f), px, bold); }
 
 private:
     Renderer& r;
@@ -486,11 +493,11 @@ SDL_Surface* Renderer::renderSpans(const TextKey& key) {
     for (const LaidLine& line : layout.lines)
         for (const LaidPiece& p : line.pieces) {
             if (p.inked <= 0) continue;
-            Face& f = metrics.sized(p.face, p.px);
-            if (SDL_Surface* drawn = ttf.RenderUTF8_Blended(f.font, p.text.c_str(), toSdl(p.color))) {
+            TTF_Font* font = metrics.sized(p.face, p.px);
+            if (SDL_Surface* drawn = ttf.RenderUTF8_Blended(font, p.text.c_str(), toSdl(p.color))) {
                 SDL_Surface* argb = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(drawn);
-                if (argb) blendOnto(argb, out, p.x, line.y + line.ascent - ttf.FontAscent(f.font));
+                if (argb) blendOnto(argb, out, p.x, line.y + line.ascent - ttf.FontAscent(font));
                 SDL_FreeSurface(argb);
             }
         }
@@ -512,6 +519,20 @@ const TextureCache<Renderer::TextKey, Renderer::TextHash>::Entry& Renderer::make
         drawing->log().warn("text \"" + cutText(shown, loggedTextLength) + "\" is not drawn: " + SDL_GetError());
     }
     return texts.insert(key, t, w, h);
+}
+
+std::optional<SDL_Point> Renderer::measure(const TextKey& key) {
+    if (auto it = measured.find(key); it != measured.end()) return it->second;
+    SDL_Point size{};
+    if (oneLine(key)) {
+        if (ttf.SizeUTF8(fontAt(base, key.px, key.bold), key.text.c_str(), &size.x, &size.y) != 0) return std::nullopt;
+    } else {
+        Measures metrics(*this, face(key.font), key.bold);
+        TextLayout layout = layOutText(spansOf(key), key.px, key.wrap, key.align, metrics);
+        size = {std::max(layout.width, 1), std::max(layout.height, 1)};
+    }
+    if (measured.size() > 4096) measured.clear();
+    return measured[key] = size;
 }
 
 int Renderer::fittedSize(const TextKey& key, SDL_FRect where) {
@@ -549,17 +570,14 @@ void Renderer::text(const TextRun& t) {
     };
     const auto* e = texts.find(key);
     if (!e) {
-        // A line of plain text is measured without drawing it (its picture is as large as its
-        // measure): wholly outside the clip, as a scrolled list's labels out of sight are, it
-        // is neither rasterised nor drawn.
-        int w = 0, h = 0;
-        if (t.caret < 0 && oneLine(key)) {
-            useFont(base, key.px, key.bold);
-            if (ttf.SizeUTF8(base.font, key.text.c_str(), &w, &h) == 0) {
-                SDL_Rect measured = placed(w, h);
+        // Text is measured without drawing it (its picture is as large as its measure):
+        // wholly outside the clip, as a scrolled list's labels out of sight are, it is neither
+        // rasterised nor drawn.
+        if (t.caret < 0)
+            if (auto size = measure(key)) {
+                SDL_Rect measured = placed(size->x, size->y);
                 if (!SDL_HasIntersection(&measured, &clip)) return;
             }
-        }
         e = &makeTextTexture(key);
     }
     if (!e->texture) return; // it could not be made; said once, when it was tried
@@ -573,11 +591,11 @@ void Renderer::text(const TextRun& t) {
 // A bar one line high after the first `caret` bytes of a one-line text, placed as the text is.
 // Past the right edge, text and caret shift left until the caret shows: returns by how much.
 float Renderer::drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color) {
-    useFont(base, key.px, key.bold);
-    int whole = 0, before = 0, h = ttf.FontHeight(base.font);
+    TTF_Font* font = fontAt(base, key.px, key.bold);
+    int whole = 0, before = 0, h = ttf.FontHeight(font);
     std::string head = key.text.substr(0, std::min(caret, key.text.size()));
-    ttf.SizeUTF8(base.font, key.text.c_str(), &whole, nullptr);
-    ttf.SizeUTF8(base.font, head.c_str(), &before, nullptr);
+    ttf.SizeUTF8(font, key.text.c_str(), &whole, nullptr);
+    ttf.SizeUTF8(font, head.c_str(), &before, nullptr);
     float x = std::round(where.x + (where.w - whole) * key.align / 2.f + before);
     float w = std::max(1.f, std::round(key.px / 14.f));
     float shift = std::max(0.f, x + w - (where.x + where.w));

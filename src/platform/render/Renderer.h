@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -90,11 +91,15 @@ private:
     };
 
     struct Face {
-        TTF_Font* font = nullptr;
-        int px = 0;
-        bool bold = false;
+        TTF_Font* font = nullptr; // at 24 px, regular: which glyphs the font has
+        // One font object per size and weight: changing either empties an object's glyph
+        // cache, and labels of a few sizes drawn in turn would load every glyph again.
+        std::map<std::pair<int, bool>, TTF_Font*> sized;
         std::string bytes;            // a font of the content, read from memory for as long as it is open
         std::shared_ptr<void> mapping; // or an installed font's file, mapped as long
+        size_t mappedSize = 0;
+        std::string path; // an installed font that could not be mapped: opened from the file
+        long index = 0;
     };
     class Measures;
 
@@ -114,11 +119,15 @@ private:
     SDL_Surface* renderText(const TextKey& key);
     SDL_Surface* renderSpans(const TextKey& key);
     static std::vector<TextSpan> spansOf(const TextKey& key);
+    // The size of the picture `key` makes, found without rasterising it; none when the font
+    // cannot measure it.
+    std::optional<SDL_Point> measure(const TextKey& key);
     // The label size that fits `where`, by layouts alone: nothing is rasterised to find it.
     int fittedSize(const TextKey& key, SDL_FRect where);
     Face& face(const std::string& name);
     TTF_Font* openFile(Face& f, const FontFile& file); // at 24 px
-    void useFont(Face& f, int px, bool bold);
+    TTF_Font* openAt(const Face& f, int px);
+    TTF_Font* fontAt(Face& f, int px, bool bold);
 
     SDL_Renderer* sdl;
     const FontLibrary& ttf;
@@ -134,6 +143,7 @@ private:
     bool rasterisedAside = false; // on helper threads, since the last frame ended
     TextureCache<TextKey, TextHash> texts{32u << 20};
     std::unordered_map<FitKey, int, FitHash> fitted;
+    std::unordered_map<TextKey, SDL_Point, TextHash> measured;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 };

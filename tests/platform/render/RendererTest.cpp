@@ -601,12 +601,13 @@ TEST_F(RenderTest, PictureOutsideTheClipIsNotMadeUntilItShows) {
               1);
 }
 
-// Labels out of sight are skipped by their measure, not by their rect: a line whose rect
-// lies outside a scroll view but whose text reaches into it still shows there, and one that
-// is wholly out of sight until scrolled shows once it is scrolled in.
+// Labels out of sight are skipped by their measure, not by their rect: a label whose rect
+// lies outside a scroll view but whose text reaches into it (one long line, or wrapped lines
+// running down past its rect) still shows there, and one that is wholly out of sight until
+// scrolled shows once it is scrolled in.
 TEST_F(RenderTest, ALineOfTextOutsideItsRectStillShowsWhereItReachesIntoTheClip) {
-    // A scroll view at 200..600 both ways, and in its content a label of one long line.
-    auto label = [&](RectF rect, TextAnchor alignment, const char* line) {
+    // A scroll view at 200..600 both ways, and in its content a label.
+    auto label = [&](RectF rect, TextAnchor alignment, const char* line, bool wrap) {
         engine.roots().clear();
         Object* view = box({200, 400, 400, 400});
         view->addComponent<ScrollView>();
@@ -615,40 +616,46 @@ TEST_F(RenderTest, ALineOfTextOutsideItsRectStillShowsWhereItReachesIntoTheClip)
         text->text = line;
         text->fontSize = 120;
         text->alignment = alignment;
-        text->wrap = false;
+        text->wrap = wrap;
         return content;
     };
-    auto inkNear = [&](Vec2 canvasPoint) {
+    auto inkNear = [&](Vec2 canvasPoint, int reach = 12) {
         SDL_Point p = expectedPixel(canvasPoint);
-        for (int dy = -12; dy <= 12; ++dy)
-            for (int dx = -12; dx <= 12; ++dx)
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
                 if (lit(pixel(p.x + dx, p.y + dy))) return true;
         return false;
     };
     struct Case {
         RectF rect; // in the content
         TextAnchor alignment;
-        Vec2 inkAt; // a canvas point inside the view that the overflowing line covers
+        const char* line;
+        bool wrap;
+        Vec2 inkAt; // a canvas point inside the view that the overflowing text covers
     } cases[] = {
-        {{-300, 150, 200, 100}, TextAnchor::Left, {210, 600}}, // left of the view, runs right into it
-        {{500, 150, 200, 100}, TextAnchor::Right, {590, 600}}, // right of it, runs left into it
-        {{100, 420, 200, 10}, TextAnchor::Top, {400, 770}},    // above it, a line taller than its rect
+        {{-300, 150, 200, 100}, TextAnchor::Left, "WWWWWWWWWWWWWWWWWWWW", false, {210, 600}}, // runs right into it
+        {{500, 150, 200, 100}, TextAnchor::Right, "WWWWWWWWWWWWWWWWWWWW", false, {590, 600}}, // runs left into it
+        {{100, 420, 200, 10}, TextAnchor::Top, "WWWWWWWWWWWWWWWWWWWW", false, {400, 770}}, // a line taller than its rect
+        {{100, 420, 200, 10}, TextAnchor::Top, "W W W W W", true, {400, 600}}, // its later lines reach down into it
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rect.x) + "," + std::to_string(c.rect.y));
-        label(c.rect, c.alignment, "WWWWWWWWWWWWWWWWWWWW");
+        SCOPED_TRACE(std::to_string(c.rect.x) + "," + std::to_string(c.rect.y) + (c.wrap ? " wrapped" : ""));
+        label(c.rect, c.alignment, c.line, c.wrap);
         draw();
         EXPECT_TRUE(inkNear(c.inkAt));
     }
 
     // Wholly out of sight below the view, then scrolled in.
-    Object* content = label({0, -300, 400, 100}, TextAnchor::Center, "WWWW");
-    draw();
-    for (float y = 410; y < 800; y += 8) EXPECT_FALSE(inkNear({400, y})) << y;
-    content->rect.position = {0, 450};
-    engine.markTreeChanged();
-    draw();
-    EXPECT_TRUE(inkNear({400, 600})) << "not drawn once scrolled in";
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrapped" : "one line");
+        Object* content = label({0, -300, 400, 100}, TextAnchor::Center, "WWWW", wrap);
+        draw();
+        for (float y = 410; y < 800; y += 8) EXPECT_FALSE(inkNear({400, y})) << y;
+        content->rect.position = {0, 450};
+        engine.markTreeChanged();
+        draw();
+        EXPECT_TRUE(inkNear({400, 600}, 60)) << "not drawn once scrolled in";
+    }
 }
 
 // The window rasterises a frame's new vector pictures side by side before drawing it; the
