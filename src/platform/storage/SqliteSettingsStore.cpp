@@ -309,7 +309,9 @@ private:
             if (stopping) break;
             asked = false;
             lock.unlock();
-            if (!raw && sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            // A connection learns that the file runs with a log on its first read.
+            if (!raw && (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+                         sqlite3_exec(raw, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)) {
                 sqlite3_close(raw);
                 raw = nullptr;
             }
