@@ -58,6 +58,18 @@ JournalRow rowOf(const Row& row) {
             journalFateNamed(textOf(row[8])).value_or(JournalFate::Left)};
 }
 
+// What the figures read of a row: its drop, its balance and whether it was left.
+constexpr const char* figureColumns = "id, rarity, price, balance, fate = 'left'";
+
+JournalRow figuresRowOf(const Row& row) {
+    JournalRow part;
+    part.rarity = intOf(row[1]);
+    part.price = floatOf(row[2]);
+    part.balance = floatOf(row[3]);
+    part.fate = intOf(row[4]) ? JournalFate::Left : JournalFate::Kept;
+    return part;
+}
+
 // What a row adds to the figures.
 auto figuresPartOf(const JournalRow& row) {
     return std::tuple(row.rarity, row.price, row.balance, row.fate == JournalFate::Left);
@@ -123,18 +135,18 @@ std::optional<std::string> JournalTable::load(StoreTables& tables) {
         return "its journal has the layout version " + (version.empty() ? std::string("(none)") : version) +
                "; this game keeps version " + std::to_string(journalSchemaVersion) + " and leaves that journal alone";
     if (columns != journalColumns) return "its journal table has the columns " + columns;
-    // Rows numbered 1 to their count, each with a known fate, are the only ones read by index.
-    int32_t rows = 0, first = 0, last = 0, unknownFates = 0;
-    if (auto refused = tables.query("SELECT count(*), ifnull(min(id), 0), ifnull(max(id), 0), "
-                                    "ifnull(sum(fate NOT IN ('left', 'kept', 'sold')), 0) FROM journal",
-                                    [&](const Row& row) {
-                                        rows = intOf(row[0]);
-                                        first = intOf(row[1]);
-                                        last = intOf(row[2]);
-                                        unknownFates = intOf(row[3]);
-                                    }))
+    // Rows numbered 1 to their count are the only ones read by index; the table's own check
+    // holds their fates to the three names. Counting walks the smallest index, the ends are
+    // looked up.
+    int32_t rows = 0, first = 0, last = 0;
+    if (auto refused = tables.query("SELECT count(*) FROM journal", [&](const Row& row) { rows = intOf(row[0]); }))
         return refused;
-    if (rows > 0 && (first != 1 || last != rows || unknownFates > 0)) {
+    if (auto refused = tables.query("SELECT ifnull(min(id), 0), ifnull(max(id), 0) FROM journal", [&](const Row& row) {
+            first = intOf(row[0]);
+            last = intOf(row[1]);
+        }))
+        return refused;
+    if (rows > 0 && (first != 1 || last != rows)) {
         std::optional<std::string> outOfOrder;
         int32_t expected = 1;
         if (auto refused = tables.query("SELECT id, fate FROM journal ORDER BY id", [&](const Row& row) {
@@ -165,6 +177,11 @@ std::optional<JournalRow> JournalTable::row(size_t index) const {
 }
 
 std::optional<std::string> JournalTable::each(const std::function<void(size_t, const JournalRow&)>& take) const {
+    return each(journalColumns, rowOf, take);
+}
+
+std::optional<std::string> JournalTable::each(const char* columns, JournalRow (*decode)(const Row&),
+                                              const std::function<void(size_t, const JournalRow&)>& take) const {
     if (!file) {
         for (size_t i = 0; i < count; ++i) take(i, kept[i]);
         return std::nullopt;
@@ -173,13 +190,13 @@ std::optional<std::string> JournalTable::each(const std::function<void(size_t, c
     const auto changedUpTo = [&](size_t end) {
         for (; next != changed.end() && next->first < end; ++next) take(next->first, next->second);
     };
-    if (auto refused = file->query(std::string("SELECT ") + journalColumns + " FROM journal WHERE id <= " +
+    if (auto refused = file->query(std::string("SELECT ") + columns + " FROM journal WHERE id <= " +
                                        std::to_string(inFile) + " ORDER BY id",
                                    [&](const Row& row) {
                                        const size_t index = static_cast<size_t>(intOf(row[0]) - 1);
                                        changedUpTo(index);
                                        if (next != changed.end() && next->first == index) return;
-                                       take(index, rowOf(row));
+                                       take(index, decode(row));
                                    }))
         return refused;
     changedUpTo(count);
@@ -223,7 +240,7 @@ JournalFigures JournalTable::figures(float balanceNow) const {
     }
     JournalFigures f = counted;
     if (countedRows < keep) {
-        const auto refused = each([&](size_t index, const JournalRow& row) {
+        const auto refused = each(figureColumns, figuresRowOf, [&](size_t index, const JournalRow& row) {
             if (index >= countedRows && index < keep) f.add(index, row);
         });
         if (refused) {

@@ -102,6 +102,9 @@ public:
 private:
     std::optional<std::string> load(StoreTables& tables);
     std::optional<JournalRow> stored(size_t index) const;
+    // each() reading only `columns` (the id first), made into rows by `decode`.
+    std::optional<std::string> each(const char* columns, JournalRow (*decode)(const StoreTables::Row&),
+                                    const std::function<void(size_t, const JournalRow&)>& take) const;
 
     SettingsStore& store;
     StoreTables* file = nullptr; // where the rows are; none: all of them in `kept`
