@@ -459,7 +459,7 @@ ExportResult exportSave(const fs::path& settings, const std::string& file) {
     else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
         throw std::runtime_error(std::string("cannot write to standard output: ") + std::strerror(errno));
     const JournalTable& journal = JournalTable::of(*store);
-    return {store->size(), journal.rows().size(), journal.failure()};
+    return {store->size(), journal.size(), journal.failure()};
 }
 
 ImportResult importSave(const std::string& file, const fs::path& settings, const SaveRules& rules) {

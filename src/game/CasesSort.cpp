@@ -398,7 +398,7 @@ void CasesSort::SellThisItem() {
     if (!id || !weapon(id->caseIndex, id->level, id->weapon)) return;
     s.setString(key, soldMarker);
     addToBalance(s, nprice);
-    changeJournalRow(s, keptRowOfEntry(JournalTable::of(s).rows(), shared(engine()).iNum), [](JournalRow& row) { row.fate = JournalFate::Sold; });
+    changeJournalRow(s, JournalTable::of(s).keptRowOfEntry(shared(engine()).iNum), [](JournalRow& row) { row.fate = JournalFate::Sold; });
     if (sellPanel) sellPanel->setActive(false);
     SceneManager::of(engine()).loadScene(1);
 }

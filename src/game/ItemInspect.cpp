@@ -36,10 +36,11 @@ void ItemInspect::Show() {
     }
     if (priceLabel) priceLabel->text = moneyText(w->itemPrice);
     if (droppedLabel) {
-        const Journal& rows = JournalTable::of(e.settings()).rows();
-        auto row = keptRowOfEntry(rows, CasesSort::shared(e).iNum);
+        const JournalTable& journal = JournalTable::of(e.settings());
+        const auto index = journal.keptRowOfEntry(CasesSort::shared(e).iNum);
+        const std::optional<JournalRow> row = index ? journal.row(*index) : std::nullopt;
         // Seconds are more than the player asked for.
-        droppedLabel->text = row ? LanguageManager::getLanguageText(e, droppedText, rows[*row].time.substr(0, 16))
+        droppedLabel->text = row ? LanguageManager::getLanguageText(e, droppedText, row->time.substr(0, 16))
                                  : LanguageManager::getLanguageText(e, unrecordedText);
     }
     object().setActive(true);

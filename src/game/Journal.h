@@ -3,8 +3,9 @@
 // written in the store's commit with the settings; and what it says: the figures over its rows.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,16 +37,51 @@ using Journal = std::vector<JournalRow>;
 // The layout of the journal's table; a file with another one keeps its journal untouched.
 inline constexpr int journalSchemaVersion = 1;
 
-// The journal of one settings store: its rows in memory, read from the store's database when
-// first asked for (created empty in a file without one), and its changes written in the
-// store's commits. A store without a database keeps the rows in memory only.
+struct JournalFigures {
+    int32_t openings = 0;  // rows that reached a drop
+    int32_t keysSpent = 0; // every row: each opening spends one key
+    double dropValue = 0;  // the prices of every drop
+    double keptValue = 0;  // the prices of the drops kept, sold later or not
+    std::optional<size_t> bestDrop; // the row of the dearest drop, the first of equals
+    float bestPrice = 0;            // its price
+    // Openings since the last red (level 3) and the last gold (level 4) drop; none: never.
+    std::optional<int32_t> sinceRed;
+    std::optional<int32_t> sinceGold;
+    std::array<int32_t, 5> perRarity{};
+    // The share of the drops that were of `level`; 0 before any drop.
+    double share(size_t level) const { return openings ? static_cast<double>(perRarity[level]) / openings : 0; }
+    // The balance when each key was spent, then `balanceNow`.
+    std::vector<float> balances;
+
+    // Counts in the next row, `index`.
+    void add(size_t index, const JournalRow& row);
+    // Ends the figures with the balance now.
+    void close(float balanceNow) { balances.push_back(balanceNow); }
+    friend bool operator==(const JournalFigures&, const JournalFigures&) = default;
+};
+
+JournalFigures journalFigures(const Journal& rows, float balanceNow);
+
+// The journal of one settings store: its rows stay in the store's database and are read when
+// asked for, one or all in turn (a file without one gets an empty journal); its changes are
+// written in the store's commits. A store without a database keeps the rows in memory only.
 class JournalTable final : public StoreWriter {
 public:
     explicit JournalTable(SettingsStore& store);
     static JournalTable& of(SettingsStore& store) { return store.table<JournalTable>(); }
 
-    // Oldest first.
-    const Journal& rows() const { return kept; }
+    size_t size() const { return count; }
+    // The row at `index`; none past the end or when the file refuses.
+    std::optional<JournalRow> row(size_t index) const;
+    // Hands every row to `take` with its index, oldest first, reading them as it goes.
+    std::optional<std::string> each(const std::function<void(size_t, const JournalRow&)>& take) const;
+    // Every row, oldest first, read into memory: for the commands that print or export them all.
+    const Journal& rows() const;
+    // The row of the opening that kept its drop in inventory entry `entry`, still kept.
+    std::optional<size_t> keptRowOfEntry(int32_t entry) const;
+    // The figures over every row. The ones over all rows but the last are kept between calls
+    // while no row they counted changes what it adds, so that showing them again reads one row.
+    JournalFigures figures(float balanceNow) const;
     // Appends a row; returns its index.
     size_t add(JournalRow row);
     // Replaces the row at `index` (one add() returned).
@@ -65,45 +101,34 @@ public:
 
 private:
     std::optional<std::string> load(StoreTables& tables);
+    std::optional<JournalRow> stored(size_t index) const;
+    // each() reading only `columns` (the id first), made into rows by `decode`.
+    std::optional<std::string> each(const char* columns, JournalRow (*decode)(const StoreTables::Row&),
+                                    const std::function<void(size_t, const JournalRow&)>& take) const;
 
     SettingsStore& store;
-    Journal kept;
-    bool clearAll = false;        // every row goes first
-    std::set<size_t> changed;     // then these rows, added or replaced
+    StoreTables* file = nullptr; // where the rows are; none: all of them in `kept`
+    Journal kept;                // without a file: every row
+    size_t count = 0;            // rows, saved or not
+    size_t inFile = 0;           // rows 0 to inFile - 1 are in the file, unless changed since
+    bool clearAll = false;       // every row goes first
+    std::map<size_t, JournalRow> changed; // then these rows, added or replaced
+    mutable Journal everyRow;             // what rows() read last
+    mutable JournalFigures counted;       // the figures over rows 0 to countedRows - 1
+    mutable size_t countedRows = 0;
     std::string refusal;
     // Why the file's journal is left alone (a layout of another version); none while it is used.
     std::optional<std::string> unusable;
 };
 
-struct JournalFigures {
-    int32_t openings = 0;  // rows that reached a drop
-    int32_t keysSpent = 0; // every row: each opening spends one key
-    double dropValue = 0;  // the prices of every drop
-    double keptValue = 0;  // the prices of the drops kept, sold later or not
-    std::optional<size_t> bestDrop; // the row of the dearest drop, the first of equals
-    // Openings since the last red (level 3) and the last gold (level 4) drop; none: never.
-    std::optional<int32_t> sinceRed;
-    std::optional<int32_t> sinceGold;
-    std::array<int32_t, 5> perRarity{};
-    // The share of the drops that were of `level`; 0 before any drop.
-    double share(size_t level) const { return openings ? static_cast<double>(perRarity[level]) / openings : 0; }
-    // The balance when each key was spent, then `balanceNow`.
-    std::vector<float> balances;
-};
-
-JournalFigures journalFigures(const Journal& rows, float balanceNow);
-
-// The row of the opening that kept its drop in inventory entry `entry`, still kept.
-std::optional<size_t> keptRowOfEntry(const Journal& rows, int32_t entry);
-
 // Applies `change` to the journal's row `index`, when there is such a row.
 template <class Change>
 void changeJournalRow(SettingsStore& s, std::optional<size_t> index, Change change) {
     JournalTable& journal = JournalTable::of(s);
-    if (!index || *index >= journal.rows().size()) return;
-    JournalRow row = journal.rows()[*index];
-    change(row);
-    journal.set(*index, std::move(row));
+    std::optional<JournalRow> row = index ? journal.row(*index) : std::nullopt;
+    if (!row) return;
+    change(*row);
+    journal.set(*index, std::move(*row));
 }
 
 // The journal's shares have one decimal.

@@ -44,8 +44,8 @@ void setText(const Ref<Text>& label, const std::string& text) {
 void LuckJournal::show() {
     Engine& e = engine();
     const SettingsStore& s = e.settings();
-    const Journal& rows = JournalTable::of(e.settings()).rows();
-    const JournalFigures f = journalFigures(rows, storedBalance(s));
+    const JournalTable& journal = JournalTable::of(e.settings());
+    const JournalFigures f = journal.figures(storedBalance(s));
     setText(openings, std::to_string(f.openings));
     setText(keysSpent, std::to_string(f.keysSpent));
     // Sums without bound, in the short form from a thousand million on.
@@ -58,8 +58,8 @@ void LuckJournal::show() {
     if (bestDrop) {
         bestDrop->text = LanguageManager::getLanguageText(e, noDropText);
         bestDrop->color = Color{0xa5 / 255.f, 0xae / 255.f, 0xc2 / 255.f, 1};
-        if (f.bestDrop) {
-            const JournalRow& best = rows[*f.bestDrop];
+        if (const std::optional<JournalRow> found = f.bestDrop ? journal.row(*f.bestDrop) : std::nullopt) {
+            const JournalRow& best = *found;
             const auto id = parseItemId(best.item);
             const CasesSort::Item* w = id && casesSort ? casesSort->weapon(id->caseIndex, id->level, id->weapon) : nullptr;
             const std::string name = w ? LanguageManager::getLanguageText(e, w->itemName) : best.item;

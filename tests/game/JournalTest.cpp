@@ -174,6 +174,65 @@ TEST_F(JournalFile, JournalRowsSurviveReopenAndGoWithDeleteAll) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// The journal in the file answers as the same rows in memory do, whether a row is written,
+// waiting for the commit, changed since, or read after a restart: each row, every row, the kept
+// row of an entry and the figures (kept between calls while the rows they counted stay).
+TEST_F(JournalFile, RowsReadFromTheFileAnswerAsRowsInMemory) {
+    Journal mirror;
+    auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    const auto kept = [](int32_t entry, float price) {
+        return JournalRow{"2026-12-23 21:55:30", 1, "1-2-0", 2, price, 3.5f, entry, JournalFate::Kept};
+    };
+    const auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        const JournalTable& journal = JournalTable::of(*store);
+        ASSERT_EQ(journal.size(), mirror.size());
+        EXPECT_EQ(journal.rows(), mirror);
+        for (size_t i = 0; i < mirror.size(); ++i) EXPECT_EQ(journal.row(i), mirror[i]) << "row " << i;
+        EXPECT_EQ(journal.row(mirror.size()), std::nullopt);
+        for (int32_t entry = -1; entry < 4; ++entry) {
+            std::optional<size_t> want;
+            for (size_t i = 0; i < mirror.size(); ++i)
+                if (mirror[i].entry == entry && mirror[i].fate == JournalFate::Kept) want = i;
+            EXPECT_EQ(journal.keptRowOfEntry(entry), want) << "entry " << entry;
+        }
+        EXPECT_EQ(journal.figures(9), journalFigures(mirror, 9));
+        EXPECT_EQ(journal.figures(9), journalFigures(mirror, 9)) << "asked again";
+    };
+    const auto add = [&](JournalRow row) {
+        mirror.push_back(row);
+        JournalTable::of(*store).add(std::move(row));
+    };
+    const auto set = [&](size_t index, JournalRow row) {
+        mirror[index] = row;
+        JournalTable::of(*store).set(index, std::move(row));
+    };
+    check("empty");
+    add(openingRow(0, "", -1, JournalFate::Left));
+    add(kept(1, 2));
+    add(openingRow(2, "2-0-13", 4, JournalFate::Left));
+    check("waiting");
+    store->commit();
+    check("written");
+    add(kept(1, 7));
+    add(openingRow(0, "0-3-1", 3, JournalFate::Left));
+    check("written and waiting");
+    set(1, [&] { JournalRow sold = mirror[1]; sold.fate = JournalFate::Sold; return sold; }());
+    check("an old row sold");
+    set(2, openingRow(2, "2-0-13", 4, JournalFate::Kept));
+    check("an old row kept, which its figures count");
+    set(0, kept(2, 40));
+    check("the first row the dearest");
+    store->commit();
+    store.reset();
+    store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    check("after a restart");
+    set(3, openingRow(0, "0-3-1", 3, JournalFate::Left));
+    add(kept(3, 1));
+    check("changed after the restart");
+    EXPECT_TRUE(log.lines().empty());
+}
+
 // Clearing the saves before the journal was first asked for still clears it, in the same commit.
 TEST_F(JournalFile, AJournalMadeAfterDeleteAllStartsCleared) {
     {

@@ -5,11 +5,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace cr {
 namespace fs = std::filesystem;
@@ -263,13 +266,83 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
     return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(file, log, std::move(db), std::move(values)));
 }
 
+// Folds the log into the file on a thread of its own, over a connection of its own, whenever
+// a commit leaves the log past a thousand pages (SQLite's own threshold): a passive checkpoint
+// waits for no reader or writer, so the frames go on while the disk syncs. A kill in the
+// middle of one loses nothing: the log stays until the file holds it.
+class Checkpointer {
+public:
+    explicit Checkpointer(fs::path file) : file(std::move(file)), worker([this] { loop(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        worker.join();
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    // SQLite's hook after each commit on the store's connection.
+    static int committed(void* self, sqlite3*, const char*, int pages) {
+        if (pages >= logPages) static_cast<Checkpointer*>(self)->ask();
+        return SQLITE_OK;
+    }
+
+private:
+    static constexpr int logPages = 1000;
+
+    void ask() {
+        {
+            std::lock_guard lock(mutex);
+            asked = true;
+        }
+        wake.notify_one();
+    }
+
+    void loop() {
+        sqlite3* raw = nullptr;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return asked || stopping; });
+            if (stopping) break;
+            asked = false;
+            lock.unlock();
+            // A connection learns that the file runs with a log on its first read.
+            if (!raw && (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+                         sqlite3_exec(raw, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+                sqlite3_close(raw);
+                raw = nullptr;
+            }
+            // Refused (another checkpoint, a damaged file), the next commit past the mark asks again.
+            if (raw) sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+        lock.unlock();
+        sqlite3_close(raw);
+    }
+
+    fs::path file;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool asked = false;
+    bool stopping = false;
+    std::thread worker; // last: it starts once the rest is made
+};
+
 SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log, Database db, Values values)
     : SettingsStore(file.string(), &log, std::move(values)), file(std::move(file)), db(std::move(db)),
       upsertRow(prepare(this->db.get(),
                         "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)",
                         this->file)),
       deleteRow(prepare(this->db.get(), "DELETE FROM settings WHERE key = ?1", this->file)),
-      deleteRows(prepare(this->db.get(), "DELETE FROM settings", this->file)) {}
+      deleteRows(prepare(this->db.get(), "DELETE FROM settings", this->file)) {
+    if (!writable()) return;
+    checkpointer = std::make_unique<Checkpointer>(this->file);
+    // Replaces SQLite's checkpoint inside the commit that passes the mark.
+    sqlite3_wal_hook(this->db.get(), &Checkpointer::committed, checkpointer.get());
+}
 
 fs::path SqliteSettingsStore::backUp() {
     const fs::path copy = freeName(file, ".backup-");
@@ -312,6 +385,8 @@ fs::path SqliteSettingsStore::backUp() {
 SqliteSettingsStore::~SqliteSettingsStore() {
     stopLogging();
     commit();
+    sqlite3_wal_hook(db.get(), nullptr, nullptr);
+    checkpointer.reset();
 }
 
 SettingsStore::Persisted SqliteSettingsStore::persist(const Changes& changes) {

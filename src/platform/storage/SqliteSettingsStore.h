@@ -7,6 +7,8 @@
 // A killed process loses nothing committed, since the log is already in the operating
 // system's hands; a power cut may lose the last commits but never tears one or damages the
 // file. A full sync per frame would stall the frame loop for nothing a player can notice.
+// The log is folded back into the file (the checkpoint, which syncs) on a thread of the
+// store's own with its own connection, never inside a frame's commit.
 #include "platform/storage/SettingsStore.h"
 
 #include <filesystem>
@@ -18,6 +20,7 @@ struct sqlite3_stmt;
 namespace cr {
 
 class Log;
+class Checkpointer;
 
 struct SqliteDeleter {
     void operator()(sqlite3* db) const;
@@ -86,6 +89,9 @@ private:
     Statement deleteRows;
     // The tables' statements with parameters, prepared once each.
     std::unordered_map<std::string, Statement> prepared;
+    // Last, so that its connection closes first and the store's, the last one, removes the log.
+    // None for a store opened only to read.
+    std::unique_ptr<Checkpointer> checkpointer;
 };
 
 } // namespace cr

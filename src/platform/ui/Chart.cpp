@@ -50,6 +50,18 @@ CASEROLL_COMPONENT(LineChart);
 
 void LineChart::draw(Painter& p, const RectF& rect) const {
     if (values.empty() || !(thickness > 0) || rect.w <= 0) return;
+    if (rect != drawnRect || color != drawnColor || thickness != drawnThickness || values != drawnValues) {
+        quads.clear();
+        walk(rect);
+        drawnValues = values;
+        drawnRect = rect;
+        drawnColor = color;
+        drawnThickness = thickness;
+    }
+    for (const Quad& q : quads) p.quad(q);
+}
+
+void LineChart::walk(const RectF& rect) const {
     const auto [least, most] = std::minmax_element(values.begin(), values.end());
     // In double: the span of two floats far apart (a balance of either sign) overflows a float.
     const double lo = *least, span = static_cast<double>(*most) - lo;
@@ -79,7 +91,7 @@ void LineChart::draw(Painter& p, const RectF& rect) const {
             low = std::min(low, yOf(values[i]));
             high = std::max(high, yOf(values[i]));
         }
-        p.quad({{rect.x + width * static_cast<float>(c), low - thickness / 2, width, high - low + thickness}, color, {}});
+        quads.push_back({{rect.x + width * static_cast<float>(c), low - thickness / 2, width, high - low + thickness}, color, {}});
     }
 }
 

@@ -43,6 +43,18 @@ public:
     float thickness = 6;
 
     void draw(Painter& p, const RectF& rect) const override;
+
+private:
+    // Makes the quads for `rect` from the values.
+    void walk(const RectF& rect) const;
+
+    // The quads of the last draw and what they were made from: a long line is walked again
+    // only when its values, the rectangle or the look change.
+    mutable std::vector<Quad> quads;
+    mutable std::vector<float> drawnValues;
+    mutable RectF drawnRect;
+    mutable Color drawnColor;
+    mutable float drawnThickness = 0;
 };
 
 } // namespace cr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 
 #include "platform/render/NullPainter.h"
 #include "platform/ui/Chart.h"
@@ -71,6 +72,38 @@ TEST(LineChart, ColumnsCoverTheLineWithinTheirBudget) {
     // One value, or equal ones: a level line through the middle.
     chart.values = {7, 7};
     for (const Quad& q : quadsOf(chart, rect)) EXPECT_FLOAT_EQ(q.rect.y + q.rect.h / 2, 250);
+}
+
+// A chart drawn again draws what a fresh one would: the quads it keeps between draws follow
+// every change of its values (in place too), its rectangle and its look.
+TEST(LineChart, DrawnAgainAfterAChangeAsAFreshChartDraws) {
+    LineChart chart;
+    for (int i = 0; i < 20000; ++i) chart.values.push_back(static_cast<float>((i * 7919) % 1000) - 300);
+    RectF rect{10, 20, 400, 200};
+    const auto fresh = [&] {
+        LineChart other;
+        other.values = chart.values;
+        other.color = chart.color;
+        other.thickness = chart.thickness;
+        return quadsOf(other, rect);
+    };
+    const std::vector<Quad> first = quadsOf(chart, rect);
+    EXPECT_EQ(quadsOf(chart, rect), first);
+    const std::vector<std::function<void()>> changes{
+        [&] { chart.values[12345] = 5000; },
+        [&] { chart.values.push_back(-900); },
+        [&] { chart.values.resize(3); },
+        [&] { rect.w = 250; },
+        [&] { rect.y = 60; },
+        [&] { chart.thickness = 3; },
+        [&] { chart.color = Color{1, 0, 0, 1}; },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        changes[i]();
+        const std::vector<Quad> drawn = quadsOf(chart, rect);
+        EXPECT_EQ(drawn, fresh()) << "change " << i;
+        EXPECT_NE(drawn, first) << "change " << i;
+    }
 }
 
 } // namespace
