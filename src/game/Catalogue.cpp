@@ -53,8 +53,7 @@ Catalogue Catalogue::load(const Resources& content, const std::string& file) {
                 requirePrice(list[w].itemPrice, listJson[w]["itemPrice"], ctx, wat + "/itemPrice");
                 const CasesSort::Item& item = list[w];
                 if (!(item.wearLow >= 0 && item.wearLow < item.wearHigh && item.wearHigh <= 1))
-                    ctx.fail(wat + "/wearLow", "expected a wear range 0 <= wearLow < wearHigh <= 1, got " +
-                                                  std::to_string(item.wearLow) + " to " + std::to_string(item.wearHigh));
+                    ctx.fail(wat, "expected a wear range with 0 <= wearLow < wearHigh <= 1");
             }
         }
     }
