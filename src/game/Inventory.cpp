@@ -149,6 +149,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
         }
         if (Image* img = stack->picture.get(); img && parts.picture) img->sprite = parts.picture->sprite;
         if (Text* label = stack->label.get()) label->text = std::to_string(stack->count);
+        if (Text* shown = stack->condition.get(); shown && w) shown->text = identityText(engine(), identity, true);
         return price;
     }
     while (firstFree < slots.size() && (!slots[firstFree] || slots[firstFree]->childCount() > 0)) ++firstFree;
@@ -175,7 +176,9 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     Text* label = view->childCount() > 0 ? view->child(0)->getComponent<Text>() : nullptr;
     if (label) label->text.assign(1, '1'); // = "1" draws a false -Wrestrict from GCC 12 at -O3
     view->rect.scale = {1, 1};
-    stacks.emplace(key, Stack{1, *parsed, view->getComponent<Item>(), view->getComponent<Image>(), label});
+    Object* condition = view->find("Condition");
+    stacks.emplace(key, Stack{1, *parsed, view->getComponent<Item>(), view->getComponent<Image>(), label,
+                              condition ? condition->getComponent<Text>() : nullptr});
     return price;
 }
 

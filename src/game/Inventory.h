@@ -129,6 +129,7 @@ private:
         Ref<Item> item;
         Ref<Image> picture;
         Ref<Text> label;
+        Ref<Text> condition; // shows the top entry's wear
     };
     std::unordered_map<std::string, Stack> stacks;
     size_t firstFree = 0;
