@@ -176,7 +176,7 @@ CASES = [
 
 LEVEL_KEYS = ["caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed", "caseWeaponYellow"]
 # the price of one key of each case in the store (its buy buttons ask the same)
-KEY_PRICES = [1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.25, 2.5]
+KEY_PRICES = [6.12, 4.45, 8.2, 6.47, 3.9, 5.92, 5.32, 5.66]
 PRICES = [(0.03, 0.30), (0.40, 1.50), (2.0, 7.0), (9.0, 30.0), (60.0, 450.0)]
 
 ACHIEVEMENTS = [

@@ -124,6 +124,8 @@ public:
     void SellItem(int32_t c, int32_t l, int32_t w, int32_t n);
     void SellThisItem();
 
+    // The wear and variant of the latest drop.
+    const DropIdentity& droppedIdentity() const { return dropIdentity; }
     // The weapon an item id names, or null when its level or indexes select none.
     const Item* weapon(int32_t caseIndex, int32_t level, int32_t weaponIndex) const;
 

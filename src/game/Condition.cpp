@@ -18,6 +18,13 @@ int32_t conditionOf(float wear) {
     return static_cast<int32_t>(conditions.size()) - 1;
 }
 
+double conditionShare(int32_t band, float low, float high) {
+    const auto k = static_cast<size_t>(band);
+    const double from = std::max<double>(low, k == 0 ? 0 : conditions[k - 1].below);
+    const double to = std::min<double>(high, conditions[k].below);
+    return to > from ? (to - from) / (static_cast<double>(high) - low) : 0;
+}
+
 float DropIdentity::price(float cataloguePrice) const {
     return cataloguePrice * conditions[static_cast<size_t>(condition())].priceFactor * (tallied ? talliedFactor : 1);
 }

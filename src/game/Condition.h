@@ -25,6 +25,8 @@ inline constexpr std::array<Condition, 5> conditions{{{"Mint", 0.10f, 1.8f},
                                                       {"Battered", 1.0f, 0.6f}}};
 // The band of `wear`; a value beyond [0, 1) reads as the nearest band.
 int32_t conditionOf(float wear);
+// The chance that a wear drawn uniformly from [low, high) falls in `band`.
+double conditionShare(int32_t band, float low, float high);
 
 struct DropIdentity {
     // What an entry kept before drops had their own identity reads as: a wear in the band
