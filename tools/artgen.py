@@ -176,7 +176,7 @@ CASES = [
 
 LEVEL_KEYS = ["caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed", "caseWeaponYellow"]
 # the price of one key of each case in the store (its buy buttons ask the same)
-KEY_PRICES = [1.0, 1.2, 1.4, 1.6, 1.8, 2.0, 2.25, 2.5]
+KEY_PRICES = [6.12, 4.45, 8.2, 6.47, 3.9, 5.92, 5.32, 5.66]
 PRICES = [(0.03, 0.30), (0.40, 1.50), (2.0, 7.0), (9.0, 30.0), (60.0, 450.0)]
 
 ACHIEVEMENTS = [
@@ -667,6 +667,16 @@ SPRITE_FOLDERS = ["sprites/" + f for f in ("weapons", "cases", "keys", "ui", "ac
     "chinese/Textures", "chinese/Textures/LevelIcon", "chinese/UI 2.0", "chinese/UI 2.0/2.0"]
 
 
+def wear_range(level, wi):
+    """The wear values a weapon's drops come with, where not all of [0, 1): a case's first
+    blue weapon never comes in the best condition, its gold ones never in the worst."""
+    if level == 0 and wi == 0:
+        return {"wearLow": 0.1}
+    if level == 4:
+        return {"wearHigh": 0.7}
+    return {}
+
+
 def main():
     # start from empty folders so a picture dropped from the tables does not linger
     for folder in SPRITE_FOLDERS:
@@ -687,7 +697,8 @@ def main():
                 name = f"{model_name} | {finish}"
                 rel = f"sprites/weapons/c{ci}_l{level}_w{wi}.svg"
                 write(rel, weapon_svg(kind, level, pattern, [pal[c] for c in cols], pal[accent], seed_of(name)))
-                items.append({"itemName": name, "itemPrice": price(name, level), "itemSprite": rel})
+                items.append({"itemName": name, "itemPrice": price(name, level), "itemSprite": rel,
+                              **wear_range(level, wi)})
             record[LEVEL_KEYS[level]] = items
         write(f"sprites/cases/case{ci}.svg", case_svg(case))
         write(f"sprites/keys/key{ci}.svg", key_svg(case))

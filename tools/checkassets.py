@@ -130,7 +130,7 @@ def check_catalogue(problems):
             if not lo <= len(items) <= hi:
                 problems.append(f"catalogue: {case['caseName']} {key} has {len(items)} items, want {lo} to {hi}")
             for item in items:
-                if list(item) != ["itemName", "itemPrice", "itemSprite"]:
+                if list(item)[:3] != ["itemName", "itemPrice", "itemSprite"] or not set(list(item)[3:]) <= {"wearLow", "wearHigh"}:
                     problems.append(f"catalogue: item fields {list(item)}")
                     continue
                 name, price = item["itemName"], item["itemPrice"]

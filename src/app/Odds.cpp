@@ -55,10 +55,12 @@ std::string format(const char* pattern, auto... values) {
 struct Tally {
     std::map<std::string, long> byItem;
     long frames = 0;
+    double paid = 0; // the drops' own prices together
 
     void add(const Tally& o) {
         for (const auto& [id, n] : o.byItem) byItem[id] += n;
         frames += o.frames;
+        paid += o.paid;
     }
 };
 
@@ -93,6 +95,8 @@ public:
         }
         into.frames += frames;
         ++into.byItem[cs.checkSprite->object().name];
+        if (auto id = parseItemId(cs.checkSprite->object().name))
+            if (const CasesSort::Item* w = cs.weapon(id->caseIndex, id->level, id->weapon)) into.paid += cs.droppedIdentity().price(w->itemPrice);
         engine.destroy(*screen);
         engine.log().clear();
         // Nothing of one opening goes to the next: not its counters, nor its journal row, which
@@ -191,6 +195,8 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
         odds.caseIndex = cases[i];
         odds.caseName = c.caseName;
         odds.openings = run.openings;
+        odds.keyPrice = c.keyPrice;
+        odds.expectedReturn = tallies[i].paid / static_cast<double>(run.openings);
         for (int l = 0; l < 5; ++l)
             for (size_t w = 0; w < c.level(l)->size(); ++w) {
                 auto hit = tallies[i].byItem.find(fillItemId(cases[i], l, static_cast<int32_t>(w)));

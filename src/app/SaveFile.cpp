@@ -143,8 +143,8 @@ bool inCatalogue(const std::string& id, const SaveRules& rules) {
            parsed->weapon >= 0 && parsed->weapon < rules.weaponsPerLevel[c][static_cast<size_t>(parsed->level)];
 }
 
-// One stored setting, checked as the game writes it.
-SettingsStore::Value checkSetting(const std::string& key, const json& value, const SaveRules& rules) {
+// One stored setting, checked as the game writes it; a drop's wear and variant come with version 3.
+SettingsStore::Value checkSetting(const std::string& key, const json& value, const SaveRules& rules, bool withIdentity) {
     const auto cases = static_cast<int32_t>(rules.weaponsPerLevel.size());
     if (key == "Balance") return floatValue(key, value);
     if (key == "inv_count" || key == "CasesAll") return wholeValue(key, value, 0, int32Max);
@@ -183,6 +183,12 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
         if (id != soldMarker && !inCatalogue(id, rules)) refuse(pointerTo(key), expected, value);
         return id;
     }
+    if (withIdentity && numberAfter(key, wearPrefix)) {
+        const float wear = floatValue(key, value);
+        if (!(wear >= 0 && wear < 1)) refuse(pointerTo(key), "a wear value from 0 up to 1 (1 excluded)", value);
+        return wear;
+    }
+    if (withIdentity && numberAfter(key, tallyPrefix)) return wholeValue(key, value, 0, int32Max);
     if (auto n = numberAfter(key, "key"); n && *n < cases) return wholeValue(key, value, 0, int32Max);
     if (auto n = numberAfter(key, "achievement"); n && *n < rules.achievements)
         return wholeValue(key, value, 0, int32Max);
@@ -212,6 +218,15 @@ void checkInventory(const SettingsStore::Values& state) {
     if (next < count)
         throw SaveFileError(pointerTo("inv_count"), "counts " + std::to_string(count) + " inventory entries, but " +
                                                         numberedKey("InvId", next) + " is missing");
+    // A wear or variant belongs to a weapon the entry holds.
+    for (const auto& [key, value] : state)
+        for (const char* prefix : {wearPrefix, tallyPrefix})
+            if (auto n = numberAfter(key, prefix)) {
+                const auto entry = state.find(numberedKey("InvId", *n));
+                if (entry == state.end() || std::get<std::string>(entry->second) == soldMarker)
+                    throw SaveFileError(pointerTo(key), "belongs to no weapon: " + numberedKey("InvId", *n) +
+                                                            (entry == state.end() ? " is missing" : " is sold"));
+            }
 }
 
 } // namespace
@@ -344,8 +359,8 @@ nlohmann::ordered_json exportSettings(SettingsStore& store) {
 SaveState checkSave(const json& save, const SaveRules& rules) {
     if (!save.is_object()) refuse("", "a JSON object", save);
     const json version = save.value("version", json());
-    const bool withJournal = version == 2;
-    if (version != 1 && !withJournal) refuse("/version", "1 or 2, the versions this game reads", version);
+    const bool withJournal = version == 2 || version == 3;
+    if (version != 1 && !withJournal) refuse("/version", "1, 2 or 3, the versions this game reads", version);
     for (const auto& [member, value] : save.items())
         if (member != "format" && member != "version" && member != "settings" && (member != "journal" || !withJournal))
             throw SaveFileError((json::json_pointer() / member).to_string(),
@@ -356,7 +371,7 @@ SaveState checkSave(const json& save, const SaveRules& rules) {
     if (!settings.is_object()) refuse("/settings", "an object of settings", settings);
 
     SaveState state;
-    for (const auto& [key, value] : settings.items()) state.settings.emplace(key, checkSetting(key, value, rules));
+    for (const auto& [key, value] : settings.items()) state.settings.emplace(key, checkSetting(key, value, rules, version == 3));
     checkInventory(state.settings);
     if (withJournal) state.journal = checkJournal(save.value("journal", json()), rules, state.settings);
     return state;

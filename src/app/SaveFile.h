@@ -18,8 +18,9 @@
 namespace cr {
 
 inline constexpr const char* saveFormatName = "caseroll save";
-// Version 1 held the settings alone; version 2 adds the journal.
-inline constexpr int saveFormatVersion = 2;
+// Version 1 held the settings alone; version 2 adds the journal, version 3 each inventory
+// entry's wear and variant.
+inline constexpr int saveFormatVersion = 3;
 
 // A save file larger than this is refused before it is read: far above what years of play
 // write (a journal row takes about 200 bytes), far below what would exhaust the memory.

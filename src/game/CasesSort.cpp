@@ -30,6 +30,8 @@ void CasesSort::Item::describe(Describe<Item>& d) {
     d.field("itemName", &Item::itemName);
     d.field("itemPrice", &Item::itemPrice);
     d.field("itemSprite", &Item::itemSprite);
+    d.field(optionalFields[0], &Item::wearLow);
+    d.field(optionalFields[1], &Item::wearHigh);
 }
 
 void CasesSort::Case::describe(Describe<Case>& d) {
@@ -84,6 +86,8 @@ void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("raritySell", &CasesSort::raritySell);
     d.field("weaponSell", &CasesSort::weaponSell);
     d.field("sellButton", &CasesSort::sellButton);
+    d.field("conditionSell", &CasesSort::conditionSell);
+    d.field("ownPriceSell", &CasesSort::ownPriceSell);
     d.op("caseOpenButton", &CasesSort::caseOpenButton);
     d.op("ApplyButton", &CasesSort::ApplyButton);
     d.op("CanselButton", &CasesSort::CanselButton);
@@ -311,6 +315,7 @@ void CasesSort::resolveDrop(Object& tile) {
         int32_t c = parsePiece(pieces[0]), w = parsePiece(pieces[2]);
         level = parsePiece(pieces[1]);
         won = weapon(c, level, w);
+        if (won) dropIdentity = drawIdentity(engine().random(), won->wearLow, won->wearHigh);
         if (won && droppedWeaponPrice) droppedWeaponPrice->text = moneyText(won->itemPrice);
         const char* counter = level == 0 ? "achievement2" : level == 3 ? "achievement3" : level == 4 ? "achievement1" : nullptr;
         if (counter) addToCounter(s, counter, 1);
@@ -318,13 +323,13 @@ void CasesSort::resolveDrop(Object& tile) {
     changeJournalRow(s, journalRow, [&](JournalRow& row) {
         row.item = tile.name;
         row.rarity = isRarity(level) ? level : -1;
-        row.price = won ? won->itemPrice : 0;
+        row.price = won ? dropIdentity.price(won->itemPrice) : 0;
     });
     AudiosManager::play(engine(), "OpenCase");
     if (dropedWeaponPanel) {
         dropedWeaponPanel->setActive(true);
         if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>())
-            reveal->play(level, won ? won->itemPrice : 0, won ? won->itemName : "", tile);
+            reveal->play(level, won ? won->itemPrice : 0, won ? won->itemName : "", tile, won ? &dropIdentity : nullptr);
     }
     delayedInterstitial(engine(), 0.8f);
 }
@@ -340,13 +345,15 @@ void CasesSort::ApplyButton() {
     const int32_t n = highest ? saturatingAdd(*highest, 1) : 0;
     if (n < std::numeric_limits<int32_t>::max()) {
         s.setString(numberedKey("InvId", n), kept->object().name);
+        dropIdentity.talliedAt = s.getInt("achievement0");
+        storeIdentity(s, n, dropIdentity);
         s.setInt("inv_count", n + 1);
         changeJournalRow(s, journalRow, [&](JournalRow& row) {
             row.entry = n;
             row.fate = JournalFate::Kept;
         });
         // A full grid keeps the entry but shows no view of it, and says so.
-        const char* said = Inventory::hasRoomFor(s, kept->object().name) ? "{0} went to your inventory" : fullGridText;
+        const char* said = Inventory::hasRoomFor(s, n) ? "{0} went to your inventory" : fullGridText;
         if (auto id = parseItemId(kept->object().name))
             if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
                 Notice::post(engine(), LanguageManager::getLanguageText(engine(), said, w->itemName));
@@ -378,6 +385,10 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
         spriteSell->object().setActive(item != nullptr);
     }
     if (priceSell) priceSell->text = item ? moneyText(nprice) : LanguageManager::getLanguageText(engine(), unknownItemText);
+    const DropIdentity identity = storedIdentity(engine().settings(), n);
+    ownPrice = identity.price(nprice);
+    if (conditionSell) conditionSell->text = item ? identityText(engine(), identity, true) : "";
+    if (ownPriceSell) ownPriceSell->text = item ? moneyText(ownPrice) : "";
     if (sellButton) sellButton->interactable = item != nullptr;
     if (weaponSell) weaponSell->text = item ? LanguageManager::getLanguageText(engine(), item->itemName) : "";
     if (raritySell) {
@@ -397,7 +408,8 @@ void CasesSort::SellThisItem() {
     auto id = parseItemId(sName);
     if (!id || !weapon(id->caseIndex, id->level, id->weapon)) return;
     s.setString(key, soldMarker);
-    addToBalance(s, nprice);
+    forgetIdentity(s, shared(engine()).iNum);
+    addToBalance(s, ownPrice);
     changeJournalRow(s, JournalTable::of(s).keptRowOfEntry(shared(engine()).iNum), [](JournalRow& row) { row.fate = JournalFate::Sold; });
     if (sellPanel) sellPanel->setActive(false);
     SceneManager::of(engine()).loadScene(1);

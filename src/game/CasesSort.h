@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Condition.h"
 #include "platform/core/Engine.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/reflect/TypeInfo.h"
@@ -24,6 +25,11 @@ public:
         std::string itemName;
         float itemPrice = 0;
         Sprite itemSprite;
+        // The wear values its drops come with, [wearLow, wearHigh): a weapon may never come
+        // in the best or the worst condition. Optional in the catalogue.
+        float wearLow = 0;
+        float wearHigh = 1;
+        static constexpr const char* optionalFields[] = {"wearLow", "wearHigh"};
     };
 
     struct Case {
@@ -79,6 +85,9 @@ public:
     Ref<Text> raritySell; // the rarity's name, in its colour
     Ref<Text> weaponSell; // the weapon's whole name (nameSell keeps the panel's title)
     Ref<Button> sellButton; // greyed out for an entry that cannot be sold
+    Ref<Text> conditionSell; // the entry's condition, wear and variant
+    Ref<Text> ownPriceSell;  // what the sale pays: the entry's own price
+    float ownPrice = 0;
     float nprice = 0;
     std::string sName;
     bool soundCheck = false;
@@ -115,6 +124,8 @@ public:
     void SellItem(int32_t c, int32_t l, int32_t w, int32_t n);
     void SellThisItem();
 
+    // The wear and variant of the latest drop.
+    const DropIdentity& droppedIdentity() const { return dropIdentity; }
     // The weapon an item id names, or null when its level or indexes select none.
     const Item* weapon(int32_t caseIndex, int32_t level, int32_t weaponIndex) const;
 
@@ -122,6 +133,8 @@ private:
     void rollStep();
     void resolveDrop(Object& tile);
 
+    // The drop's own wear and variant, drawn when it is resolved.
+    DropIdentity dropIdentity;
     // The luck journal's row of the opening under way.
     std::optional<size_t> journalRow;
     // What the case list's scroll view moves: the list, or the object that holds it with

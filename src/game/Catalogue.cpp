@@ -1,6 +1,8 @@
 #include "game/Catalogue.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <iterator>
 #include <map>
 
@@ -13,9 +15,11 @@ namespace cr {
 namespace {
 
 // The records are the scene's own, whose fields may be left out there; here each one is given.
-void requireEvery(const TypeInfo& type, const Json& j, const ReadContext& ctx, const std::string& path) {
+void requireEvery(const TypeInfo& type, const Json& j, const ReadContext& ctx, const std::string& path,
+                  std::span<const char* const> optional = {}) {
     for (const FieldInfo& f : type.fields)
-        if (!j.contains(f.name) || j[f.name].is_null()) ctx.fail(path + "/" + f.name, "missing");
+        if (std::find(optional.begin(), optional.end(), f.name) == optional.end() && (!j.contains(f.name) || j[f.name].is_null()))
+            ctx.fail(path + "/" + f.name, "missing");
 }
 
 void requirePrice(float price, const Json& j, const ReadContext& ctx, const std::string& path) {
@@ -45,8 +49,11 @@ Catalogue Catalogue::load(const Resources& content, const std::string& file) {
             if (list.empty()) ctx.fail(lat, "expected at least one weapon");
             for (size_t w = 0; w < list.size(); ++w) {
                 const std::string wat = lat + "/" + std::to_string(w);
-                requireEvery(typeInfoOf<CasesSort::Item>(), listJson[w], ctx, wat);
+                requireEvery(typeInfoOf<CasesSort::Item>(), listJson[w], ctx, wat, CasesSort::Item::optionalFields);
                 requirePrice(list[w].itemPrice, listJson[w]["itemPrice"], ctx, wat + "/itemPrice");
+                const CasesSort::Item& item = list[w];
+                if (!(item.wearLow >= 0 && item.wearLow < item.wearHigh && item.wearHigh <= 1))
+                    ctx.fail(wat, "expected a wear range with 0 <= wearLow < wearHigh <= 1");
             }
         }
     }

@@ -52,14 +52,20 @@ int32_t Inventory::slotCountFor(int32_t invCount) {
     return 500;
 }
 
-bool Inventory::hasRoomFor(const SettingsStore& s, const std::string& id) {
+std::string Inventory::stackKey(const std::string& id, const DropIdentity& identity) {
+    return id + "/" + std::to_string(identity.condition()) + (identity.tallied ? "/t" : "");
+}
+
+bool Inventory::hasRoomFor(const SettingsStore& s, int32_t entry) {
     const auto slotCount = static_cast<size_t>(slotCountFor(inventoryCount(s)));
+    const std::string wanted = stackKey(s.getString(numberedKey("InvId", entry)), storedIdentity(s, entry));
     std::unordered_set<std::string> placed;
     bool found = false;
-    forEachStoredEntry(s, [&](int32_t, const std::string& entry) {
-        if (found || entry == soldMarker || !parseItemId(entry) || placed.size() >= slotCount) return;
-        placed.insert(entry);
-        found = entry == id;
+    forEachStoredEntry(s, [&](int32_t n, const std::string& id) {
+        if (found || id == soldMarker || !parseItemId(id) || placed.size() >= slotCount) return;
+        const std::string key = stackKey(id, storedIdentity(s, n));
+        placed.insert(key);
+        found = key == wanted;
     });
     return found;
 }
@@ -104,8 +110,10 @@ Inventory::TemplateParts Inventory::templateParts() const {
     if (!itemTemplate) return {};
     Object* priceTag = itemTemplate->find("Price");
     Object* nameTag = itemTemplate->find("Name");
+    Object* conditionTag = itemTemplate->find("Condition");
     return {itemTemplate->getComponent<Item>(), itemTemplate->getComponent<Image>(),
-            priceTag ? priceTag->getComponent<Text>() : nullptr, nameTag ? nameTag->getComponent<Text>() : nullptr};
+            priceTag ? priceTag->getComponent<Text>() : nullptr, nameTag ? nameTag->getComponent<Text>() : nullptr,
+            conditionTag ? conditionTag->getComponent<Text>() : nullptr};
 }
 
 std::string Inventory::shortName(const std::string& name) {
@@ -119,7 +127,9 @@ std::string Inventory::shortName(const std::string& name) {
 std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const TemplateParts& parts) {
     if (id == soldMarker) return std::nullopt;
     // A weapon already placed was parsed then; its stack keeps what it found.
-    auto found = stacks.find(id);
+    const DropIdentity identity = storedIdentity(engine().settings(), nn);
+    const std::string key = stackKey(id, identity);
+    auto found = stacks.find(key);
     Stack* stack = found != stacks.end() ? &found->second : nullptr;
     auto parsed = stack ? std::optional<ItemId>(stack->parsed) : parseItemId(id);
     if (!parsed || !itemTemplate) return std::nullopt; // an entry the game never writes: skipped
@@ -127,7 +137,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     levelId = parsed->level;
     weaponId = parsed->weapon;
     const CasesSort::Item* w = casesSort ? casesSort->weapon(caseId, levelId, weaponId) : nullptr;
-    const std::optional<float> price = w ? std::optional(w->itemPrice) : std::nullopt;
+    const std::optional<float> price = w ? std::optional(identity.price(w->itemPrice)) : std::nullopt;
     // The template keeps the picture of the last entry with a weapon: a view of an entry
     // without one shows it.
     if (parts.picture && w && !(parts.picture->sprite == w->itemSprite)) parts.picture->sprite = w->itemSprite;
@@ -145,6 +155,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
         // id without one follows the template's.
         if (!w)
             if (Image* img = stack->picture.get(); img && parts.picture) img->sprite = parts.picture->sprite;
+        if (Text* shown = stack->condition.get(); shown && w) shown->text = identityText(engine(), identity, true);
         return price;
     }
     while (firstFree < slots.size() && (!slots[firstFree] || slots[firstFree]->childCount() > 0)) ++firstFree;
@@ -160,6 +171,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     }
     if (parts.price) parts.price->text = price ? moneyText(*price) : "";
     if (parts.name) parts.name->text = w ? shortName(LanguageManager::getLanguageText(engine(), w->itemName)) : "";
+    if (parts.condition) parts.condition->text = w ? identityText(engine(), identity, true) : "";
 
     // Copied beside the template, out of sight, then moved into its slot as a copy that
     // waited there would be.
@@ -170,7 +182,9 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     Text* label = view->childCount() > 0 ? view->child(0)->getComponent<Text>() : nullptr;
     if (label) label->text.assign(1, '1'); // = "1" draws a false -Wrestrict from GCC 12 at -O3
     view->rect.scale = {1, 1};
-    stacks.emplace(id, Stack{1, *parsed, view->getComponent<Item>(), view->getComponent<Image>(), label});
+    Object* condition = view->find("Condition");
+    stacks.emplace(key, Stack{1, *parsed, view->getComponent<Item>(), view->getComponent<Image>(), label,
+                              condition ? condition->getComponent<Text>() : nullptr});
     return price;
 }
 
@@ -242,7 +256,8 @@ void Inventory::SortBy(int32_t newOrder) {
                 p.last = std::max(p.last, item->_number);
                 p.level = item->_lvl;
                 if (casesSort)
-                    if (const auto* w = casesSort->weapon(item->_case, item->_lvl, item->_id)) p.price = w->itemPrice;
+                    if (const auto* w = casesSort->weapon(item->_case, item->_lvl, item->_id))
+                        p.price = storedIdentity(engine().settings(), item->_number).price(w->itemPrice);
             }
         }
         piles.push_back(std::move(p));

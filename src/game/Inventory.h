@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/Condition.h"
 #include "game/SavedState.h"
 #include "platform/core/Component.h"
 #include "platform/reflect/TypeInfo.h"
@@ -84,6 +85,7 @@ public:
         Image* picture = nullptr;
         Text* price = nullptr; // the label of its "Price" child
         Text* name = nullptr;  // the label of its "Name" child
+        Text* condition = nullptr; // the label of its "Condition" child
     };
     TemplateParts templateParts() const;
     // Places one stored entry (a new view, or one more on its stack; ReloadItems labels the
@@ -97,9 +99,11 @@ public:
     void NextOrder(); // the next order; "arranged" only once there is an arrangement
 
     static int32_t slotCountFor(int32_t invCount);
-    // Whether the grid built from the stored entries has a slot for weapon `id`: each weapon
-    // takes one, in the order of its first entry, until the slots run out.
-    static bool hasRoomFor(const SettingsStore& s, const std::string& id);
+    // Whether the grid built from the stored entries has a slot for stored entry `entry`: each
+    // stack takes one, in the order of its first entry, until the slots run out.
+    static bool hasRoomFor(const SettingsStore& s, int32_t entry);
+    // What entries stack by: the same weapon in the same condition and variant.
+    static std::string stackKey(const std::string& id, const DropIdentity& identity);
     // A view is narrow: a name longer than shortNameLength shows its finish alone (the part
     // after " | "), the picture showing the model.
     static constexpr size_t shortNameLength = 16;
@@ -126,6 +130,7 @@ private:
         Ref<Item> item;
         Ref<Image> picture;
         Ref<Text> label;
+        Ref<Text> condition; // shows the top entry's wear
     };
     std::unordered_map<std::string, Stack> stacks;
     size_t firstFree = 0;

@@ -25,7 +25,7 @@ struct JournalRow {
     int32_t caseIndex = 0;
     std::string item;    // the drop's item id; empty while there is no drop
     int32_t rarity = -1; // the drop's level, -1 while there is no drop
-    float price = 0;     // the drop's price in the catalogue when it dropped
+    float price = 0;     // the drop's own price when it dropped (by its condition and variant)
     float balance = 0;   // the balance when the key was spent
     int32_t entry = -1;  // the inventory entry it was kept in, -1 when it was not kept
     JournalFate fate = JournalFate::Left;

@@ -62,7 +62,9 @@ std::string OddsData::json() const {
                               {"drawTable", rounded(DrawTable::roll().share(l))},
                               {"weapons", std::move(weapons)}});
         }
-        out["cases"].push_back({{"case", c.caseIndex}, {"name", c.caseName}, {"openings", c.openings}, {"levels", std::move(levels)}});
+        out["cases"].push_back({{"case", c.caseIndex}, {"name", c.caseName}, {"openings", c.openings},
+                                {"keyPrice", std::round(static_cast<double>(c.keyPrice) * 100) / 100}, {"expectedReturn", std::round(c.expectedReturn * 1e4) / 1e4},
+                                {"levels", std::move(levels)}});
     }
     return out.dump(1) + "\n";
 }

@@ -19,6 +19,10 @@ struct CaseOdds {
     long openings = 0;
     std::array<long, 5> levelDrops{};
     std::array<std::vector<Weapon>, 5> weapons; // in the order of the case's rarity lists
+    // For readers of the file (the reader here leaves them): the key's price in the catalogue
+    // and the mean sale price of the drops, conditions and variants included.
+    float keyPrice = 0;
+    double expectedReturn = 0;
 
     double levelShare(int level) const;
     double weaponShare(int level, size_t weapon) const;

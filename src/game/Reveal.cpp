@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/CasesSort.h"
+#include "game/Condition.h"
 #include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
@@ -26,6 +27,7 @@ void Reveal::describe(Describe<Reveal>& d) {
     d.field("rollLeave", &Reveal::rollLeave);
     d.field("leaveLabel", &Reveal::leaveLabel);
     d.field("cases", &Reveal::cases);
+    d.field("conditionLabel", &Reveal::conditionLabel);
     d.op("Leave", &Reveal::Leave);
 }
 CASEROLL_COMPONENT(Reveal);
@@ -45,7 +47,7 @@ Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 } // namespace
 
-void Reveal::play(int32_t level, float won, const std::string& name, Object& tile) {
+void Reveal::play(int32_t level, float won, const std::string& name, Object& tile, const DropIdentity* identity) {
     playing = true;
     strong = level == 3 || level == 4;
     elapsed = 0;
@@ -58,6 +60,7 @@ void Reveal::play(int32_t level, float won, const std::string& name, Object& til
         rarityLabel->color = colour;
     }
     if (nameLabel) nameLabel->text = name.empty() ? "" : LanguageManager::getLanguageText(engine(), name);
+    if (conditionLabel) conditionLabel->text = identity ? identityText(engine(), *identity, false) : "";
     if (price) price->setActive(false);
     if (counter) {
         counter->object().setActive(true);

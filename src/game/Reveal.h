@@ -9,6 +9,7 @@
 namespace cr {
 
 class CasesSort;
+struct DropIdentity;
 
 // The drop card's entrance, on the drop panel. The card springs up, the winning tile gets a
 // ring in its rarity's colour, the rarity is named in that colour and the price counts up to
@@ -33,8 +34,10 @@ public:
     Ref<Object> rollLeave; // and so does the opening's own leave: the card has its own
     Ref<Text> leaveLabel; // the card's leave button tells that a second tap leaves
     Ref<CasesSort> cases;
+    Ref<Text> conditionLabel; // the drop's condition, wear and variant
 
-    void play(int32_t level, float amount, const std::string& name, Object& tile);
+    // `identity` is none for a tile that names no catalogue weapon.
+    void play(int32_t level, float amount, const std::string& name, Object& tile, const DropIdentity* identity);
     void update() override;
     // The card's leave button: at once for blue, purple and pink, on a second tap for the rest.
     void Leave();

@@ -22,7 +22,8 @@ TEST(Catalogue, ReadsEveryCaseAndWeaponInOrder) {
     test::ContentFolder folder;
     json cases = {test::ContentFolder::catalogueCase("Alpha"), test::ContentFolder::catalogueCase("Beta")};
     cases[1]["keyPrice"] = 2.25;
-    cases[1]["caseWeaponRed"].push_back({{"itemName", "Beta 3b"}, {"itemPrice", 40.5}, {"itemSprite", test::ContentFolder::picture}});
+    cases[1]["caseWeaponRed"].push_back({{"itemName", "Beta 3b"}, {"itemPrice", 40.5}, {"itemSprite", test::ContentFolder::picture},
+                                         {"wearLow", 0.25}, {"wearHigh", 0.5}});
     const Catalogue c = loadFrom(folder, cases);
     ASSERT_EQ(c.cases.size(), 2u);
     EXPECT_EQ(c.cases[0].caseName, "Alpha");
@@ -41,6 +42,10 @@ TEST(Catalogue, ReadsEveryCaseAndWeaponInOrder) {
     ASSERT_EQ(c.cases[1].caseWeaponRed.size(), 2u);
     EXPECT_EQ(c.cases[1].caseWeaponRed[1].itemName, "Beta 3b");
     EXPECT_EQ(c.cases[1].caseWeaponRed[1].itemPrice, 40.5f);
+    EXPECT_EQ(c.cases[1].caseWeaponRed[1].wearLow, 0.25f);
+    EXPECT_EQ(c.cases[1].caseWeaponRed[1].wearHigh, 0.5f);
+    EXPECT_EQ(c.cases[1].caseWeaponRed[0].wearLow, 0.f) << "a weapon without a range comes in every condition";
+    EXPECT_EQ(c.cases[1].caseWeaponRed[0].wearHigh, 1.f);
 }
 
 // Each fault is reported with the file, the JSON path of the value and what was expected.
@@ -80,6 +85,14 @@ TEST(Catalogue, AFaultNamesTheFileAndThePathOfTheValue) {
         {"price as text", [](json& j) { j[0]["caseWeaponBlue"][0]["itemPrice"] = "0.5"; },
          "c.json: /0/caseWeaponBlue/0/itemPrice: expected a number, got \"0.5\""},
         {"key price of 0", [](json& j) { j[1]["keyPrice"] = 0; }, "c.json: /1/keyPrice: expected a price above 0, got 0"},
+        {"wear range upside down", [](json& j) { j[0]["caseWeaponRed"][0].update({{"wearLow", 0.5}, {"wearHigh", 0.2}}); },
+         "c.json: /0/caseWeaponRed/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
+        {"wear range empty", [](json& j) { j[0]["caseWeaponRed"][0].update({{"wearLow", 0.3}, {"wearHigh", 0.3}}); },
+         "c.json: /0/caseWeaponRed/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
+        {"wear beyond 1", [](json& j) { j[1]["caseWeaponBlue"][0]["wearHigh"] = 1.5; },
+         "c.json: /1/caseWeaponBlue/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
+        {"wear below 0", [](json& j) { j[1]["caseWeaponBlue"][0]["wearLow"] = -0.1; },
+         "c.json: /1/caseWeaponBlue/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
     };
     test::ContentFolder folder;
     for (const Row& r : rows) {

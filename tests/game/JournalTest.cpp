@@ -7,6 +7,7 @@
 
 #include "app/Scenario.h"
 #include "game/CasesSort.h"
+#include "game/Condition.h"
 #include "game/DrawTable.h"
 #include "game/Journal.h"
 #include "game/SavedState.h"
@@ -74,7 +75,7 @@ frames 2
     const JournalRow kept = rows()[0];
     EXPECT_EQ(kept.item, world.store.getString("InvId0"));
     EXPECT_EQ(kept.rarity, parseItemId(kept.item)->level);
-    EXPECT_EQ(kept.price, priceOf(kept.item));
+    EXPECT_EQ(kept.price, storedIdentity(world.store, 0).price(priceOf(kept.item))) << "the drop's own price";
     EXPECT_EQ(kept.entry, 0);
     EXPECT_EQ(kept.fate, JournalFate::Kept);
 
@@ -97,7 +98,12 @@ frames 2
     EXPECT_EQ(rows()[2].caseIndex, 1);
     EXPECT_TRUE(rows()[2].item.starts_with("1-")) << rows()[2].item;
     EXPECT_EQ(rows()[2].rarity, 3);
-    EXPECT_EQ(rows()[2].price, priceOf(rows()[2].item));
+    // A drop left has no stored wear: its price is the weapon's for one condition and variant.
+    bool ownPrice = false;
+    for (const Condition& c : conditions)
+        for (float variant : {1.f, DropIdentity::talliedFactor})
+            ownPrice = ownPrice || rows()[2].price == priceOf(rows()[2].item) * c.priceFactor * variant;
+    EXPECT_TRUE(ownPrice) << rows()[2].price;
     EXPECT_EQ(rows()[2].entry, -1);
     EXPECT_EQ(rows()[2].fate, JournalFate::Left);
     EXPECT_EQ(world.store.getInt("inv_count"), 1) << "nothing left went to the inventory";

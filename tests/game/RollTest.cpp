@@ -414,6 +414,13 @@ TEST_F(RollTest, AKeepIntoAFullGridSaysTheInventoryIsFull) {
     ids.push_back(ids[0]);
     for (size_t n = 0; n < ids.size(); ++n) world.store.setString(numberedKey("InvId", static_cast<int32_t>(n)), ids[n]);
     world.store.setInt("inv_count", static_cast<int32_t>(ids.size()));
+    // Case 0's drop joins the stack of entry 0 only in the same condition and variant: the
+    // entry gets the ones the seeded side stream will give the drop.
+    const uint64_t seed = 11;
+    Random same;
+    same.seed(seed);
+    const CasesSort::Item& first = *cs().weapon(0, 0, 0);
+    storeIdentity(world.store, 0, drawIdentity(same, first.wearLow, first.wearHigh));
     const auto& said = [this] { return world.engine.findByName("Canvas")->find("Notice/Bar")->getComponent<Text>()->text; };
     const std::string name = cs().casesList[7].caseWeaponBlue[0].itemName;
     struct Row {
@@ -426,6 +433,7 @@ TEST_F(RollTest, AKeepIntoAFullGridSaysTheInventoryIsFull) {
         world.store.setInt(numberedKey("key", r.caseIndex), 1);
         freshScreen();
         rarity.assign(50, 250);
+        world.engine.random().seed(seed);
         cs().caseOpenButton(r.caseIndex);
         ASSERT_GT(rollToDrop(), 0);
         cs().ApplyButton();

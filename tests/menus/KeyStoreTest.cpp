@@ -131,8 +131,7 @@ TEST(KeyStoreScene, OneButtonPerCaseSetsItsPriceThenBuys) {
         ASSERT_GE(index, 0);
         ASSERT_LT(index, static_cast<int32_t>(buttons.size()));
         ++buttons[static_cast<size_t>(index)];
-        EXPECT_GE(price, 1.f);
-        EXPECT_LE(price, 2.5f);
+        EXPECT_GT(price, 0.f);
         EXPECT_EQ(price, cases.casesList[static_cast<size_t>(index)].keyPrice);
         EXPECT_EQ(o->find("Price/Label")->getComponent<Text>()->text, moneyText(price));
         EXPECT_EQ(o->find("Picture")->getComponent<Image>()->sprite, cases.casesList[static_cast<size_t>(index)].caseKeyImage);

@@ -14,7 +14,18 @@ uint64_t mix(uint64_t z) {
 
 uint64_t Random::streamSeed(uint64_t seed, uint64_t index) { return mix(mix(seed) + index); }
 
-Random::Random() : generator{std::random_device{}()} {}
+// The side stream's index among the streams of one seed.
+constexpr uint64_t sideStream = 0x5157;
+
+Random::Random() : generator{std::random_device{}()}, sideGenerator{std::random_device{}()} {}
+
+void Random::seed(uint64_t s) {
+    generator.seed(s);
+    sideGenerator.seed(streamSeed(s, sideStream));
+}
+
+// The top 53 bits as a fraction: never 1, as a library's real distribution may round to.
+double Random::side() { return static_cast<double>(sideGenerator() >> 11) * 0x1p-53; }
 
 int32_t Random::range(int32_t minInclusive, int32_t maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

@@ -1,0 +1,74 @@
+#include "game/Condition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/SavedState.h"
+#include "localisation/LanguageManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/storage/SettingsStore.h"
+
+namespace cr {
+
+int32_t conditionOf(float wear) {
+    for (size_t k = 0; k + 1 < conditions.size(); ++k)
+        if (wear < conditions[k].below) return static_cast<int32_t>(k);
+    return static_cast<int32_t>(conditions.size()) - 1;
+}
+
+double conditionShare(int32_t band, float low, float high) {
+    const auto k = static_cast<size_t>(band);
+    const double from = std::max<double>(low, k == 0 ? 0 : conditions[k - 1].below);
+    const double to = std::min<double>(high, conditions[k].below);
+    return to > from ? (to - from) / (static_cast<double>(high) - low) : 0;
+}
+
+float DropIdentity::price(float cataloguePrice) const {
+    return cataloguePrice * conditions[static_cast<size_t>(condition())].priceFactor * (tallied ? talliedFactor : 1);
+}
+
+std::string identityText(Engine& e, const DropIdentity& identity, bool kept) {
+    char wearText[16];
+    std::snprintf(wearText, sizeof wearText, "%.3f", static_cast<double>(identity.wear));
+    std::string out = LanguageManager::getLanguageText(e, conditions[static_cast<size_t>(identity.condition())].name) + " · " + wearText;
+    if (!identity.tallied) return out;
+    out += " · " + LanguageManager::getLanguageText(e, DropIdentity::talliedName);
+    return kept ? out + " " + std::to_string(openingsSince(e.settings(), identity)) : out;
+}
+
+DropIdentity drawIdentity(Random& r, float low, float high) {
+    DropIdentity out;
+    const double wear = low + (high - low) * r.side();
+    // A float may round the top of the range up to it; the range is open there.
+    out.wear = std::min(static_cast<float>(wear), std::nextafter(high, low));
+    out.tallied = r.side() < DropIdentity::talliedShare;
+    return out;
+}
+
+DropIdentity storedIdentity(const SettingsStore& s, int32_t entry) {
+    DropIdentity out;
+    const std::string wearKey = numberedKey(wearPrefix, entry);
+    if (s.hasKey(wearKey)) out.wear = s.getFloat(wearKey);
+    const std::string tallyKey = numberedKey(tallyPrefix, entry);
+    out.tallied = s.hasKey(tallyKey);
+    if (out.tallied) out.talliedAt = s.getInt(tallyKey);
+    return out;
+}
+
+void storeIdentity(SettingsStore& s, int32_t entry, const DropIdentity& identity) {
+    s.setFloat(numberedKey(wearPrefix, entry), identity.wear);
+    if (identity.tallied) s.setInt(numberedKey(tallyPrefix, entry), identity.talliedAt);
+}
+
+void forgetIdentity(SettingsStore& s, int32_t entry) {
+    for (const char* prefix : {wearPrefix, tallyPrefix})
+        if (const std::string key = numberedKey(prefix, entry); s.hasKey(key)) s.deleteKey(key);
+}
+
+int32_t openingsSince(const SettingsStore& s, const DropIdentity& identity) {
+    return std::max(0, s.getInt("achievement0") - identity.talliedAt);
+}
+
+} // namespace cr

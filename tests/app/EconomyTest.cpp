@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "game/Catalogue.h"
+#include "game/Condition.h"
+#include "game/OddsData.h"
+#include "platform/resources/Resources.h"
+
+namespace cr {
+namespace {
+
+nlohmann::json shippedOdds() {
+    std::ifstream in(std::string(CASEROLL_SOURCE_ASSETS) + "/" + OddsData::shippedFile);
+    return nlohmann::json::parse(in);
+}
+
+TEST(Condition, SharesOfAWearRangeAddUpAndFollowTheBands) {
+    for (auto [low, high] : {std::pair{0.f, 1.f}, {0.1f, 1.f}, {0.f, 0.7f}, {0.3f, 0.31f}}) {
+        double all = 0;
+        for (int32_t band = 0; band < static_cast<int32_t>(conditions.size()); ++band) all += conditionShare(band, low, high);
+        EXPECT_NEAR(all, 1, 1e-9) << low << " " << high;
+    }
+    EXPECT_NEAR(conditionShare(0, 0, 1), 0.10, 1e-6);
+    EXPECT_EQ(conditionShare(0, 0.1f, 1), 0) << "a range from 0.1 never comes in the best condition";
+    EXPECT_EQ(conditionShare(4, 0, 0.7f), 0) << "nor one up to 0.7 in the worst";
+    EXPECT_NEAR(conditionShare(2, 0.3f, 0.31f), 1, 1e-6);
+}
+
+// Every case pays back, on average, between 0.80 and 0.95 of its key: measured over the
+// shipped openings, and as the drop shares, prices, conditions and variant make it exactly.
+TEST(Economy, EveryCaseReturnsFourFifthsToNineTenthsOfItsKey) {
+    const Catalogue catalogue = Catalogue::load(Resources(CASEROLL_SOURCE_ASSETS), Catalogue::shippedFile);
+    const nlohmann::json odds = shippedOdds();
+    ASSERT_EQ(odds["cases"].size(), catalogue.cases.size());
+    for (const nlohmann::json& measured : odds["cases"]) {
+        const auto& c = catalogue.cases.at(measured["case"].get<size_t>());
+        SCOPED_TRACE(c.caseName);
+        ASSERT_EQ(measured["name"], c.caseName);
+        const double key = measured["keyPrice"].get<double>();
+        EXPECT_NEAR(key, c.keyPrice, 0.005) << "remake the odds with caseroll odds --all --json";
+        const double paid = measured["expectedReturn"].get<double>();
+        EXPECT_GE(paid / key, 0.80);
+        EXPECT_LE(paid / key, 0.95);
+
+        double exact = 0;
+        for (const nlohmann::json& level : measured["levels"])
+            for (size_t w = 0; w < level["weapons"].size(); ++w) {
+                const CasesSort::Item& item = c.level(level["level"].get<int32_t>())->at(w);
+                double factor = 0;
+                for (int32_t band = 0; band < static_cast<int32_t>(conditions.size()); ++band)
+                    factor += conditionShare(band, item.wearLow, item.wearHigh) * conditions[static_cast<size_t>(band)].priceFactor;
+                factor *= 1 + DropIdentity::talliedShare * (DropIdentity::talliedFactor - 1);
+                exact += level["weapons"][w]["share"].get<double>() * item.itemPrice * factor;
+            }
+        EXPECT_NEAR(paid, exact, 0.05 * exact) << "the measured mean strays from the odds";
+        EXPECT_GE(exact / key, 0.80);
+        EXPECT_LE(exact / key, 0.95);
+    }
+}
+
+} // namespace
+} // namespace cr
