@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cr {
 
@@ -53,6 +54,9 @@ DropIdentity drawIdentity(Random& r, float low, float high);
 inline constexpr const char* wearPrefix = "InvWear";
 inline constexpr const char* tallyPrefix = "InvTally";
 DropIdentity storedIdentity(const SettingsStore& s, int32_t entry);
+// The identities of entries 0 to count - 1 in one pass over the stored keys: a reload looked
+// two absent keys up an entry, most of its time with a large inventory.
+std::vector<DropIdentity> storedIdentities(const SettingsStore& s, int32_t count);
 void storeIdentity(SettingsStore& s, int32_t entry, const DropIdentity& identity);
 void forgetIdentity(SettingsStore& s, int32_t entry);
 // The openings since a tallied drop was kept.

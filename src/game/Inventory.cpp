@@ -90,14 +90,19 @@ void Inventory::ReloadItems() {
     // Every unsold weapon counts, those a full grid leaves unseen included.
     double value = 0;
     const TemplateParts parts = templateParts();
-    idInventory.reserve(static_cast<size_t>(inventoryCount(engine().settings())));
-    forEachStoredEntry(engine().settings(), [&](int32_t n, const std::string& id) {
+    const SettingsStore& s = engine().settings();
+    idInventory.reserve(static_cast<size_t>(inventoryCount(s)));
+    const std::vector<DropIdentity> identities = storedIdentities(s, inventoryCount(s));
+    forEachStoredEntry(s, [&](int32_t n, const std::string& id) {
         idInventory.push_back(id);
-        if (auto price = SetItem(id, n, parts)) value += *price;
+        if (auto price = SetItem(id, n, identities[static_cast<size_t>(n)], parts)) value += *price;
     });
-    // A stack's count is labelled once it is known, not at each entry it gains.
-    for (auto& [_, stack] : stacks)
-        if (Text* label = stack.label.get(); label && stack.count > 1) label->text = std::to_string(stack.count);
+    // A stack's count and top entry are labelled once they are known, not at each entry it gains.
+    for (auto& [_, stack] : stacks) {
+        if (stack.count == 1) continue;
+        if (Text* label = stack.label.get()) label->text = std::to_string(stack.count);
+        if (Text* shown = stack.condition.get(); shown && !shown->text.empty()) shown->text = identityText(engine(), stack.top, true);
+    }
     if (totalValue) totalValue->text = shortMoneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
     // The player's order outlives the reload that follows a sale.
@@ -124,10 +129,10 @@ std::string Inventory::shortName(const std::string& name) {
     return name.substr(bar + 2);
 }
 
-std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const TemplateParts& parts) {
+std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const DropIdentity& identity,
+                                        const TemplateParts& parts) {
     if (id == soldMarker) return std::nullopt;
     // A weapon already placed was parsed then; its stack keeps what it found.
-    const DropIdentity identity = storedIdentity(engine().settings(), nn);
     const std::string key = stackKey(id, identity);
     auto found = stacks.find(key);
     Stack* stack = found != stacks.end() ? &found->second : nullptr;
@@ -155,7 +160,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
         // id without one follows the template's.
         if (!w)
             if (Image* img = stack->picture.get(); img && parts.picture) img->sprite = parts.picture->sprite;
-        if (Text* shown = stack->condition.get(); shown && w) shown->text = identityText(engine(), identity, true);
+        stack->top = identity;
         return price;
     }
     while (firstFree < slots.size() && (!slots[firstFree] || slots[firstFree]->childCount() > 0)) ++firstFree;
@@ -184,7 +189,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     view->rect.scale = {1, 1};
     Object* condition = view->find("Condition");
     stacks.emplace(key, Stack{1, *parsed, view->getComponent<Item>(), view->getComponent<Image>(), label,
-                              condition ? condition->getComponent<Text>() : nullptr});
+                              condition ? condition->getComponent<Text>() : nullptr, identity});
     return price;
 }
 

@@ -91,7 +91,7 @@ public:
     // Places one stored entry (a new view, or one more on its stack; ReloadItems labels the
     // stacks' counts once every entry is placed) and returns its weapon's
     // price, none for an entry the catalogue does not have.
-    std::optional<float> SetItem(const std::string& id, int32_t nn, const TemplateParts& parts);
+    std::optional<float> SetItem(const std::string& id, int32_t nn, const DropIdentity& identity, const TemplateParts& parts);
     void SortItems(int32_t itemLevel);
     void SelectedItemGrabbed(bool i);
     void ToggleArrange();
@@ -131,6 +131,7 @@ private:
         Ref<Image> picture;
         Ref<Text> label;
         Ref<Text> condition; // shows the top entry's wear
+        DropIdentity top;    // the identity of the entry it gained last
     };
     std::unordered_map<std::string, Stack> stacks;
     size_t firstFree = 0;

@@ -69,12 +69,7 @@ void addKeys(SettingsStore& s, int32_t caseIndex, int32_t delta) {
     s.setInt(numberedKey("key", caseIndex), saturatingAdd(keyCount(s, caseIndex), delta));
 }
 
-namespace {
-
-// n for a key "InvId" + n as the game writes it: decimal digits without a sign or a leading
-// zero. Read in place: copying and reprinting every key of a full store took a millisecond.
-std::optional<int32_t> entryNumber(std::string_view key) {
-    constexpr std::string_view prefix = "InvId";
+std::optional<int32_t> keyNumber(std::string_view key, std::string_view prefix) {
     if (!key.starts_with(prefix)) return std::nullopt;
     const std::string_view digits = key.substr(prefix.size());
     if (digits.empty() || digits[0] == '-' || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
@@ -83,6 +78,10 @@ std::optional<int32_t> entryNumber(std::string_view key) {
     if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     return n;
 }
+
+namespace {
+
+std::optional<int32_t> entryNumber(std::string_view key) { return keyNumber(key, "InvId"); }
 
 } // namespace
 

@@ -85,6 +85,29 @@ TEST(Condition, StoredBesideTheEntryAndForgotten) {
     EXPECT_FALSE(storedIdentity(s, 3).tallied);
 }
 
+// A reload reads every identity in one pass over the keys; each must be what reading the
+// entry's own keys gives, for stored, absent, odd-kind and out-of-range keys alike.
+TEST(Condition, OnePassReadsWhatEachEntryReadsAlone) {
+    MemorySettingsStore s;
+    s.setFloat("InvWear0", 0.05f);
+    s.setFloat("InvWear2", 0.91f);
+    s.setInt("InvTally2", 40);
+    s.setInt("InvTally3", 7);
+    s.setString("InvWear4", "worn");   // another kind reads as 0
+    s.setFloat("InvTally5", 1.5f);     // a tally of another kind still marks the variant
+    s.setFloat("InvWear06", 0.2f);     // not a key the game writes
+    s.setFloat("InvWear9", 0.3f);      // past the count
+    const int32_t count = 8;
+    const std::vector<DropIdentity> all = storedIdentities(s, count);
+    ASSERT_EQ(all.size(), static_cast<size_t>(count));
+    for (int32_t n = 0; n < count; ++n) {
+        const DropIdentity one = storedIdentity(s, n);
+        EXPECT_EQ(all[static_cast<size_t>(n)].wear, one.wear) << n;
+        EXPECT_EQ(all[static_cast<size_t>(n)].tallied, one.tallied) << n;
+        EXPECT_EQ(all[static_cast<size_t>(n)].talliedAt, one.talliedAt) << n;
+    }
+}
+
 // A real opening on the shipped screen: the strip, the stop and the drop for a seed are the
 // same however many side draws came before, and the kept entry carries the drop's own
 // identity, which the sale pays.
