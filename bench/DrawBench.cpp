@@ -24,7 +24,8 @@ void BM_DrawCaseScreen(benchmark::State& state) {
 BENCHMARK(BM_DrawCaseScreen);
 
 void BM_ParseMarkup(benchmark::State& state) {
-    const char* texts[] = {"Open case", "You lose <color=#ffcc00><size=48>7.50 $</size></color> and <color=red>3 keys</color>."};
+    const char* texts[] = {"Open case",
+                           "You lose <color=#ffcc00><size=48>7.50 $</size></color> and <color=red>3 keys</color>."};
     const char* text = texts[state.range(0)];
     for (auto _ : state) benchmark::DoNotOptimize(parseMarkup(text, 36, Color{}));
 }

@@ -18,8 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 
 JournalRow keptRow(int32_t n) {
-    return {"2026-12-23 21:55:30", n % 8, fillItemId(n % 8, n % 5, n % 7), n % 5, 0.25f * static_cast<float>(n % 40),
-            1.5f, n, JournalFate::Kept};
+    return {"2026-12-23 21:55:30",
+            n % 8,
+            fillItemId(n % 8, n % 5, n % 7),
+            n % 5,
+            0.25f * static_cast<float>(n % 40),
+            1.5f,
+            n,
+            JournalFate::Kept};
 }
 
 // A kept drop with N rows in the journal: the inventory entry, the count and the row's change,

@@ -24,7 +24,8 @@ struct StoreOnDisk {
         fs::remove_all(dir);
         store = SqliteSettingsStore::open(dir / "settings.sqlite3", log, StoreMode::Play);
         store->setInt("inv_count", entries);
-        for (int32_t n = 0; n < entries; ++n) store->setString(numberedKey("InvId", n), fillItemId(n % 8, n % 5, n % 7));
+        for (int32_t n = 0; n < entries; ++n)
+            store->setString(numberedKey("InvId", n), fillItemId(n % 8, n % 5, n % 7));
         store->commit();
     }
     ~StoreOnDisk() {

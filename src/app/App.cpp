@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/AssetsPath.h"
@@ -21,10 +21,10 @@
 #include "game/Journal.h"
 #include "localisation/LanguageManager.h"
 #include "platform/audio/SdlMixerAudio.h"
-#include "platform/host/DevelopmentHost.h"
-#include "platform/host/RecordingHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/host/DevelopmentHost.h"
+#include "platform/host/RecordingHost.h"
 #include "platform/net/CurlHttp.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Renderer.h"
@@ -144,7 +144,9 @@ private:
 
 class SteadyPace final : public FrameLoop::Pace {
 public:
-    double now() override { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+    double now() override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
     void sleep(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 };
 
@@ -163,7 +165,8 @@ void sayStart(Engine& e, const Options& o, const std::string& video, const std::
 }
 
 int runWindow(Engine& engine, const Options& o, SdlMixerAudio& mixer) {
-    Window window(engine.log(), {o.width, o.height, windowStateFile(), engine.resources().root() / "sprites/ui/logo.svg"});
+    Window window(engine.log(),
+                  {o.width, o.height, windowStateFile(), engine.resources().root() / "sprites/ui/logo.svg"});
     WindowScreen screen(window, [&] { sayStart(engine, o, SDL_GetCurrentVideoDriver(), mixer.driver()); });
     SteadyPace pace;
     FrameLoop(engine, screen, pace).run(o.frames, o.screenshot);
@@ -235,8 +238,9 @@ int runGame(const Options& o) {
     engine.setScreenSize(w, h);
     SceneManager::of(engine).loadSceneNow(0);
     if (ADManager* ads = ADManager::shared(engine)._instance.get(); ads && o.adModeGiven && !ads->isGuoNei) {
-        const std::string why = "--ad-mode " + std::to_string(o.adMode) +
-                                " is not used: a build that is not domestic always runs in ad mode 3 (--market CN takes it)";
+        const std::string why =
+            "--ad-mode " + std::to_string(o.adMode) +
+            " is not used: a build that is not domestic always runs in ad mode 3 (--market CN takes it)";
         engine.log().warn(why);
     }
     if (o.headless) {

@@ -34,7 +34,8 @@ CommandLine& CommandLine::flag(const char* name, const char* help, bool& on) {
     return *this;
 }
 
-CommandLine& CommandLine::value(const char* name, const char* valueName, const char* help, const char* expects, Setter set) {
+CommandLine& CommandLine::value(const char* name, const char* valueName, const char* help, const char* expects,
+                                Setter set) {
     rows.push_back({name, valueName, help, expects, std::move(set)});
     return *this;
 }
@@ -43,7 +44,8 @@ std::string CommandLine::parse(int argc, char** argv, int first) {
     // Option i comes back as 256 + i, clear of the short -h.
     std::vector<option> longOptions;
     for (size_t i = 0; i < rows.size(); ++i)
-        longOptions.push_back({rows[i].name, rows[i].valueName ? required_argument : no_argument, nullptr, static_cast<int>(256 + i)});
+        longOptions.push_back(
+            {rows[i].name, rows[i].valueName ? required_argument : no_argument, nullptr, static_cast<int>(256 + i)});
     longOptions.push_back({"help", no_argument, nullptr, 'h'});
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -59,7 +61,8 @@ std::string CommandLine::parse(int argc, char** argv, int first) {
             help = true;
         } else if (got == '?') {
             // getopt names the option it knows but that came with a value (`--headless=1`).
-            if (optopt >= 256) return "--" + std::string(rows[static_cast<size_t>(optopt - 256)].name) + " takes no value";
+            if (optopt >= 256)
+                return "--" + std::string(rows[static_cast<size_t>(optopt - 256)].name) + " takes no value";
             if (optopt == 'h') return "--help takes no value";
             return "unknown option " + std::string(args[optind - 1]);
         } else if (got == ':') {
@@ -68,14 +71,16 @@ std::string CommandLine::parse(int argc, char** argv, int first) {
         } else {
             const Row& row = rows[static_cast<size_t>(got - 256)];
             const std::string text = optarg ? optarg : "";
-            if (!row.set(text)) return "--" + std::string(row.name) + " expects " + row.expects + ", got \"" + text + "\"";
+            if (!row.set(text))
+                return "--" + std::string(row.name) + " expects " + row.expects + ", got \"" + text + "\"";
         }
     }
     for (int i = optind; i < count; ++i) words.emplace_back(args[i]);
     return "";
 }
 
-std::optional<int> CommandLine::parseOrExit(int argc, char** argv, int first, const std::function<std::string()>& checkWords) {
+std::optional<int> CommandLine::parseOrExit(int argc, char** argv, int first,
+                                            const std::function<std::string()>& checkWords) {
     std::string refused = parse(argc, argv, first);
     if (refused.empty() && help) {
         std::fputs(usage().c_str(), stdout);
@@ -83,18 +88,22 @@ std::optional<int> CommandLine::parseOrExit(int argc, char** argv, int first, co
     }
     if (refused.empty() && checkWords) refused = checkWords();
     if (refused.empty()) return std::nullopt;
-    std::fprintf(stderr, "caseroll%s%s: %s\n%s", command.empty() ? "" : " ", command.c_str(), refused.c_str(), usage().c_str());
+    std::fprintf(stderr, "caseroll%s%s: %s\n%s", command.empty() ? "" : " ", command.c_str(), refused.c_str(),
+                 usage().c_str());
     return 2;
 }
 
 std::string CommandLine::usage() const {
-    std::string out = "usage: caseroll " + (command.empty() ? "" : command + " ") + synopsis + "\n" + indented(about, 2);
+    std::string out =
+        "usage: caseroll " + (command.empty() ? "" : command + " ") + synopsis + "\n" + indented(about, 2);
     const auto line = [&](const std::string& left, const std::string& help) {
         std::string head = "  " + left;
         if (head.size() + 2 > helpColumn) out += head + "\n" + indented(help, helpColumn);
-        else out += head + std::string(helpColumn - head.size(), ' ') + indented(help, helpColumn).substr(helpColumn);
+        else
+            out += head + std::string(helpColumn - head.size(), ' ') + indented(help, helpColumn).substr(helpColumn);
     };
-    for (const Row& r : rows) line("--" + std::string(r.name) + (r.valueName ? std::string(" ") + r.valueName : ""), r.help);
+    for (const Row& r : rows)
+        line("--" + std::string(r.name) + (r.valueName ? std::string(" ") + r.valueName : ""), r.help);
     line("-h, --help", "show this text");
     return out;
 }

@@ -64,7 +64,8 @@ CommandLine::Setter wholeNumberInto(T& out, std::type_identity_t<T> lowest, std:
     };
 }
 template <class T>
-CommandLine::Setter wholeNumberInto(std::optional<T>& out, std::type_identity_t<T> lowest, std::type_identity_t<T> highest) {
+CommandLine::Setter wholeNumberInto(std::optional<T>& out, std::type_identity_t<T> lowest,
+                                    std::type_identity_t<T> highest) {
     return [&out, lowest, highest](const std::string& text) {
         out = wholeNumber<T>(text, lowest, highest);
         return out.has_value();

@@ -58,10 +58,10 @@ size_t stringEnd(std::string_view t, size_t at, size_t& line) {
 
 std::optional<size_t> tomlTooDeep(std::string_view t, int limit) {
     size_t line = 1;
-    int header = 0;                          // the depth of the table the last header named
-    std::vector<std::pair<char, int>> open;  // the arrays and inline tables the reader is in, with their depth
+    int header = 0;                         // the depth of the table the last header named
+    std::vector<std::pair<char, int>> open; // the arrays and inline tables the reader is in, with their depth
     bool inKey = true, inHeader = false;
-    int parts = 1;  // dotted parts of the key or header being read
+    int parts = 1; // dotted parts of the key or header being read
     int valueDepth = 0;
     for (size_t i = 0; i < t.size();) {
         const char c = t[i];
@@ -115,7 +115,8 @@ std::optional<size_t> tomlTooDeep(std::string_view t, int limit) {
 }
 
 std::filesystem::path defaultConfigFile() {
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::filesystem::path(x) / "caseroll/config.toml";
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+        return std::filesystem::path(x) / "caseroll/config.toml";
     if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".config/caseroll/config.toml";
     return ".caseroll/config.toml";
 }
@@ -148,7 +149,9 @@ namespace {
 std::optional<std::string> readConfig(const std::filesystem::path& file, Log& log) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) log.warn("config: " + file.string() + " cannot be read (" + std::strerror(errno) + "); its settings are ignored");
+        if (errno != ENOENT)
+            log.warn("config: " + file.string() + " cannot be read (" + std::strerror(errno) +
+                     "); its settings are ignored");
         return std::nullopt;
     }
     std::optional<std::string> text;
@@ -159,10 +162,12 @@ std::optional<std::string> readConfig(const std::filesystem::path& file, Log& lo
         std::string bytes(configSizeLimit + 1, '\0');
         size_t got = 0;
         ssize_t n = 0;
-        while (got < bytes.size() && ((n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0 || (n < 0 && errno == EINTR)))
+        while (got < bytes.size() &&
+               ((n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0 || (n < 0 && errno == EINTR)))
             if (n > 0) got += size_t(n);
         if (n < 0) {
-            log.warn("config: " + file.string() + " cannot be read (" + std::strerror(errno) + "); its settings are ignored");
+            log.warn("config: " + file.string() + " cannot be read (" + std::strerror(errno) +
+                     "); its settings are ignored");
         } else if (got > configSizeLimit) {
             log.warn("config: " + file.string() + " is larger than " + std::to_string(configSizeLimit / 1024) +
                      " KiB; its settings are ignored");

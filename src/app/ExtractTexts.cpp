@@ -73,7 +73,8 @@ int runExtractTexts(int argc, char** argv) {
     if (std::string refused = refusedTarget(file); !refused.empty()) throw std::runtime_error(refused);
     int rows = extractTexts(findAssets(), file);
     if (rows) std::printf("extract-texts: %d new text%s written to %s\n", rows, rows == 1 ? "" : "s", file.c_str());
-    else std::printf("extract-texts: every text of the scenes has its row; %s not written\n", file.c_str());
+    else
+        std::printf("extract-texts: every text of the scenes has its row; %s not written\n", file.c_str());
     return 0;
 }
 

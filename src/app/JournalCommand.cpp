@@ -54,7 +54,8 @@ std::string journalText(const Journal& rows, float balanceNow, const SaveRules& 
     out += "value kept: " + shortMoneyText(f.keptValue) + "\n";
     if (f.bestDrop) {
         const JournalRow& best = rows[*f.bestDrop];
-        out += "best drop: " + weaponOf(best, rules) + " (" + rarityOf(best) + ", " + best.item + ") " + moneyText(best.price) + "\n";
+        out += "best drop: " + weaponOf(best, rules) + " (" + rarityOf(best) + ", " + best.item + ") " +
+               moneyText(best.price) + "\n";
     } else {
         out += "best drop: none yet\n";
     }
@@ -65,7 +66,8 @@ std::string journalText(const Journal& rows, float balanceNow, const SaveRules& 
     for (size_t level = 0; level < 5; ++level) {
         const double share = f.share(level);
         out += "  " + std::string(rarityNames[level]) + ": " + std::to_string(f.perRarity[level]) + ", " +
-               percentText(share, journalShareDecimals) + " (" + percentText(expected[level], journalShareDecimals) + ")\n";
+               percentText(share, journalShareDecimals) + " (" + percentText(expected[level], journalShareDecimals) +
+               ")\n";
     }
     out += "balance now: " + moneyText(balanceNow) + "\n";
     out += "rows:\n";
@@ -140,7 +142,8 @@ int runJournal(int argc, char** argv) {
     if (!journal.failure().empty())
         throw std::runtime_error("the journal in " + settings.string() + " cannot be read: " + journal.failure());
     const SaveRules rules = SaveRules::fromContent(findAssets());
-    const std::string text = csv ? journalCsv(journal.rows(), rules) : journalText(journal.rows(), storedBalance(*store), rules);
+    const std::string text =
+        csv ? journalCsv(journal.rows(), rules) : journalText(journal.rows(), storedBalance(*store), rules);
     std::fputs(text.c_str(), stdout);
     return 0;
 }

@@ -82,7 +82,8 @@ public:
 
     // Throws std::runtime_error when the roll does not stop.
     void open(int32_t caseIndex, long n, Tally& into) {
-        engine.random().seed(Random::streamSeed(Random::streamSeed(run.seed, static_cast<uint64_t>(caseIndex)), static_cast<uint64_t>(n)));
+        engine.random().seed(Random::streamSeed(Random::streamSeed(run.seed, static_cast<uint64_t>(caseIndex)),
+                                                static_cast<uint64_t>(n)));
         Object* screen = engine.instantiate(*pristine, pristine->worldPosition(), nullptr);
         store.setInt(numberedKey("key", caseIndex), 1);
         engine.frame(frameStep); // the screen's start-up
@@ -91,12 +92,14 @@ public:
         long frames = 0;
         while (!cs.dropedWeaponPanel->activeSelf()) {
             engine.frame(frameStep);
-            if (++frames > 60L * 120) throw std::runtime_error(format("opening %ld of case %d did not stop within 120 s", n, caseIndex));
+            if (++frames > 60L * 120)
+                throw std::runtime_error(format("opening %ld of case %d did not stop within 120 s", n, caseIndex));
         }
         into.frames += frames;
         ++into.byItem[cs.checkSprite->object().name];
         if (auto id = parseItemId(cs.checkSprite->object().name))
-            if (const CasesSort::Item* w = cs.weapon(id->caseIndex, id->level, id->weapon)) into.paid += cs.droppedIdentity().price(w->itemPrice);
+            if (const CasesSort::Item* w = cs.weapon(id->caseIndex, id->level, id->weapon))
+                into.paid += cs.droppedIdentity().price(w->itemPrice);
         engine.destroy(*screen);
         engine.log().clear();
         // Nothing of one opening goes to the next: not its counters, nor its journal row, which
@@ -184,7 +187,8 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
     if (run.caseIndex && (*run.caseIndex < 0 || *run.caseIndex >= count))
         throw std::invalid_argument(format("no case %ld (the catalogue has %ld)", *run.caseIndex, count));
     std::vector<int32_t> cases;
-    for (long c = run.caseIndex.value_or(0); c < (run.caseIndex ? *run.caseIndex + 1 : count); ++c) cases.push_back(static_cast<int32_t>(c));
+    for (long c = run.caseIndex.value_or(0); c < (run.caseIndex ? *run.caseIndex + 1 : count); ++c)
+        cases.push_back(static_cast<int32_t>(c));
     std::vector<Tally> tallies = Workers(run, cases).runAll(progress);
 
     OddsMeasured out;
@@ -205,7 +209,8 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
                 odds.levelDrops[static_cast<size_t>(l)] += drops;
             }
         out.odds.cases.push_back(std::move(odds));
-        out.meanRollSeconds.push_back(static_cast<double>(tallies[i].frames) * frameStep / static_cast<double>(run.openings));
+        out.meanRollSeconds.push_back(static_cast<double>(tallies[i].frames) * frameStep /
+                                      static_cast<double>(run.openings));
     }
     return out;
 }
@@ -228,8 +233,9 @@ std::string oddsTable(const OddsMeasured& measured) {
             for (size_t w = 0; w < c.weapons[static_cast<size_t>(l)].size(); ++w) {
                 const CaseOdds::Weapon& weapon = c.weapons[static_cast<size_t>(l)][w];
                 auto [lo, hi] = interval95(weapon.drops, c.openings);
-                out += format("%-10s %-34s %8ld %7.3f%%   %.3f%% - %.3f%%\n", fillItemId(c.caseIndex, l, static_cast<int32_t>(w)).c_str(),
-                              weapon.name.c_str(), weapon.drops, 100 * c.weaponShare(l, w), 100 * lo, 100 * hi);
+                out += format("%-10s %-34s %8ld %7.3f%%   %.3f%% - %.3f%%\n",
+                              fillItemId(c.caseIndex, l, static_cast<int32_t>(w)).c_str(), weapon.name.c_str(),
+                              weapon.drops, 100 * c.weaponShare(l, w), 100 * lo, 100 * hi);
             }
     }
     return out;
@@ -256,10 +262,10 @@ CommandLine oddsCommandLine(OddsArgs& a) {
         // A billion openings take hours already; more is a slip of the keyboard.
         .value("openings", "N", "openings of each case (default 10000)", "a whole number from 1 to 1000000000",
                wholeNumberInto(a.openings, 1, 1000000000))
-        .value("seed", "N", "repeatable draws (default: from the clock)", "a whole number from 0 to 18446744073709551615",
-               wholeNumberInto<uint64_t>(a.seed, 0, UINT64_MAX))
-        .value("jobs", "N", "engines on threads of their own (default: one a core)", "a number of threads from 1 to 1024",
-               wholeNumberInto(a.jobs, 1, 1024))
+        .value("seed", "N", "repeatable draws (default: from the clock)",
+               "a whole number from 0 to 18446744073709551615", wholeNumberInto<uint64_t>(a.seed, 0, UINT64_MAX))
+        .value("jobs", "N", "engines on threads of their own (default: one a core)",
+               "a number of threads from 1 to 1024", wholeNumberInto(a.jobs, 1, 1024))
         .flag("json", "the figures as the odds panel reads them", a.json);
     return c;
 }

@@ -16,14 +16,17 @@ std::string defaultDataDir() {
     return ".caseroll";
 }
 
-std::filesystem::path settingsFileIn(const std::string& dataDir) { return std::filesystem::path(dataDir) / "settings.sqlite3"; }
+std::filesystem::path settingsFileIn(const std::string& dataDir) {
+    return std::filesystem::path(dataDir) / "settings.sqlite3";
+}
 
 CommandLine gameCommandLine(Options& o) {
     CommandLine c("", "[OPTIONS]", "The game in a window; headless for scenario scripts and pictures.");
     c.flag("version", "print the version and where the content is", o.version)
         .flag("verbose", "every log line on stderr (default: warnings and the\nstart line)", o.verbose)
-        .value("data-dir", "DIR", "where the settings live (default $XDG_DATA_HOME/caseroll,\nor ~/.local/share/caseroll)",
-               "a folder", textInto(o.dataDir))
+        .value("data-dir", "DIR",
+               "where the settings live (default $XDG_DATA_HOME/caseroll,\nor ~/.local/share/caseroll)", "a folder",
+               textInto(o.dataDir))
         .value("seed", "N", "repeatable random draws", "a whole number from 0 to 18446744073709551615",
                wholeNumberInto<uint64_t>(o.seed, 0, UINT64_MAX))
         .value("window", "WxH", "window size in pixels (headless: the picture size,\ndefault 1080x1920)",
@@ -42,7 +45,8 @@ CommandLine gameCommandLine(Options& o) {
                    o.headless = true;
                    return textInto(o.script)(v);
                })
-        .value("screenshot", "FILE", "write a PNG of the screen after the first second", "a file", textInto(o.screenshot))
+        .value("screenshot", "FILE", "write a PNG of the screen after the first second", "a file",
+               textInto(o.screenshot))
         .value("frames", "N", "without a script: quit after N frames of 1/60 s\n(headless default 60)",
                "a whole number from 1 to 2147483647", wholeNumberInto(o.frames, 1, INT32_MAX))
         .value("ad-mode", "N", "the ad mode the channel host reports (default 2;\n0 = no adverts)", "a whole number",
@@ -50,8 +54,8 @@ CommandLine gameCommandLine(Options& o) {
                    o.adModeGiven = true;
                    return wholeNumberInto(o.adMode, INT32_MIN, INT32_MAX)(v);
                })
-        .value("video", "complete|close|fail", "how the development host's rewarded video ends", "complete, close or fail",
-               choiceInto(o.video, {"complete", "close", "fail"}))
+        .value("video", "complete|close|fail", "how the development host's rewarded video ends",
+               "complete, close or fail", choiceInto(o.video, {"complete", "close", "fail"}))
         .value("dev-host-ads", "none|small|full",
                "the development host's banner and interstitials: not\ndrawn (default; still asked for and logged), a\n"
                "small card at the top that closes after 3 s, or full\nscreen with a Close button",
@@ -61,16 +65,18 @@ CommandLine gameCommandLine(Options& o) {
                    o.devHostFullAds = v == "full";
                    return v == "none" || v == "small" || v == "full";
                })
-        .value("market", "EN|CN",
-               "the build's market: CN is the domestic build (Chinese\ntoasts, splash logo, its own advert pacing); EN\n"
-               "always runs adverts in ad mode 3",
-               "EN or CN", choiceInto(o.market, {"EN", "CN"}))
+        .value(
+            "market", "EN|CN",
+            "the build's market: CN is the domestic build (Chinese\ntoasts, splash logo, its own advert pacing); EN\n"
+            "always runs adverts in ad mode 3",
+            "EN or CN", choiceInto(o.market, {"EN", "CN"}))
         .flag("more-games",
               "the build has more games on: in the CN market the\nprofile's more-games button and the host's native\n"
               "adverts on a timer",
               o.moreGames)
         .flag("dev-host",
-              "with --script: the development host's overlay answers,\nnot the recording host (for pictures of it; no host\n"
+              "with --script: the development host's overlay answers,\nnot the recording host (for pictures of it; no "
+              "host\n"
               "or expect-host lines)",
               o.devHost);
     return c;

@@ -51,7 +51,8 @@ SaveRules SaveRules::fromContent(const fs::path& assets) {
             const std::vector<CasesSort::Item>& list = *c.level(level);
             sizes[level] = static_cast<int32_t>(list.size());
             for (size_t w = 0; w < list.size(); ++w)
-                rules.weaponNames[fillItemId(static_cast<int32_t>(i), level, static_cast<int32_t>(w))] = list[w].itemName;
+                rules.weaponNames[fillItemId(static_cast<int32_t>(i), level, static_cast<int32_t>(w))] =
+                    list[w].itemName;
         }
         rules.weaponsPerLevel.push_back(sizes);
     }
@@ -59,7 +60,8 @@ SaveRules SaveRules::fromContent(const fs::path& assets) {
     ctx.file = achievementsFile;
     ctx.resources = &content;
     std::vector<Achievement::achiev> achievements;
-    FieldCodec<std::vector<Achievement::achiev>>::read(SceneLoader::readJson(content, achievementsFile), achievements, ctx, "");
+    FieldCodec<std::vector<Achievement::achiev>>::read(SceneLoader::readJson(content, achievementsFile), achievements,
+                                                       ctx, "");
     rules.achievements = static_cast<int32_t>(achievements.size());
     return rules;
 }
@@ -139,12 +141,13 @@ bool inCatalogue(const std::string& id, const SaveRules& rules) {
     const std::optional<ItemId> parsed = parseItemId(id);
     if (!parsed || fillItemId(parsed->caseIndex, parsed->level, parsed->weapon) != id) return false;
     const auto c = static_cast<size_t>(parsed->caseIndex);
-    return c < rules.weaponsPerLevel.size() && parsed->level >= 0 && parsed->level < 5 &&
-           parsed->weapon >= 0 && parsed->weapon < rules.weaponsPerLevel[c][static_cast<size_t>(parsed->level)];
+    return c < rules.weaponsPerLevel.size() && parsed->level >= 0 && parsed->level < 5 && parsed->weapon >= 0 &&
+           parsed->weapon < rules.weaponsPerLevel[c][static_cast<size_t>(parsed->level)];
 }
 
 // One stored setting, checked as the game writes it; a drop's wear and variant come with version 3.
-SettingsStore::Value checkSetting(const std::string& key, const json& value, const SaveRules& rules, bool withIdentity) {
+SettingsStore::Value checkSetting(const std::string& key, const json& value, const SaveRules& rules,
+                                  bool withIdentity) {
     const auto cases = static_cast<int32_t>(rules.weaponsPerLevel.size());
     if (key == "Balance") return floatValue(key, value);
     if (key == "inv_count" || key == "CasesAll") return wholeValue(key, value, 0, int32Max);
@@ -291,17 +294,22 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
     const std::string fateName = text("fate", "\"left\", \"kept\" or \"sold\"");
     const std::optional<JournalFate> fate = journalFateNamed(fateName);
     if (!fate || (row.rarity < 0 && *fate != JournalFate::Left))
-        refuse(at + "/fate", row.rarity < 0 ? "\"left\" for an opening without a drop" : "\"left\", \"kept\" or \"sold\"", value["fate"]);
+        refuse(at + "/fate",
+               row.rarity < 0 ? "\"left\" for an opening without a drop" : "\"left\", \"kept\" or \"sold\"",
+               value["fate"]);
     row.fate = *fate;
     row.entry = whole("entry", -1, int32Max - 1);
     // A kept drop's entry holds it; a sold one's holds the sold marker; a left one has none.
-    if (row.fate == JournalFate::Left && row.entry != -1) refuse(at + "/entry", "-1 for a drop that was left", value["entry"]);
+    if (row.fate == JournalFate::Left && row.entry != -1)
+        refuse(at + "/entry", "-1 for a drop that was left", value["entry"]);
     if (row.fate != JournalFate::Left) {
         const std::string held = row.fate == JournalFate::Kept ? row.item : soldMarker;
         const auto stored = settings.find(numberedKey("InvId", row.entry));
         const auto* entry = stored == settings.end() ? nullptr : std::get_if<std::string>(&stored->second);
         if (!entry || *entry != held)
-            refuse(at + "/entry", "the inventory entry that holds " + (row.fate == JournalFate::Kept ? "the drop" : std::string("the sold marker")),
+            refuse(at + "/entry",
+                   "the inventory entry that holds " +
+                       (row.fate == JournalFate::Kept ? "the drop" : std::string("the sold marker")),
                    value["entry"]);
     }
     return row;
@@ -314,7 +322,8 @@ Journal checkJournal(const json& journal, const SaveRules& rules, const Settings
             throw SaveFileError("/journal/" + member, "not a member of the journal");
     const json version = journal.value("version", json());
     if (!version.is_number_integer() || version.get<int64_t>() != journalSchemaVersion)
-        refuse("/journal/version", std::to_string(journalSchemaVersion) + ", the journal version this game reads", version);
+        refuse("/journal/version", std::to_string(journalSchemaVersion) + ", the journal version this game reads",
+               version);
     const json rows = journal.value("rows", json());
     if (!rows.is_array()) refuse("/journal/rows", "an array of journal rows", rows);
     Journal out;
@@ -337,8 +346,10 @@ nlohmann::ordered_json exportSettings(SettingsStore& store) {
     nlohmann::ordered_json settings = nlohmann::ordered_json::object();
     for (const auto& [key, value] : sorted) {
         if (const auto* number = std::get_if<int32_t>(&value)) settings[key] = *number;
-        else if (const auto* real = std::get_if<float>(&value)) settings[key] = floatNumber(*real);
-        else settings[key] = std::get<std::string>(value);
+        else if (const auto* real = std::get_if<float>(&value))
+            settings[key] = floatNumber(*real);
+        else
+            settings[key] = std::get<std::string>(value);
     }
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (const JournalRow& row : JournalTable::of(store).rows())
@@ -364,14 +375,16 @@ SaveState checkSave(const json& save, const SaveRules& rules) {
     for (const auto& [member, value] : save.items())
         if (member != "format" && member != "version" && member != "settings" && (member != "journal" || !withJournal))
             throw SaveFileError((json::json_pointer() / member).to_string(),
-                                member == "journal" ? "not a member of a save file of version 1" : "not a member of a save file");
+                                member == "journal" ? "not a member of a save file of version 1"
+                                                    : "not a member of a save file");
     const json format = save.value("format", json());
     if (format != saveFormatName) refuse("/format", std::string("\"") + saveFormatName + "\"", format);
     const json settings = save.value("settings", json());
     if (!settings.is_object()) refuse("/settings", "an object of settings", settings);
 
     SaveState state;
-    for (const auto& [key, value] : settings.items()) state.settings.emplace(key, checkSetting(key, value, rules, version == 3));
+    for (const auto& [key, value] : settings.items())
+        state.settings.emplace(key, checkSetting(key, value, rules, version == 3));
     checkInventory(state.settings);
     if (withJournal) state.journal = checkJournal(save.value("journal", json()), rules, state.settings);
     return state;
@@ -466,7 +479,8 @@ json parseSave(const std::string& text) {
 } // namespace
 
 ExportResult exportSave(const fs::path& settings, const std::string& file) {
-    if (std::string refused = file == "-" ? "" : refusedTarget(file); !refused.empty()) throw std::runtime_error(refused);
+    if (std::string refused = file == "-" ? "" : refusedTarget(file); !refused.empty())
+        throw std::runtime_error(refused);
     Log log;
     const auto store = SqliteSettingsStore::open(settings, log, StoreMode::ReadOnly);
     const std::string text = exportSettings(*store).dump(2) + "\n";
@@ -531,8 +545,8 @@ int runSaveTransfer(int argc, char** argv) {
         // A journal the game cannot read stays in the settings file, as it was.
         if (!done.journalLeftOut.empty())
             std::fprintf(stderr, "caseroll export: the journal is left out: %s\n", done.journalLeftOut.c_str());
-        std::fprintf(said, "exported %zu settings and %zu journal rows from %s to %s\n", done.settings, done.journalRows,
-                     settings.c_str(), file == "-" ? "standard output" : file.c_str());
+        std::fprintf(said, "exported %zu settings and %zu journal rows from %s to %s\n", done.settings,
+                     done.journalRows, settings.c_str(), file == "-" ? "standard output" : file.c_str());
         return 0;
     }
     try {

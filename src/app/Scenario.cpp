@@ -100,7 +100,9 @@ std::string textOf(Object& o) {
 // '#' stands for one digit, '*' for any run of characters; everything else for itself.
 // Greedy with a step back to the last '*': at most text times pattern steps, no recursion.
 bool matchesPattern(const std::string& text, const std::string& pattern) {
-    const auto one = [](char p, char t) { return p == '#' ? std::isdigit(static_cast<unsigned char>(t)) != 0 : p == t; };
+    const auto one = [](char p, char t) {
+        return p == '#' ? std::isdigit(static_cast<unsigned char>(t)) != 0 : p == t;
+    };
     size_t t = 0, p = 0, star = std::string::npos, resume = 0;
     while (t < text.size()) {
         if (p < pattern.size() && pattern[p] == '*') {
@@ -155,9 +157,12 @@ std::string Scenario::substitute(const std::string& line) const {
                 std::string key = line.substr(i + 2, close - i - 2);
                 auto kind = engine.settings().kindOf(key);
                 if (auto v = remembered.find(key); v != remembered.end()) out += v->second;
-                else if (kind == SettingKind::Int) out += std::to_string(engine.settings().getInt(key));
-                else if (kind == SettingKind::Float) out += std::to_string(engine.settings().getFloat(key));
-                else out += engine.settings().getString(key);
+                else if (kind == SettingKind::Int)
+                    out += std::to_string(engine.settings().getInt(key));
+                else if (kind == SettingKind::Float)
+                    out += std::to_string(engine.settings().getFloat(key));
+                else
+                    out += engine.settings().getString(key);
                 i = close;
                 continue;
             }
@@ -177,15 +182,17 @@ Object* Scenario::resolve(const std::string& path) const {
         if (dot == std::string::npos) return nullptr;
         std::string type = head.substr(0, dot), field = head.substr(dot + 1);
         Object* start = nullptr;
-        engine.forEachObject([&](Object& o) {
-            if (start || o.destroyRequested()) return;
-            for (auto& c : o.components())
-                if (c->type().name == type) {
-                    const FieldInfo* f = c->type().findField(field);
-                    if (f && f->target) start = f->target(c->type().constSelf(c.get()));
-                    if (start) return;
-                }
-        }, true);
+        engine.forEachObject(
+            [&](Object& o) {
+                if (start || o.destroyRequested()) return;
+                for (auto& c : o.components())
+                    if (c->type().name == type) {
+                        const FieldInfo* f = c->type().findField(field);
+                        if (f && f->target) start = f->target(c->type().constSelf(c.get()));
+                        if (start) return;
+                    }
+            },
+            true);
         if (!start) return nullptr;
         return match(*start, segs, 1);
     }
@@ -227,11 +234,13 @@ void Scenario::bringIntoView(Object& o) {
         Vec2 shift{0, 0};
         if (view->vertical) {
             if (r.yMax() > v.yMax()) shift.y = v.yMax() - r.yMax();
-            else if (r.y < v.y) shift.y = v.y - r.y;
+            else if (r.y < v.y)
+                shift.y = v.y - r.y;
         }
         if (view->horizontal) {
             if (r.x < v.x) shift.x = v.x - r.x;
-            else if (r.xMax() > v.xMax()) shift.x = v.xMax() - r.xMax();
+            else if (r.xMax() > v.xMax())
+                shift.x = v.xMax() - r.xMax();
         }
         Vec2 s = view->content->parent() ? view->content->parent()->worldScale() : Vec2{1, 1};
         view->content->rect.position = view->content->rect.position + shift / s;
@@ -269,7 +278,8 @@ std::string Scenario::press(const std::string& typeOp, const std::optional<std::
     Object* owner = top;
     while (owner && owner != &found->object()) owner = owner->parent();
     if (!owner)
-        return "the button " + found->object().name + " is covered by " + (top ? top->name : std::string("nothing that takes the pointer"));
+        return "the button " + found->object().name + " is covered by " +
+               (top ? top->name : std::string("nothing that takes the pointer"));
     clickAt(c);
     return "";
 }
@@ -281,8 +291,10 @@ std::string Scenario::sendKey(const std::string& name) {
     Input& in = engine.input();
     auto it = std::find_if(std::begin(keys), std::end(keys), [&](auto& k) { return name == k.first; });
     if (name == "Escape") in.backDown = true;
-    else if (it != std::end(keys)) in.keys.push_back({it->second, {}});
-    else return "key expects Enter, Backspace, Escape or Tab, got \"" + name + "\"";
+    else if (it != std::end(keys))
+        in.keys.push_back({it->second, {}});
+    else
+        return "key expects Enter, Backspace, Escape or Tab, got \"" + name + "\"";
     frames(1);
     return "";
 }
@@ -295,7 +307,8 @@ struct Scenario::Line {
     std::vector<std::string> words;
     std::string tail;
 
-    Line(std::string name, const std::string& after, size_t count) : command(std::move(name)), rest(after), tail(after) {
+    Line(std::string name, const std::string& after, size_t count)
+        : command(std::move(name)), rest(after), tail(after) {
         std::istringstream w(rest);
         for (size_t k = 0; k < count; ++k) {
             std::string word;
@@ -359,19 +372,24 @@ std::string writeSetting(Engine& engine, const std::string& key, const std::stri
 // line, and what it does. An action returns what went wrong, or an empty string.
 std::span<const Scenario::Command> Scenario::commands() {
     static const Command table[] = {
-        {"frames", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"frames", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              auto n = wholeNumber<int32_t>(l.rest, 0, maxFrames);
-             if (!n) return "frames expects a whole number of frames from 0 to " + std::to_string(maxFrames) + got(l.rest);
+             if (!n)
+                 return "frames expects a whole number of frames from 0 to " + std::to_string(maxFrames) + got(l.rest);
              s.frames(*n);
              return "";
          }},
-        {"wait", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"wait", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              auto seconds = decimalNumber(l.rest, 0, maxSeconds);
-             if (!seconds) return "wait expects seconds from 0 to " + std::to_string(static_cast<int>(maxSeconds)) + got(l.rest);
+             if (!seconds)
+                 return "wait expects seconds from 0 to " + std::to_string(static_cast<int>(maxSeconds)) + got(l.rest);
              s.frames(static_cast<int>(std::ceil(*seconds / step - 1e-6)));
              return "";
          }},
-        {"click", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"click", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              Object* o = s.resolve(l.rest);
              if (!o) return "no object at " + l.rest;
              if (!o->activeInHierarchy()) return l.rest + " is hidden";
@@ -382,17 +400,20 @@ std::span<const Scenario::Command> Scenario::commands() {
          }},
         {"hover", 0, [](Scenario& s, const Line& l) { return s.pointAt(l.rest, false); }},
         {"hold", 0, [](Scenario& s, const Line& l) { return s.pointAt(l.rest, true); }},
-        {"release", 0, [](Scenario& s, const Line&) -> std::string {
+        {"release", 0,
+         [](Scenario& s, const Line&) -> std::string {
              Input& in = s.engine.input();
              in.pointerHeld = false;
              in.pointerUp = true;
              s.frames(1);
              return "";
          }},
-        {"press", 1, [](Scenario& s, const Line& l) {
+        {"press", 1,
+         [](Scenario& s, const Line& l) {
              return s.press(l.words[0], l.tail.empty() ? std::nullopt : std::optional<std::string>(l.tail));
          }},
-        {"tap", 2, [](Scenario& s, const Line& l) -> std::string {
+        {"tap", 2,
+         [](Scenario& s, const Line& l) -> std::string {
              auto x = decimalNumber(l.words[0], -maxCoordinate, maxCoordinate);
              auto y = decimalNumber(l.words[1], -maxCoordinate, maxCoordinate);
              if (!x || !y || !l.tail.empty()) return "tap expects X Y, two canvas coordinates" + got(l.rest);
@@ -400,75 +421,89 @@ std::span<const Scenario::Command> Scenario::commands() {
              return "";
          }},
         {"back", 0, [](Scenario& s, const Line&) { return s.sendKey("Escape"); }},
-        {"type", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"type", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              if (!InputField::focused(s.engine)) return "no input field has focus (click one first)";
              s.engine.input().keys.push_back({Key::Text, l.rest});
              s.frames(1);
              return "";
          }},
         {"key", 0, [](Scenario& s, const Line& l) { return s.sendKey(l.rest); }},
-        {"scene", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"scene", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              if (l.rest.empty()) return "scene expects a scene file";
              SceneManager::of(s.engine).loadSceneFileNow((s.scriptFolder / l.rest).string());
              s.frames(1); // it starts
              return "";
          }},
-        {"host", 1, [](Scenario& s, const Line& l) -> std::string {
+        {"host", 1,
+         [](Scenario& s, const Line& l) -> std::string {
              if (!s.hostSend) return "host: the channel host is not available yet";
              s.hostSend(l.words[0], l.tail);
              return "";
          }},
-        {"setting", 2, [](Scenario& s, const Line& l) { return writeSetting(s.engine, l.words[0], l.words[1], l.tail, l.rest); }},
-        {"reload", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"setting", 2,
+         [](Scenario& s, const Line& l) { return writeSetting(s.engine, l.words[0], l.words[1], l.tail, l.rest); }},
+        {"reload", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              auto index = wholeNumber<int>(l.rest, 0, std::numeric_limits<int>::max());
              if (!index) return "reload expects a scene's build index" + got(l.rest);
              SceneManager::of(s.engine).loadScene(*index);
              s.frames(2); // loads at the end of the first, starts in the second
              return "";
          }},
-        {"date", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"date", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              auto d = parseDate(l.rest);
              if (!d) return "date expects a calendar date YYYY-MM-DD (a day its month has)" + got(l.rest);
              s.engine.clock().set(*d);
              return "";
          }},
-        {"settings-lock", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"settings-lock", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              if (!s.holdSettingsLock) return "settings-lock: the settings file is not available";
              if (l.rest != "on" && l.rest != "off") return "settings-lock expects on or off";
              return s.holdSettingsLock(l.rest == "on");
          }},
-        {"screenshot", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"screenshot", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              if (!s.screenshot) return "screenshot: no renderer";
              s.screenshot(l.rest);
              return "";
          }},
         {"expect-setting", 1, [](Scenario& s, const Line& l) { return expectSetting(s.engine, l.words[0], l.tail); }},
-        {"set-text", 1, [](Scenario& s, const Line& l) -> std::string {
+        {"set-text", 1,
+         [](Scenario& s, const Line& l) -> std::string {
              Object* o = s.resolve(l.words[0]);
              if (!o) return "no object at " + l.words[0];
              Text* label = labelOf(*o);
              if (!label) return l.words[0] + " has no text label";
              std::string text = l.tail;
-             for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+             for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+                 text.replace(at, 2, "\n");
              label->text = text;
              return "";
          }},
-        {"expect-absent", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"expect-absent", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              return s.engine.settings().hasKey(l.rest) ? l.rest + " is present" : "";
          }},
         {"expect-visible", 0, [](Scenario& s, const Line& l) { return s.expectShown(l.rest, true); }},
         {"expect-hidden", 0, [](Scenario& s, const Line& l) { return s.expectShown(l.rest, false); }},
-        {"expect-text", 1, [](Scenario& s, const Line& l) -> std::string {
+        {"expect-text", 1,
+         [](Scenario& s, const Line& l) -> std::string {
              Object* o = s.resolve(l.words[0]);
              if (!o) return "no object at " + l.words[0];
              return textOf(*o) != l.tail ? l.words[0] + " shows \"" + textOf(*o) + "\"" : "";
          }},
-        {"expect-text-pattern", 1, [](Scenario& s, const Line& l) -> std::string {
+        {"expect-text-pattern", 1,
+         [](Scenario& s, const Line& l) -> std::string {
              Object* o = s.resolve(l.words[0]);
              if (!o) return "no object at " + l.words[0];
              return !matchesPattern(textOf(*o), l.tail) ? l.words[0] + " shows \"" + textOf(*o) + "\"" : "";
          }},
-        {"expect-sprite", 1, [](Scenario& s, const Line& l) -> std::string {
+        {"expect-sprite", 1,
+         [](Scenario& s, const Line& l) -> std::string {
              Object* o = s.resolve(l.words[0]);
              if (!o) return "no object at " + l.words[0];
              const Image* img = o->getComponent<Image>();
@@ -477,15 +512,17 @@ std::span<const Scenario::Command> Scenario::commands() {
              const std::string has = shown ? shown.path() : "(no picture)";
              return has != l.tail ? l.words[0] + " shows " + has : "";
          }},
-        {"expect-missing", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"expect-missing", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              Object* o = s.resolve(l.rest);
              return o ? l.rest + " exists (" + o->name + ")" : "";
          }},
-        {"wait-visible", 1, [](Scenario& s, const Line& l) -> std::string {
+        {"wait-visible", 1,
+         [](Scenario& s, const Line& l) -> std::string {
              auto limit = decimalNumber(l.tail, 0, maxSeconds);
              if (!limit)
-                 return "wait-visible expects PATH SECONDS, seconds from 0 to " + std::to_string(static_cast<int>(maxSeconds)) +
-                        got(l.tail);
+                 return "wait-visible expects PATH SECONDS, seconds from 0 to " +
+                        std::to_string(static_cast<int>(maxSeconds)) + got(l.tail);
              for (int i = 0; i <= static_cast<int>(*limit / step); ++i) {
                  Object* o = s.resolve(l.words[0]);
                  if (o && o->activeInHierarchy()) return "";
@@ -493,10 +530,12 @@ std::span<const Scenario::Command> Scenario::commands() {
              }
              return l.words[0] + " did not show within " + l.tail + " s";
          }},
-        {"wait-fetches", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"wait-fetches", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              auto limit = decimalNumber(l.rest, 0, maxSeconds);
              if (!limit)
-                 return "wait-fetches expects SECONDS from 0 to " + std::to_string(static_cast<int>(maxSeconds)) + got(l.rest);
+                 return "wait-fetches expects SECONDS from 0 to " + std::to_string(static_cast<int>(maxSeconds)) +
+                        got(l.rest);
              // Transfers run on the wall clock, so frames are paced at their step in real time
              // rather than run as fast as they can.
              auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*limit);
@@ -512,24 +551,30 @@ std::span<const Scenario::Command> Scenario::commands() {
                  std::this_thread::sleep_for(std::chrono::duration<float>(step));
              }
          }},
-        {"picture-server", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"picture-server", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              if (l.rest.empty() || l.rest.find_first_of(" \t${}") != std::string::npos)
-                 return "picture-server expects VAR, the name under which ${VAR} gives the server's address" + got(l.rest);
+                 return "picture-server expects VAR, the name under which ${VAR} gives the server's address" +
+                        got(l.rest);
              if (!s.pictures) s.pictures = std::make_unique<PictureServer>(s.engine.resources().resolve("adverts"));
              std::string base = s.pictures->url("");
              base.pop_back(); // ${VAR}/logo.png reads as a path
              s.remembered[l.rest] = base;
              return "";
          }},
-        {"remember", 2, [](Scenario& s, const Line& l) -> std::string {
+        {"remember", 2,
+         [](Scenario& s, const Line& l) -> std::string {
              Object* o = s.resolve(l.tail);
              if (!o) return "no object at " + l.tail;
              if (l.words[1] == "name") s.remembered[l.words[0]] = o->name;
-             else if (l.words[1] == "text") s.remembered[l.words[0]] = textOf(*o);
-             else return "remember expects VAR name|text PATH";
+             else if (l.words[1] == "text")
+                 s.remembered[l.words[0]] = textOf(*o);
+             else
+                 return "remember expects VAR name|text PATH";
              return "";
          }},
-        {"expect-log", 0, [](Scenario& s, const Line& l) -> std::string {
+        {"expect-log", 0,
+         [](Scenario& s, const Line& l) -> std::string {
              return s.engine.log().contains(l.rest) ? "" : "no log line contains \"" + l.rest + "\"";
          }},
         {"expect-host", 2, [](Scenario& s, const Line& l) { return s.expectHost(l, false); }},

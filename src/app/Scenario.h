@@ -55,8 +55,8 @@ private:
     void bringIntoView(Object& o);
     Engine& engine;
     std::map<std::string, std::string> remembered; // scenario variables, ${NAME}
-    std::filesystem::path scriptFolder;             // where `scene` finds its files
-    std::unique_ptr<PictureServer> pictures;        // `picture-server`: the advert pictures
+    std::filesystem::path scriptFolder;            // where `scene` finds its files
+    std::unique_ptr<PictureServer> pictures;       // `picture-server`: the advert pictures
 };
 
 } // namespace cr

@@ -50,14 +50,14 @@ int checkedOutput(int status) {
     const bool flushed = std::fflush(stdout) == 0;
     const int why = errno;
     if (flushed && !std::ferror(stdout)) return status;
-    std::fprintf(stderr, "caseroll: cannot write to standard output%s%s\n", flushed ? "" : ": ", flushed ? "" : std::strerror(why));
+    std::fprintf(stderr, "caseroll: cannot write to standard output%s%s\n", flushed ? "" : ": ",
+                 flushed ? "" : std::strerror(why));
     return 1;
 }
 
 int run(int argc, char** argv) {
     for (const Command& command : commands) {
-        if (argc < 2 || std::string_view(argv[1]) != command.name)
-            continue;
+        if (argc < 2 || std::string_view(argv[1]) != command.name) continue;
         try {
             return command.run(argc, argv);
         } catch (const std::exception& e) {

@@ -304,8 +304,7 @@ void ADManager::onVideoComplete() {
         return;
     }
     engine().log().line("==onVideoComplete==");
-    if (action)
-        action();
+    if (action) action();
     else if (ADCallback* l = adcallback.get())
         l->onVideoComplete(ADIndex);
     toast("成功获得奖励", "Reward for success");

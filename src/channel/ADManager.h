@@ -93,7 +93,7 @@ public:
     void start() override;
     void update() override;
 
-    int32_t getGGType(); // throws HostCallFailed
+    int32_t getGGType();                     // throws HostCallFailed
     void setTimeOut(Action acb, float time); // throws ActionAlreadyPending
     void ShowInsertDelay(float time);
     void logo();

@@ -19,12 +19,12 @@ public:
     Callback() = default;
 
     template <class F>
-        requires std::is_invocable_v<F&, Args...> && (!std::is_same_v<std::decay_t<F>, Callback>)
-    Callback(F fn) : state(std::make_shared<const State>(State{std::move(fn), {}, false})) {}
+    requires std::is_invocable_v<F&, Args...> &&(!std::is_same_v<std::decay_t<F>, Callback>)Callback(F fn)
+        : state(std::make_shared<const State>(State{std::move(fn), {}, false})) {}
 
     template <class F>
-        requires std::is_invocable_v<F&, Args...>
-    Callback(Component& owner, F fn) : state(std::make_shared<const State>(State{std::move(fn), &owner, true})) {}
+    requires std::is_invocable_v<F&, Args...> Callback(Component& owner, F fn)
+        : state(std::make_shared<const State>(State{std::move(fn), &owner, true})) {}
 
     explicit operator bool() const { return state && state->fn && (!state->bound || state->owner); }
     void operator()(Args... args) const {

@@ -18,8 +18,7 @@ void InertEnable::onEnable() {
     int32_t& intime = shared(engine()).intime;
     // Past the threshold already; stopping short of the limit keeps it from wrapping below.
     if (intime < std::numeric_limits<int32_t>::max()) ++intime;
-    if (isdelay)
-        engine().invoke(*this, "iv", 0.01f);
+    if (isdelay) engine().invoke(*this, "iv", 0.01f);
     else
         iv();
 }

@@ -16,8 +16,7 @@ void MoreScript::start() {
 }
 
 void MoreScript::clickMore() {
-    if (ADManager* ad = ADManager::shared(engine())._instance.get())
-        ad->more();
+    if (ADManager* ad = ADManager::shared(engine())._instance.get()) ad->more();
     else
         engine().log().warn("MoreScript: no ad manager to ask for more games");
 }

@@ -38,8 +38,7 @@ void Native_Selfad::onEnable() {
         all.push_back({self, this});
     }
     setShown(bg, false);
-    if (isDelay)
-        engine().invoke(*this, "iv", 0.01f);
+    if (isDelay) engine().invoke(*this, "iv", 0.01f);
     else
         iv();
 }
@@ -67,13 +66,16 @@ void Native_Selfad::loadImg(Image& image, const std::string& url) {
     const HandleTable::Id id = image.handleId();
     // A newer picture for the same image replaces one still on its way.
     const std::string key = "picture " + std::to_string(id.index) + "." + std::to_string(id.generation);
-    engine().http().fetchPicture(*this, url, [this, target, url](const FetchResult& r) {
-        Image* shown = target.get();
-        if (!r.picture || !shown) return; // a failed download leaves the picture as it was
-        engine().log().line("Native_Selfad: picture " + std::to_string(r.picture->width()) + "x" +
-                            std::to_string(r.picture->height()) + " from " + cutText(url, loggedTextLength));
-        shown->sprite = r.picture->whole();
-    }, key);
+    engine().http().fetchPicture(
+        *this, url,
+        [this, target, url](const FetchResult& r) {
+            Image* shown = target.get();
+            if (!r.picture || !shown) return; // a failed download leaves the picture as it was
+            engine().log().line("Native_Selfad: picture " + std::to_string(r.picture->width()) + "x" +
+                                std::to_string(r.picture->height()) + " from " + cutText(url, loggedTextLength));
+            shown->sprite = r.picture->whole();
+        },
+        key);
 }
 
 void Native_Selfad::onDescription(const std::optional<std::string>& str) {

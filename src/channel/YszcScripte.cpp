@@ -15,8 +15,7 @@ void YszcScripte::start() {
 }
 
 void YszcScripte::clickMore() {
-    if (ADManager* ad = ADManager::shared(engine())._instance.get())
-        ad->yizc();
+    if (ADManager* ad = ADManager::shared(engine())._instance.get()) ad->yizc();
     else
         engine().log().warn("YszcScripte: no ad manager to show the privacy policy");
 }

@@ -108,7 +108,9 @@ void ButtonId::GetId() {
     if (cs) cs->caseOpenButton(idbutton);
 }
 
-void Roll::slide() { object().rect.position.x += CasesSort::shared(engine()).rollSpeed * engine().time().steadyDeltaTime(); }
+void Roll::slide() {
+    object().rect.position.x += CasesSort::shared(engine()).rollSpeed * engine().time().steadyDeltaTime();
+}
 
 const CasesSort::Item* CasesSort::weapon(int32_t c, int32_t level, int32_t w) const {
     if (c < 0 || c >= static_cast<int32_t>(casesList.size())) return nullptr;
@@ -234,7 +236,8 @@ void CasesSort::CasesRandom(int32_t caseID) {
         if (level != DrawTable::noLevel) {
             const auto& list = *chosen.level(level);
             if (list.empty()) {
-                engine().log().warn("CasesRandom: case " + std::to_string(caseID) + " has no weapon of level " + std::to_string(level));
+                engine().log().warn("CasesRandom: case " + std::to_string(caseID) + " has no weapon of level " +
+                                    std::to_string(level));
                 continue;
             }
             weaponIndex = level;
@@ -272,7 +275,8 @@ void CasesSort::rollStep() {
     float step = rollPower * e.time().steadyDeltaTime();
     // 1. Decelerate toward 0 without passing it.
     if (std::fabs(rollSpeed) <= step) rollSpeed = 0;
-    else rollSpeed += rollSpeed < 0 ? step : -step;
+    else
+        rollSpeed += rollSpeed < 0 ? step : -step;
 
     // 2. The tile under the marker: the first hit shape straight up from it.
     Object* tile = nullptr;
@@ -317,7 +321,10 @@ void CasesSort::resolveDrop(Object& tile) {
         won = weapon(c, level, w);
         if (won) dropIdentity = drawIdentity(engine().random(), won->wearLow, won->wearHigh);
         if (won && droppedWeaponPrice) droppedWeaponPrice->text = moneyText(won->itemPrice);
-        const char* counter = level == 0 ? "achievement2" : level == 3 ? "achievement3" : level == 4 ? "achievement1" : nullptr;
+        const char* counter = level == 0   ? "achievement2"
+                              : level == 3 ? "achievement3"
+                              : level == 4 ? "achievement1"
+                                           : nullptr;
         if (counter) addToCounter(s, counter, 1);
     }
     changeJournalRow(s, journalRow, [&](JournalRow& row) {
@@ -329,7 +336,8 @@ void CasesSort::resolveDrop(Object& tile) {
     if (dropedWeaponPanel) {
         dropedWeaponPanel->setActive(true);
         if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>())
-            reveal->play(level, won ? won->itemPrice : 0, won ? won->itemName : "", tile, won ? &dropIdentity : nullptr);
+            reveal->play(level, won ? won->itemPrice : 0, won ? won->itemName : "", tile,
+                         won ? &dropIdentity : nullptr);
     }
     delayedInterstitial(engine(), 0.8f);
 }
@@ -384,7 +392,8 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
         spriteSell->sprite = item ? item->itemSprite : Sprite();
         spriteSell->object().setActive(item != nullptr);
     }
-    if (priceSell) priceSell->text = item ? moneyText(nprice) : LanguageManager::getLanguageText(engine(), unknownItemText);
+    if (priceSell)
+        priceSell->text = item ? moneyText(nprice) : LanguageManager::getLanguageText(engine(), unknownItemText);
     const DropIdentity identity = storedIdentity(engine().settings(), n);
     ownPrice = identity.price(nprice);
     if (conditionSell) conditionSell->text = item ? identityText(engine(), identity, true) : "";
@@ -410,7 +419,8 @@ void CasesSort::SellThisItem() {
     s.setString(key, soldMarker);
     forgetIdentity(s, shared(engine()).iNum);
     addToBalance(s, ownPrice);
-    changeJournalRow(s, JournalTable::of(s).keptRowOfEntry(shared(engine()).iNum), [](JournalRow& row) { row.fate = JournalFate::Sold; });
+    changeJournalRow(s, JournalTable::of(s).keptRowOfEntry(shared(engine()).iNum),
+                     [](JournalRow& row) { row.fate = JournalFate::Sold; });
     if (sellPanel) sellPanel->setActive(false);
     SceneManager::of(engine()).loadScene(1);
 }

@@ -47,8 +47,8 @@ public:
         // Rarity level 0 to 4 selects a list; any other level selects none.
         const std::vector<Item>* level(int32_t rarity) const;
         // The lists' field names, by rarity level.
-        static constexpr const char* levelFields[5] = {"caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed",
-                                                       "caseWeaponYellow"};
+        static constexpr const char* levelFields[5] = {"caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink",
+                                                       "caseWeaponRed", "caseWeaponYellow"};
     };
 
     std::vector<Case> casesList;
@@ -82,9 +82,9 @@ public:
     Ref<Text> nameSell;
     Ref<Image> spriteSell;
     Ref<Text> priceSell;
-    Ref<Text> raritySell; // the rarity's name, in its colour
-    Ref<Text> weaponSell; // the weapon's whole name (nameSell keeps the panel's title)
-    Ref<Button> sellButton; // greyed out for an entry that cannot be sold
+    Ref<Text> raritySell;    // the rarity's name, in its colour
+    Ref<Text> weaponSell;    // the weapon's whole name (nameSell keeps the panel's title)
+    Ref<Button> sellButton;  // greyed out for an entry that cannot be sold
     Ref<Text> conditionSell; // the entry's condition, wear and variant
     Ref<Text> ownPriceSell;  // what the sale pays: the entry's own price
     float ownPrice = 0;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <iterator>
 #include <map>
+#include <span>
 
 #include "platform/core/Engine.h"
 #include "platform/reflect/TypeInfo.h"
@@ -18,7 +18,8 @@ namespace {
 void requireEvery(const TypeInfo& type, const Json& j, const ReadContext& ctx, const std::string& path,
                   std::span<const char* const> optional = {}) {
     for (const FieldInfo& f : type.fields)
-        if (std::find(optional.begin(), optional.end(), f.name) == optional.end() && (!j.contains(f.name) || j[f.name].is_null()))
+        if (std::find(optional.begin(), optional.end(), f.name) == optional.end() &&
+            (!j.contains(f.name) || j[f.name].is_null()))
             ctx.fail(path + "/" + f.name, "missing");
 }
 

@@ -32,7 +32,8 @@ float DropIdentity::price(float cataloguePrice) const {
 std::string identityText(Engine& e, const DropIdentity& identity, bool kept) {
     char wearText[16];
     std::snprintf(wearText, sizeof wearText, "%.3f", static_cast<double>(identity.wear));
-    std::string out = LanguageManager::getLanguageText(e, conditions[static_cast<size_t>(identity.condition())].name) + " · " + wearText;
+    std::string out = LanguageManager::getLanguageText(e, conditions[static_cast<size_t>(identity.condition())].name) +
+                      " · " + wearText;
     if (!identity.tallied) return out;
     out += " · " + LanguageManager::getLanguageText(e, DropIdentity::talliedName);
     return kept ? out + " " + std::to_string(openingsSince(e.settings(), identity)) : out;

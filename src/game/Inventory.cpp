@@ -101,14 +101,16 @@ void Inventory::ReloadItems() {
     for (auto& [_, stack] : stacks) {
         if (stack.count == 1) continue;
         if (Text* label = stack.label.get()) label->text = std::to_string(stack.count);
-        if (Text* shown = stack.condition.get(); shown && !shown->text.empty()) shown->text = identityText(engine(), stack.top, true);
+        if (Text* shown = stack.condition.get(); shown && !shown->text.empty())
+            shown->text = identityText(engine(), stack.top, true);
     }
     if (totalValue) totalValue->text = shortMoneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
     // The player's order outlives the reload that follows a sale.
     const int32_t stored = engine().settings().getInt(orderKey);
     if (stored > Kept && stored < OrderCount) SortBy(stored);
-    else showOrder(Kept);
+    else
+        showOrder(Kept);
 }
 
 Inventory::TemplateParts Inventory::templateParts() const {
@@ -257,7 +259,8 @@ void Inventory::SortBy(int32_t newOrder) {
             Object* view = slot->child(k);
             p.views.push_back(view);
             if (const Item* item = view->getComponent<Item>()) {
-                p.first = std::min(p.first, item->stackedEntries.empty() ? item->_number : item->stackedEntries.front());
+                p.first =
+                    std::min(p.first, item->stackedEntries.empty() ? item->_number : item->stackedEntries.front());
                 p.last = std::max(p.last, item->_number);
                 p.level = item->_lvl;
                 if (casesSort)
@@ -307,7 +310,8 @@ std::vector<std::vector<int32_t>> Inventory::parseArrangement(const std::string&
     };
     for (char c : text) {
         if (c == ',' || c == ';') take();
-        else piece += c;
+        else
+            piece += c;
         if (c == ';') out.emplace_back();
     }
     take();
@@ -389,7 +393,8 @@ void Inventory::arrange() {
         const Item* item = view->getComponent<Item>();
         return item ? entriesOf(*item).front() : std::numeric_limits<int32_t>::max();
     };
-    std::stable_sort(unplaced.begin(), unplaced.end(), [&](Object* a, Object* b) { return firstEntry(a) < firstEntry(b); });
+    std::stable_sort(unplaced.begin(), unplaced.end(),
+                     [&](Object* a, Object* b) { return firstEntry(a) < firstEntry(b); });
     size_t free = 0;
     for (Object* view : unplaced) {
         while (free < slots.size() && (!slots[free] || slots[free]->childCount() > 0)) ++free;

@@ -52,17 +52,17 @@ public:
     Ref<CasesSort> casesSort;
     std::vector<std::string> idInventory; // the stored entries read at start-up, in entry order
     bool arranging = false;
-    Ref<Text> totalValue;   // what the unsold weapons would sell for together
-    Ref<Object> noneShown;  // says that the filter shows no weapon
-    Ref<Text> orderLabel;   // names the order the views are placed in
+    Ref<Text> totalValue;  // what the unsold weapons would sell for together
+    Ref<Object> noneShown; // says that the filter shows no weapon
+    Ref<Text> orderLabel;  // names the order the views are placed in
 
     // Orders of the placed views. Kept is the order the grid fills in (by each weapon's first
     // entry); the others put the dearest, the rarest or the latest kept first; Arranged puts
     // each view where the player's last drag left it. Only the views move: the stored
     // entries keep their numbers.
     enum Order : int32_t { Kept, Price, Rarity, Newest, Arranged, OrderCount };
-    static constexpr const char* orderNames[OrderCount] = {"Sort: as kept", "Sort: price", "Sort: rarity", "Sort: newest",
-                                                           "Sort: arranged"};
+    static constexpr const char* orderNames[OrderCount] = {"Sort: as kept", "Sort: price", "Sort: rarity",
+                                                           "Sort: newest", "Sort: arranged"};
     static constexpr const char* orderKey = "InvOrder";
     // The arrangement: the entry numbers of each slot, slots parted by ";" and entries by ","
     // ("0,2;;5"), trailing empty slots left out. A drag writes it; another order leaves it
@@ -83,15 +83,16 @@ public:
     struct TemplateParts {
         Item* fields = nullptr;
         Image* picture = nullptr;
-        Text* price = nullptr; // the label of its "Price" child
-        Text* name = nullptr;  // the label of its "Name" child
+        Text* price = nullptr;     // the label of its "Price" child
+        Text* name = nullptr;      // the label of its "Name" child
         Text* condition = nullptr; // the label of its "Condition" child
     };
     TemplateParts templateParts() const;
     // Places one stored entry (a new view, or one more on its stack; ReloadItems labels the
     // stacks' counts once every entry is placed) and returns its weapon's
     // price, none for an entry the catalogue does not have.
-    std::optional<float> SetItem(const std::string& id, int32_t nn, const DropIdentity& identity, const TemplateParts& parts);
+    std::optional<float> SetItem(const std::string& id, int32_t nn, const DropIdentity& identity,
+                                 const TemplateParts& parts);
     void SortItems(int32_t itemLevel);
     void SelectedItemGrabbed(bool i);
     void ToggleArrange();

@@ -54,8 +54,9 @@ float floatOf(const StoreValue& value) {
 namespace {
 
 JournalRow rowOf(const Row& row) {
-    return {textOf(row[1]), intOf(row[2]), textOf(row[3]), intOf(row[4]), floatOf(row[5]), floatOf(row[6]), intOf(row[7]),
-            journalFateNamed(textOf(row[8])).value_or(JournalFate::Left)};
+    return {
+        textOf(row[1]),  intOf(row[2]),   textOf(row[3]), intOf(row[4]),
+        floatOf(row[5]), floatOf(row[6]), intOf(row[7]),  journalFateNamed(textOf(row[8])).value_or(JournalFate::Left)};
 }
 
 // What the figures read of a row: its drop, its balance and whether it was left.
@@ -190,8 +191,8 @@ std::optional<std::string> JournalTable::each(const char* columns, JournalRow (*
     const auto changedUpTo = [&](size_t end) {
         for (; next != changed.end() && next->first < end; ++next) take(next->first, next->second);
     };
-    if (auto refused = file->query(std::string("SELECT ") + columns + " FROM journal WHERE id <= " +
-                                       std::to_string(inFile) + " ORDER BY id",
+    if (auto refused = file->query(std::string("SELECT ") + columns +
+                                       " FROM journal WHERE id <= " + std::to_string(inFile) + " ORDER BY id",
                                    [&](const Row& row) {
                                        const size_t index = static_cast<size_t>(intOf(row[0]) - 1);
                                        changedUpTo(index);
@@ -222,8 +223,8 @@ std::optional<size_t> JournalTable::keptRowOfEntry(int32_t entry) const {
     for (auto it = changed.rbegin(); !found && it != changed.rend(); ++it)
         if (keeps(it->second)) found = it->first;
     // The latest one in the file that no change replaced, if it comes later.
-    file->query("SELECT id FROM journal WHERE entry = " + std::to_string(entry) + " AND fate = 'kept' AND id <= " +
-                    std::to_string(inFile) + " ORDER BY id DESC",
+    file->query("SELECT id FROM journal WHERE entry = " + std::to_string(entry) +
+                    " AND fate = 'kept' AND id <= " + std::to_string(inFile) + " ORDER BY id DESC",
                 [&](const Row& row) {
                     const size_t index = static_cast<size_t>(intOf(row[0]) - 1);
                     if ((!found || index > *found) && !changed.contains(index)) found = index;
@@ -281,8 +282,8 @@ std::optional<std::string> JournalTable::write(StoreTables& tables) {
     if (clearAll) error = tables.run("DELETE FROM journal");
     for (auto it = changed.begin(); !error && it != changed.end(); ++it) {
         const JournalRow& row = it->second;
-        error = tables.run(upsertRow, {static_cast<int32_t>(it->first + 1), row.time, row.caseIndex, row.item, row.rarity,
-                                       row.price, row.balance, row.entry,
+        error = tables.run(upsertRow, {static_cast<int32_t>(it->first + 1), row.time, row.caseIndex, row.item,
+                                       row.rarity, row.price, row.balance, row.entry,
                                        std::string(journalFateNames[static_cast<size_t>(row.fate)])});
     }
     return error;

@@ -21,7 +21,7 @@ inline constexpr std::array<std::string_view, 3> journalFateNames{"left", "kept"
 std::optional<JournalFate> journalFateNamed(std::string_view name);
 
 struct JournalRow {
-    std::string time;    // local time the key was spent: "2026-12-23 21:55:30"
+    std::string time; // local time the key was spent: "2026-12-23 21:55:30"
     int32_t caseIndex = 0;
     std::string item;    // the drop's item id; empty while there is no drop
     int32_t rarity = -1; // the drop's level, -1 while there is no drop
@@ -38,10 +38,10 @@ using Journal = std::vector<JournalRow>;
 inline constexpr int journalSchemaVersion = 1;
 
 struct JournalFigures {
-    int32_t openings = 0;  // rows that reached a drop
-    int32_t keysSpent = 0; // every row: each opening spends one key
-    double dropValue = 0;  // the prices of every drop
-    double keptValue = 0;  // the prices of the drops kept, sold later or not
+    int32_t openings = 0;           // rows that reached a drop
+    int32_t keysSpent = 0;          // every row: each opening spends one key
+    double dropValue = 0;           // the prices of every drop
+    double keptValue = 0;           // the prices of the drops kept, sold later or not
     std::optional<size_t> bestDrop; // the row of the dearest drop, the first of equals
     float bestPrice = 0;            // its price
     // Openings since the last red (level 3) and the last gold (level 4) drop; none: never.
@@ -107,11 +107,11 @@ private:
                                     const std::function<void(size_t, const JournalRow&)>& take) const;
 
     SettingsStore& store;
-    StoreTables* file = nullptr; // where the rows are; none: all of them in `kept`
-    Journal kept;                // without a file: every row
-    size_t count = 0;            // rows, saved or not
-    size_t inFile = 0;           // rows 0 to inFile - 1 are in the file, unless changed since
-    bool clearAll = false;       // every row goes first
+    StoreTables* file = nullptr;          // where the rows are; none: all of them in `kept`
+    Journal kept;                         // without a file: every row
+    size_t count = 0;                     // rows, saved or not
+    size_t inFile = 0;                    // rows 0 to inFile - 1 are in the file, unless changed since
+    bool clearAll = false;                // every row goes first
     std::map<size_t, JournalRow> changed; // then these rows, added or replaced
     mutable Journal everyRow;             // what rows() read last
     mutable JournalFigures counted;       // the figures over rows 0 to countedRows - 1

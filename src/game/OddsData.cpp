@@ -11,11 +11,14 @@
 namespace cr {
 
 double CaseOdds::levelShare(int level) const {
-    return openings > 0 ? static_cast<double>(levelDrops[static_cast<size_t>(level)]) / static_cast<double>(openings) : 0;
+    return openings > 0 ? static_cast<double>(levelDrops[static_cast<size_t>(level)]) / static_cast<double>(openings)
+                        : 0;
 }
 
 double CaseOdds::weaponShare(int level, size_t weapon) const {
-    return openings > 0 ? static_cast<double>(weapons[static_cast<size_t>(level)][weapon].drops) / static_cast<double>(openings) : 0;
+    return openings > 0
+               ? static_cast<double>(weapons[static_cast<size_t>(level)][weapon].drops) / static_cast<double>(openings)
+               : 0;
 }
 
 bool CaseOdds::describes(const CasesSort::Case& c) const {
@@ -52,18 +55,26 @@ std::string OddsData::json() const {
             Json weapons = Json::array();
             for (size_t w = 0; w < c.weapons[static_cast<size_t>(l)].size(); ++w) {
                 const CaseOdds::Weapon& weapon = c.weapons[static_cast<size_t>(l)][w];
-                weapons.push_back({{"item", fillItemId(c.caseIndex, l, static_cast<int32_t>(w))},
-                                   {"name", weapon.name},
-                                   {"drops", weapon.drops},
-                                   {"share", rounded(c.weaponShare(l, w))},
-                                   {"shareInLevel", rounded(inLevel > 0 ? static_cast<double>(weapon.drops) / static_cast<double>(inLevel) : 0.0)}});
+                weapons.push_back(
+                    {{"item", fillItemId(c.caseIndex, l, static_cast<int32_t>(w))},
+                     {"name", weapon.name},
+                     {"drops", weapon.drops},
+                     {"share", rounded(c.weaponShare(l, w))},
+                     {"shareInLevel",
+                      rounded(inLevel > 0 ? static_cast<double>(weapon.drops) / static_cast<double>(inLevel) : 0.0)}});
             }
-            levels.push_back({{"level", l}, {"rarity", rarityNames[l]}, {"drops", inLevel}, {"share", rounded(c.levelShare(l))},
+            levels.push_back({{"level", l},
+                              {"rarity", rarityNames[l]},
+                              {"drops", inLevel},
+                              {"share", rounded(c.levelShare(l))},
                               {"drawTable", rounded(DrawTable::roll().share(l))},
                               {"weapons", std::move(weapons)}});
         }
-        out["cases"].push_back({{"case", c.caseIndex}, {"name", c.caseName}, {"openings", c.openings},
-                                {"keyPrice", std::round(static_cast<double>(c.keyPrice) * 100) / 100}, {"expectedReturn", std::round(c.expectedReturn * 1e4) / 1e4},
+        out["cases"].push_back({{"case", c.caseIndex},
+                                {"name", c.caseName},
+                                {"openings", c.openings},
+                                {"keyPrice", std::round(static_cast<double>(c.keyPrice) * 100) / 100},
+                                {"expectedReturn", std::round(c.expectedReturn * 1e4) / 1e4},
                                 {"levels", std::move(levels)}});
     }
     return out.dump(1) + "\n";
@@ -107,7 +118,8 @@ OddsData OddsData::parse(const std::string& text, const std::string& file) {
     Reader r{file};
     if (root.is_discarded()) r.fail("", "not valid JSON");
     if (r.count(root, "", "format") != formatVersion)
-        r.fail("/format", "expected format " + std::to_string(formatVersion) + "; remake the file with caseroll odds --all --json");
+        r.fail("/format", "expected format " + std::to_string(formatVersion) +
+                              "; remake the file with caseroll odds --all --json");
     const Json& seed = r.member(root, "", "seed");
     if (!seed.is_number_unsigned() && !(seed.is_number_integer() && seed.get<long long>() >= 0))
         r.fail("/seed", "expected a whole number from 0");

@@ -105,7 +105,8 @@ void OddsPanel::ShowOdds(int32_t caseIndex) {
             if (weaponPicture) weaponPicture->sprite = weapons[w].itemSprite;
             if (weaponName) weaponName->text = weapons[w].itemName;
             if (weaponPrice) weaponPrice->text = moneyText(weapons[w].itemPrice);
-            if (weaponChance) weaponChance->text = measured ? percentText(measured->weaponShare(l, w), shareDecimals) : noFigure;
+            if (weaponChance)
+                weaponChance->text = measured ? percentText(measured->weaponShare(l, w), shareDecimals) : noFigure;
             Object* row = e.instantiate(*weaponTemplate.get(), {0, 0}, content.get());
             row->name = fillItemId(caseIndex, l, static_cast<int32_t>(w));
             row->rect.scale = {1, 1};

@@ -8,9 +8,9 @@
 #include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
-#include "services/AudiosManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "services/AudiosManager.h"
 
 namespace cr {
 

@@ -24,15 +24,15 @@ public:
 
     Ref<Object> card;
     Ref<Text> rarityLabel;
-    Ref<Text> nameLabel; // the weapon's name, in the shown language
-    Ref<Object> price;   // the roll's price label, hidden while the counter runs
-    Ref<Text> counter;   // counts up in its place
+    Ref<Text> nameLabel;   // the weapon's name, in the shown language
+    Ref<Object> price;     // the roll's price label, hidden while the counter runs
+    Ref<Text> counter;     // counts up in its place
     Ref<Object> highlight; // the ring: its images take the rarity's colour
-    Ref<Image> aura;     // behind the card, red and gold only
-    Ref<Image> flash;    // over the screen for a moment, red and gold only
-    Ref<Object> title;   // the opening's "Opening..." gives way to the card
+    Ref<Image> aura;       // behind the card, red and gold only
+    Ref<Image> flash;      // over the screen for a moment, red and gold only
+    Ref<Object> title;     // the opening's "Opening..." gives way to the card
     Ref<Object> rollLeave; // and so does the opening's own leave: the card has its own
-    Ref<Text> leaveLabel; // the card's leave button tells that a second tap leaves
+    Ref<Text> leaveLabel;  // the card's leave button tells that a second tap leaves
     Ref<CasesSort> cases;
     Ref<Text> conditionLabel; // the drop's condition, wear and variant
 
@@ -58,7 +58,7 @@ private:
     bool strong = false;
     float elapsed = 0;
     float amount = 0;
-    float leaveArmed = 0; // seconds left for the second tap
+    float leaveArmed = 0;  // seconds left for the second tap
     std::string leaveText; // the label's own text, back once the time is up
     Color colour;
 };

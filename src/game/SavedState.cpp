@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <cstdio>
-#include <string_view>
 
 namespace cr {
 

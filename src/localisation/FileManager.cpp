@@ -11,9 +11,7 @@ namespace cr {
 void FileManager::describe(Describe<FileManager>&) {}
 CASEROLL_COMPONENT(FileManager);
 
-void FileManager::addRootText(Object& gopart) {
-    TextFile::remove(shared(gopart.engine()).path);
-}
+void FileManager::addRootText(Object& gopart) { TextFile::remove(shared(gopart.engine()).path); }
 
 void FileManager::partText(Object& gopart) {
     Engine& e = gopart.engine();

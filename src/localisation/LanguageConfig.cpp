@@ -99,7 +99,8 @@ std::string LanguageConfig::rowText(const Row& row) {
             if (c == '"' || c == '\\') out += '\\';
             // A line break would end the row: it is written as \n or \r, as the reader takes it.
             if (c == '\n' || c == '\r') out += c == '\n' ? "\\n" : "\\r";
-            else out += c;
+            else
+                out += c;
         }
         out += '"';
     }

@@ -90,7 +90,8 @@ void LanguageManager::changeTextPart(Object& gopart) {
             label->text = getLanguageText(e, label->text);
         } else if (Image* img = node->getComponent<Image>()) {
             changeEnglishImage(*img);
-        } else if (Button* button = node->getComponent<Button>(); button && button->transition == Transition::SpriteSwap) {
+        } else if (Button* button = node->getComponent<Button>();
+                   button && button->transition == Transition::SpriteSwap) {
             changeSwapSprites(*button);
         }
     }

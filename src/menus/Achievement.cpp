@@ -30,7 +30,9 @@ CASEROLL_COMPONENT(Achievement);
 
 namespace {
 
-int32_t counter(const SettingsStore& s, size_t i) { return s.getInt(numberedKey("achievement", static_cast<int32_t>(i))); }
+int32_t counter(const SettingsStore& s, size_t i) {
+    return s.getInt(numberedKey("achievement", static_cast<int32_t>(i)));
+}
 
 std::string progress(int32_t c, int32_t t) { return std::to_string(c) + " / " + std::to_string(t); }
 
@@ -56,7 +58,8 @@ void Achievement::start() {
         bool done = c >= t;
         if (achievementCompleted) achievementCompleted->setEnabled(done);
         if (progressText) progressText->text = done ? "" : progress(c, t);
-        if (achievementProgress) achievementProgress->fillAmount = done ? 1.f : static_cast<float>(c) / static_cast<float>(t);
+        if (achievementProgress)
+            achievementProgress->fillAmount = done ? 1.f : static_cast<float>(c) / static_cast<float>(t);
         if (!achievementTemplate || !achievementContent) continue;
         Object* row = e.instantiate(*achievementTemplate.get(), {0, 0}, achievementContent.get());
         row->rect.scale = {1, 1};
@@ -71,7 +74,8 @@ void Achievement::SetUpdateAchievement() {
         showRecord(r);
         if (achievementCompleted) achievementCompleted->setEnabled(c >= t);
         if (progressText) progressText->text = progress(c, t);
-        if (achievementProgress) achievementProgress->fillAmount = t == 0 ? 0.f : static_cast<float>(c) / static_cast<float>(t);
+        if (achievementProgress)
+            achievementProgress->fillAmount = t == 0 ? 0.f : static_cast<float>(c) / static_cast<float>(t);
     }
 }
 

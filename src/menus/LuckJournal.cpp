@@ -51,7 +51,9 @@ void LuckJournal::show() {
     // Sums without bound, in the short form from a thousand million on.
     setText(dropValue, shortMoneyText(f.dropValue));
     setText(keptValue, shortMoneyText(f.keptValue));
-    const auto since = [&](const std::optional<int32_t>& n) { return LanguageManager::getLanguageText(e, sinceText(n)); };
+    const auto since = [&](const std::optional<int32_t>& n) {
+        return LanguageManager::getLanguageText(e, sinceText(n));
+    };
     setText(sinceRed, since(f.sinceRed));
     setText(sinceGold, since(f.sinceGold));
 
@@ -61,7 +63,8 @@ void LuckJournal::show() {
         if (const std::optional<JournalRow> found = f.bestDrop ? journal.row(*f.bestDrop) : std::nullopt) {
             const JournalRow& best = *found;
             const auto id = parseItemId(best.item);
-            const CasesSort::Item* w = id && casesSort ? casesSort->weapon(id->caseIndex, id->level, id->weapon) : nullptr;
+            const CasesSort::Item* w =
+                id && casesSort ? casesSort->weapon(id->caseIndex, id->level, id->weapon) : nullptr;
             const std::string name = w ? LanguageManager::getLanguageText(e, w->itemName) : best.item;
             bestDrop->text = name + "  " + moneyText(best.price);
             if (isRarity(best.rarity)) bestDrop->color = rarityColors[best.rarity];
@@ -75,8 +78,10 @@ void LuckJournal::show() {
         shares.push_back(static_cast<float>(share));
         marks.push_back(static_cast<float>(expected[level]));
         if (level < rarityCounts.size())
-            setText(rarityCounts[level], std::to_string(f.perRarity[level]) + " · " + percentText(share, journalShareDecimals));
-        if (level < rarityExpected.size()) setText(rarityExpected[level], percentText(expected[level], journalShareDecimals));
+            setText(rarityCounts[level],
+                    std::to_string(f.perRarity[level]) + " · " + percentText(share, journalShareDecimals));
+        if (level < rarityExpected.size())
+            setText(rarityExpected[level], percentText(expected[level], journalShareDecimals));
     }
     if (rarityChart) {
         rarityChart->values = f.openings ? shares : std::vector<float>{};

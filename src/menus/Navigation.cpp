@@ -148,11 +148,8 @@ void Navigation::update() {
         // it, or the back key would stay dead until the next scene load.
         isExit = false;
         break;
-    case 4:
-        ResetPanel(4);
-        break;
-    default:
-        break;
+    case 4: ResetPanel(4); break;
+    default: break;
     }
     slide = true;
 }
@@ -229,7 +226,8 @@ void Navigation::ProfilePanel() {
     requestPanel(5);
     SettingsStore& s = engine().settings();
     if (s.hasKey("SteamID")) RequestSteam(s.getString("SteamID"));
-    else AudiosManager::play(engine(), "Info");
+    else
+        AudiosManager::play(engine(), "Info");
     int32_t rolls = s.getInt("CasesAll");
     for (int32_t i = 0; i < static_cast<int32_t>(rankSprites.size()); ++i)
         if (rolls >= rollsPerRank * i) currentRank = i;
@@ -264,16 +262,18 @@ void Navigation::RequestSteam(const std::string& steamId) {
     steamInfo = urlWithQuery(steam.steamApiBase + "/ISteamUser/GetPlayerSummaries/v0002/",
                              {{"key", steam.steamApiKey}, {"steamids", steamId}});
     e.log().line("Steam profile: " + maskedUrl(steamInfo));
-    e.http().fetch(*this, steamInfo, FetchLimits::text(),
-                   [this, steamId](const FetchResult& r) { steamAnswered(steamId, r); }, profileFetch);
+    e.http().fetch(
+        *this, steamInfo, FetchLimits::text(), [this, steamId](const FetchResult& r) { steamAnswered(steamId, r); },
+        profileFetch);
 }
 
 void Navigation::steamAnswered(const std::string& steamId, const FetchResult& result) {
     if (!result.ok()) {
         // Offline or refused says nothing about the ID: the player stays logged in.
-        showSteamStatus(result.status >= 300 ? LanguageManager::getLanguageText(engine(), "Steam refused the request (HTTP {0})",
-                                                                                std::to_string(result.status))
-                                             : LanguageManager::getLanguageText(engine(), "Steam is not reachable"));
+        showSteamStatus(result.status >= 300
+                            ? LanguageManager::getLanguageText(engine(), "Steam refused the request (HTTP {0})",
+                                                               std::to_string(result.status))
+                            : LanguageManager::getLanguageText(engine(), "Steam is not reachable"));
         AudiosManager::play(engine(), "Info");
         return;
     }
@@ -299,13 +299,18 @@ void Navigation::steamAnswered(const std::string& steamId, const FetchResult& re
     // The name is Steam's, so it is shown as written, whatever tags it holds; Steam allows 32
     // characters, and anything longer is cut with an ellipsis.
     if (nickName)
-        nickName->setRuns({{"Hello,", 65}, {" "}, {cutText(player["personaname"].get<std::string>(), 32), {}, colorByName("red")},
-                           {" \n"}, {"ID:", 65}, {steamId, 65, colorByName("yellow")}});
+        nickName->setRuns({{"Hello,", 65},
+                           {" "},
+                           {cutText(player["personaname"].get<std::string>(), 32), {}, colorByName("red")},
+                           {" \n"},
+                           {"ID:", 65},
+                           {steamId, 65, colorByName("yellow")}});
     if (!player.contains("avatarfull") || !player["avatarfull"].is_string()) return;
     LoadPictureEnumerator(player["avatarfull"].get<std::string>(),
                           [this](const std::optional<MemoryPicture>& picture) { showAvatar(picture); });
     if (rankImage && !rankSprites.empty())
-        rankImage->sprite = rankSprites[static_cast<size_t>(std::clamp<int32_t>(currentRank, 0, static_cast<int32_t>(rankSprites.size()) - 1))];
+        rankImage->sprite = rankSprites[static_cast<size_t>(
+            std::clamp<int32_t>(currentRank, 0, static_cast<int32_t>(rankSprites.size()) - 1))];
     setVisible(profileStartsPanel, true);
     engine().settings().setString("SteamID", steamId);
 }
@@ -324,13 +329,15 @@ Json Navigation::parseSteamAnswer(std::string_view body, std::string& refusal) {
 
 void Navigation::LoadPictureEnumerator(const std::string& url, LoadPictureCallback callback) {
     // The client fetches http and https only; any other address ends as a failed fetch.
-    engine().http().fetchPicture(*this, url, [callback](const FetchResult& r) { callback(r.picture); }, avatarFetch);
+    engine().http().fetchPicture(
+        *this, url, [callback](const FetchResult& r) { callback(r.picture); }, avatarFetch);
 }
 
 void Navigation::showAvatar(const std::optional<MemoryPicture>& pictureTexture) {
     // No picture leaves the avatar as it was; a picture smaller than the region shows whole.
     if (!pictureTexture || !userAvatar) return;
-    PixelRect corner{0, 0, std::min(avatarSide, pictureTexture->width()), std::min(avatarSide, pictureTexture->height())};
+    PixelRect corner{0, 0, std::min(avatarSide, pictureTexture->width()),
+                     std::min(avatarSide, pictureTexture->height())};
     userAvatar->sprite = pictureTexture->cut(corner, Vec2{0, 0});
 }
 
@@ -361,9 +368,11 @@ void Navigation::BuyKeyButton(int32_t idKey) {
         addToBalance(s, -keyPrice);
         addKeys(s, idKey, 1);
         showBalance();
-        if (CasesSort* cases = caseScreen(engine()); cases && idKey >= 0 && idKey < static_cast<int32_t>(cases->casesList.size()))
-            Notice::post(engine(), LanguageManager::getLanguageText(engine(), "Key added: {0} case",
-                                                                    cases->casesList[static_cast<size_t>(idKey)].caseName));
+        if (CasesSort* cases = caseScreen(engine());
+            cases && idKey >= 0 && idKey < static_cast<int32_t>(cases->casesList.size()))
+            Notice::post(engine(),
+                         LanguageManager::getLanguageText(engine(), "Key added: {0} case",
+                                                          cases->casesList[static_cast<size_t>(idKey)].caseName));
         SceneManager::of(engine()).loadScene(0);
     } else {
         setVisible(NoCoinsPanel, true);

@@ -34,7 +34,7 @@ public:
     Ref<Object> clearSavesPanel;
     Ref<Object> NoCoinsPanel;
     Ref<Text> balanceText;
-    Ref<Text> balanceChange;          // the last change's amount, beside the balance for a moment
+    Ref<Text> balanceChange;           // the last change's amount, beside the balance for a moment
     std::vector<Ref<Object>> tabMarks; // the active-tab look of the cases, store, inventory and profile tabs
 
     // One per run, kept by the engine: the balance last shown, in this scene or the one before
@@ -58,7 +58,7 @@ public:
     Ref<Object> profileStartsPanel;
     Ref<InputField> inputId;
     Ref<Text> steamIdCount; // the digits typed and the field's limit, so that none is cut unseen
-    Ref<Text> steamStatus; // one line on the profile panel: no key set, or Steam not reachable
+    Ref<Text> steamStatus;  // one line on the profile panel: no key set, or Steam not reachable
     float keyPrice = 0;
     bool isExit = false;
     Ref<Object> yszc;

@@ -75,14 +75,13 @@ TEST(CommandLineParser, ReadsOptionsAndWordsTheGnuWay) {
 
 TEST(CommandLineParser, UsageHasALinePerOptionFromTheTable) {
     Parsed p;
-    EXPECT_EQ(sample(p).usage(),
-              "usage: caseroll sample [OPTIONS] FILE...\n"
-              "  Does a sample's work.\n"
-              "  --quiet                 say nothing\n"
-              "  --count N               how many\n"
-              "  --output-folder DIR     where it goes, a help long enough\n"
-              "                          for two lines\n"
-              "  -h, --help              show this text\n");
+    EXPECT_EQ(sample(p).usage(), "usage: caseroll sample [OPTIONS] FILE...\n"
+                                 "  Does a sample's work.\n"
+                                 "  --quiet                 say nothing\n"
+                                 "  --count N               how many\n"
+                                 "  --output-folder DIR     where it goes, a help long enough\n"
+                                 "                          for two lines\n"
+                                 "  -h, --help              show this text\n");
 }
 
 // --help on standard output and exit 0; a refusal with its reason and the usage on standard
@@ -96,7 +95,10 @@ TEST(CommandLineParser, HelpAndRefusalsEndTheRunWithTheirExitCodes) {
     };
     const Row rows[] = {
         {{"--help"}, 0, "usage: caseroll sample", ""},
-        {{"--count", "0"}, 2, "", "caseroll sample: --count expects a whole number from 1 to 9, got \"0\"\nusage: caseroll sample"},
+        {{"--count", "0"},
+         2,
+         "",
+         "caseroll sample: --count expects a whole number from 1 to 9, got \"0\"\nusage: caseroll sample"},
         {{}, 2, "", "caseroll sample: expects a FILE\nusage: caseroll sample"},
         {{"f"}, std::nullopt, "", ""},
     };
@@ -110,8 +112,9 @@ TEST(CommandLineParser, HelpAndRefusalsEndTheRunWithTheirExitCodes) {
         CommandLine c = sample(p);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const auto exit = c.parseOrExit(static_cast<int>(argv.size()), argv.data(), 2,
-                                        [&] { return c.words.empty() ? std::string("expects a FILE") : std::string(); });
+        const auto exit = c.parseOrExit(static_cast<int>(argv.size()), argv.data(), 2, [&] {
+            return c.words.empty() ? std::string("expects a FILE") : std::string();
+        });
         const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(exit, r.exit);
         EXPECT_EQ(out.rfind(r.out, 0), 0u) << out;

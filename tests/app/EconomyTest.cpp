@@ -19,7 +19,8 @@ nlohmann::json shippedOdds() {
 TEST(Condition, SharesOfAWearRangeAddUpAndFollowTheBands) {
     for (auto [low, high] : {std::pair{0.f, 1.f}, {0.1f, 1.f}, {0.f, 0.7f}, {0.3f, 0.31f}}) {
         double all = 0;
-        for (int32_t band = 0; band < static_cast<int32_t>(conditions.size()); ++band) all += conditionShare(band, low, high);
+        for (int32_t band = 0; band < static_cast<int32_t>(conditions.size()); ++band)
+            all += conditionShare(band, low, high);
         EXPECT_NEAR(all, 1, 1e-9) << low << " " << high;
     }
     EXPECT_NEAR(conditionShare(0, 0, 1), 0.10, 1e-6);
@@ -50,7 +51,8 @@ TEST(Economy, EveryCaseReturnsFourFifthsToNineTenthsOfItsKey) {
                 const CasesSort::Item& item = c.level(level["level"].get<int32_t>())->at(w);
                 double factor = 0;
                 for (int32_t band = 0; band < static_cast<int32_t>(conditions.size()); ++band)
-                    factor += conditionShare(band, item.wearLow, item.wearHigh) * conditions[static_cast<size_t>(band)].priceFactor;
+                    factor += conditionShare(band, item.wearLow, item.wearHigh) *
+                              conditions[static_cast<size_t>(band)].priceFactor;
                 factor *= 1 + DropIdentity::talliedShare * (DropIdentity::talliedFactor - 1);
                 exact += level["weapons"][w]["share"].get<double>() * item.itemPrice * factor;
             }

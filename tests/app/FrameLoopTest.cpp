@@ -3,11 +3,11 @@
 // under a scenario script.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/FrameLoop.h"
@@ -110,7 +110,8 @@ struct Game {
         for (const auto& play : sound.plays) out += " " + play.clip;
         out += " | host";
         for (const auto& call : host.calls()) out += " " + call.method;
-        for (const char* key : {"key0", "CasesAll", "achievement0"}) out += " | " + std::to_string(world.store.getInt(key));
+        for (const char* key : {"key0", "CasesAll", "achievement0"})
+            out += " | " + std::to_string(world.store.getInt(key));
         return out;
     }
 };

@@ -79,7 +79,8 @@ std::string fanOutRefusal() {
         out << "]";
     }
     std::ofstream(assets.path / "scenes/f8.json") << R"({"name": "Leaf"})";
-    std::ofstream(assets.path / "scenes/main.json") << R"({"objects": [{"name": "A", "children": {"$include": "f0.json"}}]})";
+    std::ofstream(assets.path / "scenes/main.json")
+        << R"({"objects": [{"name": "A", "children": {"$include": "f0.json"}}]})";
     try {
         SceneLoader::load(Resources(assets.path), "scenes/main.json");
         return "";
@@ -104,48 +105,56 @@ TEST(HostileInput, EachReaderRefusesWithItsReasonAndTakesWhatIsSound) {
         {"a Steam answer 100,000 objects deep",
          [] { return steamRefusal(steamAnswer(repeat(R"({"a":)", 100000) + "1" + repeat("}", 100000))); },
          "nested deeper than 32 arrays and objects"},
-        {"a Steam answer at the limit", [] { return steamRefusal(steamAnswer(repeat("[", 28) + repeat("]", 28))); }, ""},
+        {"a Steam answer at the limit", [] { return steamRefusal(steamAnswer(repeat("[", 28) + repeat("]", 28))); },
+         ""},
         {"brackets inside a Steam string",
          [] { return steamRefusal(steamAnswer("\"" + repeat("[{\\\"", 5000) + "\"")); }, ""},
         {"a Steam answer that is not JSON", [] { return steamRefusal("<html>"); }, "not JSON"},
         // The config file: the TOML library recursed once a level, while reading and freeing.
         {"a dotted key 100,000 parts long", [] { return configRefusal("k" + repeat(".k", 100000) + " = 1\n"); },
          "config: config.toml line 1 nests deeper than 32 tables, keys and arrays"},
-        {"a table header 100,000 parts long", [] { return configRefusal("[steam]\n[t" + repeat(".t", 100000) + "]\n"); },
-         "config.toml line 2 nests deeper"},
-        {"arrays 100,000 deep", [] { return configRefusal("a = " + repeat("[", 100000) + "\n"); }, "line 1 nests deeper"},
-        {"inline tables with dotted keys", [] { return configRefusal("a = " + repeat("{ b.c = ", 20) + "1" + repeat("}", 20)); },
+        {"a table header 100,000 parts long",
+         [] { return configRefusal("[steam]\n[t" + repeat(".t", 100000) + "]\n"); }, "config.toml line 2 nests deeper"},
+        {"arrays 100,000 deep", [] { return configRefusal("a = " + repeat("[", 100000) + "\n"); },
          "line 1 nests deeper"},
-        {"an array spread over lines", [] { return configRefusal("a = [\n" + repeat("[\n", 40)); }, "line 33 nests deeper"},
+        {"inline tables with dotted keys",
+         [] { return configRefusal("a = " + repeat("{ b.c = ", 20) + "1" + repeat("}", 20)); }, "line 1 nests deeper"},
+        {"an array spread over lines", [] { return configRefusal("a = [\n" + repeat("[\n", 40)); },
+         "line 33 nests deeper"},
         {"a broken string does not hide what follows it",
          [] { return configRefusal("a = \"x\\\nb = " + repeat("[", 40) + "\n\"\n"); }, "line 2 nests deeper"},
-        {"line breaks inside a long string are counted", [] { return configRefusal("a = \"\"\"\\\n\\\\\n\"\"\"\nb = " + repeat("[", 40)); },
-         "line 4 nests deeper"},
+        {"line breaks inside a long string are counted",
+         [] { return configRefusal("a = \"\"\"\\\n\\\\\n\"\"\"\nb = " + repeat("[", 40)); }, "line 4 nests deeper"},
         {"brackets and dots in strings and comments",
          [] {
              return configRefusal("[steam] # [[[[" + repeat(".", 100) + "\napi_key = \"" + repeat("[{.", 100) +
-                                  "\"\napi_base = '''\n" + repeat("[", 100) + "\n'''\nx = \"\"\"" + repeat("{\\\"", 100) +
-                                  "\"\"\"\"\ny = [[1, 2], [3]]\n");
+                                  "\"\napi_base = '''\n" + repeat("[", 100) + "\n'''\nx = \"\"\"" +
+                                  repeat("{\\\"", 100) + "\"\"\"\"\ny = [[1, 2], [3]]\n");
          },
          ""},
         // Pictures: a restart marker after the start marker hid the frame size from the check.
-        {"a JPEG with a restart marker before a 16000 x 16000 frame", [] { return pictureRefusal(jpeg(16000, 16000, "\xFF\xD0")); },
+        {"a JPEG with a restart marker before a 16000 x 16000 frame",
+         [] { return pictureRefusal(jpeg(16000, 16000, "\xFF\xD0")); },
          "picture: the picture is 16000x16000 pixels, more than 4096 on a side"},
         {"a JPEG with restart markers and fill bytes before a 60000 x 60000 frame",
          [] { return pictureRefusal(jpeg(60000, 60000, "\xFF\xD7", "\xFF\xFF\xFF\xD3")); },
          "the picture is 60000x60000 pixels"},
-        {"a JPEG with no frame before its scan", [] { return pictureRefusal(std::string("\xFF\xD8\xFF\xD0\xFF\xDA\x00\x02", 8)); },
+        {"a JPEG with no frame before its scan",
+         [] { return pictureRefusal(std::string("\xFF\xD8\xFF\xD0\xFF\xDA\x00\x02", 8)); },
          "the picture's header does not say its size"},
         {"a JPEG with a frame of no rows", [] { return pictureRefusal(jpeg(4, 0, "")); }, "gives it no pixels"},
-        {"a JPEG with a restart marker after its start marker", [] { return pictureRefusal(jpeg(4, 3, "\xFF\xD0")); }, ""},
+        {"a JPEG with a restart marker after its start marker", [] { return pictureRefusal(jpeg(4, 3, "\xFF\xD0")); },
+         ""},
         // Scenes: includes that fan out expanded for minutes.
         {"twelve files that include each other twelve times, eight deep", fanOutRefusal,
          ".json expands the scene past 256 included files or 16 MiB"},
     };
     for (const Hostile& row : rows) {
         const std::string refusal = row.refusal();
-        if (!row.expected.empty()) EXPECT_NE(refusal.find(row.expected), std::string::npos) << row.what << ": " << refusal;
-        else EXPECT_EQ(refusal, "") << row.what;
+        if (!row.expected.empty())
+            EXPECT_NE(refusal.find(row.expected), std::string::npos) << row.what << ": " << refusal;
+        else
+            EXPECT_EQ(refusal, "") << row.what;
     }
 }
 
@@ -156,7 +165,8 @@ TEST(HostileInput, TheConfigFileIsReadOnlyWhenItIsARegularFileOfAFewKilobytes) {
     log.setEcho(false);
     const fs::path fifo = dir.path / "fifo.toml", big = dir.path / "big.toml", fine = dir.path / "fine.toml";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::ofstream(big) << "[steam]\napi_key = \"0123456789ABCDEF0123456789ABCDEF\"\n" << std::string(configSizeLimit, '#');
+    std::ofstream(big) << "[steam]\napi_key = \"0123456789ABCDEF0123456789ABCDEF\"\n"
+                       << std::string(configSizeLimit, '#');
     std::ofstream(fine) << "[steam]\napi_base = \"http://127.0.0.1:9\"\n" << std::string(configSizeLimit - 100, '#');
     const struct {
         fs::path file;

@@ -92,11 +92,11 @@ TEST(OddsData, AFreshSampleAgreesWithTheShippedFigures) {
             const auto& weapons = now.weapons[static_cast<size_t>(l)];
             const auto& shippedWeapons = was->weapons[static_cast<size_t>(l)];
             ASSERT_EQ(weapons.size(), shippedWeapons.size()) << "level " << l;
-            EXPECT_GE(twoSampleRisk(now.levelDrops[static_cast<size_t>(l)], now.openings, was->levelDrops[static_cast<size_t>(l)],
-                                    was->openings),
+            EXPECT_GE(twoSampleRisk(now.levelDrops[static_cast<size_t>(l)], now.openings,
+                                    was->levelDrops[static_cast<size_t>(l)], was->openings),
                       risk)
-                << "level " << l << ": " << now.levelDrops[static_cast<size_t>(l)] << " of " << now.openings << " against "
-                << was->levelDrops[static_cast<size_t>(l)] << " of " << was->openings;
+                << "level " << l << ": " << now.levelDrops[static_cast<size_t>(l)] << " of " << now.openings
+                << " against " << was->levelDrops[static_cast<size_t>(l)] << " of " << was->openings;
             for (size_t w = 0; w < weapons.size(); ++w) {
                 ASSERT_EQ(weapons[w].name, shippedWeapons[w].name);
                 EXPECT_GE(twoSampleRisk(weapons[w].drops, now.openings, shippedWeapons[w].drops, was->openings), risk)
@@ -121,7 +121,8 @@ TEST(OddsData, TheShippedFiguresAreTheDrawTablesOdds) {
         for (int l = 0; l < 5; ++l) {
             const long inLevel = c.levelDrops[static_cast<size_t>(l)];
             const double expected = DrawTable::roll().share(l);
-            EXPECT_LE(deviation(inLevel, c.openings, expected), z) << "level " << l << ": " << inLevel << " of " << c.openings;
+            EXPECT_LE(deviation(inLevel, c.openings, expected), z)
+                << "level " << l << ": " << inLevel << " of " << c.openings;
             const auto& weapons = c.weapons[static_cast<size_t>(l)];
             // A level of one weapon holds that weapon's drops whole.
             for (const CaseOdds::Weapon& w : weapons.size() > 1 ? weapons : std::vector<CaseOdds::Weapon>{})
@@ -148,7 +149,8 @@ TEST(OddsData, AFileThatCannotBeAMeasurementIsRefused) {
         {R"("format": 1)", R"("format": 2)", "f: /format: expected format 1"},
         {R"("openings": 3)", R"("openings": 4)", "f: /cases/0: the levels' drops do not add up"},
         {R"({"name": "a", "drops": 2})", R"({"name": "a", "drops": 1})", "f: /cases/0/levels/0: the weapons' drops"},
-        {R"("drops": 1, "weapons")", R"("drops": -1, "weapons")", "f: /cases/0/levels/1/drops: expected a whole number"},
+        {R"("drops": 1, "weapons")", R"("drops": -1, "weapons")",
+         "f: /cases/0/levels/1/drops: expected a whole number"},
         {R"("name": "A")", R"("name": 7)", "f: /cases/0/name: expected a string"},
         {R"(, {"drops": 0, "weapons": []}]}]})", R"(]}]})", "f: /cases/0/levels: expected the 5 rarity levels"},
         {R"("seed": 5)", R"("seed": -5)", "f: /seed: expected a whole number"},

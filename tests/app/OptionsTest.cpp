@@ -22,7 +22,8 @@ TEST(CommandLine, ValuesAreTheWholeWordInRangeOrRefusedWithWhatWasExpected) {
     };
     const Row rows[] = {
         {{"--seed", "18446744073709551615"}, ""},
-        {{"--seed", "18446744073709551616"}, "--seed expects a whole number from 0 to 18446744073709551615, got \"18446744073709551616\""},
+        {{"--seed", "18446744073709551616"},
+         "--seed expects a whole number from 0 to 18446744073709551615, got \"18446744073709551616\""},
         {{"--seed=7"}, ""},
         {{"--seed="}, "--seed expects a whole number from 0 to 18446744073709551615, got \"\""},
         {{"--seed"}, "--seed expects a whole number from 0 to 18446744073709551615, got nothing"},
@@ -55,13 +56,14 @@ TEST(CommandLine, ValuesAreTheWholeWordInRangeOrRefusedWithWhatWasExpected) {
         Options o;
         std::string err = parseOptions(static_cast<int>(argv.size()), argv.data(), o);
         if (*r.error == '\0') EXPECT_EQ(err, "");
-        else EXPECT_EQ(err.find(r.error), 0u) << err;
+        else
+            EXPECT_EQ(err.find(r.error), 0u) << err;
     }
 }
 
 TEST(CommandLine, ValuesLandInTheirFieldsInEitherForm) {
-    std::vector<std::string> words{"caseroll", "--seed=7", "--window", "100x120", "--script=run.txt", "--market", "CN",
-                                   "--more-games", "--data-dir=/tmp/x", "--ad-mode=-1"};
+    std::vector<std::string> words{"caseroll", "--seed=7", "--window",     "100x120",           "--script=run.txt",
+                                   "--market", "CN",       "--more-games", "--data-dir=/tmp/x", "--ad-mode=-1"};
     auto argv = argvOf(words);
     Options o;
     ASSERT_EQ(parseOptions(static_cast<int>(argv.size()), argv.data(), o), "");

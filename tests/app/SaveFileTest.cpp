@@ -43,13 +43,14 @@ Journal journalOf(const fs::path& settings) {
 void storeState(const fs::path& settings, SettingsStore::Values state, Journal journal = {}) {
     Log quiet;
     quiet.setEcho(false);
-    ASSERT_FALSE(JournalTable::replaceAll(*SqliteSettingsStore::open(settings, quiet, StoreMode::Play), std::move(state),
-                                          std::move(journal)));
+    ASSERT_FALSE(JournalTable::replaceAll(*SqliteSettingsStore::open(settings, quiet, StoreMode::Play),
+                                          std::move(state), std::move(journal)));
 }
 
 size_t backups(const fs::path& dir) {
     size_t n = 0;
-    for (const auto& entry : fs::directory_iterator(dir)) n += entry.path().filename().string().find(".backup-") != std::string::npos;
+    for (const auto& entry : fs::directory_iterator(dir))
+        n += entry.path().filename().string().find(".backup-") != std::string::npos;
     return n;
 }
 
@@ -164,55 +165,97 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         {"not JSON", "caseroll save, version 1", "not JSON: parse error at line 1, column 1"},
         {"truncated", good.substr(0, good.size() / 2), "not JSON: parse error"},
         {"not an object", "[1, 2]", "expected a JSON object, got [1,2]"},
-        {"wrong format", with("caseroll save", "other game"), "/format: expected \"caseroll save\", got \"other game\""},
-        {"wrong version", with("\"version\": 1", "\"version\": 4"), "/version: expected 1, 2 or 3, the versions this game reads, got 4"},
-        {"no version", with("\"version\": 1,", ""), "/version: expected 1, 2 or 3, the versions this game reads, got null"},
-        {"unknown member", with("\"version\": 1", "\"version\": 1, \"extra\": 0"), "/extra: not a member of a save file"},
-        {"settings not an object", R"({"format": "caseroll save", "version": 1, "settings": "all"})", "/settings: expected an object of settings"},
-        {"int as text", with("\"key0\": 1", "\"key0\": \"1\""), "/settings/key0: expected a whole number from 0 to 2147483647, got \"1\""},
-        {"int with a fraction", with("\"key0\": 1", "\"key0\": 1.5"), "/settings/key0: expected a whole number from 0 to 2147483647, got 1.5"},
-        {"float as text", with("2.5", "\"2.5\""), "/settings/Balance: expected a number within the range of a float, got \"2.5\""},
-        {"entry as number", with("\"0-1-2\"", "12"), "/settings/InvId0: expected the sold marker \"e-e-e\" or the item id"},
-        {"negative count", with("\"key0\": 1", "\"key0\": -1"), "/settings/key0: expected a whole number from 0 to 2147483647, got -1"},
-        {"beyond int32", with("\"achievement4\": 3", "\"achievement4\": 2147483648"), "/settings/achievement4: expected a whole number from 0 to 2147483647"},
-        {"beyond float", with("2.5", "1e39"), "/settings/Balance: expected a number within the range of a float, got 1e+39"},
+        {"wrong format", with("caseroll save", "other game"),
+         "/format: expected \"caseroll save\", got \"other game\""},
+        {"wrong version", with("\"version\": 1", "\"version\": 4"),
+         "/version: expected 1, 2 or 3, the versions this game reads, got 4"},
+        {"no version", with("\"version\": 1,", ""),
+         "/version: expected 1, 2 or 3, the versions this game reads, got null"},
+        {"unknown member", with("\"version\": 1", "\"version\": 1, \"extra\": 0"),
+         "/extra: not a member of a save file"},
+        {"settings not an object", R"({"format": "caseroll save", "version": 1, "settings": "all"})",
+         "/settings: expected an object of settings"},
+        {"int as text", with("\"key0\": 1", "\"key0\": \"1\""),
+         "/settings/key0: expected a whole number from 0 to 2147483647, got \"1\""},
+        {"int with a fraction", with("\"key0\": 1", "\"key0\": 1.5"),
+         "/settings/key0: expected a whole number from 0 to 2147483647, got 1.5"},
+        {"float as text", with("2.5", "\"2.5\""),
+         "/settings/Balance: expected a number within the range of a float, got \"2.5\""},
+        {"entry as number", with("\"0-1-2\"", "12"),
+         "/settings/InvId0: expected the sold marker \"e-e-e\" or the item id"},
+        {"negative count", with("\"key0\": 1", "\"key0\": -1"),
+         "/settings/key0: expected a whole number from 0 to 2147483647, got -1"},
+        {"beyond int32", with("\"achievement4\": 3", "\"achievement4\": 2147483648"),
+         "/settings/achievement4: expected a whole number from 0 to 2147483647"},
+        {"beyond float", with("2.5", "1e39"),
+         "/settings/Balance: expected a number within the range of a float, got 1e+39"},
         {"beyond double", with("2.5", "1e400"), "not JSON: number overflow parsing '1e400'"},
-        {"fast roll", with("\"key0\": 1", "\"FastRoll\": 2"), "/settings/FastRoll: expected a whole number from 0 to 1, got 2"},
-        {"inventory order", with("\"key0\": 1", "\"InvOrder\": 5"), "/settings/InvOrder: expected a whole number from 0 to 4, got 5"},
-        {"entry arranged twice", with("\"key0\": 1", "\"InvArranged\": \"0;1,0\""), "/settings/InvArranged: expected the inventory's arrangement"},
-        {"arrangement not as written", with("\"key0\": 1", "\"InvArranged\": \"0,,1\""), "/settings/InvArranged: expected the inventory's arrangement"},
-        {"arrangement of words", with("\"key0\": 1", "\"InvArranged\": \"first\""), "/settings/InvArranged: expected the inventory's arrangement"},
-        {"day of month", with("\"key0\": 1", "\"nalto_gamecenter_day\": 32"), "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31"},
-        {"day of month 0", with("\"key0\": 1", "\"nalto_gamecenter_day\": 0"), "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31, got 0"},
-        {"nested beyond the limit", std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 16 levels at byte 16"},
-        {"nested beyond the limit in a value", with("2.5", std::string(17, '{') + std::string(17, '}')), "nested deeper than 16 levels at byte"},
+        {"fast roll", with("\"key0\": 1", "\"FastRoll\": 2"),
+         "/settings/FastRoll: expected a whole number from 0 to 1, got 2"},
+        {"inventory order", with("\"key0\": 1", "\"InvOrder\": 5"),
+         "/settings/InvOrder: expected a whole number from 0 to 4, got 5"},
+        {"entry arranged twice", with("\"key0\": 1", "\"InvArranged\": \"0;1,0\""),
+         "/settings/InvArranged: expected the inventory's arrangement"},
+        {"arrangement not as written", with("\"key0\": 1", "\"InvArranged\": \"0,,1\""),
+         "/settings/InvArranged: expected the inventory's arrangement"},
+        {"arrangement of words", with("\"key0\": 1", "\"InvArranged\": \"first\""),
+         "/settings/InvArranged: expected the inventory's arrangement"},
+        {"day of month", with("\"key0\": 1", "\"nalto_gamecenter_day\": 32"),
+         "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31"},
+        {"day of month 0", with("\"key0\": 1", "\"nalto_gamecenter_day\": 0"),
+         "/settings/nalto_gamecenter_day: expected a whole number from 1 to 31, got 0"},
+        {"nested beyond the limit", std::string(100000, '[') + std::string(100000, ']'),
+         "nested deeper than 16 levels at byte 16"},
+        {"nested beyond the limit in a value", with("2.5", std::string(17, '{') + std::string(17, '}')),
+         "nested deeper than 16 levels at byte"},
         {"case not in catalogue", with("0-1-2", "99-1-2"), "/settings/InvId0: expected the sold marker"},
         {"level not in catalogue", with("0-1-2", "0-5-2"), "/settings/InvId0: expected the sold marker"},
         {"weapon not in catalogue", with("0-1-2", "0-1-999"), "/settings/InvId0: expected the sold marker"},
         {"id not as the game writes it", with("0-1-2", "0-01-2"), "/settings/InvId0: expected the sold marker"},
         {"key of no case", with("\"key0\"", "\"key99\""), "/settings/key99: not a setting the game stores"},
         {"unknown key", with("\"key0\"", "\"Colour\""), "/settings/Colour: not a setting the game stores"},
-        {"entry beyond the count", with("\"inv_count\": 2", "\"inv_count\": 1"), "/settings/InvId1: an inventory entry beyond the count: \"inv_count\" is 1"},
-        {"entry without a count", with("\"inv_count\": 2,", ""), "/settings/InvId1: an inventory entry beyond the count: \"inv_count\" is missing"},
-        {"entry missing", with("\"inv_count\": 2", "\"inv_count\": 3"), "/settings/inv_count: counts 3 inventory entries, but InvId2 is missing"},
-        {"journal in version 1", change(good2, "\"version\": 2", "\"version\": 1"), "/journal: not a member of a save file of version 1"},
-        {"no journal in version 2", with("\"version\": 1", "\"version\": 2"), "/journal: expected an object with the journal's version and rows, got null"},
-        {"journal version", with2("{\"version\": 1, \"rows\"", "{\"version\": 2, \"rows\""), "/journal/version: expected 1, the journal version this game reads, got 2"},
-        {"rows not an array", change(good2, journal, R"("journal": {"version": 1, "rows": {}})"), "/journal/rows: expected an array of journal rows, got {}"},
-        {"row not an object", with2("[\n        {", "[7, {"), "/journal/rows/0: expected a journal row (an object), got 7"},
-        {"unknown row member", with2("\"case\": 0,", "\"case\": 0, \"luck\": 1,"), "/journal/rows/0/luck: not a member of a journal row"},
-        {"row member missing", with2("\"balance\": 2.5,\n         \"entry\": 0", "\"entry\": 0"), "/journal/rows/0/balance: missing"},
-        {"time not as the clock writes it", with2("2026-12-23 21:55:30", "2026-12-23T21:55:30"), "/journal/rows/0/time: expected a local time"},
-        {"case not in catalogue", with2("\"case\": 3", "\"case\": 99"), "/journal/rows/1/case: expected a whole number from 0 to"},
-        {"item of another rarity", with2("\"rarity\": 1", "\"rarity\": 2"), "/journal/rows/0/item: expected the item id of a weapon of case 0 and rarity 2"},
-        {"item of another case", with2("\"case\": 0", "\"case\": 1"), "/journal/rows/0/item: expected the item id of a weapon of case 1 and rarity 1"},
-        {"item without a rarity", with2("\"item\": \"\"", "\"item\": \"3-0-0\""), "/journal/rows/1/item: expected \"\" for an opening without a drop"},
-        {"negative price", with2("\"price\": 0.5", "\"price\": -0.5"), "/journal/rows/0/price: expected a price of 0 or more"},
-        {"unknown fate", with2("\"kept\"", "\"lost\""), "/journal/rows/0/fate: expected \"left\", \"kept\" or \"sold\", got \"lost\""},
-        {"kept without a drop", with2("\"fate\": \"left\"", "\"fate\": \"kept\""), "/journal/rows/1/fate: expected \"left\" for an opening without a drop"},
-        {"kept in an entry that holds another", with2("\"entry\": 0", "\"entry\": 1"), "/journal/rows/0/entry: expected the inventory entry that holds the drop, got 1"},
-        {"sold from an entry still held", with2("\"kept\"", "\"sold\""), "/journal/rows/0/entry: expected the inventory entry that holds the sold marker, got 0"},
-        {"left with an entry", with2("\"entry\": -1", "\"entry\": 0"), "/journal/rows/1/entry: expected -1 for a drop that was left, got 0"},
+        {"entry beyond the count", with("\"inv_count\": 2", "\"inv_count\": 1"),
+         "/settings/InvId1: an inventory entry beyond the count: \"inv_count\" is 1"},
+        {"entry without a count", with("\"inv_count\": 2,", ""),
+         "/settings/InvId1: an inventory entry beyond the count: \"inv_count\" is missing"},
+        {"entry missing", with("\"inv_count\": 2", "\"inv_count\": 3"),
+         "/settings/inv_count: counts 3 inventory entries, but InvId2 is missing"},
+        {"journal in version 1", change(good2, "\"version\": 2", "\"version\": 1"),
+         "/journal: not a member of a save file of version 1"},
+        {"no journal in version 2", with("\"version\": 1", "\"version\": 2"),
+         "/journal: expected an object with the journal's version and rows, got null"},
+        {"journal version", with2("{\"version\": 1, \"rows\"", "{\"version\": 2, \"rows\""),
+         "/journal/version: expected 1, the journal version this game reads, got 2"},
+        {"rows not an array", change(good2, journal, R"("journal": {"version": 1, "rows": {}})"),
+         "/journal/rows: expected an array of journal rows, got {}"},
+        {"row not an object", with2("[\n        {", "[7, {"),
+         "/journal/rows/0: expected a journal row (an object), got 7"},
+        {"unknown row member", with2("\"case\": 0,", "\"case\": 0, \"luck\": 1,"),
+         "/journal/rows/0/luck: not a member of a journal row"},
+        {"row member missing", with2("\"balance\": 2.5,\n         \"entry\": 0", "\"entry\": 0"),
+         "/journal/rows/0/balance: missing"},
+        {"time not as the clock writes it", with2("2026-12-23 21:55:30", "2026-12-23T21:55:30"),
+         "/journal/rows/0/time: expected a local time"},
+        {"case not in catalogue", with2("\"case\": 3", "\"case\": 99"),
+         "/journal/rows/1/case: expected a whole number from 0 to"},
+        {"item of another rarity", with2("\"rarity\": 1", "\"rarity\": 2"),
+         "/journal/rows/0/item: expected the item id of a weapon of case 0 and rarity 2"},
+        {"item of another case", with2("\"case\": 0", "\"case\": 1"),
+         "/journal/rows/0/item: expected the item id of a weapon of case 1 and rarity 1"},
+        {"item without a rarity", with2("\"item\": \"\"", "\"item\": \"3-0-0\""),
+         "/journal/rows/1/item: expected \"\" for an opening without a drop"},
+        {"negative price", with2("\"price\": 0.5", "\"price\": -0.5"),
+         "/journal/rows/0/price: expected a price of 0 or more"},
+        {"unknown fate", with2("\"kept\"", "\"lost\""),
+         "/journal/rows/0/fate: expected \"left\", \"kept\" or \"sold\", got \"lost\""},
+        {"kept without a drop", with2("\"fate\": \"left\"", "\"fate\": \"kept\""),
+         "/journal/rows/1/fate: expected \"left\" for an opening without a drop"},
+        {"kept in an entry that holds another", with2("\"entry\": 0", "\"entry\": 1"),
+         "/journal/rows/0/entry: expected the inventory entry that holds the drop, got 1"},
+        {"sold from an entry still held", with2("\"kept\"", "\"sold\""),
+         "/journal/rows/0/entry: expected the inventory entry that holds the sold marker, got 0"},
+        {"left with an entry", with2("\"entry\": -1", "\"entry\": 0"),
+         "/journal/rows/1/entry: expected -1 for a drop that was left, got 0"},
         {"two rows of one entry",
          with2(leftRow, R"({"time": "2026-12-23 21:56:00", "case": 0, "item": "0-1-2", "rarity": 1, "price": 0.5,
                             "balance": 2.5, "entry": 0, "fate": "kept"})"),
@@ -261,7 +304,8 @@ TEST(SaveFile, AFileThatCannotBeReadOrWrittenIsNamedWithItsPath) {
     EXPECT_EQ(failure([&] { importSave(dir.path.string(), settings, shippedRules()); }),
               "cannot read " + dir.path.string() + ": it is a folder");
     const std::string nowhere = (dir.path / "no-folder" / "save.json").string();
-    EXPECT_EQ(failure([&] { exportSave(settings, nowhere); }), "cannot write " + nowhere + ": No such file or directory");
+    EXPECT_EQ(failure([&] { exportSave(settings, nowhere); }),
+              "cannot write " + nowhere + ": No such file or directory");
     const fs::path none = dir.path / "empty" / "settings.sqlite3";
     EXPECT_EQ(failure([&] { exportSave(none, (dir.path / "save.json").string()); }),
               "no saved game here: " + none.string() + " does not exist");
@@ -318,9 +362,10 @@ TEST(SaveFile, ASaveAtEveryLimitExportsAndImportsAsItWas) {
                                      {"InvId0", lastWeapon},
                                      {"InvId1", std::string(soldMarker)}};
     };
-    const Journal rows{{"9999-12-31 23:59:59", lastCase, lastWeapon, 4, largest, -largest, 0, JournalFate::Kept},
-                       {"0000-01-01 00:00:00", 0, "0-0-0", 0, std::numeric_limits<float>::denorm_min(), largest, 1, JournalFate::Sold},
-                       {"2026-12-31 00:00:00", 0, "", -1, 0, -0.0f, -1, JournalFate::Left}};
+    const Journal rows{
+        {"9999-12-31 23:59:59", lastCase, lastWeapon, 4, largest, -largest, 0, JournalFate::Kept},
+        {"0000-01-01 00:00:00", 0, "0-0-0", 0, std::numeric_limits<float>::denorm_min(), largest, 1, JournalFate::Sold},
+        {"2026-12-31 00:00:00", 0, "", -1, 0, -0.0f, -1, JournalFate::Left}};
     const std::pair<const char*, SettingsStore::Values> limits[] = {
         {"highest", state(largest, most, 31, Inventory::OrderCount - 1)},
         {"lowest", state(-largest, 0, 1, 0)},
@@ -359,7 +404,9 @@ TEST(SaveFile, AnImportThatCannotBeWrittenChangesNothing) {
         importSave(save.string(), settings, shippedRules());
         ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).find("cannot write " + settings.string() + ": database is locked; nothing changed"), 0u)
+        EXPECT_EQ(
+            std::string(e.what()).find("cannot write " + settings.string() + ": database is locked; nothing changed"),
+            0u)
             << e.what();
     }
     sqlite3_close(other);
@@ -379,7 +426,8 @@ TEST(SaveFile, AJournalTheGameCannotReadIsLeftOutAndNotReplaced) {
     const fs::path save = dir.path / "save.json";
     const ExportResult done = exportSave(settings, save.string());
     EXPECT_EQ(done.journalRows, 0u);
-    EXPECT_NE(done.journalLeftOut.find("its journal has the layout version 2"), std::string::npos) << done.journalLeftOut;
+    EXPECT_NE(done.journalLeftOut.find("its journal has the layout version 2"), std::string::npos)
+        << done.journalLeftOut;
     try {
         importSave(save.string(), settings, shippedRules());
         ADD_FAILURE() << "accepted";

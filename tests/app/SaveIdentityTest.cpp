@@ -50,8 +50,10 @@ TEST(SaveIdentity, ImportRefusesWhatTheGameNeverWrites) {
         {"a negative wear", save(3, {{"InvWear0", -0.1}}), "/settings/InvWear0: expected a wear value"},
         {"a wear as text", save(3, {{"InvWear0", "0.2"}}), "/settings/InvWear0: expected a number"},
         {"a negative tally", save(3, {{"InvTally0", -1}}), "/settings/InvTally0: expected a whole number"},
-        {"a wear of a sold entry", save(3, {{"InvWear1", 0.5}}), "/settings/InvWear1: belongs to no weapon: InvId1 is sold"},
-        {"a tally of no entry", save(3, {{"InvTally7", 0}}), "/settings/InvTally7: belongs to no weapon: InvId7 is missing"},
+        {"a wear of a sold entry", save(3, {{"InvWear1", 0.5}}),
+         "/settings/InvWear1: belongs to no weapon: InvId1 is sold"},
+        {"a tally of no entry", save(3, {{"InvTally7", 0}}),
+         "/settings/InvTally7: belongs to no weapon: InvId7 is missing"},
         {"a wear in version 2", save(2, {{"InvWear0", 0.5}}), "/settings/InvWear0: not a setting the game stores"},
     };
     for (const Row& r : rows) {

@@ -21,9 +21,12 @@ using nlohmann::json;
 TEST(SaveRules, TheCatalogueAndAchievementsAloneMakeTheRules) {
     test::ContentFolder folder;
     json cases = {test::ContentFolder::catalogueCase("Alpha"), test::ContentFolder::catalogueCase("Beta")};
-    cases[1]["caseWeaponPink"].push_back({{"itemName", "Beta 2b"}, {"itemPrice", 9}, {"itemSprite", test::ContentFolder::picture}});
+    cases[1]["caseWeaponPink"].push_back(
+        {{"itemName", "Beta 2b"}, {"itemPrice", 9}, {"itemSprite", test::ContentFolder::picture}});
     folder.write("scenes/catalogue.json", cases.dump());
-    const json achievement = {{"achievName", "A"}, {"achievDescription", "a"}, {"achievImage", test::ContentFolder::picture},
+    const json achievement = {{"achievName", "A"},
+                              {"achievDescription", "a"},
+                              {"achievImage", test::ContentFolder::picture},
                               {"forCompleteCount", 1}};
     folder.write(SaveRules::achievementsFile, json::array({achievement, achievement, achievement}).dump());
 
@@ -60,7 +63,8 @@ TEST(SaveRules, TheShippedRulesAreThoseOfTheShippedScene) {
     ASSERT_EQ(rules.weaponsPerLevel.size(), cs.casesList.size());
     for (size_t c = 0; c < cs.casesList.size(); ++c)
         for (int32_t level = 0; level < 5; ++level)
-            EXPECT_EQ(rules.weaponsPerLevel[c][static_cast<size_t>(level)], static_cast<int32_t>(cs.casesList[c].level(level)->size()));
+            EXPECT_EQ(rules.weaponsPerLevel[c][static_cast<size_t>(level)],
+                      static_cast<int32_t>(cs.casesList[c].level(level)->size()));
     EXPECT_EQ(rules.achievements, static_cast<int32_t>(world.engine.findComponent<Achievement>()->achievement.size()));
 }
 

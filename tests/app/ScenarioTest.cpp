@@ -73,7 +73,8 @@ TEST_F(ScenarioTest, ExpectationsHoldOrSayWhatTheySaw) {
         SCOPED_TRACE(r.line);
         std::string err = script.run(r.line);
         if (*r.error == '\0') EXPECT_EQ(err, "");
-        else EXPECT_NE(err.find(r.error), std::string::npos) << err;
+        else
+            EXPECT_NE(err.find(r.error), std::string::npos) << err;
     }
 }
 
@@ -135,8 +136,7 @@ TEST_F(ScenarioTest, WaitFetchesWaitsForTransfersAndNamesTheOnesStillRunning) {
     EXPECT_EQ(body, "done");
 
     http.fetch(*owner, server.url("/stall?token=hunter2"), limits, [](const FetchResult&) {});
-    EXPECT_EQ(script.run("wait-fetches 0.2"),
-              "fetches still running after 0.2 s: " + server.url("/stall?token=***"));
+    EXPECT_EQ(script.run("wait-fetches 0.2"), "fetches still running after 0.2 s: " + server.url("/stall?token=***"));
     EXPECT_EQ(script.run("wait-fetches soon"), "wait-fetches expects SECONDS from 0 to 600, got \"soon\"");
     world.engine.destroy(owner->object()); // abandons the stalled one before the server goes
     world.frames(1);
@@ -161,7 +161,8 @@ TEST_F(ScenarioTest, NumbersThatDoNotParseOrAreOutOfRangeAreRefusedWithWhatWasEx
         {"wait-visible @CasesSort.sellPanel nan", "wait-visible expects PATH SECONDS"},
         {"tap nan 100", "tap expects X Y"},
         {"tap 1e300 100", "tap expects X Y"},
-        {"setting key0 int 1e300", "setting key0 int expects a whole number from -2147483648 to 2147483647, got \"1e300\""},
+        {"setting key0 int 1e300",
+         "setting key0 int expects a whole number from -2147483648 to 2147483647, got \"1e300\""},
         {"setting key0 int 2147483648", "setting key0 int expects a whole number"},
         {"setting key0 int 1.5", "setting key0 int expects a whole number"},
         {"setting Balance float nan", "setting Balance float expects a finite number"},
@@ -195,9 +196,9 @@ TEST_F(ScenarioTest, DateSetsTheCalendarOrSaysWhatItWanted) {
     EXPECT_EQ(script.run("date 2024-02-29"), "");
     EXPECT_EQ(world.engine.clock().today().text(), "2024-02-29");
     const char* refused[] = {
-        "2026-02-30", "2023-02-29", "2026-04-31", "2026-13-01", "2026-00-10", "2026-01-00",
-        "2026-2-05",  "26-02-05",   "2026-02-05x", "+026-02-05", "2026/02/05", "2026-02-05 12:00",
-        "0000-01-01", "-2026-01-05", "",
+        "2026-02-30", "2023-02-29",       "2026-04-31", "2026-13-01",  "2026-00-10",
+        "2026-01-00", "2026-2-05",        "26-02-05",   "2026-02-05x", "+026-02-05",
+        "2026/02/05", "2026-02-05 12:00", "0000-01-01", "-2026-01-05", "",
     };
     for (const char* text : refused) {
         SCOPED_TRACE(text);

@@ -44,7 +44,8 @@ struct Opening {
     std::string outcome() {
         std::string out = cs->checkSprite->object().name + " |";
         for (size_t i = 0; i < cs->rollPanel->childCount(); ++i) out += " " + cs->rollPanel->child(i)->name;
-        for (const char* key : {"key0", "achievement0", "achievement4"}) out += " | " + std::to_string(world.store.getInt(key));
+        for (const char* key : {"key0", "achievement0", "achievement4"})
+            out += " | " + std::to_string(world.store.getInt(key));
         out += " | sounds " + std::to_string(sound.plays.size()) + " | host";
         for (const auto& c : host.calls()) out += " " + c.method;
         out += " | log " + std::to_string(world.engine.log().lines().size()) + " frames " +

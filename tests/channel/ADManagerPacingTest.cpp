@@ -3,8 +3,8 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "channel/DelayedInterstitial.h"
 #include "ChannelTest.h"
+#include "channel/DelayedInterstitial.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneManager.h"
 
@@ -38,9 +38,9 @@ class AdPacing : public ChannelTest, public ::testing::WithParamInterface<Pacing
 
 TEST_P(AdPacing, OverTwoMinutes) {
     const PacingCase& c = GetParam();
-    ADManager& ad = manager(c.hostAdMode, std::string(R"("Locale_area": ")") + c.market +
-                                              R"(", "hasInsert_Seconds": )" +
-                                              (c.automaticInterstitials ? "true" : "false"));
+    ADManager& ad =
+        manager(c.hostAdMode, std::string(R"("Locale_area": ")") + c.market + R"(", "hasInsert_Seconds": )" +
+                                  (c.automaticInterstitials ? "true" : "false"));
     EXPECT_EQ(ad.ggtype, c.ggtype);
     EXPECT_EQ(ad.insertTimeLimit, c.insertTimeLimit);
     EXPECT_EQ(logCount("==ggtype==" + std::to_string(c.ggtype)), 1);
@@ -299,9 +299,9 @@ TEST_F(ChannelTest, DomesticNativeAutoShowRepeats) {
 class AdSceneReload : public ChannelTest {
 protected:
     AdSceneReload() {
-        dir = std::filesystem::temp_directory_path() /
-              ("caseroll-channel-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("caseroll-channel-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes/one.json") << managerScene(R"("Locale_area": "CN")");
         engine.resources().setRoot(dir);

@@ -12,8 +12,7 @@ protected:
     ADManager& load(const std::string& market) {
         ADManager::shared(engine).marketOverride = market == "CN" ? ADManager::gnhw::CN : ADManager::gnhw::EN;
         host.adMode = 2;
-        Object* root =
-            addScene(engine, "scenes/test.json", R"({"objects": [{"$include": "admanager.json"}]})").front();
+        Object* root = addScene(engine, "scenes/test.json", R"({"objects": [{"$include": "admanager.json"}]})").front();
         engine.frame(0);
         return *root->getComponent<ADManager>();
     }

@@ -32,9 +32,11 @@ inline std::vector<Object*> addScene(Engine& e, const std::string& file, const s
 inline std::string managerScene(const std::string& fields, const std::string& objectName = "ADManager",
                                 bool logoActive = false) {
     return R"({"objects": [{"name": ")" + objectName + R"(", "rect": {"anchor": [0, 0, 1, 1], "size": [0, 0]},
-        "components": [{"type": "ADManager")" + (fields.empty() ? "" : ", " + fields) + R"(}],
+        "components": [{"type": "ADManager")" +
+           (fields.empty() ? "" : ", " + fields) + R"(}],
         "children": [{"name": "Canvas_AD", "rect": {"anchor": [0, 0, 1, 1], "size": [0, 0]}, "children": [
-            {"name": "Image", "active": )" + (logoActive ? "true" : "false") + R"(},
+            {"name": "Image", "active": )" +
+           (logoActive ? "true" : "false") + R"(},
             {"name": "ADTest", "active": false, "children": [
                 {"name": "bannerTest", "rect": {"anchor": [0.5, 0, 0.5, 0], "size": [1080, 160]}}]}]}]}]})";
 }

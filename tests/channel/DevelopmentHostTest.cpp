@@ -1,8 +1,8 @@
 // The desktop channel host: its placeholders, their answers, and the calls it refuses.
 #include <gtest/gtest.h>
 
-#include "channel/ADManager.h"
 #include "ChannelTest.h"
+#include "channel/ADManager.h"
 #include "platform/core/Log.h"
 #include "platform/host/DevelopmentHost.h"
 #include "platform/input/Input.h"
@@ -309,12 +309,9 @@ struct RefusedCase {
 void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 const RefusedCase refusedCases[] = {
-    {"OtherClass", "com.example.Other", "showBanner", {}},
-    {"UnknownMethod", gameClass, "showSplash", {}},
-    {"MissingArgument", gameClass, "showInsertSzie", {}},
-    {"WrongArgumentKind", gameClass, "androidToast", {5}},
-    {"ExtraArgument", gameClass, "showBanner", {1}},
-    {"ArgumentsOutOfOrder", gameClass, "slts", {"text", 12}},
+    {"OtherClass", "com.example.Other", "showBanner", {}}, {"UnknownMethod", gameClass, "showSplash", {}},
+    {"MissingArgument", gameClass, "showInsertSzie", {}},  {"WrongArgumentKind", gameClass, "androidToast", {5}},
+    {"ExtraArgument", gameClass, "showBanner", {1}},       {"ArgumentsOutOfOrder", gameClass, "slts", {"text", 12}},
 };
 
 class DevHostRefuses : public DevHost, public ::testing::WithParamInterface<RefusedCase> {};

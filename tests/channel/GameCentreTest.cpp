@@ -16,7 +16,8 @@ namespace {
 
 std::string managerScene(const std::string& fields) {
     return R"({"objects": [{"name": "ADManager", "components": [{"type": "ADManager", "isApplication": false,
-        "hasInsert_Seconds": false, )" + fields + "}]}]}";
+        "hasInsert_Seconds": false, )" +
+           fields + "}]}]}";
 }
 
 // The buttons start the other way round from what the day rule decides, so a test sees the
@@ -87,11 +88,8 @@ TEST_F(GameCentre, ARewardHidesTheInvitationOnThatDayOfTheMonthOnly) {
         CalendarDate on;
         bool invitation;
     } days[] = {
-        {{2026, 3, 5}, false},
-        {{2026, 3, 6}, true},
-        {{2026, 4, 5}, false}, // only the day of the month is compared
-        {{2027, 1, 5}, false},
-        {{2026, 4, 30}, true},
+        {{2026, 3, 5}, false}, {{2026, 3, 6}, true},  {{2026, 4, 5}, false}, // only the day of the month is compared
+        {{2027, 1, 5}, false}, {{2026, 4, 30}, true},
     };
     for (const auto& d : days) {
         openMenu(d.on);

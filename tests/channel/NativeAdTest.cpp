@@ -8,14 +8,14 @@
 #include <thread>
 
 #include "channel/ADGGType.h"
+#include "channel/ChannelTest.h"
 #include "channel/InertEnable.h"
 #include "channel/NativeAdDescription.h"
 #include "channel/Native_Selfad.h"
-#include "channel/ChannelTest.h"
+#include "platform/host/DevelopmentHost.h"
 #include "platform/net/CurlHttp.h"
 #include "platform/net/Http.h"
 #include "support/LoopbackServer.h"
-#include "platform/host/DevelopmentHost.h"
 #include "support/Pictures.h"
 
 namespace cr {
@@ -32,7 +32,7 @@ TEST(NativeAdDescription, ReadsEntriesAsTheyStand) {
         {"", {}},
         {"clickBnText,Play;logo,http://h/l.png;img,http://h/i.jpg;icon,http://h/c.png",
          {{"clickBnText", "Play"}, {"logo", "http://h/l.png"}, {"img", "http://h/i.jpg"}, {"icon", "http://h/c.png"}}},
-        {" logo , x ;Logo,y", {{" logo ", " x "}, {"Logo", "y"}}}, // no trimming, case kept
+        {" logo , x ;Logo,y", {{" logo ", " x "}, {"Logo", "y"}}},  // no trimming, case kept
         {"img,a,b;icon,", {{"img", "a"}, {"icon", ""}}},            // a second "," ends the value
         {",orphan;;nokey;clickBnText,Go", {{"clickBnText", "Go"}}}, // empty key, empty entry, no ","
         {"logo,first;logo,second;", {{"logo", "second"}}},
@@ -53,7 +53,8 @@ TEST(NativeAdDescription, PictureUrlsEndInLowerCaseSuffixes) {
 std::string viewObject(const std::string& name, bool active = true, const std::string& fields = "") {
     return R"({"name": ")" + name + R"(", "active": )" + (active ? "true" : "false") +
            R"(, "components": [{"type": "Native_Selfad", "adtext": "@)" + name + R"(/bg/Button#Text",
-             "logo": "@)" + name + R"(/bg/Logo#Image", "bg": "@)" + name + R"(/bg#Image")" + fields + R"(}],
+             "logo": "@)" +
+           name + R"(/bg/Logo#Image", "bg": "@)" + name + R"(/bg#Image")" + fields + R"(}],
         "children": [{"name": "bg", "components": [{"type": "Image", "sprite": "sprites/ui/coin.svg"}], "children": [
             {"name": "Logo", "components": [{"type": "Image"}]},
             {"name": "Button", "components": [{"type": "Text", "text": "before"}]}]}]})";
@@ -89,7 +90,8 @@ struct NativeAdTest : test::ChannelTest {
     }
 
     Object* addView(const std::string& name, bool active = true, const std::string& fields = "") {
-        return test::addScene(engine, "views.json", R"({"objects": [)" + viewObject(name, active, fields) + "]}").front();
+        return test::addScene(engine, "views.json", R"({"objects": [)" + viewObject(name, active, fields) + "]}")
+            .front();
     }
     static Native_Selfad& ad(Object* view) { return *view->getComponent<Native_Selfad>(); }
     static Object& bg(Object* view) { return *view->find("bg"); }
@@ -133,12 +135,21 @@ TEST_F(NativeAdTest, ADescriptionShowsTheButtonTextAndFetchesThePicturesItNames)
         std::string body, logo; // what bg and the logo show afterwards
     };
     const std::vector<Row> rows = {
-        {"full", "clickBnText,Play now;logo," + url("/logo.png") + ";img," + url("/img.jpg") + ";icon," + url("/icon.jpg"),
-         {"/img.jpg", "/logo.png"}, "20x10", "8x8"},
-        {"no logo or img: the icon goes into the body", "clickBnText,Get;logo,;img,;icon," + url("/icon.jpg"),
-         {"/icon.jpg"}, "6x6", "(none)"},
-        {"upper-case suffix: nothing fetched, the body keeps its picture", "img," + url("/IMG.JPG") + ";icon,;clickBnText,Open",
-         {}, "sprites/ui/coin.svg", "(none)"},
+        {"full",
+         "clickBnText,Play now;logo," + url("/logo.png") + ";img," + url("/img.jpg") + ";icon," + url("/icon.jpg"),
+         {"/img.jpg", "/logo.png"},
+         "20x10",
+         "8x8"},
+        {"no logo or img: the icon goes into the body",
+         "clickBnText,Get;logo,;img,;icon," + url("/icon.jpg"),
+         {"/icon.jpg"},
+         "6x6",
+         "(none)"},
+        {"upper-case suffix: nothing fetched, the body keeps its picture",
+         "img," + url("/IMG.JPG") + ";icon,;clickBnText,Open",
+         {},
+         "sprites/ui/coin.svg",
+         "(none)"},
     };
     manager(2);
     for (const Row& r : rows) {
@@ -221,7 +232,8 @@ void NativeAdTest::adModeCase(int32_t mode) {
     manager(mode);
     Object* view = addView("View");
     Object* only = test::addScene(engine, "only.json",
-                                  R"({"objects": [{"name": "AdOnly", "components": [{"type": "ADGGType"}]}]})").front();
+                                  R"({"objects": [{"name": "AdOnly", "components": [{"type": "ADGGType"}]}]})")
+                       .front();
     EXPECT_TRUE(only->activeSelf()); // not at once
     run(0.05f);
     EXPECT_EQ(only->activeSelf(), mode != 0);
@@ -239,13 +251,14 @@ TEST_F(NativeAdTest, AFetchIsAbandonedWhenItsViewIsDeactivatedOrDestroyed) {
         Object* view = addView(destroy ? "Destroyed" : "Deactivated");
         answer("img," + url("/slow.png"));
         ASSERT_EQ(engine.http().inFlight().size(), 1u);
-        if (destroy)
-            engine.destroy(*view);
+        if (destroy) engine.destroy(*view);
         else
             view->setActive(false);
         engine.frame(1.f / 60);
         EXPECT_TRUE(engine.http().inFlight().empty()); // at once, not when the server answers
-        if (!destroy) { EXPECT_EQ(picture(bg(view)), "sprites/ui/coin.svg"); }
+        if (!destroy) {
+            EXPECT_EQ(picture(bg(view)), "sprites/ui/coin.svg");
+        }
     }
 }
 
@@ -277,7 +290,9 @@ TEST_F(NativeAdTest, InterstitialsFromTheThirdEnableOnWhateverObjectAndScene) {
     for (int i = 0; i < 5; ++i) {
         if (i == 0 || i == 3) { // a new scene's panel carries the count on
             if (panel) engine.destroy(*panel);
-            panel = test::addScene(engine, "panel.json", R"({"objects": [{"name": "Store", "components": [{"type": "InertEnable"}]}]})").front();
+            panel = test::addScene(engine, "panel.json",
+                                   R"({"objects": [{"name": "Store", "components": [{"type": "InertEnable"}]}]})")
+                        .front();
         } else {
             panel->setActive(false);
             panel->setActive(true);
@@ -292,7 +307,8 @@ TEST_F(NativeAdTest, InterstitialsFromTheThirdEnableOnWhateverObjectAndScene) {
 
 TEST_F(NativeAdTest, ADelayedCheckCountsAtOnce) {
     manager(5, R"("Locale_area": "CN", "startAdtime": 1)");
-    test::addScene(engine, "panel.json", R"({"objects": [{"name": "Inventory", "components": [{"type": "InertEnable", "isdelay": true}]}]})");
+    test::addScene(engine, "panel.json",
+                   R"({"objects": [{"name": "Inventory", "components": [{"type": "InertEnable", "isdelay": true}]}]})");
     EXPECT_EQ(InertEnable::shared(engine).intime, 1);
     EXPECT_EQ(host.count("showInsert"), 0);
     run(0.05f);

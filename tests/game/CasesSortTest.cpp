@@ -41,7 +41,8 @@ TEST_F(CaseScreen, FirstStartWritesTheFirstValuesAndListsEveryCase) {
     EXPECT_EQ(world.store.getInt("CasesAll"), 0);
     EXPECT_TRUE(world.store.hasKey("CasesAll"));
     EXPECT_TRUE(cs.caseViewPanel->activeInHierarchy());
-    for (Object* p : {cs.caseRandomPanel.get(), cs.KeyMessagePanel.get(), cs.dropedWeaponPanel.get(), cs.sellPanel.get()})
+    for (Object* p :
+         {cs.caseRandomPanel.get(), cs.KeyMessagePanel.get(), cs.dropedWeaponPanel.get(), cs.sellPanel.get()})
         EXPECT_FALSE(p->activeSelf()) << p->name;
     EXPECT_FALSE(cs.caseOpen);
     EXPECT_EQ(CasesSort::shared(world.engine).rollSpeed, -590);
@@ -97,8 +98,8 @@ TEST_F(CaseScreen, ASceneWithoutTheRollPartsDoesNotLoad) {
                       R"(}]}, {"name": "Roll", "children": [{"name": "Marker"}]}, {"name": "Drop"}]})");
             FAIL() << "loaded a case screen without " << left.first;
         } catch (const SceneError& e) {
-            EXPECT_EQ(std::string(e.what()), "inline.json: /objects/0/components/0/" + left.first + ": Canvas: CasesSort." +
-                                                 left.first + " is required and not set");
+            EXPECT_EQ(std::string(e.what()), "inline.json: /objects/0/components/0/" + left.first +
+                                                 ": Canvas: CasesSort." + left.first + " is required and not set");
         }
     }
 }
@@ -178,7 +179,8 @@ TEST_F(CaseScreen, AnOpeningHoldsTheHostsCoverUntilKeepOrLeave) {
         while (!screen().dropedWeaponPanel->activeSelf()) world.frames(1);
         EXPECT_TRUE(host.coverHeld);
         if (std::string(end) == "CanselButton") screen().CanselButton();
-        else screen().ApplyButton();
+        else
+            screen().ApplyButton();
         EXPECT_FALSE(host.coverHeld);
         world.frames(2);
     }

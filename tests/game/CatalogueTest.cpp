@@ -22,8 +22,11 @@ TEST(Catalogue, ReadsEveryCaseAndWeaponInOrder) {
     test::ContentFolder folder;
     json cases = {test::ContentFolder::catalogueCase("Alpha"), test::ContentFolder::catalogueCase("Beta")};
     cases[1]["keyPrice"] = 2.25;
-    cases[1]["caseWeaponRed"].push_back({{"itemName", "Beta 3b"}, {"itemPrice", 40.5}, {"itemSprite", test::ContentFolder::picture},
-                                         {"wearLow", 0.25}, {"wearHigh", 0.5}});
+    cases[1]["caseWeaponRed"].push_back({{"itemName", "Beta 3b"},
+                                         {"itemPrice", 40.5},
+                                         {"itemSprite", test::ContentFolder::picture},
+                                         {"wearLow", 0.25},
+                                         {"wearHigh", 0.5}});
     const Catalogue c = loadFrom(folder, cases);
     ASSERT_EQ(c.cases.size(), 2u);
     EXPECT_EQ(c.cases[0].caseName, "Alpha");
@@ -64,8 +67,10 @@ TEST(Catalogue, AFaultNamesTheFileAndThePathOfTheValue) {
         {"missing name", [](json& j) { j[1].erase("caseName"); }, "c.json: /1/caseName: missing"},
         {"missing key price", [](json& j) { j[0].erase("keyPrice"); }, "c.json: /0/keyPrice: missing"},
         {"missing rarity list", [](json& j) { j[0].erase("caseWeaponPink"); }, "c.json: /0/caseWeaponPink: missing"},
-        {"name of the wrong type", [](json& j) { j[1]["caseName"] = 5; }, "c.json: /1/caseName: expected a string, got 5"},
-        {"unknown field", [](json& j) { j[0]["colour"] = "red"; }, "c.json: /0/colour: unknown field of CasesSort.Case"},
+        {"name of the wrong type", [](json& j) { j[1]["caseName"] = 5; },
+         "c.json: /1/caseName: expected a string, got 5"},
+        {"unknown field", [](json& j) { j[0]["colour"] = "red"; },
+         "c.json: /0/colour: unknown field of CasesSort.Case"},
         {"empty rarity list", [](json& j) { j[1]["caseWeaponRed"] = json::array(); },
          "c.json: /1/caseWeaponRed: expected at least one weapon"},
         {"rarity list not a list", [](json& j) { j[1]["caseWeaponRed"] = 3; },
@@ -84,10 +89,17 @@ TEST(Catalogue, AFaultNamesTheFileAndThePathOfTheValue) {
          "c.json: /0/caseWeaponBlue/0/itemPrice: expected a price above 0, got 1e+39"},
         {"price as text", [](json& j) { j[0]["caseWeaponBlue"][0]["itemPrice"] = "0.5"; },
          "c.json: /0/caseWeaponBlue/0/itemPrice: expected a number, got \"0.5\""},
-        {"key price of 0", [](json& j) { j[1]["keyPrice"] = 0; }, "c.json: /1/keyPrice: expected a price above 0, got 0"},
-        {"wear range upside down", [](json& j) { j[0]["caseWeaponRed"][0].update({{"wearLow", 0.5}, {"wearHigh", 0.2}}); },
+        {"key price of 0", [](json& j) { j[1]["keyPrice"] = 0; },
+         "c.json: /1/keyPrice: expected a price above 0, got 0"},
+        {"wear range upside down",
+         [](json& j) {
+             j[0]["caseWeaponRed"][0].update({{"wearLow", 0.5}, {"wearHigh", 0.2}});
+         },
          "c.json: /0/caseWeaponRed/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
-        {"wear range empty", [](json& j) { j[0]["caseWeaponRed"][0].update({{"wearLow", 0.3}, {"wearHigh", 0.3}}); },
+        {"wear range empty",
+         [](json& j) {
+             j[0]["caseWeaponRed"][0].update({{"wearLow", 0.3}, {"wearHigh", 0.3}});
+         },
          "c.json: /0/caseWeaponRed/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
         {"wear beyond 1", [](json& j) { j[1]["caseWeaponBlue"][0]["wearHigh"] = 1.5; },
          "c.json: /1/caseWeaponBlue/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
@@ -143,7 +155,8 @@ TEST(Catalogue, TheShippedCaseScreenShowsTheShippedCatalogue) {
         EXPECT_EQ(cs.casesList[c].caseImage, shipped.cases[c].caseImage);
         EXPECT_EQ(cs.casesList[c].caseKeyImage, shipped.cases[c].caseKeyImage);
         EXPECT_EQ(cs.casesList[c].keyPrice, shipped.cases[c].keyPrice);
-        for (int32_t level = 0; level < 5; ++level) expectSame(*cs.casesList[c].level(level), *shipped.cases[c].level(level));
+        for (int32_t level = 0; level < 5; ++level)
+            expectSame(*cs.casesList[c].level(level), *shipped.cases[c].level(level));
     }
 }
 
@@ -151,11 +164,13 @@ TEST(Catalogue, TheShippedCaseScreenShowsTheShippedCatalogue) {
 TEST(Catalogue, ACaseScreenNamingAFaultyCatalogueDoesNotStart) {
     test::TestWorld world;
     try {
-        world.add(R"({"objects": [{"name": "Canvas", "components": [{"type": "CasesSort", "catalogue": "scenes/achievements.json",
+        world.add(
+            R"({"objects": [{"name": "Canvas", "components": [{"type": "CasesSort", "catalogue": "scenes/achievements.json",
           "rollPanel": "@Roll", "lineChecker": "@Roll", "dropedWeaponPanel": "@Roll"}]}, {"name": "Roll"}]})");
         ADD_FAILURE() << "started";
     } catch (const SceneError& e) {
-        EXPECT_EQ(std::string(e.what()), "scenes/achievements.json: /0/achievDescription: unknown field of CasesSort.Case");
+        EXPECT_EQ(std::string(e.what()),
+                  "scenes/achievements.json: /0/achievDescription: unknown field of CasesSort.Case");
     }
 }
 

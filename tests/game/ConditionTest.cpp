@@ -16,8 +16,8 @@ namespace {
 
 TEST(Condition, BandsMeetAtTheirEdges) {
     const std::pair<float, int32_t> rows[] = {
-        {0.f, 0},        {0.0999f, 0}, {0.10f, 1}, {0.2499f, 1}, {0.25f, 2}, {0.4499f, 2},
-        {0.45f, 3},      {0.6999f, 3}, {0.70f, 4}, {0.99999f, 4}, {-0.5f, 0}, {1.5f, 4},
+        {0.f, 0},   {0.0999f, 0}, {0.10f, 1}, {0.2499f, 1},  {0.25f, 2}, {0.4499f, 2},
+        {0.45f, 3}, {0.6999f, 3}, {0.70f, 4}, {0.99999f, 4}, {-0.5f, 0}, {1.5f, 4},
     };
     for (auto [wear, band] : rows) EXPECT_EQ(conditionOf(wear), band) << wear;
     EXPECT_STREQ(conditions[0].name, "Mint") << "the best comes first";
@@ -93,10 +93,10 @@ TEST(Condition, OnePassReadsWhatEachEntryReadsAlone) {
     s.setFloat("InvWear2", 0.91f);
     s.setInt("InvTally2", 40);
     s.setInt("InvTally3", 7);
-    s.setString("InvWear4", "worn");   // another kind reads as 0
-    s.setFloat("InvTally5", 1.5f);     // a tally of another kind still marks the variant
-    s.setFloat("InvWear06", 0.2f);     // not a key the game writes
-    s.setFloat("InvWear9", 0.3f);      // past the count
+    s.setString("InvWear4", "worn"); // another kind reads as 0
+    s.setFloat("InvTally5", 1.5f);   // a tally of another kind still marks the variant
+    s.setFloat("InvWear06", 0.2f);   // not a key the game writes
+    s.setFloat("InvWear9", 0.3f);    // past the count
     const int32_t count = 8;
     const std::vector<DropIdentity> all = storedIdentities(s, count);
     ASSERT_EQ(all.size(), static_cast<size_t>(count));
@@ -166,7 +166,8 @@ TEST_F(IdentityPlay, AKeptDropCarriesItsIdentityAndSellsForItsOwnPrice) {
     cs().SellItem(id->caseIndex, id->level, id->weapon, 0);
     EXPECT_EQ(cs().priceSell->text, moneyText(w.itemPrice)) << "the catalogue price as ever";
     EXPECT_EQ(cs().ownPriceSell->text, moneyText(expected.price(w.itemPrice)));
-    EXPECT_NE(cs().conditionSell->text.find(conditions[static_cast<size_t>(expected.condition())].name), std::string::npos);
+    EXPECT_NE(cs().conditionSell->text.find(conditions[static_cast<size_t>(expected.condition())].name),
+              std::string::npos);
     cs().SellThisItem();
     world.frames(2);
     EXPECT_FLOAT_EQ(world.store.getFloat("Balance"), 1 + expected.price(w.itemPrice));
@@ -176,7 +177,8 @@ TEST_F(IdentityPlay, AKeptDropCarriesItsIdentityAndSellsForItsOwnPrice) {
 // Entries stack by weapon, condition and variant; an entry without a stored identity (a save
 // of before) stacks with a "Scuffed" untallied one of its weapon.
 TEST_F(IdentityPlay, StacksSplitByConditionAndVariant) {
-    const std::vector<std::pair<float, bool>> entries = {{0.05f, false}, {0.35f, false}, {0.05f, false}, {0.05f, true}, {-1, false}};
+    const std::vector<std::pair<float, bool>> entries = {
+        {0.05f, false}, {0.35f, false}, {0.05f, false}, {0.05f, true}, {-1, false}};
     for (size_t n = 0; n < entries.size(); ++n) {
         const auto k = static_cast<int32_t>(n);
         world.store.setString(numberedKey("InvId", k), "0-0-1");

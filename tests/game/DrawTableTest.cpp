@@ -15,12 +15,25 @@ TEST(DrawTable, EachDrawPicksTheLevelOfItsBand) {
     const DrawTable& t = DrawTable::roll();
     EXPECT_EQ(t.draws(), 1000);
     const std::pair<int32_t, int32_t> rows[] = {
-        {0, 0},   {500, 0}, {501, DrawTable::noLevel}, {720, DrawTable::noLevel}, {721, 1}, {830, 1}, {831, 2}, {950, 2},
-        {951, 3}, {990, 3}, {991, 4},                  {999, 4},                  {-1, DrawTable::noLevel}, {1000, DrawTable::noLevel},
+        {0, 0},
+        {500, 0},
+        {501, DrawTable::noLevel},
+        {720, DrawTable::noLevel},
+        {721, 1},
+        {830, 1},
+        {831, 2},
+        {950, 2},
+        {951, 3},
+        {990, 3},
+        {991, 4},
+        {999, 4},
+        {-1, DrawTable::noLevel},
+        {1000, DrawTable::noLevel},
     };
     for (const auto& [draw, level] : rows) EXPECT_EQ(t.levelOf(draw), level) << draw;
     const std::array<int32_t, 5> perLevel = {501, 110, 120, 40, 9};
-    for (int32_t level = 0; level < 5; ++level) EXPECT_EQ(t.drawsOf(level), perLevel[static_cast<size_t>(level)]) << level;
+    for (int32_t level = 0; level < 5; ++level)
+        EXPECT_EQ(t.drawsOf(level), perLevel[static_cast<size_t>(level)]) << level;
     EXPECT_EQ(t.drawsOf(DrawTable::noLevel), 220);
 }
 

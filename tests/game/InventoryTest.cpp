@@ -22,8 +22,7 @@ struct InventoryTest : ::testing::Test {
 
     void load(const std::vector<std::string>& entries) {
         world.store.setInt("inv_count", static_cast<int32_t>(entries.size()));
-        for (size_t i = 0; i < entries.size(); ++i)
-            world.store.setString("InvId" + std::to_string(i), entries[i]);
+        for (size_t i = 0; i < entries.size(); ++i) world.store.setString("InvId" + std::to_string(i), entries[i]);
         SceneManager::of(world.engine).loadSceneNow(1);
         // Scene 1 opens on the inventory; its views start once they are visible.
         world.engine.findByName("Canvas")->find("Panels/InventoryPanel")->setActive(true);
@@ -47,7 +46,7 @@ struct InventoryTest : ::testing::Test {
 };
 
 TEST(InventorySlots, CountFollowsTheEntriesEverKept) {
-    const std::pair<int32_t, int32_t> table[] = {{0, 80},    {49, 80},   {50, 100}, {149, 100},
+    const std::pair<int32_t, int32_t> table[] = {{0, 80},    {49, 80},   {50, 100},  {149, 100},
                                                  {150, 300}, {349, 300}, {350, 500}, {10000, 500}};
     for (auto [entries, slots] : table) EXPECT_EQ(Inventory::slotCountFor(entries), slots) << entries;
 }
@@ -120,8 +119,11 @@ TEST_F(InventoryTest, AFilterThatShowsNoWeaponSaysSo) {
         int32_t level;
         bool none;
     };
-    const Row rows[] = {{{"0-0-0", "1-3-0"}, 3, false}, {{"0-0-0", "1-3-0"}, 4, true}, {{"0-0-0"}, -1, false},
-                        {{soldMarker}, -1, true}, {{}, 2, true}};
+    const Row rows[] = {{{"0-0-0", "1-3-0"}, 3, false},
+                        {{"0-0-0", "1-3-0"}, 4, true},
+                        {{"0-0-0"}, -1, false},
+                        {{soldMarker}, -1, true},
+                        {{}, 2, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.level);
         world.store.deleteAll();
@@ -139,7 +141,8 @@ TEST_F(InventoryTest, SortingMovesOnlyTheViews) {
     std::mt19937 rng(3);
     std::vector<std::string> entries;
     for (int n = 0; n < 60; ++n) {
-        int32_t c = static_cast<int32_t>(rng() % 8), l = static_cast<int32_t>(rng() % 5), w = static_cast<int32_t>(rng() % 3);
+        int32_t c = static_cast<int32_t>(rng() % 8), l = static_cast<int32_t>(rng() % 5),
+                w = static_cast<int32_t>(rng() % 3);
         entries.push_back(n % 9 == 4 ? std::string(soldMarker) : fillItemId(c, l, w));
     }
     load(entries);
@@ -155,13 +158,15 @@ TEST_F(InventoryTest, SortingMovesOnlyTheViews) {
         std::function<double(const Item&)> key;
     };
     const Key keys[] = {
-        {Inventory::Price, [this](const Item& i) {
+        {Inventory::Price,
+         [this](const Item& i) {
              const auto* w = cs().weapon(i._case, i._lvl, i._id);
              return w ? w->itemPrice : 0.f;
          }},
         {Inventory::Rarity, [](const Item& i) { return i._lvl; }},
         {Inventory::Newest, [](const Item& i) { return i._number; }},
-        {Inventory::Kept, [](const Item& i) { return -(i.stackedEntries.empty() ? i._number : i.stackedEntries.front()); }},
+        {Inventory::Kept,
+         [](const Item& i) { return -(i.stackedEntries.empty() ? i._number : i.stackedEntries.front()); }},
     };
     inv().SortItems(2);
     for (const Key& k : keys) {
@@ -183,7 +188,8 @@ TEST_F(InventoryTest, SortingMovesOnlyTheViews) {
         }
     }
     EXPECT_EQ(names(), filled);
-    for (size_t n = 0; n < entries.size(); ++n) EXPECT_EQ(world.store.getString(numberedKey("InvId", static_cast<int32_t>(n))), entries[n]);
+    for (size_t n = 0; n < entries.size(); ++n)
+        EXPECT_EQ(world.store.getString(numberedKey("InvId", static_cast<int32_t>(n))), entries[n]);
 }
 
 TEST_F(InventoryTest, AFullGridLeavesTheNextDifferentWeaponUnseen) {
@@ -345,7 +351,8 @@ TEST(InventoryArrangement, ReadsSlotsAndEntries) {
     EXPECT_EQ(Inventory::parseArrangement(""), Slots{});
     EXPECT_EQ(Inventory::parseArrangement("0,2;;5"), (Slots{{0, 2}, {}, {5}}));
     EXPECT_EQ(Inventory::parseArrangement(";7"), (Slots{{}, {7}}));
-    EXPECT_EQ(Inventory::parseArrangement("x;-1;03,4"), (Slots{{}, {}, {4}})) << "pieces the game never writes are passed over";
+    EXPECT_EQ(Inventory::parseArrangement("x;-1;03,4"), (Slots{{}, {}, {4}}))
+        << "pieces the game never writes are passed over";
 }
 
 // The grid scrolls, and a drag that starts on a selected weapon is the weapon's alone: the
@@ -538,12 +545,13 @@ TEST_F(InventoryTest, PlacementMatchesTheSlotBySlotWalk) {
             std::vector<std::string> entries;
             for (int32_t n = 0; n < entryCount; ++n) {
                 const size_t roll = below(100);
-                entries.push_back(roll < 12 ? std::string(soldMarker)
+                entries.push_back(roll < 12   ? std::string(soldMarker)
                                   : roll < 14 ? std::string()
                                   : roll < 15 ? std::string("garbage")
                                               : pool[below(pool.size())]);
             }
-            SCOPED_TRACE(testing::Message() << entryCount << " entries over " << distinct << " weapons, trial " << trial);
+            SCOPED_TRACE(testing::Message()
+                         << entryCount << " entries over " << distinct << " weapons, trial " << trial);
             load(entries);
             const PlainGrid want = describedPlacement(entries, slotCount, cs(), templateSprite);
             ASSERT_EQ(inv().slots.size(), slotCount);
@@ -571,7 +579,8 @@ TEST_F(InventoryTest, PlacementMatchesTheSlotBySlotWalk) {
             double value = 0;
             for (const auto& id : entries)
                 if (auto parsed = parseItemId(id); parsed && id != soldMarker)
-                    if (const auto* w = cs().weapon(parsed->caseIndex, parsed->level, parsed->weapon)) value += w->itemPrice;
+                    if (const auto* w = cs().weapon(parsed->caseIndex, parsed->level, parsed->weapon))
+                        value += w->itemPrice;
             EXPECT_EQ(inv().totalValue->text, shortMoneyText(static_cast<float>(value)));
             // A press on the first slot sells what the top of its pile would.
             if (shown > 0) {

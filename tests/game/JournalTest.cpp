@@ -44,7 +44,8 @@ struct PlayedJournal : ::testing::Test {
     // The catalogue's price of the weapon an item id names.
     float priceOf(const std::string& item) {
         const auto id = parseItemId(item);
-        const CasesSort::Item* w = id ? world.engine.findComponent<CasesSort>()->weapon(id->caseIndex, id->level, id->weapon) : nullptr;
+        const CasesSort::Item* w =
+            id ? world.engine.findComponent<CasesSort>()->weapon(id->caseIndex, id->level, id->weapon) : nullptr;
         return w ? w->itemPrice : -1;
     }
 };
@@ -223,7 +224,11 @@ TEST_F(JournalFile, RowsReadFromTheFileAnswerAsRowsInMemory) {
     add(kept(1, 7));
     add(openingRow(0, "0-3-1", 3, JournalFate::Left));
     check("written and waiting");
-    set(1, [&] { JournalRow sold = mirror[1]; sold.fate = JournalFate::Sold; return sold; }());
+    set(1, [&] {
+        JournalRow sold = mirror[1];
+        sold.fate = JournalFate::Sold;
+        return sold;
+    }());
     check("an old row sold");
     set(2, openingRow(2, "2-0-13", 4, JournalFate::Kept));
     check("an old row kept, which its figures count");
@@ -267,7 +272,8 @@ TEST_F(JournalFile, ARefusedJournalLetsTheSettingsThroughAndFollowsLater) {
     using Rows = std::map<std::string, std::string>;
     EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"key0", "2"}}));
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(hasText(log.lines()[0], "journal: could not save to " + file.string() + ": journal full; the openings are kept"))
+    EXPECT_TRUE(hasText(log.lines()[0],
+                        "journal: could not save to " + file.string() + ": journal full; the openings are kept"))
         << log.lines()[0];
 
     execRaw(file, "DROP TRIGGER full");
@@ -290,18 +296,22 @@ TEST_F(JournalFile, AJournalOfAnotherLayoutIsLeftAloneAndTheSettingsStillWork) {
         JournalTable::of(*store);
         store->setInt("key0", 3);
     }
-    execRaw(file, "UPDATE journal_schema SET version = 2; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, 'left')");
+    execRaw(
+        file,
+        "UPDATE journal_schema SET version = 2; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, 'left')");
     {
         auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
         EXPECT_EQ(store->getInt("key0"), 3);
         EXPECT_TRUE(JournalTable::of(*store).rows().empty());
-        EXPECT_TRUE(hasText(JournalTable::of(*store).failure(), "its journal has the layout version 2; this game keeps version 1"))
+        EXPECT_TRUE(hasText(JournalTable::of(*store).failure(),
+                            "its journal has the layout version 2; this game keeps version 1"))
             << JournalTable::of(*store).failure();
         store->setInt("key0", 2);
         JournalTable::of(*store).add(openingRow(0, "", -1, JournalFate::Left));
         store->commit();
         EXPECT_EQ(store->saveFailure(), "");
-        EXPECT_EQ(JournalTable::replaceAll(*store, {}, {}), JournalTable::of(*store).failure()) << "an import would lose the journal";
+        EXPECT_EQ(JournalTable::replaceAll(*store, {}, {}), JournalTable::of(*store).failure())
+            << "an import would lose the journal";
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "nothing moved aside";
     using Rows = std::map<std::string, std::string>;
@@ -341,7 +351,8 @@ TEST(JournalOnFile, ARefusedJournalKeepsTheOpeningAndSaysSo) {
     EXPECT_EQ(notice->reason->text, "The luck journal cannot be saved: journal full");
     {
         Log other;
-        EXPECT_EQ(SqliteSettingsStore::open(file, other, StoreMode::Play)->getInt("key0"), 2) << "the spent key is in the file";
+        EXPECT_EQ(SqliteSettingsStore::open(file, other, StoreMode::Play)->getInt("key0"), 2)
+            << "the spent key is in the file";
     }
     execRaw(file, "DROP TRIGGER full");
     world.frames(2);
@@ -351,8 +362,14 @@ TEST(JournalOnFile, ARefusedJournalKeepsTheOpeningAndSaysSo) {
 }
 
 JournalRow row(int32_t rarity, float price, JournalFate fate, float balance) {
-    return {"2026-12-23 10:00:00", 0, rarity < 0 ? "" : "0-" + std::to_string(rarity) + "-0", rarity, price, balance,
-            fate == JournalFate::Left ? -1 : 0, fate};
+    return {"2026-12-23 10:00:00",
+            0,
+            rarity < 0 ? "" : "0-" + std::to_string(rarity) + "-0",
+            rarity,
+            price,
+            balance,
+            fate == JournalFate::Left ? -1 : 0,
+            fate};
 }
 
 TEST(JournalFigures, FromASmallJournal) {
@@ -368,14 +385,36 @@ TEST(JournalFigures, FromASmallJournal) {
     };
     const Case cases[] = {
         {"empty", {}, 0, 0, 0, 0, std::nullopt, std::nullopt, std::nullopt, {}},
-        {"left before every drop", {row(-1, 0, F::Left, 1), row(-1, 0, F::Left, 1)}, 0, 2, 0, 0, std::nullopt,
-         std::nullopt, std::nullopt, {}},
+        {"left before every drop",
+         {row(-1, 0, F::Left, 1), row(-1, 0, F::Left, 1)},
+         0,
+         2,
+         0,
+         0,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         {}},
         {"a red, two after it",
          {row(-1, 0, F::Left, 1), row(0, 0.1f, F::Kept, 1), row(3, 5, F::Sold, 1), row(0, 0.2f, F::Left, 6),
           row(2, 1, F::Kept, 6)},
-         4, 5, 6.3, 6.1, 2, 2, std::nullopt, {2, 0, 1, 1, 0}},
+         4,
+         5,
+         6.3,
+         6.1,
+         2,
+         2,
+         std::nullopt,
+         {2, 0, 1, 1, 0}},
         {"gold last, the dearer of equals first",
-         {row(4, 9, F::Left, 1), row(1, 0.5f, F::Kept, 1), row(4, 9, F::Kept, 1)}, 3, 3, 18.5, 9.5, 0, std::nullopt, 0,
+         {row(4, 9, F::Left, 1), row(1, 0.5f, F::Kept, 1), row(4, 9, F::Kept, 1)},
+         3,
+         3,
+         18.5,
+         9.5,
+         0,
+         std::nullopt,
+         0,
          {0, 1, 0, 0, 2}},
     };
     for (const Case& c : cases) {

@@ -35,10 +35,10 @@ std::string caseOf(const char* name, const char* p) {
     auto w = [p](int i, const char* price) {
         return std::string(R"([{"itemName": ")") + p + std::to_string(i) + R"(", "itemPrice": )" + price + "}";
     };
-    return std::string(R"({"caseName": ")") + name + R"(", "caseImage": "sprites/cases/case0.svg", "caseWeaponBlue": )" +
-           w(0, "0.5") + R"(, {"itemName": ")" + p + R"(1", "itemPrice": 0.25}], "caseWeaponPurple": )" + w(2, "1") +
-           R"(], "caseWeaponPink": )" + w(3, "3") + R"(], "caseWeaponRed": )" + w(4, "12") + R"(], "caseWeaponYellow": )" +
-           w(5, "99.5") + "]}";
+    return std::string(R"({"caseName": ")") + name +
+           R"(", "caseImage": "sprites/cases/case0.svg", "caseWeaponBlue": )" + w(0, "0.5") + R"(, {"itemName": ")" +
+           p + R"(1", "itemPrice": 0.25}], "caseWeaponPurple": )" + w(2, "1") + R"(], "caseWeaponPink": )" + w(3, "3") +
+           R"(], "caseWeaponRed": )" + w(4, "12") + R"(], "caseWeaponYellow": )" + w(5, "99.5") + "]}";
 }
 
 struct OddsPanelTest : ::testing::Test {
@@ -48,12 +48,13 @@ struct OddsPanelTest : ::testing::Test {
     OddsPanelTest() {
         std::ofstream((dir.path / "odds.json").string()) << oddsFixture;
         world.add(R"({"objects": [
-          {"name": "Canvas", "components": [{"type": "CasesSort", "casesList": [)" + caseOf("Alpha", "a") + "," +
-                  caseOf("Beta", "b") + "," + caseOf("Gamma", "g") + R"(],
+          {"name": "Canvas", "components": [{"type": "CasesSort", "casesList": [)" +
+                  caseOf("Alpha", "a") + "," + caseOf("Beta", "b") + "," + caseOf("Gamma", "g") + R"(],
              "rollPanel": "@Roll", "lineChecker": "@Roll", "dropedWeaponPanel": "@Roll"}]},
           {"name": "Roll"},
           {"name": "Odds", "active": false, "components": [{"type": "Panel", "closesOnBack": true},
-             {"type": "OddsPanel", "casesSort": "@Canvas#CasesSort", "oddsFile": ")" + (dir.path / "odds.json").string() + R"(",
+             {"type": "OddsPanel", "casesSort": "@Canvas#CasesSort", "oddsFile": ")" +
+                  (dir.path / "odds.json").string() + R"(",
               "title": "@Odds/Title#Text", "note": "@Odds/Note#Text", "content": "@Odds/List",
               "levelTemplate": "@Rows/Level", "levelName": "@Rows/Level#Text", "levelChance": "@Rows/Level/Chance#Text",
               "weaponTemplate": "@Rows/Weapon", "weaponPicture": "@Rows/Weapon#Image", "weaponName": "@Rows/Weapon/Name#Text",
@@ -85,8 +86,9 @@ struct OddsPanelTest : ::testing::Test {
         std::vector<std::string> out;
         for (const auto& r : odds().find("List")->children()) {
             if (r->destroyRequested()) continue;
-            out.push_back(r->name == "Level" ? text(*r, "") + " " + text(*r, "Chance")
-                                             : r->name + " " + text(*r, "Name") + " " + text(*r, "Price") + " " + text(*r, "Chance"));
+            out.push_back(r->name == "Level"
+                              ? text(*r, "") + " " + text(*r, "Chance")
+                              : r->name + " " + text(*r, "Name") + " " + text(*r, "Price") + " " + text(*r, "Chance"));
         }
         return out;
     }
@@ -100,12 +102,21 @@ TEST_F(OddsPanelTest, AMeasuredCaseListsItsWeaponsRarestFirstWithTheirChances) {
     EXPECT_EQ(text(odds(), "Title"), "Alpha");
     EXPECT_EQ(text(odds(), "Note"), "Measured from the game's own roll over 2,000 openings.");
     const std::vector<std::string> want = {
-        "Gold 0.05 %",   "0-4-0 a5 99.50 $ 0.05 %", "Red 4.95 %",  "0-3-0 a4 12.00 $ 4.95 %",
-        "Pink 15.00 %",  "0-2-0 a3 3.00 $ 15.00 %", "Purple 20.00 %", "0-1-0 a2 1.00 $ 20.00 %",
-        "Blue 60.00 %",  "0-0-0 a0 0.50 $ 45.00 %", "0-0-1 a1 0.25 $ 15.00 %",
+        "Gold 0.05 %",
+        "0-4-0 a5 99.50 $ 0.05 %",
+        "Red 4.95 %",
+        "0-3-0 a4 12.00 $ 4.95 %",
+        "Pink 15.00 %",
+        "0-2-0 a3 3.00 $ 15.00 %",
+        "Purple 20.00 %",
+        "0-1-0 a2 1.00 $ 20.00 %",
+        "Blue 60.00 %",
+        "0-0-0 a0 0.50 $ 45.00 %",
+        "0-0-1 a1 0.25 $ 15.00 %",
     };
     EXPECT_EQ(rows(), want);
-    EXPECT_EQ(odds().find("List/0-4-0")->getComponent<Image>()->sprite, p->casesSort->casesList[0].caseWeaponYellow[0].itemSprite);
+    EXPECT_EQ(odds().find("List/0-4-0")->getComponent<Image>()->sprite,
+              p->casesSort->casesList[0].caseWeaponYellow[0].itemSprite);
 
     // Shown again, the rows are replaced, not added to.
     p->ShowOdds(0);
@@ -122,11 +133,17 @@ TEST_F(OddsPanelTest, ACaseTheMeasurementDoesNotDescribeShowsItsWeaponsWithoutCh
         EXPECT_EQ(text(odds(), "Note"), OddsPanel::unmeasuredNote);
         const std::string id = std::to_string(c) + "-0-0 ";
         const std::string w = c == 1 ? "b" : "g";
-        const std::vector<std::string> want = {"Gold –", std::to_string(c) + "-4-0 " + w + "5 99.50 $ –", "Red –",
-                                               std::to_string(c) + "-3-0 " + w + "4 12.00 $ –", "Pink –",
-                                               std::to_string(c) + "-2-0 " + w + "3 3.00 $ –", "Purple –",
-                                               std::to_string(c) + "-1-0 " + w + "2 1.00 $ –", "Blue –",
-                                               id + w + "0 0.50 $ –", std::to_string(c) + "-0-1 " + w + "1 0.25 $ –"};
+        const std::vector<std::string> want = {"Gold –",
+                                               std::to_string(c) + "-4-0 " + w + "5 99.50 $ –",
+                                               "Red –",
+                                               std::to_string(c) + "-3-0 " + w + "4 12.00 $ –",
+                                               "Pink –",
+                                               std::to_string(c) + "-2-0 " + w + "3 3.00 $ –",
+                                               "Purple –",
+                                               std::to_string(c) + "-1-0 " + w + "2 1.00 $ –",
+                                               "Blue –",
+                                               id + w + "0 0.50 $ –",
+                                               std::to_string(c) + "-0-1 " + w + "1 0.25 $ –"};
         EXPECT_EQ(rows(), want);
     }
     EXPECT_TRUE(world.log().contains("the measured odds of case 1 are of other weapons"));
@@ -158,9 +175,9 @@ TEST(OddsPanel, PercentText) {
         const char* text;
     };
     const Row rows[] = {
-        {0, 2, "0.00 %"},      {0.00004, 2, "< 0.01 %"}, {0.00005, 2, "0.01 %"}, {0.0058, 2, "0.58 %"},
-        {0.64231, 2, "64.23 %"}, {1, 2, "100.00 %"},     {0, 1, "0.0 %"},        {0.1234, 1, "12.3 %"},
-        {0.0004, 1, "< 0.1 %"},  {0.0005, 1, "0.1 %"},    {1, 1, "100.0 %"},
+        {0, 2, "0.00 %"},        {0.00004, 2, "< 0.01 %"}, {0.00005, 2, "0.01 %"}, {0.0058, 2, "0.58 %"},
+        {0.64231, 2, "64.23 %"}, {1, 2, "100.00 %"},       {0, 1, "0.0 %"},        {0.1234, 1, "12.3 %"},
+        {0.0004, 1, "< 0.1 %"},  {0.0005, 1, "0.1 %"},     {1, 1, "100.0 %"},
     };
     for (const Row& r : rows) EXPECT_EQ(percentText(r.share, r.decimals), r.text) << r.share << " to " << r.decimals;
 }

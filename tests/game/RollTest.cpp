@@ -186,7 +186,8 @@ TEST_F(RollTest, TheDropIsTheTileUnderTheMarkerLineAndShowsOnce) {
     EXPECT_EQ(plays("OpenCase"), 1);
     EXPECT_EQ(world.store.getInt("CasesAll"), 1);
     EXPECT_EQ(world.store.getInt("achievement3"), 1);
-    EXPECT_TRUE(world.log().contains("===========延时: 0.8 秒===========") || world.log().contains("====这里会有插屏===="));
+    EXPECT_TRUE(world.log().contains("===========延时: 0.8 秒===========") ||
+                world.log().contains("====这里会有插屏===="));
 
     cs().ApplyButton();
     EXPECT_EQ(world.store.getString("InvId0"), tile.name);
@@ -198,7 +199,8 @@ TEST_F(RollTest, DropCountersByLevel) {
         int32_t draw;
         const char* counter;
     };
-    const Row rows[] = {{100, "achievement2"}, {800, nullptr}, {900, nullptr}, {980, "achievement3"}, {995, "achievement1"}};
+    const Row rows[] = {
+        {100, "achievement2"}, {800, nullptr}, {900, nullptr}, {980, "achievement3"}, {995, "achievement1"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.draw);
         world.store.deleteAll();
@@ -412,7 +414,8 @@ TEST_F(RollTest, AKeepIntoAFullGridSaysTheInventoryIsFull) {
                 if (cs().weapon(c, l, w)) ids.push_back(fillItemId(c, l, w));
     ASSERT_EQ(ids.size(), 100u);
     ids.push_back(ids[0]);
-    for (size_t n = 0; n < ids.size(); ++n) world.store.setString(numberedKey("InvId", static_cast<int32_t>(n)), ids[n]);
+    for (size_t n = 0; n < ids.size(); ++n)
+        world.store.setString(numberedKey("InvId", static_cast<int32_t>(n)), ids[n]);
     world.store.setInt("inv_count", static_cast<int32_t>(ids.size()));
     // Case 0's drop joins the stack of entry 0 only in the same condition and variant: the
     // entry gets the ones the seeded side stream will give the drop.
@@ -421,7 +424,9 @@ TEST_F(RollTest, AKeepIntoAFullGridSaysTheInventoryIsFull) {
     same.seed(seed);
     const CasesSort::Item& first = *cs().weapon(0, 0, 0);
     storeIdentity(world.store, 0, drawIdentity(same, first.wearLow, first.wearHigh));
-    const auto& said = [this] { return world.engine.findByName("Canvas")->find("Notice/Bar")->getComponent<Text>()->text; };
+    const auto& said = [this] {
+        return world.engine.findByName("Canvas")->find("Notice/Bar")->getComponent<Text>()->text;
+    };
     const std::string name = cs().casesList[7].caseWeaponBlue[0].itemName;
     struct Row {
         int32_t caseIndex;
@@ -559,12 +564,14 @@ TEST_F(RollTest, AKeepAppendsAfterTheHighestStoredEntryWhateverTheCount) {
 
 TEST_F(RollTest, CountersAtTheLimitStayThere) {
     constexpr int32_t max = 2147483647;
-    for (const char* k : {"key0", "CasesAll", "achievement0", "achievement4", "achievement2"}) world.store.setInt(k, max);
+    for (const char* k : {"key0", "CasesAll", "achievement0", "achievement4", "achievement2"})
+        world.store.setInt(k, max);
     rarity.assign(50, 100); // blue: achievement2
     cs().caseOpenButton(0);
     ASSERT_GT(rollToDrop(), 0);
     EXPECT_EQ(world.store.getInt("key0"), max - 1);
-    for (const char* k : {"CasesAll", "achievement0", "achievement4", "achievement2"}) EXPECT_EQ(world.store.getInt(k), max) << k;
+    for (const char* k : {"CasesAll", "achievement0", "achievement4", "achievement2"})
+        EXPECT_EQ(world.store.getInt(k), max) << k;
 }
 
 } // namespace

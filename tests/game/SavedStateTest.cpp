@@ -31,10 +31,10 @@ TEST(ItemId, ReadingRules) {
         {"--2--0-13-", true, 2, 0, 13}, // empty pieces are dropped
         {"1-x-3", true, 1, 0, 3},       // a piece that does not parse reads as 0
         {"1-2a-3", true, 1, 0, 3},
-        {"1-2-3-4", true, 1, 2, 3},     // only the first three pieces count
+        {"1-2-3-4", true, 1, 2, 3}, // only the first three pieces count
         {"99999999999-1-1", true, 0, 1, 1},
         {soldMarker, true, 0, 0, 0},
-        {"1-2", false, 0, 0, 0},        // the game never writes these: readers skip them
+        {"1-2", false, 0, 0, 0}, // the game never writes these: readers skip them
         {"", false, 0, 0, 0},
     };
     for (const auto& t : table) {
@@ -50,19 +50,31 @@ TEST(ItemId, ReadingRules) {
 
 TEST(MoneyText, TwoDecimalsAPointAndNoThousandsSeparator) {
     const std::pair<float, const char*> table[] = {
-        {0, "0.00 $"},       {1, "1.00 $"},        {12.5f, "12.50 $"}, {0.35f, "0.35 $"},
-        {1000, "1000.00 $"}, {123456.78f, "123456.78 $"}, {-0.01f, "-0.01 $"},
+        {0, "0.00 $"},
+        {1, "1.00 $"},
+        {12.5f, "12.50 $"},
+        {0.35f, "0.35 $"},
+        {1000, "1000.00 $"},
+        {123456.78f, "123456.78 $"},
+        {-0.01f, "-0.01 $"},
         // What rounds to zero reads as zero, whichever side it came from.
-        {-1.2e-7f, "0.00 $"}, {-0.004f, "0.00 $"}, {0.004f, "0.00 $"},
+        {-1.2e-7f, "0.00 $"},
+        {-0.004f, "0.00 $"},
+        {0.004f, "0.00 $"},
     };
     for (auto [amount, text] : table) EXPECT_EQ(moneyText(amount), text) << amount;
 }
 
 TEST(MoneyText, TheShortFormKeepsTheLeadingDigitsAndThePowerOfTenOfLargeSums) {
     const std::pair<float, const char*> table[] = {
-        {1.5f, "1.50 $"},          {999999.94f, "999999.94 $"}, {1e9f, "1.00e9 $"},
-        {1.2345e10f, "1.23e10 $"}, {1e20f, "1.00e20 $"},        {9.999e20f, "1.00e21 $"},
-        {std::numeric_limits<float>::max(), "3.40e38 $"},       {-2.5e12f, "-2.50e12 $"},
+        {1.5f, "1.50 $"},
+        {999999.94f, "999999.94 $"},
+        {1e9f, "1.00e9 $"},
+        {1.2345e10f, "1.23e10 $"},
+        {1e20f, "1.00e20 $"},
+        {9.999e20f, "1.00e21 $"},
+        {std::numeric_limits<float>::max(), "3.40e38 $"},
+        {-2.5e12f, "-2.50e12 $"},
     };
     for (auto [amount, text] : table) EXPECT_EQ(shortMoneyText(amount), text) << amount;
     // The journal's sums of many prices go past the greatest float.
@@ -119,7 +131,8 @@ TEST(KeyCount, NegativeReadsAsZeroAndAddsSaturate) {
         int32_t reads, delta, after;
     };
     const Row rows[] = {
-        {3, 3, -1, 2}, {std::nullopt, 0, 1, 1}, {-5, 0, 1, 1}, {std::numeric_limits<int32_t>::min(), 0, 1, 1},
+        {3, 3, -1, 2},      {std::nullopt, 0, 1, 1},
+        {-5, 0, 1, 1},      {std::numeric_limits<int32_t>::min(), 0, 1, 1},
         {max, max, 1, max}, {0, 0, 4, 4},
     };
     for (const Row& r : rows) {
@@ -141,7 +154,7 @@ TEST(InventoryCount, IsHeldBetweenZeroAndTheHighestStoredEntryPlusOne) {
     };
     const Row rows[] = {
         {{"InvId0", "InvId1"}, 2, 2},
-        {{"InvId0", "InvId1"}, 1, 1},                       // below the entries: as it stands
+        {{"InvId0", "InvId1"}, 1, 1}, // below the entries: as it stands
         {{"InvId0", "InvId1"}, -5, 0},
         {{"InvId0", "InvId4"}, 2147483647, 5},
         {{}, 10000000, 0},
@@ -170,10 +183,10 @@ TEST(InventoryCount, EntriesByNumberAndByListingAreTheSame) {
     };
     const Row rows[] = {
         {{{"InvId0", 0}, {"InvId1", 0}, {"InvId2", 0}}, 3},
-        {{{"InvId0", 0}, {"InvId2", 1}, {"InvId5", 0}}, 4},             // a gap, an int entry
-        {{{"InvId1", 0}, {"InvId3", 0}}, 2147483647},                   // far beyond: listed
-        {{{"InvId0", 0}, {"InvId90", 0}, {"InvId07", 0}}, 200},         // beyond reach: listed
-        {{{"InvId0", 0}, {"InvId9", 0}}, 70},                           // within reach: by number
+        {{{"InvId0", 0}, {"InvId2", 1}, {"InvId5", 0}}, 4},     // a gap, an int entry
+        {{{"InvId1", 0}, {"InvId3", 0}}, 2147483647},           // far beyond: listed
+        {{{"InvId0", 0}, {"InvId90", 0}, {"InvId07", 0}}, 200}, // beyond reach: listed
+        {{{"InvId0", 0}, {"InvId9", 0}}, 70},                   // within reach: by number
         {{}, 5},
     };
     for (const Row& r : rows) {
@@ -181,8 +194,7 @@ TEST(InventoryCount, EntriesByNumberAndByListingAreTheSame) {
         MemorySettingsStore s;
         s.setInt("inv_count", r.stored);
         for (const auto& [key, kind] : r.entries) {
-            if (kind == 0)
-                s.setString(key, key + "-id");
+            if (kind == 0) s.setString(key, key + "-id");
             else
                 s.setInt(key, 7);
         }

@@ -38,7 +38,7 @@ JournalRow row(int32_t caseIndex, const char* item, float price, int32_t entry, 
 // sold for 2.50; two videos watched. Balance: 1 - 1 + 2.5 + 10 = 12.5.
 struct Books {
     StoredSettings s = {
-        {"key0", whole(1)}, {"key1", whole(3)}, {"achievement0", whole(3)}, {"inv_count", whole(2)},
+        {"key0", whole(1)},        {"key1", whole(3)},        {"achievement0", whole(3)}, {"inv_count", whole(2)},
         {"InvId0", text("0-1-0")}, {"InvId1", text("e-e-e")}, {"Balance", money("12.5")},
     };
     Journal journal = {row(0, "0-2-0", 0.4f, -1, JournalFate::Left), row(0, "0-1-0", 0.75f, 0, JournalFate::Kept),
@@ -52,7 +52,11 @@ TEST(LedgerBooks, ASoundStateHasNoProblemAndEachFaultIsNamed) {
         const char* problem; // in one of the lines reported; "" for no problem
     } rows[] = {
         {"none", [](Books&) {}, ""},
-        {"an untouched first start", [](Books& b) { b = Books{{}, {}}; }, ""},
+        {"an untouched first start",
+         [](Books& b) {
+             b = Books{{}, {}};
+         },
+         ""},
         {"a sale that does not pay", [](Books& b) { b.s["Balance"] = money("10"); },
          "the balance 10.00 is not the first 1.00 plus the sales 2.50 minus the keys bought 1.00"},
         {"a key bought for nothing", [](Books& b) { b.s["key1"] = whole(4); }, "is not the first 1.00"},
@@ -75,8 +79,10 @@ TEST(LedgerBooks, ASoundStateHasNoProblemAndEachFaultIsNamed) {
              b.s["inv_count"] = whole(3);
          },
          "\"InvId2\" = 1-0-0 has no kept row in the journal"},
-        {"two rows naming one entry", [](Books& b) { b.journal[2].entry = 0; }, "journal row 3 (0-3-0, sold, entry 0) names an entry another row names"},
-        {"a left row naming an entry", [](Books& b) { b.journal[0].entry = 5; }, "journal row 1 (0-2-0, left, entry 5) was left but names an entry"},
+        {"two rows naming one entry", [](Books& b) { b.journal[2].entry = 0; },
+         "journal row 3 (0-3-0, sold, entry 0) names an entry another row names"},
+        {"a left row naming an entry", [](Books& b) { b.journal[0].entry = 5; },
+         "journal row 1 (0-2-0, left, entry 5) was left but names an entry"},
     };
     for (const auto& r : rows) {
         Books b;

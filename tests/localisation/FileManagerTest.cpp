@@ -33,7 +33,7 @@ protected:
 
     void SetUp() override {
         folder = fs::temp_directory_path() / ("caseroll-extract-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         path() = (folder / "languageconfig.txt").string();
@@ -42,7 +42,8 @@ protected:
 
     void addManager(bool printing) {
         world.add(std::string(R"({"objects": [{"name": "LanguageManager", "components": [
-            {"type": "LanguageManager", "printTextArrr": )") + (printing ? "true" : "false") + "}]}]}");
+            {"type": "LanguageManager", "printTextArrr": )") +
+                  (printing ? "true" : "false") + "}]}]}");
     }
     // A branch of labels, one object each, in the order given; `hidden` sits in an inactive child.
     Object& branch(const std::vector<std::string>& texts, const std::string& hidden = "") {
@@ -61,8 +62,8 @@ protected:
 
 TEST_F(Extraction, WritesOneRowPerNewTextThatIsNotANumber) {
     addManager(true);
-    Object& root = branch({"Pistol", "12", "-3.5", ".", "+", "", "1.2.3", "12a", "Pistol", "١٢", "１２.５", "Top Girl"},
-                          "Hidden");
+    Object& root =
+        branch({"Pistol", "12", "-3.5", ".", "+", "", "1.2.3", "12a", "Pistol", "١٢", "１２.５", "Top Girl"}, "Hidden");
     root.addComponent<Text>()->text = "Root";
     FileManager::partText(root);
     // The branch root first, then depth first; hidden labels too; no byte-order mark.
@@ -85,7 +86,8 @@ TEST_F(Extraction, QuoteMarksBackslashesAndLineBreaksReadBackAsTheSameText) {
     std::string rows = written();
     EXPECT_EQ(rows.substr(0, rows.find('\n')), R"({"1.0","","say \"hi\""},)");
     // Once a translator fills the Chinese column, the table reads the texts as they were.
-    LanguageConfig::Grid grid = LanguageConfig::parse(std::regex_replace(rows, std::regex(R"(,"",)"), R"(,"中",)"), "t");
+    LanguageConfig::Grid grid =
+        LanguageConfig::parse(std::regex_replace(rows, std::regex(R"(,"",)"), R"(,"中",)"), "t");
     ASSERT_EQ(grid.size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(grid[i][2], texts[i]);
 }
@@ -148,11 +150,33 @@ TEST(IsNumeric, SignDigitsPointAllOptional) {
         bool numeric;
     };
     const Case cases[] = {
-        {"", true},         {"+", true},       {"-", true},       {".", true},       {"12", true},
-        {"-3.5", true},     {"+.5", true},     {"5.", true},      {"007", true},     {"١٢٣", true}, // Arabic-Indic
-        {"१२.५", true},     {"１２", true},     {"1.2.3", false},  {"12a", false},    {" 12", false},
-        {"12 ", false},     {"--1", false},    {"+-1", false},    {"1e5", false},    {"12\n", false},
-        {"½", false},       {"²", false},      {"1,5", false},    {"..", false},     {"\xff" "1", false},
+        {"", true},
+        {"+", true},
+        {"-", true},
+        {".", true},
+        {"12", true},
+        {"-3.5", true},
+        {"+.5", true},
+        {"5.", true},
+        {"007", true},
+        {"١٢٣", true}, // Arabic-Indic
+        {"१२.५", true},
+        {"１２", true},
+        {"1.2.3", false},
+        {"12a", false},
+        {" 12", false},
+        {"12 ", false},
+        {"--1", false},
+        {"+-1", false},
+        {"1e5", false},
+        {"12\n", false},
+        {"½", false},
+        {"²", false},
+        {"1,5", false},
+        {"..", false},
+        {"\xff"
+         "1",
+         false},
     };
     for (const Case& c : cases) EXPECT_EQ(FileManager::IsNumeric(c.text), c.numeric) << '"' << c.text << '"';
 }
@@ -172,8 +196,7 @@ TEST(ExtractTexts, TheShippedScenesLackOnlyLanguageFreeTexts) {
     EXPECT_EQ(text.find("stale"), std::string::npos) << "an earlier file is replaced";
     const std::regex languageFree(R"re(\{"1\.0","","([0-9 .+\-/$]*|caseroll)"\},)re");
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-        EXPECT_TRUE(std::regex_match(line, languageFree)) << line;
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(std::regex_match(line, languageFree)) << line;
     EXPECT_NE(text.find(R"({"1.0","","0.00 $"},)"), std::string::npos) << "labels filled at first run count";
 }
 

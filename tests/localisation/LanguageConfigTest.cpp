@@ -31,16 +31,27 @@ TEST_F(ShippedPhrases, TheFixedRowsStandAtTheirNumbers) {
         const char* en;
     };
     const Case rows[] = {
-        {0, "树叶伪装", "Leaf camouflage"}, {1, "玩家", "Player"},      {4, "女战士", "Soldier Woman"},
-        {6, "时尚女孩", "Top Girl"},        {7, "简单", "Easy Room"},   {8, "简单", "Easy Room 2"},
-        {15, "100金币", "100 Gold Coins"},  {16, "2倍", "2x"},          {17, "手枪", "Pistol"},
-        {25, "暂停", "PAUSE"},              {29, "BG", "加载"},         {39, "皮斯特尔", "Pistol"},
-        {49, "顶尖女孩", "Top Girl"},       {53, "女战士", "War Woman"}, {108, "无", "None"},
-        {131, "冰淇淋……", "Ice Cream..."},  {143, "冰淇淋", "Ice Cream"}, {154, "太阳镜", "Sun Glasses"},
+        {0, "树叶伪装", "Leaf camouflage"},
+        {1, "玩家", "Player"},
+        {4, "女战士", "Soldier Woman"},
+        {6, "时尚女孩", "Top Girl"},
+        {7, "简单", "Easy Room"},
+        {8, "简单", "Easy Room 2"},
+        {15, "100金币", "100 Gold Coins"},
+        {16, "2倍", "2x"},
+        {17, "手枪", "Pistol"},
+        {25, "暂停", "PAUSE"},
+        {29, "BG", "加载"},
+        {39, "皮斯特尔", "Pistol"},
+        {49, "顶尖女孩", "Top Girl"},
+        {53, "女战士", "War Woman"},
+        {108, "无", "None"},
+        {131, "冰淇淋……", "Ice Cream..."},
+        {143, "冰淇淋", "Ice Cream"},
+        {154, "太阳镜", "Sun Glasses"},
     };
     ASSERT_GT(grid().size(), 155u) << "the game's own phrases follow the fixed rows";
-    for (const Case& c : rows)
-        EXPECT_EQ(grid()[c.row], (LanguageConfig::Row{"1.0", c.zh, c.en})) << "row " << c.row;
+    for (const Case& c : rows) EXPECT_EQ(grid()[c.row], (LanguageConfig::Row{"1.0", c.zh, c.en})) << "row " << c.row;
 }
 
 TEST_F(ShippedPhrases, FirstMatchDecidesRepeatedPhrases) {
@@ -51,19 +62,28 @@ TEST_F(ShippedPhrases, FirstMatchDecidesRepeatedPhrases) {
         const char* other; // the row's cell in the other language column
     };
     const Case cases[] = {
-        {english, "Top Girl", 6, "时尚女孩"},     {english, "Pistol", 17, "手枪"},
-        {english, "None", 108, "无"},            {chinese, "女战士", 4, "Soldier Woman"},
-        {chinese, "简单", 7, "Easy Room"},        {chinese, "彩虹猎枪", 67, "Rainbolt Shotgun"},
-        {chinese, "帽子", 135, "Work Hat"},       {english, "加载", 29, "BG"},
-        {english, "Ice Cream...", 131, "冰淇淋……"}, {english, "Ice Cream", 143, "冰淇淋"},
-        {english, "BG", std::nullopt, ""},       {english, "top girl", std::nullopt, ""},
-        {english, "Pistol ", std::nullopt, ""},  {english, "Ice Cream..", std::nullopt, ""},
+        {english, "Top Girl", 6, "时尚女孩"},
+        {english, "Pistol", 17, "手枪"},
+        {english, "None", 108, "无"},
+        {chinese, "女战士", 4, "Soldier Woman"},
+        {chinese, "简单", 7, "Easy Room"},
+        {chinese, "彩虹猎枪", 67, "Rainbolt Shotgun"},
+        {chinese, "帽子", 135, "Work Hat"},
+        {english, "加载", 29, "BG"},
+        {english, "Ice Cream...", 131, "冰淇淋……"},
+        {english, "Ice Cream", 143, "冰淇淋"},
+        {english, "BG", std::nullopt, ""},
+        {english, "top girl", std::nullopt, ""},
+        {english, "Pistol ", std::nullopt, ""},
+        {english, "Ice Cream..", std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::optional<std::size_t> row = LanguageConfig::find(c.column, c.text, grid());
         EXPECT_EQ(row, c.row);
-        if (row) { EXPECT_EQ(grid()[*row][3 - c.column], c.other); }
+        if (row) {
+            EXPECT_EQ(grid()[*row][3 - c.column], c.other);
+        }
     }
 }
 
@@ -73,7 +93,7 @@ TEST_F(ShippedPhrases, TranslatesTheGamesOwnTextsAndLeavesUnknownOnesAlone) {
         const char* zh;
     };
     const Case cases[] = {{"Cases", "开箱"}, {"Store", "商店"}, {"Inventory", "库存"}, {"Profile", "我的"},
-                          {"OPEN", "打开"},  {"KEEP", "保留"},  {"LEAVE", "离开"},    {"SELL", "出售"}};
+                          {"OPEN", "打开"},  {"KEEP", "保留"},  {"LEAVE", "离开"},     {"SELL", "出售"}};
     for (const Case& c : cases) {
         EXPECT_EQ(LanguageConfig::translate(engine, c.en, english, chinese), c.zh);
         EXPECT_EQ(LanguageConfig::translate(engine, c.zh, chinese, english), c.en);
@@ -89,7 +109,8 @@ TEST_F(ShippedPhrases, TranslatesTheGamesOwnTextsAndLeavesUnknownOnesAlone) {
 void collectShownTexts(const nlohmann::json& j, std::set<std::string>& out) {
     if (j.is_object()) {
         for (const auto& [key, value] : j.items()) {
-            static const std::set<std::string> shown = {"text", "achievName", "achievDescription", "caseName", "itemName"};
+            static const std::set<std::string> shown = {"text", "achievName", "achievDescription", "caseName",
+                                                        "itemName"};
             if (value.is_string() && shown.count(key) && value.get<std::string>().rfind('@', 0) != 0) {
                 out.insert(value.get<std::string>());
                 // the case list shows the name followed by the word for chest
@@ -114,7 +135,8 @@ TEST_F(ShippedPhrases, EveryTextTheScenesShowHasARow) {
     const std::regex languageFree(R"([0-9 .+\-/$]*|caseroll)");
     for (const std::string& text : texts)
         if (!std::regex_match(text, languageFree)) {
-            EXPECT_TRUE(LanguageConfig::find(english, text, grid())) << "no row translates \"" << text << "\""; }
+            EXPECT_TRUE(LanguageConfig::find(english, text, grid())) << "no row translates \"" << text << "\"";
+        }
 }
 
 TEST(LanguageConfigParse, QuoteMarksBackslashesAndLineBreaksReadBackAsWritten) {
@@ -137,8 +159,7 @@ TEST(LanguageConfigParse, QuoteMarksBackslashesAndLineBreaksReadBackAsWritten) {
 }
 
 TEST(LanguageConfigParse, BlankLinesAndWindowsLineEndsAreNotRows) {
-    LanguageConfig::Grid grid =
-        LanguageConfig::parse("{\"1.0\",\"甲\",\"A\"},\r\n\n{\"1.0\",\"乙\",\"B\"},", "t");
+    LanguageConfig::Grid grid = LanguageConfig::parse("{\"1.0\",\"甲\",\"A\"},\r\n\n{\"1.0\",\"乙\",\"B\"},", "t");
     ASSERT_EQ(grid.size(), 2u);
     EXPECT_EQ(grid[1], (LanguageConfig::Row{"1.0", "乙", "B"}));
 }
@@ -155,7 +176,8 @@ TEST(LanguageConfigParse, ARowThatDoesNotParseNamesItsLine) {
         {R"({"1.0","甲"},)", "expected ',' before the English text"},
         {R"({"1.0","甲","A","B"},)", "expected '}' after the English text"},
         {R"({"1.0","甲","say "hi""},)", "expected '}' after the English text"},
-        {R"({"1.0","甲","A\t"},)", "a backslash in the English text must be followed by a quote mark, a backslash, n or r"},
+        {R"({"1.0","甲","A\t"},)",
+         "a backslash in the English text must be followed by a quote mark, a backslash, n or r"},
         {R"({"1.0","甲","A},)", "the English text has no closing quote mark"},
         {R"({"1.0",甲,"A"},)", "expected '\"' opening the Chinese text"},
         {R"({"1.0","","Pistol"},)", "the Chinese text is empty"},

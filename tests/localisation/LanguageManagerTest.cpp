@@ -13,10 +13,10 @@
 #include "localisation/LanguageManager.h"
 #include "localisation/guoneishow.h"
 #include "platform/scene/SceneManager.h"
-#include "support/TestWorld.h"
 #include "platform/storage/MemorySettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
+#include "support/TestWorld.h"
 
 namespace cr::test {
 namespace {
@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 class LanguageContent {
 public:
     LanguageContent() {
-        root = fs::temp_directory_path() / ("caseroll-lang-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                                             std::to_string(serial++));
+        root = fs::temp_directory_path() /
+               ("caseroll-lang-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(serial++));
         fs::remove_all(root);
         fs::create_directories(root / "localisation");
         fs::copy_file(fs::path(CASEROLL_SOURCE_ASSETS) / "localisation/phrases.txt", root / "localisation/phrases.txt");
@@ -66,9 +66,10 @@ struct World {
         return addLanguage(isChinese);
     }
     LanguageManager& addLanguage(bool isChinese, const std::string& name = "LanguageManager") {
-        Object* o = addScene(engine, "lang.json", R"({"objects": [{"name": ")" + name + R"(", "components": [
+        Object* o = addScene(engine, "lang.json",
+                             R"({"objects": [{"name": ")" + name + R"(", "components": [
             {"type": "LanguageManager", "font": "WenQuanYi Micro Hei", "isChinese": )" +
-                                                      (isChinese ? "true" : "false") + "}]}]}")
+                                 (isChinese ? "true" : "false") + "}]}]}")
                         .front();
         return *o->getComponent<LanguageManager>();
     }
@@ -76,7 +77,8 @@ struct World {
     // A branch: one label per text, the last of them inside a hidden box.
     Object& labels(const std::vector<std::string>& texts) {
         Object* root = engine.createObject("Branch");
-        for (size_t i = 0; i + 1 < texts.size(); ++i) engine.createObject("Label", root)->addComponent<Text>()->text = texts[i];
+        for (size_t i = 0; i + 1 < texts.size(); ++i)
+            engine.createObject("Label", root)->addComponent<Text>()->text = texts[i];
         Object* box = engine.createObject("Box", root);
         box->setActive(false);
         engine.createObject("Label", box)->addComponent<Text>()->text = texts.back();
@@ -142,7 +144,8 @@ TEST_F(Language, BranchWalkInEveryMarketAndSourceLanguage) {
         const bool translated = std::string(c.logLine) == "1+2" || std::string(c.logLine) == "2+1";
         for (Object* o : branch.branch())
             if (Text* t = o->getComponent<Text>()) {
-                EXPECT_EQ(t->font, translated ? "WenQuanYi Micro Hei" : "") << t->text; }
+                EXPECT_EQ(t->font, translated ? "WenQuanYi Micro Hei" : "") << t->text;
+            }
         EXPECT_EQ(world.engine.log().lines().back(), c.logLine);
         EXPECT_EQ(LanguageManager::shared(world.engine).changeType, c.isChinese ? 1 : 2);
     }
@@ -211,7 +214,6 @@ TEST_F(Language, ALaterManagerGoesButStillSetsTheSourceLanguage) {
     EXPECT_EQ(LanguageManager::shared(engine).changeType, 1);
     EXPECT_EQ(host.count("getLanguageType"), 2);
 }
-
 
 // ---- the translating components -------------------------------------------------------------
 
@@ -333,8 +335,10 @@ TEST(LanguageShipped, OpenButtonsTakeTheChinesePicturesInADomesticBuild) {
         const std::string zh = "chinese/UI 2.0/";
         EXPECT_EQ(open->find("Face")->getComponent<Image>()->sprite.path(),
                   domestic ? zh + "2.0/btn_open.svg" : "sprites/ui/btn_open.svg");
-        EXPECT_EQ(b->highlightedSprite.path(), domestic ? zh + "btn_open_hover_230_118.svg" : "sprites/ui/btn_open_hover.svg");
-        EXPECT_EQ(b->pressedSprite.path(), domestic ? zh + "btn_open_pressed_230_118.svg" : "sprites/ui/btn_open_pressed.svg");
+        EXPECT_EQ(b->highlightedSprite.path(),
+                  domestic ? zh + "btn_open_hover_230_118.svg" : "sprites/ui/btn_open_hover.svg");
+        EXPECT_EQ(b->pressedSprite.path(),
+                  domestic ? zh + "btn_open_pressed_230_118.svg" : "sprites/ui/btn_open_pressed.svg");
         EXPECT_EQ(b->disabledSprite.path(),
                   domestic ? zh + "btn_open_disabled_230_118.svg" : "sprites/ui/btn_open_disabled.svg");
     }

@@ -18,8 +18,9 @@ std::string sceneWith(const std::vector<Record>& records) {
     std::string list;
     for (size_t i = 0; i < records.size(); ++i)
         list += std::string(i ? "," : "") + R"({"achievName": "Name )" + std::to_string(i) +
-                R"(", "achievDescription": "Text )" + std::to_string(i) + R"(", "achievImage": "sprites/achievements/ach)" +
-                std::to_string(i % 5) + R"(.svg", "forCompleteCount": )" + std::to_string(records[i].target) + "}";
+                R"(", "achievDescription": "Text )" + std::to_string(i) +
+                R"(", "achievImage": "sprites/achievements/ach)" + std::to_string(i % 5) +
+                R"(.svg", "forCompleteCount": )" + std::to_string(records[i].target) + "}";
     return R"({"objects": [
       {"name": "Holder", "active": false, "children": [{"name": "Row", "children": [
         {"name": "Name", "components": [{"type": "Text"}]}, {"name": "Description", "components": [{"type": "Text"}]},
@@ -27,7 +28,8 @@ std::string sceneWith(const std::vector<Record>& records) {
         {"name": "Bar", "components": [{"type": "Image", "filled": true}]},
         {"name": "Done", "components": [{"type": "Image"}]}, {"name": "Progress", "components": [{"type": "Text"}]}]}]},
       {"name": "List"},
-      {"name": "Builder", "components": [{"type": "Achievement", "achievement": [)" + list + R"(],
+      {"name": "Builder", "components": [{"type": "Achievement", "achievement": [)" +
+           list + R"(],
         "achievementTemplate": "@Holder/Row", "achievementContent": "@List",
         "achievementName": "@Holder/Row/Name#Text", "achievementDescription": "@Holder/Row/Description#Text",
         "achievementImage": "@Holder/Row/Picture#Image", "achievementProgress": "@Holder/Row/Bar#Image",

@@ -35,10 +35,10 @@ TEST_F(KeyStore, BuysWhenTheBalanceReachesThePriceLessOneCentInFloat) {
     };
     // The last four tell float from double: summed or compared in double they come out the
     // other way.
-    for (Case c : {Case{0.99f, 1.00f, true}, Case{0.98f, 1.00f, false}, Case{2.50f, 2.50f, true},
-                   Case{1.00f, 2.50f, false}, Case{-0.01f, 0.f, true}, Case{-0.02f, 0.f, false},
-                   Case{4.00f, 4.01f, true}, Case{0.04f, 0.05f, true}, Case{0.06f, 0.07f, false},
-                   Case{0.21f, 0.22f, true}}) {
+    for (Case c :
+         {Case{0.99f, 1.00f, true}, Case{0.98f, 1.00f, false}, Case{2.50f, 2.50f, true}, Case{1.00f, 2.50f, false},
+          Case{-0.01f, 0.f, true}, Case{-0.02f, 0.f, false}, Case{4.00f, 4.01f, true}, Case{0.04f, 0.05f, true},
+          Case{0.06f, 0.07f, false}, Case{0.21f, 0.22f, true}}) {
         SCOPED_TRACE(testing::Message() << c.balance << " at " << c.price);
         world.store.deleteAll();
         world.store.setFloat("Balance", c.balance);
@@ -89,7 +89,8 @@ TEST_F(KeyStore, ADamagedBalanceOrKeyCountBuysAsWhatItReadsAs) {
         float after;
     };
     for (Case c : {Case{std::numeric_limits<float>::quiet_NaN(), 0.5f, false, 0}, Case{-inf, 0.5f, false, 0},
-                   Case{std::numeric_limits<float>::quiet_NaN(), 0.f, true, 0}, Case{inf, 2.f, false, 0}, Case{inf, 0.f, true, 0}, Case{max, 2.f, true, max - 2.f}}) {
+                   Case{std::numeric_limits<float>::quiet_NaN(), 0.f, true, 0}, Case{inf, 2.f, false, 0},
+                   Case{inf, 0.f, true, 0}, Case{max, 2.f, true, max - 2.f}}) {
         SCOPED_TRACE(testing::Message() << c.balance << " at " << c.price);
         world.store.deleteAll();
         world.store.setFloat("Balance", c.balance);
@@ -134,7 +135,8 @@ TEST(KeyStoreScene, OneButtonPerCaseSetsItsPriceThenBuys) {
         EXPECT_GT(price, 0.f);
         EXPECT_EQ(price, cases.casesList[static_cast<size_t>(index)].keyPrice);
         EXPECT_EQ(o->find("Price/Label")->getComponent<Text>()->text, moneyText(price));
-        EXPECT_EQ(o->find("Picture")->getComponent<Image>()->sprite, cases.casesList[static_cast<size_t>(index)].caseKeyImage);
+        EXPECT_EQ(o->find("Picture")->getComponent<Image>()->sprite,
+                  cases.casesList[static_cast<size_t>(index)].caseKeyImage);
     }
     for (size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(buttons[i], 1) << "buy buttons for case " << i;
 }

@@ -22,8 +22,7 @@ protected:
         log.setEcho(false);
     }
     ~MixerAudio() override {
-        if (previousDriver.empty())
-            unsetenv("SDL_AUDIODRIVER");
+        if (previousDriver.empty()) unsetenv("SDL_AUDIODRIVER");
         else
             setenv("SDL_AUDIODRIVER", previousDriver.c_str(), 1);
     }

@@ -80,9 +80,10 @@ TEST_F(SteamProfile, WithoutAUsableKeyNothingIsSentAndTheLogSaysSoOnce) {
     nav->ProfilePanel();
     EXPECT_TRUE(world.engine.http().inFlight().empty());
     EXPECT_TRUE(nav->steamInfo.empty());
-    EXPECT_EQ(std::count_if(world.log().lines().begin(), world.log().lines().end(),
-                            [](const std::string& l) { return l.find(SteamSettings::howToSetKey) != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(world.log().lines().begin(), world.log().lines().end(),
+                      [](const std::string& l) { return l.find(SteamSettings::howToSetKey) != std::string::npos; }),
+        1);
     EXPECT_EQ(world.engine.settings().getString("SteamID"), "76561197960287930");
 }
 
@@ -119,9 +120,12 @@ TEST_F(SteamProfile, TheLookUpShowsHowSteamAnsweredAndNothingWhileItStalls) {
         bool kept;          // the ID is stored as the player's
     };
     const Row rows[] = {
-        {"76561197960287931", [](test::ScriptedHttp& b, const std::string& u) {
-             b.reply(u, 200, R"({"response":{"players":[{"personaname":"Kai","avatarfull":"https://steam.test/a.png"}]}})");
-         }, "", true},
+        {"76561197960287931",
+         [](test::ScriptedHttp& b, const std::string& u) {
+             b.reply(u, 200,
+                     R"({"response":{"players":[{"personaname":"Kai","avatarfull":"https://steam.test/a.png"}]}})");
+         },
+         "", true},
         {"76561197960287932", [](test::ScriptedHttp& b, const std::string& u) { b.reply(u, 403, "Forbidden"); },
          "Steam refused the request (HTTP 403)", false},
         {"76561197960287933", [](test::ScriptedHttp& b, const std::string& u) { b.fail(u, "Could not resolve host"); },
@@ -150,16 +154,19 @@ TEST_F(SteamProfile, TheLookUpShowsHowSteamAnsweredAndNothingWhileItStalls) {
         EXPECT_EQ(infoPlays(), plays + (row.kept ? 0 : 1));
     }
     EXPECT_NE(nav->nickName->text.find("Kai"), std::string::npos) << nav->nickName->text;
-    EXPECT_EQ(steamApi.waiting(), std::vector<std::string>{"https://steam.test/a.png"}) << "the avatar, still on its way";
+    EXPECT_EQ(steamApi.waiting(), std::vector<std::string>{"https://steam.test/a.png"})
+        << "the avatar, still on its way";
 }
 
 // A picture whose bottom-left 140 x 140 is white and the rest black, or one smaller than that.
 std::string avatarFile(int w, int h) {
-    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32),
+                                   SDL_FreeSurface);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
-                x < 140 && y >= h - 140 ? SDL_MapRGBA(s->format, 255, 255, 255, 255) : SDL_MapRGBA(s->format, 0, 0, 0, 255);
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = x < 140 && y >= h - 140
+                                                                        ? SDL_MapRGBA(s->format, 255, 255, 255, 255)
+                                                                        : SDL_MapRGBA(s->format, 0, 0, 0, 255);
     return test::pictureFile(s.get(), true);
 }
 
@@ -169,21 +176,27 @@ struct SteamAvatar : SteamProfile {
     test::LoopbackServer server;
     SteamAvatar() {
         server.http.set_keep_alive_max_count(1); // else stopping waits out curl's open connection
-        server.http.Get("/big.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(avatarFile(200, 180), "image/png"); });
-        server.http.Get("/small.png", [](const httplib::Request&, httplib::Response& r) { r.set_content(avatarFile(100, 80), "image/png"); });
-        server.http.Get("/ISteamUser/GetPlayerSummaries/v0002/", [this](const httplib::Request& q, httplib::Response& r) {
-            const char digit = q.get_param_value("steamids").back();
-            if (digit == '4') {
-                r.set_content(R"({"response":{"players":[{"personaname":"Kai","avatarfull":)" + std::string(200000, '[') +
-                                  std::string(200000, ']') + "}]}}",
-                              "application/json");
-                return;
-            }
-            const char* files[] = {"", "big.png", "small.png", "missing.png"};
-            std::string file = files[digit - '0'];
-            r.set_content(R"({"response":{"players":[{"personaname":"Kai","avatarfull":")" + server.url("/" + file) + R"("}]}})",
-                          "application/json");
+        server.http.Get("/big.png", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(avatarFile(200, 180), "image/png");
         });
+        server.http.Get("/small.png", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(avatarFile(100, 80), "image/png");
+        });
+        server.http.Get("/ISteamUser/GetPlayerSummaries/v0002/",
+                        [this](const httplib::Request& q, httplib::Response& r) {
+                            const char digit = q.get_param_value("steamids").back();
+                            if (digit == '4') {
+                                r.set_content(R"({"response":{"players":[{"personaname":"Kai","avatarfull":)" +
+                                                  std::string(200000, '[') + std::string(200000, ']') + "}]}}",
+                                              "application/json");
+                                return;
+                            }
+                            const char* files[] = {"", "big.png", "small.png", "missing.png"};
+                            std::string file = files[digit - '0'];
+                            r.set_content(R"({"response":{"players":[{"personaname":"Kai","avatarfull":")" +
+                                              server.url("/" + file) + R"("}]}})",
+                                          "application/json");
+                        });
         server.start();
         SteamSettings& steam = SteamSettings::shared(world.engine);
         steam.steamApiKey = "0123456789ABCDEF0123456789ABCDEF";
@@ -238,10 +251,12 @@ TEST_F(SteamAvatar, AnAnswerNestedTooDeepChangesNothing) {
     world.engine.log().clear();
     lookUp("76561197960287934");
     EXPECT_EQ(world.engine.settings().getString("SteamID"), "76561197960287931");
-    EXPECT_NE(nav->itemData["response"]["players"][0]["avatarfull"].get<std::string>().find("big.png"), std::string::npos);
+    EXPECT_NE(nav->itemData["response"]["players"][0]["avatarfull"].get<std::string>().find("big.png"),
+              std::string::npos);
     const auto& lines = world.engine.log().lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.find("Steam profile: the answer is refused: nested deeper than 32 arrays and objects at byte 86") != std::string::npos;
+        return l.find("Steam profile: the answer is refused: nested deeper than 32 arrays and objects at byte 86") !=
+               std::string::npos;
     })) << "no refusal in the log";
 }
 
@@ -290,8 +305,12 @@ TEST_F(SteamGreeting, ThePersonaNameShowsAsWrittenInTheGreetingsRedCutTo32Charac
         greeting->draw(painter, {0, 0, 400, 200});
         ASSERT_EQ(painter.items.size(), 1u);
         EXPECT_EQ(std::get<TextRun>(painter.items[0]).spans,
-                  (std::vector<TextSpan>{{"Hello,", 65, white}, {" ", 40, white}, {row.shown, 40, red}, {" \n", 40, white},
-                                         {"ID:", 65, white}, {"76561197960287930", 65, yellow}}));
+                  (std::vector<TextSpan>{{"Hello,", 65, white},
+                                         {" ", 40, white},
+                                         {row.shown, 40, red},
+                                         {" \n", 40, white},
+                                         {"ID:", 65, white},
+                                         {"76561197960287930", 65, yellow}}));
     }
 }
 

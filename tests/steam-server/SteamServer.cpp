@@ -22,7 +22,8 @@ std::string player(const std::string& fields) { return R"({"response":{"players"
 
 // 184 x 184: the 140 x 140 corner at the bottom left is orange, the rest slate, so a wrong cut shows.
 std::string avatarPicture() {
-    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, 184, 184, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, 184, 184, 32, SDL_PIXELFORMAT_RGBA32),
+                                   SDL_FreeSurface);
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x) {
             bool corner = x < 140 && y >= s->h - 140; // SDL keeps the top row first
@@ -42,9 +43,8 @@ int main(int argc, char** argv) {
     cr::test::LoopbackServer server;
     const std::string avatar = avatarPicture();
     std::string base;
-    server.http.Get("/avatar.png", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(avatar, "image/png");
-    });
+    server.http.Get("/avatar.png",
+                    [&](const httplib::Request&, httplib::Response& res) { res.set_content(avatar, "image/png"); });
     server.http.Get("/ISteamUser/GetPlayerSummaries/v0002/", [&](const httplib::Request& req, httplib::Response& res) {
         if (req.get_param_value("key") != testKey) {
             res.status = 403;

@@ -25,9 +25,11 @@ struct ContentFolder {
     // 1 to 5), all showing the folder's picture.
     static nlohmann::json catalogueCase(const std::string& name) {
         nlohmann::json c = {{"caseName", name}, {"caseImage", picture}, {"caseKeyImage", picture}, {"keyPrice", 1.5}};
-        const char* lists[] = {"caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed", "caseWeaponYellow"};
+        const char* lists[] = {"caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed",
+                               "caseWeaponYellow"};
         for (int level = 0; level < 5; ++level)
-            c[lists[level]] = {{{"itemName", name + " " + std::to_string(level)}, {"itemPrice", level + 1}, {"itemSprite", picture}}};
+            c[lists[level]] = {
+                {{"itemName", name + " " + std::to_string(level)}, {"itemPrice", level + 1}, {"itemSprite", picture}}};
         return c;
     }
 };

@@ -12,10 +12,12 @@ namespace cr::test {
 // A 4 x 3 picture whose every pixel is unique: red counts columns from the left (0, 60, ...),
 // green rows from the top (0, 100, 200), as SDL stores them.
 inline std::shared_ptr<SDL_Surface> numberedPicture() {
-    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_RGBA32),
+                                   SDL_FreeSurface);
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)
-            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = SDL_MapRGBA(s->format, Uint8(x * 60), Uint8(y * 100), 7, 255);
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+                SDL_MapRGBA(s->format, Uint8(x * 60), Uint8(y * 100), 7, 255);
     return s;
 }
 
@@ -34,7 +36,8 @@ inline std::string numberedPictureFile(bool png) { return pictureFile(numberedPi
 
 // A black picture of that size.
 inline std::string blankPictureFile(int w, int h, bool png) {
-    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32), SDL_FreeSurface);
+    std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32),
+                                   SDL_FreeSurface);
     return pictureFile(s.get(), png);
 }
 

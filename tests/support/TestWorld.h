@@ -28,8 +28,12 @@ struct TestWorld {
 
     Log& log() { return engine.log(); }
     // Adds the roots of an inline scene to the tree and wakes them, as a scene load does.
-    void add(const std::string& json) { engine.addRoots(SceneLoader::loadText(engine.resources(), "inline.json", json)); }
-    void useShippedScenes() { SceneManager::of(engine).setBuildList(BuildList::load(engine.resources(), "scenes/build.json")); }
+    void add(const std::string& json) {
+        engine.addRoots(SceneLoader::loadText(engine.resources(), "inline.json", json));
+    }
+    void useShippedScenes() {
+        SceneManager::of(engine).setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             engine.frame(1.f / 60);

@@ -23,9 +23,17 @@ namespace {
 
 constexpr size_t maxInput = 256 * 1024;
 constexpr char alphabet[] = "\0\xff[]{}\"-09\n*/:,.<>=#$@\\ ";
-const char* const edgeNumbers[] = {"0", "-0", "-1", "1", "2147483647", "2147483648", "-2147483648", "-2147483649",
-                                   "4294967296", "99999999999999999999", "1e7", "1e300", "-1e300", "nan", "inf",
-                                   "-inf", "0.000001", "2000000000", "1.5", "0x10", "+3", ""};
+const char* const edgeNumbers[] = {"0",           "-0",
+                                   "-1",          "1",
+                                   "2147483647",  "2147483648",
+                                   "-2147483648", "-2147483649",
+                                   "4294967296",  "99999999999999999999",
+                                   "1e7",         "1e300",
+                                   "-1e300",      "nan",
+                                   "inf",         "-inf",
+                                   "0.000001",    "2000000000",
+                                   "1.5",         "0x10",
+                                   "+3",          ""};
 
 // What the crash handler and the watchdog write out; set before each execution.
 const FuzzInput* current = nullptr;
@@ -55,8 +63,8 @@ void onCrash(int sig) {
     long n = executions.load();
     do *--p = static_cast<char>('0' + n % 10);
     while ((n /= 10) > 0);
-    for (const char* piece : {"caseroll_harness fuzz: the target crashed after ", static_cast<const char*>(p), " executions; the input is in ",
-                              static_cast<const char*>(crashFile), "\n"})
+    for (const char* piece : {"caseroll_harness fuzz: the target crashed after ", static_cast<const char*>(p),
+                              " executions; the input is in ", static_cast<const char*>(crashFile), "\n"})
         (void)!::write(2, piece, piece == p ? static_cast<size_t>(count + sizeof count - p) : std::strlen(piece));
     signal(sig, SIG_DFL);
     raise(sig);
@@ -76,7 +84,8 @@ void catchCrashes() {
 }
 
 int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void watchForHangs(double timeoutSeconds, fs::path file) {
@@ -87,7 +96,8 @@ void watchForHangs(double timeoutSeconds, fs::path file) {
             int64_t began = startedAt.load();
             if (began == 0 || nowNs() - began < limit) continue;
             writeCurrent(file.c_str());
-            std::fprintf(stderr, "caseroll_harness fuzz: an input ran longer than %.0f s after %ld executions; it is in %s\n",
+            std::fprintf(stderr,
+                         "caseroll_harness fuzz: an input ran longer than %.0f s after %ld executions; it is in %s\n",
                          timeoutSeconds, executions.load(), file.c_str());
             std::fflush(stderr);
             _exit(3);
@@ -146,7 +156,8 @@ private:
             if (digit == std::string::npos) digit = s.find_first_of("0123456789");
             if (digit == std::string::npos) break;
             size_t end = s.find_first_not_of("0123456789.-e", digit);
-            s.replace(digit, (end == std::string::npos ? s.size() : end) - digit, edgeNumbers[below(std::size(edgeNumbers))]);
+            s.replace(digit, (end == std::string::npos ? s.size() : end) - digit,
+                      edgeNumbers[below(std::size(edgeNumbers))]);
             break;
         }
         case 7: { // the head of this one, the tail of another
@@ -183,7 +194,8 @@ std::string kindOf(const std::string& problem) {
     bool quoted = false;
     for (char c : problem) {
         if (c == '"') quoted = !quoted;
-        else if (!quoted && !std::isdigit(static_cast<unsigned char>(c))) kind += c;
+        else if (!quoted && !std::isdigit(static_cast<unsigned char>(c)))
+            kind += c;
     }
     return kind;
 }

@@ -30,7 +30,8 @@ std::string sceneTarget(const FuzzInput& in) {
     try {
         SceneLoader::loadText(content, file, in.bytes);
     } catch (const SceneError& e) {
-        if (std::string(e.what()).find(name) == std::string::npos) return "a scene error that does not name the file: " + std::string(e.what());
+        if (std::string(e.what()).find(name) == std::string::npos)
+            return "a scene error that does not name the file: " + std::string(e.what());
     } catch (const std::exception& e) {
         return "an error that is not a scene error: " + std::string(e.what());
     }
@@ -68,7 +69,8 @@ std::string itemIdTarget(const FuzzInput& in) {
         if (parsePiece(std::to_string(v)) != v) return "parsePiece does not read back " + std::to_string(v);
     }
     if (!id) return "";
-    if (id->caseIndex != parsePiece(pieces[0]) || id->level != parsePiece(pieces[1]) || id->weapon != parsePiece(pieces[2]))
+    if (id->caseIndex != parsePiece(pieces[0]) || id->level != parsePiece(pieces[1]) ||
+        id->weapon != parsePiece(pieces[2]))
         return "parseItemId does not take the first three pieces";
     auto again = parseItemId(fillItemId(id->caseIndex, id->level, id->weapon));
     if (!again || again->caseIndex != id->caseIndex || again->level != id->level || again->weapon != id->weapon)
@@ -76,11 +78,12 @@ std::string itemIdTarget(const FuzzInput& in) {
 
     const CasesSort& screen = shippedCatalogue();
     const auto* w = screen.weapon(id->caseIndex, id->level, id->weapon);
-    bool inside = id->caseIndex >= 0 && id->caseIndex < static_cast<int32_t>(screen.casesList.size()) && id->level >= 0 &&
-                  id->level < 5 &&
-                  id->weapon >= 0 &&
-                  id->weapon < static_cast<int32_t>(screen.casesList[static_cast<size_t>(id->caseIndex)].level(id->level)->size());
-    if ((w != nullptr) != inside) return "the catalogue lookup of " + fillItemId(id->caseIndex, id->level, id->weapon) + " is wrong";
+    bool inside = id->caseIndex >= 0 && id->caseIndex < static_cast<int32_t>(screen.casesList.size()) &&
+                  id->level >= 0 && id->level < 5 && id->weapon >= 0 &&
+                  id->weapon < static_cast<int32_t>(
+                                   screen.casesList[static_cast<size_t>(id->caseIndex)].level(id->level)->size());
+    if ((w != nullptr) != inside)
+        return "the catalogue lookup of " + fillItemId(id->caseIndex, id->level, id->weapon) + " is wrong";
     return "";
 }
 
@@ -176,7 +179,8 @@ std::string nativeTarget(const FuzzInput& in) {
     for (const auto& [key, value] : got) {
         if (key.empty()) return "an empty key";
         if (key.find_first_of(";,") != std::string::npos) return "a key holding a separator: " + key.substr(0, 80);
-        if (value.find_first_of(";,") != std::string::npos) return "a value holding a separator: " + value.substr(0, 80);
+        if (value.find_first_of(";,") != std::string::npos)
+            return "a value holding a separator: " + value.substr(0, 80);
     }
     if (got != want) return "entries that the text does not hold as written";
     return "";
@@ -203,8 +207,9 @@ std::string steamTarget(const FuzzInput& in) {
     const Json answer = Navigation::parseSteamAnswer(in.bytes, refusal);
     if (refusal == "not JSON") return Json::accept(in.bytes) ? "valid JSON refused as not JSON" : "";
     if (!refusal.empty())
-        return refusal.rfind("nested deeper than 32 arrays and objects at byte ", 0) == 0 ? ""
-                                                                                         : "a refusal of another form: " + refusal.substr(0, 120);
+        return refusal.rfind("nested deeper than 32 arrays and objects at byte ", 0) == 0
+                   ? ""
+                   : "a refusal of another form: " + refusal.substr(0, 120);
     if (answer.is_discarded()) return "not JSON, taken without a refusal";
     if (nesting(answer) > Navigation::steamAnswerNesting) return "an answer deeper than the limit was taken";
     const Json copy = answer; // what the component keeps is copied with it
@@ -231,7 +236,8 @@ std::string configTarget(const FuzzInput& in) {
 // The game the scenario lines run on: kept across inputs, a fresh one now and then, and gone
 // before the process ends.
 std::unique_ptr<GameSession> game;
-const std::filesystem::path data = std::filesystem::temp_directory_path() / ("caseroll-fuzz-scenario-" + std::to_string(getpid()));
+const std::filesystem::path data =
+    std::filesystem::temp_directory_path() / ("caseroll-fuzz-scenario-" + std::to_string(getpid()));
 
 // Scenario lines run on the real game; a line may fail, but with a message that says what
 // was wrong, not a library's bare word.
@@ -252,7 +258,8 @@ std::string scenarioTarget(const FuzzInput& in) {
         } catch (const std::exception& e) {
             std::string what = e.what();
             if (what.find(' ') == std::string::npos)
-                return "line " + std::to_string(number) + " \"" + line.substr(0, 80) + "\" failed with the bare message \"" + what + "\"";
+                return "line " + std::to_string(number) + " \"" + line.substr(0, 80) +
+                       "\" failed with the bare message \"" + what + "\"";
         }
     }
     return "";
@@ -262,58 +269,80 @@ std::string scenarioTarget(const FuzzInput& in) {
 
 const std::vector<FuzzTarget>& fuzzTargets() {
     static const std::vector<FuzzTarget> targets = {
-        {"scene", "scene files: loaded whole or refused with an error naming the file",
+        {"scene",
+         "scene files: loaded whole or refused with an error naming the file",
          {"assets/scenes", "tools/harness/corpus/scene"},
-         {"[", "]", "{", "}", "\"$include\": ", "{\"$include\": \"catalogue.json\"}", "\"@Canvas#Navigation\"", "\"objects\": ",
-          "\"components\": ", "\"children\": ", "\"type\": ", "\"name\": ", "\"#ff00ff80\"", "null", "true", "1e999", "//", "/*", "\\u0000"},
+         {"[", "]", "{", "}", "\"$include\": ", "{\"$include\": \"catalogue.json\"}", "\"@Canvas#Navigation\"",
+          "\"objects\": ", "\"components\": ", "\"children\": ", "\"type\": ", "\"name\": ", "\"#ff00ff80\"", "null",
+          "true", "1e999", "//", "/*", "\\u0000"},
          10,
          sceneTarget,
          {}},
-        {"itemid", "item ids: split, parsed, filled and looked up",
+        {"itemid",
+         "item ids: split, parsed, filled and looked up",
          {"tools/harness/corpus/itemid"},
          {"-", "e-e-e", "0-0-0", "2147483647", "-2147483648", "99999999999", "+", " ", "\xef\xbc\x91"},
          5,
          itemIdTarget,
          [] { catalogueRoots.clear(); }},
-        {"money", "money texts of any amount",
+        {"money",
+         "money texts of any amount",
          {"tools/harness/corpus/money"},
          {"e38", "e-45", ".", "-", "nan", "inf", "0x1p", "999999"},
          5,
          moneyTarget,
          {}},
-        {"markup", "label text with size and colour markup",
+        {"markup",
+         "label text with size and colour markup",
          {"tools/harness/corpus/markup"},
-         {"<size=", "</size>", "<color=", "</color>", "<color=red>", "<color=#ff000080>", "<size=1000>", "<size=1001>", "#", "=",
-          "<", ">", "/", "\n", "\xe5\xae\x9d"},
+         {"<size=", "</size>", "<color=", "</color>", "<color=red>", "<color=#ff000080>", "<size=1000>", "<size=1001>",
+          "#", "=", "<", ">", "/", "\n", "\xe5\xae\x9d"},
          10,
          markupTarget,
          {}},
-        {"native", "native advert descriptions from the channel host",
+        {"native",
+         "native advert descriptions from the channel host",
          {"tools/harness/corpus/native"},
-         {";", ",", "clickBnText,", "logo,", "img,", "icon,", "http://127.0.0.1:1/a.png", ".jpg", ".JPG", " ", "\xe5\xae\x9d",
-          std::string(1, '\0')},
+         {";", ",", "clickBnText,", "logo,", "img,", "icon,", "http://127.0.0.1:1/a.png", ".jpg", ".JPG", " ",
+          "\xe5\xae\x9d", std::string(1, '\0')},
          5,
          nativeTarget,
          {}},
-        {"steam", "Steam Web API answers, as the profile reads them",
+        {"steam",
+         "Steam Web API answers, as the profile reads them",
          {"tools/harness/corpus/steam"},
-         {"{", "}", "[", "]", ":", ",", "\"", "\\", "\"response\"", "\"players\"", "\"personaname\"", "\"avatarfull\"", "null",
-          "1e999", "\"\\u0000\""},
+         {"{", "}", "[", "]", ":", ",", "\"", "\\", "\"response\"", "\"players\"", "\"personaname\"", "\"avatarfull\"",
+          "null", "1e999", "\"\\u0000\""},
          5,
          steamTarget,
          {}},
-        {"config", "config.toml files, as the game reads its Steam settings",
+        {"config",
+         "config.toml files, as the game reads its Steam settings",
          {"tools/harness/corpus/config"},
-         {"[steam]", "[[", "]]", "[", "]", "{", "}", "api_key", "api_base", " = ", ".", ",", "\"", "'", "'''", "\"\"\"", "\\", "#",
-          "\n", "\r\n", "a.b.c", "1979-05-27T07:32:00Z", "inf", "0x1F"},
+         {"[steam]", "[[",  "]]", "[",   "]",      "{",  "}", "api_key", "api_base", " = ",   ".",
+          ",",       "\"",  "'",  "'''", "\"\"\"", "\\", "#", "\n",      "\r\n",     "a.b.c", "1979-05-27T07:32:00Z",
+          "inf",     "0x1F"},
          5,
          configTarget,
          {}},
-        {"scenario", "scenario lines on the running game",
+        {"scenario",
+         "scenario lines on the running game",
          {"tests/e2e", "tools/harness/corpus/scenario"},
-         {"frames ", "wait ", "click ", "press ", "tap ", "back\n", "type ", "set-text ", "host ", "setting ", "reload ", "expect-setting ",
-          "expect-text ", "wait-visible ", "remember ", "key Enter\n", "date ", "**/", "../", "@CasesSort.caseContent/",
-          "${inv_count}", "${", " int ", " float ", " string ", "inv_count", "InvId0", "key0", "Balance", "\n"},
+         {"frames ",      "wait ",
+          "click ",       "press ",
+          "tap ",         "back\n",
+          "type ",        "set-text ",
+          "host ",        "setting ",
+          "reload ",      "expect-setting ",
+          "expect-text ", "wait-visible ",
+          "remember ",    "key Enter\n",
+          "date ",        "**/",
+          "../",          "@CasesSort.caseContent/",
+          "${inv_count}", "${",
+          " int ",        " float ",
+          " string ",     "inv_count",
+          "InvId0",       "key0",
+          "Balance",      "\n"},
          30,
          scenarioTarget,
          [] {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <optional>
 #include <set>
-#include <variant>
 #include <stdexcept>
+#include <variant>
 
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
@@ -44,28 +44,34 @@ CatalogueFacts CatalogueFacts::of(Engine& e) {
     }
     // A store button sets its price and buys its case's key in one click.
     c.keyPrices.assign(c.levels.size(), 0);
-    e.forEachObject([&](Object& obj) {
-        const Button* b = obj.getComponent<Button>();
-        if (!b) return;
-        std::optional<float> price;
-        std::optional<int32_t> caseIndex;
-        for (const ClickBinding& click : b->onClick) {
-            if (!click.op) continue;
-            if (click.op->name == "SetPrice" && std::holds_alternative<float>(click.arg)) price = std::get<float>(click.arg);
-            if (click.op->name == "BuyKeyButton" && std::holds_alternative<int32_t>(click.arg)) caseIndex = std::get<int32_t>(click.arg);
-        }
-        if (price && caseIndex && *caseIndex >= 0 && static_cast<size_t>(*caseIndex) < c.keyPrices.size())
-            c.keyPrices[static_cast<size_t>(*caseIndex)] = *price;
-    }, /*includeInactive=*/true);
+    e.forEachObject(
+        [&](Object& obj) {
+            const Button* b = obj.getComponent<Button>();
+            if (!b) return;
+            std::optional<float> price;
+            std::optional<int32_t> caseIndex;
+            for (const ClickBinding& click : b->onClick) {
+                if (!click.op) continue;
+                if (click.op->name == "SetPrice" && std::holds_alternative<float>(click.arg))
+                    price = std::get<float>(click.arg);
+                if (click.op->name == "BuyKeyButton" && std::holds_alternative<int32_t>(click.arg))
+                    caseIndex = std::get<int32_t>(click.arg);
+            }
+            if (price && caseIndex && *caseIndex >= 0 && static_cast<size_t>(*caseIndex) < c.keyPrices.size())
+                c.keyPrices[static_cast<size_t>(*caseIndex)] = *price;
+        },
+        /*includeInactive=*/true);
     // Without its price, a key would look free and the money rule could not see a wrong charge.
     for (size_t i = 0; i < c.keyPrices.size(); ++i)
-        if (c.keyPrices[i] <= 0) throw std::runtime_error("the store has no priced key button for case " + std::to_string(i));
+        if (c.keyPrices[i] <= 0)
+            throw std::runtime_error("the store has no priced key button for case " + std::to_string(i));
     return c;
 }
 
 bool CatalogueFacts::contains(int64_t caseIndex, int64_t level, int64_t weapon) const {
     return caseIndex >= 0 && caseIndex < static_cast<int64_t>(levels.size()) && level >= 0 && level < 5 &&
-           weapon >= 0 && weapon < static_cast<int64_t>(levels[static_cast<size_t>(caseIndex)][static_cast<size_t>(level)]);
+           weapon >= 0 &&
+           weapon < static_cast<int64_t>(levels[static_cast<size_t>(caseIndex)][static_cast<size_t>(level)]);
 }
 
 SettingsFile::SettingsFile(std::filesystem::path file) : file(std::move(file)) {}
@@ -174,7 +180,9 @@ bool numbered(const std::string& key, const std::string& prefix, int64_t& n) {
 
 std::vector<std::string> ledgerProblems(const StoredSettings& s, const CatalogueFacts& catalogue) {
     std::vector<std::string> problems;
-    auto show = [](const std::string& key, const StoredValue& v) { return "\"" + key + "\" = " + v.text + " (" + v.kind + ")"; };
+    auto show = [](const std::string& key, const StoredValue& v) {
+        return "\"" + key + "\" = " + v.text + " (" + v.kind + ")";
+    };
     auto intOf = [&](const std::string& key, int64_t& out) {
         auto it = s.find(key);
         out = 0;
@@ -218,7 +226,8 @@ std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue
 
     if (auto it = s.find("Balance"); it != s.end()) {
         if (it->second.kind != "float") problems.push_back(show("Balance", it->second) + " is not a float");
-        else if (!std::isfinite(std::stod(it->second.text))) problems.push_back(show("Balance", it->second) + " is not finite");
+        else if (!std::isfinite(std::stod(it->second.text)))
+            problems.push_back(show("Balance", it->second) + " is not finite");
     }
 
     int64_t opened0 = 0, opened4 = 0, drops = 0;
@@ -231,7 +240,8 @@ std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue
     return problems;
 }
 
-std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& journal, const CatalogueFacts& catalogue) {
+std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& journal,
+                                       const CatalogueFacts& catalogue) {
     std::vector<std::string> problems;
     auto stored = [&](const std::string& key) -> const StoredValue* {
         auto it = s.find(key);
@@ -248,9 +258,12 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
     for (size_t i = 0; i < journal.size(); ++i) {
         const JournalRow& r = journal[i];
         const std::string row = "journal row " + std::to_string(i + 1) + " (" + r.item + ", " +
-                                std::string(journalFateNames[static_cast<size_t>(r.fate)]) + ", entry " + std::to_string(r.entry) + ")";
-        if (r.caseIndex >= 0 && static_cast<size_t>(r.caseIndex) < spent.size()) ++spent[static_cast<size_t>(r.caseIndex)];
-        else problems.push_back(row + " names no case of the catalogue");
+                                std::string(journalFateNames[static_cast<size_t>(r.fate)]) + ", entry " +
+                                std::to_string(r.entry) + ")";
+        if (r.caseIndex >= 0 && static_cast<size_t>(r.caseIndex) < spent.size())
+            ++spent[static_cast<size_t>(r.caseIndex)];
+        else
+            problems.push_back(row + " names no case of the catalogue");
         if (r.fate == JournalFate::Sold) sales += r.price;
         magnitude += std::abs(r.price);
         if (r.fate == JournalFate::Left) {
@@ -261,8 +274,8 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
         const StoredValue* entry = stored(numberedKey("InvId", r.entry));
         const std::string want = r.fate == JournalFate::Sold ? std::string(soldMarker) : r.item;
         if (!entry || entry->text != want)
-            problems.push_back(row + ": the entry holds " + (entry ? "\"" + entry->text + "\"" : std::string("nothing")) +
-                               ", not \"" + want + "\"");
+            problems.push_back(row + ": the entry holds " +
+                               (entry ? "\"" + entry->text + "\"" : std::string("nothing")) + ", not \"" + want + "\"");
     }
     for (const auto& [key, v] : s) {
         int64_t n = 0;
@@ -271,8 +284,8 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
     }
 
     if (const double openings = number("achievement0", 0); openings != static_cast<double>(journal.size()))
-        problems.push_back("\"achievement0\" counts " + std::to_string(static_cast<int64_t>(openings)) + " openings, the journal has " +
-                           std::to_string(journal.size()) + " rows");
+        problems.push_back("\"achievement0\" counts " + std::to_string(static_cast<int64_t>(openings)) +
+                           " openings, the journal has " + std::to_string(journal.size()) + " rows");
 
     double prices = 0;
     int64_t operations = static_cast<int64_t>(journal.size());
@@ -283,7 +296,8 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
         if (bought < 0)
             problems.push_back("case " + std::to_string(c) + ": " + std::to_string(spent[c]) + " rows, but " +
                                std::to_string(-bought) + " more of its keys are gone: a key was spent without its row");
-        else prices += static_cast<double>(bought) * catalogue.keyPrices[c], operations += bought;
+        else
+            prices += static_cast<double>(bought) * catalogue.keyPrices[c], operations += bought;
     }
 
     // Every amount went through a float sum, each rounding by at most half a unit of the
@@ -296,10 +310,12 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
     const double tolerance = 0.005 + static_cast<double>(operations + videos + 1) * magnitude * std::ldexp(1.0, -24);
     if (videos < 0 || std::abs(rewards - videos * reward) > tolerance) {
         char line[256];
-        std::snprintf(line, sizeof line,
-                      "the balance %.2f is not the first %.2f plus the sales %.2f minus the keys bought %.2f plus a whole "
-                      "number of %.0f rewards (%.4f off)",
-                      balance, double(catalogue.startBalance), sales, prices, reward, std::abs(rewards - std::max(videos, 0.0) * reward));
+        std::snprintf(
+            line, sizeof line,
+            "the balance %.2f is not the first %.2f plus the sales %.2f minus the keys bought %.2f plus a whole "
+            "number of %.0f rewards (%.4f off)",
+            balance, double(catalogue.startBalance), sales, prices, reward,
+            std::abs(rewards - std::max(videos, 0.0) * reward));
         problems.push_back(line);
     }
     return problems;

@@ -81,6 +81,7 @@ std::vector<std::string> ledgerProblems(const StoredSettings& s, const Catalogue
 //    keys bought at the store's prices, plus a whole number of video rewards, to the float
 //    rounding of the sums.
 // Played near the int32 limit, counters saturate and these sums no longer hold.
-std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& journal, const CatalogueFacts& catalogue);
+std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& journal,
+                                       const CatalogueFacts& catalogue);
 
 } // namespace cr

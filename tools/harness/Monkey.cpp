@@ -39,8 +39,8 @@ std::vector<std::string> Monkey::check(const std::string& when) {
 
 std::vector<std::string> Monkey::report(const std::string& what, std::vector<std::string> problems) {
     problems.insert(problems.begin(), "seed " + std::to_string(o.seed) + ", " + what + ", after event " +
-                                          std::to_string(done) + " (start " + std::to_string(sessions) +
-                                          ", frame " + std::to_string(frameOfSession()) + "):");
+                                          std::to_string(done) + " (start " + std::to_string(sessions) + ", frame " +
+                                          std::to_string(frameOfSession()) + "):");
     problems.push_back("the last events:");
     for (const auto& e : recent) problems.push_back("  " + e);
     return problems;
@@ -62,8 +62,7 @@ void Monkey::start() {
     // Each start draws from its own sequence, the same on every run of the seed.
     game = std::make_unique<GameSession>(o.dataDir, o.adMode, o.seed * 1000003 + static_cast<uint64_t>(sessions));
     if (!file) file = std::make_unique<SettingsFile>(GameSession::settingsFile(o.dataDir));
-    if (catalogue.levels.empty())
-        catalogue = CatalogueFacts::of(game->engine());
+    if (catalogue.levels.empty()) catalogue = CatalogueFacts::of(game->engine());
     if (o.nearLimits) raiseCountersToLimit();
     note("start " + std::to_string(sessions));
 }
@@ -131,8 +130,9 @@ void Monkey::randomEvent() {
         game->scenario().clickAt(p);
         note("tap " + std::to_string(p.x) + "," + std::to_string(p.y));
     } else if (roll < 63) {
-        Vec2 from = !buttons.empty() && below(2) ? buttons[static_cast<size_t>(below(static_cast<int>(buttons.size())))]->worldRect().center()
-                                                 : somewhere();
+        Vec2 from = !buttons.empty() && below(2)
+                        ? buttons[static_cast<size_t>(below(static_cast<int>(buttons.size())))]->worldRect().center()
+                        : somewhere();
         drag(from, somewhere(), 1 + below(20));
     } else if (roll < 66) {
         e.input().wheel = static_cast<float>(below(7) - 3);
@@ -171,10 +171,12 @@ void Monkey::tradeEvent() {
     } else if (roll < 65) {
         std::vector<std::string> owned;
         for (int32_t n = 0, count = s.getInt("inv_count"); n < count && n < 100000; ++n)
-            if (std::string id = s.getString(numberedKey("InvId", n)); !id.empty() && id != soldMarker) owned.push_back(id);
+            if (std::string id = s.getString(numberedKey("InvId", n)); !id.empty() && id != soldMarker)
+                owned.push_back(id);
         cmd("press Navigation.InventoryPanel");
-        if (!owned.empty() &&
-            cmd("click @Inventory.inventorySlots/**/" + owned[static_cast<size_t>(below(static_cast<int>(owned.size())))]).empty())
+        if (!owned.empty() && cmd("click @Inventory.inventorySlots/**/" +
+                                  owned[static_cast<size_t>(below(static_cast<int>(owned.size())))])
+                                  .empty())
             cmd("press CasesSort.SellThisItem");
     } else if (roll < 85) {
         cmd("press Navigation.StorePanel");
@@ -198,7 +200,8 @@ void Monkey::tradeEvent() {
 
 void Monkey::event() {
     if (o.trade) tradeEvent();
-    else randomEvent();
+    else
+        randomEvent();
     game->host().clear();
     if (game->engine().quitRequested()) {
         note("the game quit");

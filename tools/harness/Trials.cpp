@@ -16,11 +16,11 @@
 #include <sstream>
 #include <thread>
 
+#include "game/CasesSort.h"
 #include "harness/CommitWatch.h"
 #include "harness/GameSession.h"
 #include "harness/Ledger.h"
 #include "harness/Monkey.h"
-#include "game/CasesSort.h"
 #include "platform/core/Log.h"
 #include "platform/storage/SettingsStore.h"
 
@@ -93,15 +93,16 @@ std::string tornFrame(const Reference& r, const Commit& torn) {
     auto before = linesByKey(first > 0 ? r.commits[first - 1].state : ""), after = linesByKey(r.commits[last].state),
          held = linesByKey(torn.state);
     std::string out = "a frame (start " + std::to_string(torn.session) + ", frame " + std::to_string(torn.frame) +
-                      ") committed " + std::to_string(last - first + 1) + " times; the file holds its writes up to number " +
-                      std::to_string(at - first + 1) + ":";
+                      ") committed " + std::to_string(last - first + 1) +
+                      " times; the file holds its writes up to number " + std::to_string(at - first + 1) + ":";
     std::set<std::string> keys;
     for (auto* m : {&before, &after})
         for (auto& [k, v] : *m) keys.insert(k);
     for (const auto& k : keys) {
         auto value = [&](auto& m) { return m.count(k) ? m.at(k).substr(k.size() + 1) : std::string("(absent)"); };
         if (value(before) == value(after)) continue;
-        out += "\n      " + k + ": before " + value(before) + ", after " + value(after) + ", in the file " + value(held);
+        out +=
+            "\n      " + k + ": before " + value(before) + ", after " + value(after) + ", in the file " + value(held);
     }
     return out;
 }
@@ -132,14 +133,16 @@ std::vector<std::string> childArgs(const TrialOptions& o, uint64_t seed, const f
 }
 
 Reference record(const TrialOptions& o, uint64_t seed) {
-    fs::path dir = o.work / ("reference-" + std::to_string(seed)), file = o.work / ("reference-" + std::to_string(seed) + ".states");
+    fs::path dir = o.work / ("reference-" + std::to_string(seed)),
+             file = o.work / ("reference-" + std::to_string(seed) + ".states");
     fs::remove_all(dir);
     auto args = childArgs(o, seed, dir);
     args.insert(args.end(), {"--record", file.string()});
     auto began = std::chrono::steady_clock::now();
     int status = 0;
     std::string how = waitFor(spawnSelf(args), status);
-    if (how != "exit 0") throw std::runtime_error("the reference run of seed " + std::to_string(seed) + " ended with " + how);
+    if (how != "exit 0")
+        throw std::runtime_error("the reference run of seed " + std::to_string(seed) + " ended with " + how);
     Reference r = readReference(file);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (!o.keep) {
@@ -151,7 +154,8 @@ Reference record(const TrialOptions& o, uint64_t seed) {
 
 // Everything the folder a killed run left must satisfy. `expected` is the state the file must
 // hold after a placed kill (the commit before it), when known.
-std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const std::string* expected, const CatalogueFacts& catalogue) {
+std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const std::string* expected,
+                                 const CatalogueFacts& catalogue) {
     std::vector<std::string> problems;
     std::string state;
     {
@@ -182,7 +186,8 @@ std::vector<std::string> inspect(const fs::path& dir, const Reference& r, const 
     SettingsFile after(GameSession::settingsFile(dir));
     const StoredSettings restarted = after.read();
     for (auto& p : ledgerProblems(restarted, catalogue)) problems.push_back("after the restart: " + p);
-    for (auto& p : booksProblems(restarted, after.readJournal(), catalogue)) problems.push_back("after the restart: " + p);
+    for (auto& p : booksProblems(restarted, after.readJournal(), catalogue))
+        problems.push_back("after the restart: " + p);
     return problems;
 }
 
@@ -232,12 +237,18 @@ int runChild(int argc, char** argv) {
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string a = argv[i], v = argv[i + 1];
         if (a == "--seed") m.seed = std::stoull(v);
-        else if (a == "--events") m.events = std::stol(v);
-        else if (a == "--data-dir") m.dataDir = v;
-        else if (a == "--record") recordFile = v;
-        else if (a == "--kill-after-commit") killAt = std::stol(v);
-        else if (a == "--kill-after-write") killAtWrite = std::stol(v);
-        else throw std::runtime_error("child: unknown option " + a);
+        else if (a == "--events")
+            m.events = std::stol(v);
+        else if (a == "--data-dir")
+            m.dataDir = v;
+        else if (a == "--record")
+            recordFile = v;
+        else if (a == "--kill-after-commit")
+            killAt = std::stol(v);
+        else if (a == "--kill-after-write")
+            killAtWrite = std::stol(v);
+        else
+            throw std::runtime_error("child: unknown option " + a);
     }
     Monkey monkey(m);
     std::ofstream out;
@@ -262,8 +273,14 @@ int runMonkeyJobs(const MonkeyOptions& o, int jobs) {
     std::vector<pid_t> children;
     const long share = (o.events + jobs - 1) / jobs;
     for (int j = 0; j < jobs; ++j) {
-        std::vector<std::string> args = {"monkey", "--seed", std::to_string(o.seed + static_cast<uint64_t>(j)), "--events",
-                                         std::to_string(share), "--ad-mode", std::to_string(o.adMode), "--data-dir",
+        std::vector<std::string> args = {"monkey",
+                                         "--seed",
+                                         std::to_string(o.seed + static_cast<uint64_t>(j)),
+                                         "--events",
+                                         std::to_string(share),
+                                         "--ad-mode",
+                                         std::to_string(o.adMode),
+                                         "--data-dir",
                                          (o.dataDir / std::to_string(j)).string()};
         if (o.trade) args.push_back("--trade");
         if (o.nearLimits) args.push_back("--near-limits");
@@ -275,8 +292,11 @@ int runMonkeyJobs(const MonkeyOptions& o, int jobs) {
         if (waitFor(pid, status) != "exit 0") ++failed;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    if (failed) std::printf("monkey: %d jobs of %ld events, %.1f s, %d of them failed a check\n", jobs, share, seconds, failed);
-    else std::printf("monkey: %d jobs of %ld events, %ld events in all, %.1f s, every check held\n", jobs, share, share * jobs, seconds);
+    if (failed)
+        std::printf("monkey: %d jobs of %ld events, %.1f s, %d of them failed a check\n", jobs, share, seconds, failed);
+    else
+        std::printf("monkey: %d jobs of %ld events, %ld events in all, %.1f s, every check held\n", jobs, share,
+                    share * jobs, seconds);
     return failed ? 1 : 0;
 }
 
@@ -299,7 +319,8 @@ int runCrashTrials(const TrialOptions& o) {
             kill(pid, SIGKILL);
             int status = 0;
             std::string how = waitFor(pid, status);
-            std::string label = "seed " + std::to_string(seed) + ", kill after " + std::to_string(delay) + " s (" + how + ")";
+            std::string label =
+                "seed " + std::to_string(seed) + ", kill after " + std::to_string(delay) + " s (" + how + ")";
             if (how == "signal 9") ++tally.killed;
             else if (how != "exit 0") {
                 tally.add(label, {"the child failed before the kill"}, dir, o.keep);
@@ -317,7 +338,8 @@ int runInjectedKills(const TrialOptions& o) {
     Tally tally;
     // One child killed after each row write of each commit, and one after the commit itself:
     // a write's kill must leave the state of the commit before, a commit's its own state.
-    auto trial = [&](uint64_t seed, const Reference& r, const std::string& option, long at, const std::string& expected) {
+    auto trial = [&](uint64_t seed, const Reference& r, const std::string& option, long at,
+                     const std::string& expected) {
         fs::path dir = o.work / ("inject-" + std::to_string(seed) + "-" + option + "-" + std::to_string(at));
         fs::remove_all(dir);
         auto args = childArgs(o, seed, dir);

@@ -9,10 +9,10 @@ namespace cr {
 
 struct TrialOptions {
     uint64_t seed = 1;
-    long events = 60;   // trading steps of each child run
-    int trials = 20;    // kills wanted
+    long events = 60; // trading steps of each child run
+    int trials = 20;  // kills wanted
     std::filesystem::path work;
-    bool keep = false;  // keep the data folders of trials that held
+    bool keep = false; // keep the data folders of trials that held
 };
 
 // kill -9 at a random moment of each run.

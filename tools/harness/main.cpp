@@ -12,17 +12,18 @@
 
 namespace {
 
-const char* usage =
-    "usage: caseroll_harness monkey [--seed N] [--events N] [--data-dir DIR] [--trade] [--near-limits] [--ad-mode N] [--jobs N]\n"
-    "       caseroll_harness crash  [--seed N] [--trials N] [--events N] [--work DIR] [--keep]\n"
-    "       caseroll_harness inject [--seed N] [--trials N] [--events N] [--work DIR] [--keep]\n"
-    "       caseroll_harness fuzz TARGET [--seed N] [--runs N] [--seconds S] [--out DIR]\n"
-    "       caseroll_harness fuzz --list\n";
+const char* usage = "usage: caseroll_harness monkey [--seed N] [--events N] [--data-dir DIR] [--trade] [--near-limits] "
+                    "[--ad-mode N] [--jobs N]\n"
+                    "       caseroll_harness crash  [--seed N] [--trials N] [--events N] [--work DIR] [--keep]\n"
+                    "       caseroll_harness inject [--seed N] [--trials N] [--events N] [--work DIR] [--keep]\n"
+                    "       caseroll_harness fuzz TARGET [--seed N] [--runs N] [--seconds S] [--out DIR]\n"
+                    "       caseroll_harness fuzz --list\n";
 
 long number(const std::string& option, const char* text) {
     char* end = nullptr;
     long long n = std::strtoll(text, &end, 10);
-    if (!*text || *end || n < 0 || n > 1'000'000'000'000LL) throw std::invalid_argument(option + " expects a whole number, got " + text);
+    if (!*text || *end || n < 0 || n > 1'000'000'000'000LL)
+        throw std::invalid_argument(option + " expects a whole number, got " + text);
     return static_cast<long>(n);
 }
 
@@ -35,13 +36,20 @@ int monkey(int argc, char** argv) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
         if (a == "--trade") o.trade = true;
-        else if (a == "--near-limits") o.nearLimits = true;
-        else if (a == "--seed" && hasValue) o.seed = static_cast<uint64_t>(number(a, argv[++i]));
-        else if (a == "--events" && hasValue) o.events = number(a, argv[++i]);
-        else if (a == "--ad-mode" && hasValue) o.adMode = static_cast<int>(number(a, argv[++i]));
-        else if (a == "--data-dir" && hasValue) o.dataDir = argv[++i];
-        else if (a == "--jobs" && hasValue) jobs = static_cast<int>(std::clamp(number(a, argv[++i]), 1L, 256L));
-        else throw std::invalid_argument("unknown option " + a);
+        else if (a == "--near-limits")
+            o.nearLimits = true;
+        else if (a == "--seed" && hasValue)
+            o.seed = static_cast<uint64_t>(number(a, argv[++i]));
+        else if (a == "--events" && hasValue)
+            o.events = number(a, argv[++i]);
+        else if (a == "--ad-mode" && hasValue)
+            o.adMode = static_cast<int>(number(a, argv[++i]));
+        else if (a == "--data-dir" && hasValue)
+            o.dataDir = argv[++i];
+        else if (a == "--jobs" && hasValue)
+            jobs = static_cast<int>(std::clamp(number(a, argv[++i]), 1L, 256L));
+        else
+            throw std::invalid_argument("unknown option " + a);
     }
     if (jobs > 1) return cr::runMonkeyJobs(o, jobs);
     std::filesystem::remove_all(o.dataDir); // every run starts on a fresh folder
@@ -63,11 +71,16 @@ int trials(int argc, char** argv, bool injected) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
         if (a == "--keep") o.keep = true;
-        else if (a == "--seed" && hasValue) o.seed = static_cast<uint64_t>(number(a, argv[++i]));
-        else if (a == "--trials" && hasValue) o.trials = static_cast<int>(number(a, argv[++i]));
-        else if (a == "--events" && hasValue) o.events = number(a, argv[++i]);
-        else if (a == "--work" && hasValue) o.work = argv[++i];
-        else throw std::invalid_argument("unknown option " + a);
+        else if (a == "--seed" && hasValue)
+            o.seed = static_cast<uint64_t>(number(a, argv[++i]));
+        else if (a == "--trials" && hasValue)
+            o.trials = static_cast<int>(number(a, argv[++i]));
+        else if (a == "--events" && hasValue)
+            o.events = number(a, argv[++i]);
+        else if (a == "--work" && hasValue)
+            o.work = argv[++i];
+        else
+            throw std::invalid_argument("unknown option " + a);
     }
     return injected ? cr::runInjectedKills(o) : cr::runCrashTrials(o);
 }
@@ -85,10 +98,14 @@ int fuzz(int argc, char** argv) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
         if (a == "--seed" && hasValue) o.seed = static_cast<uint64_t>(number(a, argv[++i]));
-        else if (a == "--runs" && hasValue) o.runs = number(a, argv[++i]);
-        else if (a == "--seconds" && hasValue) o.seconds = static_cast<double>(number(a, argv[++i]));
-        else if (a == "--out" && hasValue) o.out = argv[++i];
-        else throw std::invalid_argument("unknown option " + a);
+        else if (a == "--runs" && hasValue)
+            o.runs = number(a, argv[++i]);
+        else if (a == "--seconds" && hasValue)
+            o.seconds = static_cast<double>(number(a, argv[++i]));
+        else if (a == "--out" && hasValue)
+            o.out = argv[++i];
+        else
+            throw std::invalid_argument("unknown option " + a);
     }
     return cr::runFuzz(o);
 }

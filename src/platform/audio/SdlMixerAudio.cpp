@@ -70,7 +70,8 @@ void quietAlsa(bool verbose) {
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     alsaShown = verbose;
     void* alsa = SDL_LoadObject("libasound.so.2"); // kept: SDL uses this copy
-    auto setHandler = alsa ? reinterpret_cast<int (*)(Handler)>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")) : nullptr;
+    auto setHandler =
+        alsa ? reinterpret_cast<int (*)(Handler)>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")) : nullptr;
     if (setHandler) setHandler(alsaMessage);
 }
 

@@ -36,7 +36,8 @@ std::string Clock::now() const {
     std::tm local{};
     localtime_r(&seconds, &local);
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%s %02d:%02d:%02d", today().text().c_str(), local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(buf, sizeof buf, "%s %02d:%02d:%02d", today().text().c_str(), local.tm_hour, local.tm_min,
+                  local.tm_sec);
     return buf;
 }
 

@@ -345,7 +345,7 @@ void Engine::deliverMessages() {
         }
         if (!delivered)
             logBook.warn("message " + m.method + " for \"" + m.object + "\" has no receiver" +
-                    (target ? "" : ": no active object of that name"));
+                         (target ? "" : ": no active object of that name"));
     }
     fetches->deliver();
 }
@@ -383,8 +383,7 @@ void Engine::replaceRoots(std::vector<std::unique_ptr<Object>> loaded) {
     commitSettings();
     std::vector<std::unique_ptr<Object>> keep;
     for (auto& r : rootObjects) {
-        if (r->survives && !r->dying)
-            keep.push_back(std::move(r));
+        if (r->survives && !r->dying) keep.push_back(std::move(r));
         else
             destroyNow(*r);
     }

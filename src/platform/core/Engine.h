@@ -1,8 +1,8 @@
 #pragma once
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <atomic>
 #include <mutex>
 #include <span>
 #include <stdexcept>
@@ -38,10 +38,10 @@ struct OperationFailed : std::runtime_error {
 };
 
 struct Time {
-    float deltaTime = 0;          // scaled seconds since the previous frame
-    float unscaledDeltaTime = 0;  // real seconds since the previous frame
+    float deltaTime = 0;         // scaled seconds since the previous frame
+    float unscaledDeltaTime = 0; // real seconds since the previous frame
     float timeScale = 1;
-    double time = 0;              // scaled seconds since start
+    double time = 0; // scaled seconds since start
     double unscaledTime = 0;
     long frameCount = 0;
 
@@ -53,7 +53,7 @@ struct Time {
 
 struct Camera {
     float x = 540, y = 960, z = -10; // centre of the reference canvas
-    float orthographicSize = 960;     // half the visible height in world units
+    float orthographicSize = 960;    // half the visible height in world units
 };
 
 namespace detail {
@@ -264,8 +264,7 @@ T& Engine::shared() {
     size_t slot = detail::sharedSlot<T>();
     if (slot >= sharedState.size()) sharedState.resize(slot + 1);
     if (!sharedState[slot]) {
-        if constexpr (std::is_constructible_v<T, Engine&>)
-            sharedState[slot] = std::make_shared<T>(*this);
+        if constexpr (std::is_constructible_v<T, Engine&>) sharedState[slot] = std::make_shared<T>(*this);
         else
             sharedState[slot] = std::make_shared<T>();
     }

@@ -69,13 +69,15 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { reset(target); }
-    Ref& operator=(T* target) { reset(target); return *this; }
+    Ref& operator=(T* target) {
+        reset(target);
+        return *this;
+    }
 
     T* get() const {
         void* p = HandleTable::lookup(id);
         if (!p) return nullptr;
-        if constexpr (std::is_base_of_v<Component, T>)
-            return static_cast<T*>(static_cast<Component*>(p));
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(p));
         else
             return static_cast<T*>(p);
     }
@@ -86,9 +88,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
 private:
-    void reset(T* target) {
-        id = target ? static_cast<const Tracked*>(target)->handleId() : HandleTable::Id{};
-    }
+    void reset(T* target) { id = target ? static_cast<const Tracked*>(target)->handleId() : HandleTable::Id{}; }
     HandleTable::Id id;
 };
 

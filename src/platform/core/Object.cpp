@@ -49,8 +49,7 @@ void Object::propagateActive(bool wasActive) {
     Engine* e = engineOrNull();
     if (!e) return;
     e->markTreeChanged();
-    if (now)
-        e->activateSubtree(*this);
+    if (now) e->activateSubtree(*this);
     else
         e->deactivateSubtree(*this);
 }
@@ -108,7 +107,8 @@ using Placement = Object::Placement;
 template <int A>
 float along(Vec2 v) {
     if constexpr (A == 0) return v.x;
-    else return v.y;
+    else
+        return v.y;
 }
 
 // One axis of a placement: size, pivot and scale along x (0) or y (1).
@@ -121,8 +121,8 @@ Axis stepAxis(const RectTransform& r, const Placement& parent, Vec2 parentPivot)
     float psize = along<A>(parent.size), amin = along<A>(r.anchorMin), amax = along<A>(r.anchorMax);
     float anchor = (amin + (amax - amin) * along<A>(r.pivot) - along<A>(parentPivot)) * psize;
     float pscale = along<A>(parent.scale);
-    return {(amax - amin) * psize + along<A>(r.sizeDelta), along<A>(parent.pivot) + pscale * (anchor + along<A>(r.position)),
-            pscale * along<A>(r.scale)};
+    return {(amax - amin) * psize + along<A>(r.sizeDelta),
+            along<A>(parent.pivot) + pscale * (anchor + along<A>(r.position)), pscale * along<A>(r.scale)};
 }
 
 Placement step(const RectTransform& r, const Placement& parent, Vec2 parentPivot) {
@@ -195,9 +195,7 @@ RectF Object::rectOf(const Placement& at) const {
     return {at.pivot.x - rect.pivot.x * s.x, at.pivot.y - rect.pivot.y * s.y, s.x, s.y};
 }
 
-Vec2 Object::parentSize() const {
-    return parentObject ? place(*parentObject).size : Engine::referenceCanvas;
-}
+Vec2 Object::parentSize() const { return parentObject ? place(*parentObject).size : Engine::referenceCanvas; }
 
 Vec2 Object::size() const { return place(*this).size; }
 
@@ -212,7 +210,8 @@ Vec2 Object::worldPosition() const { return place(*this).pivot; }
 
 void Object::setWorldPosition(Vec2 p) {
     if (parentObject) placeUnder(p, place(*parentObject));
-    else rect.position = p - anchorReference(rect, Engine::referenceCanvas, {0, 0});
+    else
+        rect.position = p - anchorReference(rect, Engine::referenceCanvas, {0, 0});
 }
 
 void Object::keepWorld(Vec2 worldPivot, Vec2 worldScale, const Placement& parentAt) {

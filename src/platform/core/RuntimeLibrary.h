@@ -48,7 +48,8 @@ const Table& loadedOnce(const char* what, const char* file, Find find) {
         l.problem = lib.reason();
         return l;
     }();
-    if (!loaded.problem.empty()) throw std::runtime_error(std::string(what) + " could not be loaded: " + loaded.problem);
+    if (!loaded.problem.empty())
+        throw std::runtime_error(std::string(what) + " could not be loaded: " + loaded.problem);
     return loaded.table;
 }
 

@@ -32,8 +32,7 @@ std::string describeCall(const std::string& method, const std::vector<HostArg>& 
     std::string out = method + "(";
     for (size_t i = 0; i < args.size(); ++i) {
         if (i) out += ", ";
-        if (auto* n = std::get_if<int32_t>(&args[i]))
-            out += std::to_string(*n);
+        if (auto* n = std::get_if<int32_t>(&args[i])) out += std::to_string(*n);
         else
             out += "\"" + std::get<std::string>(args[i]) + "\"";
     }

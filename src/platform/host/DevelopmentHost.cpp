@@ -178,8 +178,8 @@ std::string DevelopmentLayer::tr(const std::string& text, const std::string& arg
     return out;
 }
 
-Button* DevelopmentLayer::button(Object* parent, const char* name, const std::string& text, Color c,
-                                 const Place& at, std::function<void()> onClick) {
+Button* DevelopmentLayer::button(Object* parent, const char* name, const std::string& text, Color c, const Place& at,
+                                 std::function<void()> onClick) {
     Object* o = add(parent, name, at);
     paint(o, c, 24, true);
     auto* b = o->addComponent<Button>();
@@ -360,8 +360,8 @@ void DevelopmentLayer::showMoreGames() {
             Object* icon = add(row, "Icon", {{0, 0.5f}, {0, 0.5f}, {116, 116}, {30, 0}, {0, 0.5f}});
             paint(icon, g.colour, 26, false);
             label(icon, "Letter", std::string(1, g.name[0]), 64, white, fullScreen, true);
-            label(row, "Name", g.name, 44, white, {{0, 0.5f}, {1, 1}, {-420, -8}, {176, 0}, {0, 0.5f}}, true)->alignment =
-                TextAnchor::Left;
+            label(row, "Name", g.name, 44, white, {{0, 0.5f}, {1, 1}, {-420, -8}, {176, 0}, {0, 0.5f}}, true)
+                ->alignment = TextAnchor::Left;
             label(row, "Kind", g.kind, 32, muted, {{0, 0}, {1, 0.5f}, {-420, -8}, {176, 0}, {0, 0.5f}})->alignment =
                 TextAnchor::Left;
             Object* get = add(row, "Get", {{1, 0.5f}, {1, 0.5f}, {170, 76}, {-30, 0}, {1, 0.5f}});
@@ -380,7 +380,7 @@ void DevelopmentLayer::showPrivacyPolicy() {
     if (games) games->setActive(false);
     showPage(tr("Privacy policy"),
              tr("Your progress stays on this device. The Steam ID you enter goes to the Steam Web API to show "
-                 "your profile; nothing else about you leaves the device. Adverts come from the channel host."));
+                "your profile; nothing else about you leaves the device. Adverts come from the channel host."));
 }
 
 void DevelopmentLayer::showNotice(int32_t age, const std::string& content) {
@@ -410,8 +410,7 @@ void DevelopmentLayer::update() {
         float left = DevelopmentHost::videoSeconds - videoElapsed;
         countdown->text = tr("Reward in {0} s", std::to_string(static_cast<int>(std::ceil(std::max(left, 0.f)))));
         progress->fillAmount = std::min(videoElapsed / DevelopmentHost::videoSeconds, 1.f);
-        if (closeAt && videoElapsed >= *closeAt)
-            endVideo("onVideoClose");
+        if (closeAt && videoElapsed >= *closeAt) endVideo("onVideoClose");
         else if (left <= 0)
             endVideo("onVideoComplete");
     }
@@ -512,18 +511,26 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
         {"showVideo", "", false, [](DevelopmentHost& h, DevelopmentLayer& l, Args) { l.playVideo(h.config.video); }},
         // This host draws no native adverts of its own.
         {"showNative", "iii", false,
-         [](DevelopmentHost& h, DevelopmentLayer&, Args a) { h.engine().log().line("development host: " + describeCall("showNative", a)); }},
+         [](DevelopmentHost& h, DevelopmentLayer&, Args a) {
+             h.engine().log().line("development host: " + describeCall("showNative", a));
+         }},
         {"hideNative", "", false,
-         [](DevelopmentHost& h, DevelopmentLayer&, Args a) { h.engine().log().line("development host: " + describeCall("hideNative", a)); }},
+         [](DevelopmentHost& h, DevelopmentLayer&, Args a) {
+             h.engine().log().line("development host: " + describeCall("hideNative", a));
+         }},
         {"showNativeImage_self", "", false,
          [](DevelopmentHost& h, DevelopmentLayer& l, Args) { l.afterNetworkWait([&h] { h.describeNativeAdvert(); }); }},
-        {"nativeImageBtnClicked_self", "", false, [](DevelopmentHost& h, DevelopmentLayer&, Args) { h.openNativeAdvert(); }},
+        {"nativeImageBtnClicked_self", "", false,
+         [](DevelopmentHost& h, DevelopmentLayer&, Args) { h.openNativeAdvert(); }},
         {"onEvent", "s", false,
-         [](DevelopmentHost& h, DevelopmentLayer&, Args a) { h.engine().log().line("development host: event " + textAt(a, 0)); }},
+         [](DevelopmentHost& h, DevelopmentLayer&, Args a) {
+             h.engine().log().line("development host: event " + textAt(a, 0));
+         }},
         {"yszc", "", false, [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showPrivacyPolicy(); }},
         {"more", "", false, [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showMoreGames(); }},
         {"enterNaltoGameCenter", "", false, [](DevelopmentHost&, DevelopmentLayer& l, Args) { l.showGameCentre(); }},
-        {"slts", "is", false, [](DevelopmentHost&, DevelopmentLayer& l, Args a) { l.showNotice(numberAt(a, 0), textAt(a, 1)); }},
+        {"slts", "is", false,
+         [](DevelopmentHost&, DevelopmentLayer& l, Args a) { l.showNotice(numberAt(a, 0), textAt(a, 1)); }},
         {"exitGame", "", false, [](DevelopmentHost& h, DevelopmentLayer&, Args) { h.engine().quit(); }},
         {"androidToast", "s", false, [](DevelopmentHost&, DevelopmentLayer& l, Args a) { l.toast(textAt(a, 0)); }},
     };
@@ -531,7 +538,8 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
     if (className != config.hostClass)
         throw HostCallFailed("the development host has no class " + className + " (it takes calls on " +
                              config.hostClass + ")");
-    const Method* m = std::find_if(std::begin(methods), std::end(methods), [&](const Method& x) { return x.name == method; });
+    const Method* m =
+        std::find_if(std::begin(methods), std::end(methods), [&](const Method& x) { return x.name == method; });
     if (m == std::end(methods))
         throw HostCallFailed("the development host class " + className + " has no method " + method);
     if (!fits(m->kinds, args))
@@ -540,7 +548,8 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
     DevelopmentLayer& l = ensureLayer();
     l.relabel(config.translate);
     if (m->advert && !config.drawAdverts)
-        engine().log().line("development host: " + describeCall(method, args) + ", not drawn (--dev-host-ads small|full)");
+        engine().log().line("development host: " + describeCall(method, args) +
+                            ", not drawn (--dev-host-ads small|full)");
     else
         m->run(*this, l, args);
 }

@@ -47,8 +47,7 @@ public:
     // Read at each call, so it may change while the game runs.
     DevelopmentHostConfig config;
 
-    void callStatic(const std::string& className, const std::string& method,
-                    const std::vector<HostArg>& args) override;
+    void callStatic(const std::string& className, const std::string& method, const std::vector<HostArg>& args) override;
     int32_t queryActivity(const std::string& method) override;
     void holdCover(bool held) override;
 

@@ -67,8 +67,7 @@ PictureServer::PictureServer(const std::filesystem::path& folder) {
 
 PictureServer::~PictureServer() {
     char stop = 1;
-    while (::write(wake[1], &stop, 1) < 0 && errno == EINTR) {
-    }
+    while (::write(wake[1], &stop, 1) < 0 && errno == EINTR) {}
     thread.join();
     for (int fd : {listener, wake[0], wake[1]}) ::close(fd);
 }
@@ -98,7 +97,8 @@ void PictureServer::serve() {
         }
         int timeout = -1;
         if (!clients.empty())
-            timeout = int(std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(soonest - Steady::now()).count() + 1));
+            timeout = int(std::max<long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(soonest - Steady::now()).count() + 1));
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
         if (fds[0].revents) break; // stopping
         size_t kept = 0;
@@ -107,7 +107,8 @@ void PictureServer::serve() {
         clients.resize(kept);
         if (fds[1].revents & POLLIN) {
             const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd >= 0) clients.push_back({fd, {}, {}, 0, false, Steady::now() + std::chrono::milliseconds(requestWaitMs)});
+            if (fd >= 0)
+                clients.push_back({fd, {}, {}, 0, false, Steady::now() + std::chrono::milliseconds(requestWaitMs)});
         }
     }
     for (const Client& c : clients) ::close(c.fd);
@@ -133,9 +134,12 @@ bool PictureServer::step(Client& c, short events) const {
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
         if (n <= 0) return close();
         c.request.append(chunk, size_t(n));
-        if (c.request.size() > requestLimit) c.answer = response("431 Request Header Fields Too Large", "text/plain", "");
-        else if (c.request.find("\r\n\r\n") != std::string::npos) c.answer = answerTo(c.request);
-        else return true;
+        if (c.request.size() > requestLimit)
+            c.answer = response("431 Request Header Fields Too Large", "text/plain", "");
+        else if (c.request.find("\r\n\r\n") != std::string::npos)
+            c.answer = answerTo(c.request);
+        else
+            return true;
         c.deadline = Steady::now() + std::chrono::milliseconds(answerWaitMs);
     }
     if (events & (POLLHUP | POLLERR)) return close();
@@ -155,7 +159,8 @@ std::string PictureServer::answerTo(const std::string& head) const {
     std::istringstream line(head.substr(0, head.find("\r\n")));
     std::string method, target, version;
     line >> method >> target >> version;
-    if (!version.starts_with("HTTP/1.") || !target.starts_with("/")) return response("400 Bad Request", "text/plain", "");
+    if (!version.starts_with("HTTP/1.") || !target.starts_with("/"))
+        return response("400 Bad Request", "text/plain", "");
     if (method != "GET") return response("405 Method Not Allowed", "text/plain", "");
     auto file = files.find(target.substr(1, target.find('?') - 1));
     if (file == files.end()) return response("404 Not Found", "text/plain", "");

@@ -14,12 +14,11 @@ public:
         std::vector<HostArg> args;
     };
 
-    int32_t adMode = 0;        // the answer to "getGGtype"
-    int32_t languageType = 0;  // the answer to "getLanguageType"
-    bool hasActivity = true;   // false: both queries fail
+    int32_t adMode = 0;       // the answer to "getGGtype"
+    int32_t languageType = 0; // the answer to "getLanguageType"
+    bool hasActivity = true;  // false: both queries fail
 
-    void callStatic(const std::string& className, const std::string& method,
-                    const std::vector<HostArg>& args) override;
+    void callStatic(const std::string& className, const std::string& method, const std::vector<HostArg>& args) override;
     int32_t queryActivity(const std::string& method) override;
     // Kept apart from the calls: it is no call to the host.
     void holdCover(bool held) override { coverHeld = held; }

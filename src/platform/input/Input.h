@@ -21,9 +21,9 @@ struct Input {
     Vec2 pointer;
     bool pointerDown = false; // pressed this frame
     bool pointerHeld = false;
-    bool pointerUp = false;   // released this frame
-    float wheel = 0;          // scroll steps this frame, positive away from the player
-    bool backDown = false;    // the back key went down this frame (repeats do not count)
+    bool pointerUp = false; // released this frame
+    float wheel = 0;        // scroll steps this frame, positive away from the player
+    bool backDown = false;  // the back key went down this frame (repeats do not count)
     // Typing and editing keys this frame, in the order they came, repeats included. A focused
     // text field takes them all, and the back key with them, which makes it leave.
     std::vector<KeyPress> keys;

@@ -137,7 +137,8 @@ void CurlHttp::start(FetchTicket ticket, const std::string& url, const FetchLimi
     {
         std::lock_guard hold(lock);
         if (broken.empty()) submitted.push_back({ticket, url, limits, picture});
-        else finished.emplace_back(ticket, FetchResult::failure(broken));
+        else
+            finished.emplace_back(ticket, FetchResult::failure(broken));
     }
     wake();
 }

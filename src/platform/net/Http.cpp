@@ -67,8 +67,7 @@ FetchTicket Http::start(Component& owner, const std::string& url, const FetchLim
     }
     FetchTicket ticket = ++lastTicket;
     pending.emplace(ticket, Pending{Ref<Component>(&owner), key, maskedUrl(url), std::move(done)});
-    if (backend)
-        backend->start(ticket, url, limits, picture);
+    if (backend) backend->start(ticket, url, limits, picture);
     else
         unsent.emplace_back(ticket, FetchResult::failure("no HTTP backend is installed"));
     return ticket;

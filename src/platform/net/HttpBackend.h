@@ -29,9 +29,9 @@ struct FetchLimits {
 };
 
 struct FetchResult {
-    long status = 0;    // the HTTP status of the last reply; 0 when none came
-    std::string body;   // the reply's body; empty when the transfer itself failed
-    std::string error;  // empty on a 2xx reply; otherwise what went wrong, e.g. "HTTP 404"
+    long status = 0;                      // the HTTP status of the last reply; 0 when none came
+    std::string body;                     // the reply's body; empty when the transfer itself failed
+    std::string error;                    // empty on a 2xx reply; otherwise what went wrong, e.g. "HTTP 404"
     std::optional<MemoryPicture> picture; // fetchPicture: the body decoded; absent on any error
     bool ok() const { return error.empty(); }
 

@@ -7,9 +7,7 @@
 namespace cr {
 namespace {
 
-bool unreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool unreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -48,7 +46,8 @@ std::string maskUserPassword(std::string_view url) {
     if (scheme == std::string_view::npos) return std::string(url);
     size_t from = scheme + 3;
     size_t authorityEnd = url.find_first_of("/?#", from);
-    std::string_view authority = url.substr(from, authorityEnd == std::string_view::npos ? url.npos : authorityEnd - from);
+    std::string_view authority =
+        url.substr(from, authorityEnd == std::string_view::npos ? url.npos : authorityEnd - from);
     size_t at = authority.rfind('@');
     if (at == std::string_view::npos) return std::string(url);
     size_t colon = authority.find(':');
@@ -80,7 +79,8 @@ std::string urlWithQuery(std::string base, const QueryParams& params) {
     base.resize(base.size() - fragment.size());
     for (const auto& [name, value] : params) {
         if (base.find('?') == std::string::npos) base += '?';
-        else if (base.back() != '?' && base.back() != '&') base += '&';
+        else if (base.back() != '?' && base.back() != '&')
+            base += '&';
         base += percentEncode(name) + "=" + percentEncode(value);
     }
     return base + fragment;

@@ -32,7 +32,6 @@ struct RayHit {
 // The first box of that engine along the ray from `origin` in `direction`; a box that
 // contains the origin is hit at distance 0. Only enabled boxes on active objects count; ties
 // go to the box that became active first.
-RayHit raycast(Engine& engine, Vec2 origin, Vec2 direction,
-               float maxDistance = std::numeric_limits<float>::infinity());
+RayHit raycast(Engine& engine, Vec2 origin, Vec2 direction, float maxDistance = std::numeric_limits<float>::infinity());
 
 } // namespace cr

@@ -19,8 +19,7 @@ std::string describeJson(const Json& j) {
 }
 
 void FieldCodec<int32_t>::read(const Json& j, int32_t& out, ReadContext& c, const std::string& p) {
-    bool whole = j.is_number_integer() ||
-                 (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
+    bool whole = j.is_number_integer() || (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>());
     if (!whole) c.fail(p, "expected a whole number, got " + describeJson(j));
     double v = j.get<double>();
     if (v < INT32_MIN || v > INT32_MAX) c.fail(p, "number out of 32-bit range: " + describeJson(j));
@@ -81,15 +80,15 @@ void readObjectRef(const Json& j, Ref<Object>& out, ReadContext& c, const std::s
     }
     std::string target = refText(j, c, p);
     if (target.find('#') != std::string::npos) c.fail(p, "expected an object, got the component reference " + target);
-    c.fixups.push_back({target, p, [&out](Object* o, Component*) {
+    c.fixups.push_back({target, p,
+                        [&out](Object* o, Component*) {
                             out = o;
                             return std::string();
-                        }, false});
+                        },
+                        false});
 }
 
-void FieldCodec<Ref<Object>>::copy(const Ref<Object>& s, Ref<Object>& d, CopyContext& c) {
-    d = c.remap(s.get());
-}
+void FieldCodec<Ref<Object>>::copy(const Ref<Object>& s, Ref<Object>& d, CopyContext& c) { d = c.remap(s.get()); }
 
 void deferComponentRef(const Json& j, ReadContext& c, const std::string& p, const std::string& typeName,
                        std::function<bool(Component*)> assign) {
@@ -99,9 +98,11 @@ void deferComponentRef(const Json& j, ReadContext& c, const std::string& p, cons
     }
     std::string target = refText(j, c, p);
     if (target.find('#') == std::string::npos) target += "#" + typeName;
-    c.fixups.push_back({target, p, [assign, typeName](Object*, Component* comp) {
+    c.fixups.push_back({target, p,
+                        [assign, typeName](Object*, Component* comp) {
                             return assign(comp) ? std::string() : "expected a component of type " + typeName;
-                        }, true});
+                        },
+                        true});
 }
 
 Object* objectOf(Object* o) { return o; }
@@ -138,8 +139,8 @@ void TypeInfo::readObject(void* target, const Json& j, ReadContext& ctx, const s
 void TypeInfo::checkRequired(const Json& j, const ReadContext& ctx, const std::string& path) const {
     for (auto& f : fields)
         if (f.required && (!j.contains(f.name) || j[f.name].is_null()))
-            ctx.fail(path + "/" + f.name, (ctx.object.empty() ? "" : ctx.object + ": ") + name + "." + f.name +
-                                              " is required and not set");
+            ctx.fail(path + "/" + f.name,
+                     (ctx.object.empty() ? "" : ctx.object + ": ") + name + "." + f.name + " is required and not set");
 }
 
 void TypeInfo::copyObject(const void* src, void* dst, CopyContext& ctx) const {

@@ -35,13 +35,13 @@ struct SceneError : std::runtime_error {
 class ReadContext {
 public:
     std::string file;
-    std::string object; // "Root/child" while that object's components are read, for messages
+    std::string object;                   // "Root/child" while that object's components are read, for messages
     const Resources* resources = nullptr; // where asset fields must name a file
     [[noreturn]] void fail(const std::string& path, const std::string& what) const;
 
     struct Fixup {
-        std::string target; // "@path" or "@path#Type"
-        std::string path;   // JSON path, for the error message
+        std::string target;                                     // "@path" or "@path#Type"
+        std::string path;                                       // JSON path, for the error message
         std::function<std::string(Object*, Component*)> assign; // returns an error, or ""
         bool wantsComponent = false;
     };
@@ -116,10 +116,15 @@ const TypeInfo& typeInfoOf();
 // ---- field codecs -----------------------------------------------------------------------
 
 template <class T>
-concept Record = requires(Describe<T>& d) { T::describe(d); } && !std::is_base_of_v<Component, T>;
+concept Record = requires(Describe<T>& d) {
+    T::describe(d);
+}
+&&!std::is_base_of_v<Component, T>;
 
 template <class T>
-concept NamedEnum = std::is_enum_v<T> && requires(T t) { enumNames(t); };
+concept NamedEnum = std::is_enum_v<T> && requires(T t) {
+    enumNames(t);
+};
 
 std::string describeJson(const Json& j);
 
@@ -249,12 +254,13 @@ struct FieldCodec<R, std::enable_if_t<Record<R>>> {
     }
     static void copy(const R& s, R& d, CopyContext& c) {
         if (typeInfoOf<R>().remaps) typeInfoOf<R>().copyObject(&s, &d, c);
-        else d = s;
+        else
+            d = s;
     }
 };
 
 template <class R>
-    requires Record<R>
+requires Record<R>
 struct CopyRemaps<R> {
     static bool value() { return typeInfoOf<R>().remaps; }
 };
@@ -266,8 +272,7 @@ struct FieldCodec<std::vector<T>> {
         // Sized first: reference fixups point into the elements, which must not move.
         out.clear();
         out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i)
-            FieldCodec<T>::read(j[i], out[i], c, p + "/" + std::to_string(i));
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::read(j[i], out[i], c, p + "/" + std::to_string(i));
     }
     static void copy(const std::vector<T>& s, std::vector<T>& d, CopyContext& c) {
         if (!CopyRemaps<T>::value()) {
@@ -291,10 +296,14 @@ template <class A>
 constexpr ArgKind argKindOf() {
     using D = std::decay_t<A>;
     if constexpr (std::is_same_v<D, int32_t>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-    else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else static_assert(sizeof(A) == 0, "operations take no argument or one int, float, string or bool");
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgKind::String;
+    else if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else
+        static_assert(sizeof(A) == 0, "operations take no argument or one int, float, string or bool");
 }
 
 template <class M>
@@ -311,15 +320,15 @@ public:
 
     template <class M>
     void field(const char* name, M T::*member) {
-        info.fields.push_back(FieldInfo{
-            name,
-            [member](void* o, const Json& j, ReadContext& c, const std::string& p) {
-                FieldCodec<M>::read(j, static_cast<T*>(o)->*member, c, p);
-            },
-            [member](const void* s, void* d, CopyContext& c) {
-                FieldCodec<M>::copy(static_cast<const T*>(s)->*member, static_cast<T*>(d)->*member, c);
-            },
-            {}});
+        info.fields.push_back(FieldInfo{name,
+                                        [member](void* o, const Json& j, ReadContext& c, const std::string& p) {
+                                            FieldCodec<M>::read(j, static_cast<T*>(o)->*member, c, p);
+                                        },
+                                        [member](const void* s, void* d, CopyContext& c) {
+                                            FieldCodec<M>::copy(static_cast<const T*>(s)->*member,
+                                                                static_cast<T*>(d)->*member, c);
+                                        },
+                                        {}});
         if (CopyRemaps<M>::value()) info.remaps = true;
         if constexpr (IsRef<M>::value)
             info.fields.back().target = [member](const void* o) -> Object* {
@@ -335,16 +344,14 @@ public:
     }
 
     void op(const char* name, void (T::*fn)()) {
-        info.ops.push_back(OpInfo{name, ArgKind::None,
-                                  [fn](void* o, const OpArg&) { (static_cast<T*>(o)->*fn)(); }});
+        info.ops.push_back(OpInfo{name, ArgKind::None, [fn](void* o, const OpArg&) { (static_cast<T*>(o)->*fn)(); }});
     }
 
     template <class A>
     void op(const char* name, void (T::*fn)(A)) {
         using D = std::decay_t<A>;
-        info.ops.push_back(OpInfo{name, argKindOf<A>(), [fn](void* o, const OpArg& a) {
-                                      (static_cast<T*>(o)->*fn)(std::get<D>(a));
-                                  }});
+        info.ops.push_back(
+            OpInfo{name, argKindOf<A>(), [fn](void* o, const OpArg& a) { (static_cast<T*>(o)->*fn)(std::get<D>(a)); }});
     }
 
 private:
@@ -387,7 +394,6 @@ private:
 #define CASEROLL_CONCAT_(a, b) a##b
 #define CASEROLL_CONCAT(a, b) CASEROLL_CONCAT_(a, b)
 // Registers a component type for scene files; place it in the type's .cpp file.
-#define CASEROLL_COMPONENT(T) \
-    static const bool CASEROLL_CONCAT(registered_, __LINE__) = ::cr::Registry::add<T>()
+#define CASEROLL_COMPONENT(T) static const bool CASEROLL_CONCAT(registered_, __LINE__) = ::cr::Registry::add<T>()
 
 } // namespace cr

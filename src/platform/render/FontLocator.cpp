@@ -85,7 +85,8 @@ std::optional<FontFile> findFont(const std::string& name) {
     if (!pattern) return std::nullopt;
     FcChar8* asked = nullptr;
     std::string family;
-    if (config.PatternGetString(pattern, FC_FAMILY, 0, &asked) == FcResultMatch) family = reinterpret_cast<const char*>(asked);
+    if (config.PatternGetString(pattern, FC_FAMILY, 0, &asked) == FcResultMatch)
+        family = reinterpret_cast<const char*>(asked);
     config.ConfigSubstitute(nullptr, pattern, FcMatchPattern);
     config.DefaultSubstitute(pattern);
     FcResult result;

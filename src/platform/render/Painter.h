@@ -18,8 +18,8 @@ namespace cr {
 class Engine;
 
 enum class TextAnchor { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
-constexpr std::array<std::string_view, 9> textAnchorNames{"TopLeft", "Top", "TopRight", "Left", "Center",
-                                                          "Right", "BottomLeft", "Bottom", "BottomRight"};
+constexpr std::array<std::string_view, 9> textAnchorNames{"TopLeft", "Top",        "TopRight", "Left",       "Center",
+                                                          "Right",   "BottomLeft", "Bottom",   "BottomRight"};
 inline std::span<const std::string_view> enumNames(TextAnchor) { return textAnchorNames; }
 
 // A rectangle filled with a picture multiplied by `color`, or with `color` alone when there is

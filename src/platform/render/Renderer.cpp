@@ -294,7 +294,8 @@ void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
         if (pic) SDL_FreeSurface(s);
         if (!t) {
             if (pic) report(drawing->log(), *pic, std::string("cannot decode it: ") + SDL_GetError());
-            else drawing->log().warn("picture " + q.picture.path() + " is not drawn: " + SDL_GetError());
+            else
+                drawing->log().warn("picture " + q.picture.path() + " is not drawn: " + SDL_GetError());
             return;
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -324,9 +325,9 @@ void Renderer::drawSolid(SDL_FRect r, SDL_Color color, float radius) {
     // Empty ones are left out where the arcs meet: SDL would draw them a pixel wide.
     SDL_FRect body[3];
     int parts = 0;
-    for (SDL_FRect part : {SDL_FRect{r.x + radius, r.y, r.w - 2 * radius, r.h},
-                           SDL_FRect{r.x, r.y + radius, radius, r.h - 2 * radius},
-                           SDL_FRect{r.x + r.w - radius, r.y + radius, radius, r.h - 2 * radius}})
+    for (SDL_FRect part :
+         {SDL_FRect{r.x + radius, r.y, r.w - 2 * radius, r.h}, SDL_FRect{r.x, r.y + radius, radius, r.h - 2 * radius},
+          SDL_FRect{r.x + r.w - radius, r.y + radius, radius, r.h - 2 * radius}})
         if (part.w > 0 && part.h > 0) body[parts++] = part;
     SDL_RenderFillRectsF(sdl, body, parts);
 
@@ -403,7 +404,7 @@ Renderer::Face& Renderer::face(const std::string& name) {
 // the pages of the glyphs drawn become resident.
 TTF_Font* Renderer::openFile(Face& f, const FontFile& file) {
     int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
+    struct stat st {};
     void* at = fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= INT_MAX
                    ? ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0)
                    : MAP_FAILED;
@@ -486,8 +487,8 @@ void blendOnto(SDL_Surface* from, SDL_Surface* to, int atX, int atY) {
 SDL_Surface* Renderer::renderSpans(const TextKey& key) {
     Measures metrics(*this, face(key.font), key.bold);
     TextLayout layout = layOutText(key.spans, key.px, key.wrap, key.align, metrics);
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(layout.width, 1), std::max(layout.height, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(layout.width, 1), std::max(layout.height, 1), 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
     for (const LaidLine& line : layout.lines)
@@ -549,7 +550,8 @@ void Renderer::text(const TextRun& t) {
     if ((t.spans.empty() && t.caret < 0) || color.a == 0 || clippedAway()) return;
     SDL_FRect where = toPixels(t.rect);
     int column = int(t.alignment) % 3, row = int(t.alignment) / 3;
-    TextKey key{{}, {}, {}, std::max(1, int(std::lround(t.size * view.scale))), t.wrap ? int(where.w) : 0, column, t.bold};
+    TextKey key{{},     {},    {}, std::max(1, int(std::lround(t.size * view.scale))), t.wrap ? int(where.w) : 0,
+                column, t.bold};
     if (t.wrap && key.wrap < 1) return;
     // A caret is placed in plain text only: the text being edited shows as written.
     SDL_Color ink{255, 255, 255, 255};

@@ -95,7 +95,7 @@ private:
         // One font object per size and weight: changing either empties an object's glyph
         // cache, and labels of a few sizes drawn in turn would load every glyph again.
         std::map<std::pair<int, bool>, TTF_Font*> sized;
-        std::string bytes;            // a font of the content, read from memory for as long as it is open
+        std::string bytes;             // a font of the content, read from memory for as long as it is open
         std::shared_ptr<void> mapping; // or an installed font's file, mapped as long
         size_t mappedSize = 0;
         std::string path; // an installed font that could not be mapped: opened from the file
@@ -131,7 +131,7 @@ private:
 
     SDL_Renderer* sdl;
     const FontLibrary& ttf;
-    Engine* drawing = nullptr; // the engine of the frame being drawn: its content and log
+    Engine* drawing = nullptr;         // the engine of the frame being drawn: its content and log
     Face base;                         // the game's font, also for what another font lacks
     std::map<std::string, Face> faces; // the fonts labels name; a null font falls back to base
     Vec2 canvas{1080, 1920};
@@ -140,7 +140,7 @@ private:
     std::vector<SDL_Rect> outerClips; // one for each pushClip not yet popped
     TextureCache<PictureKey, PictureHash> pictures{128u << 20};
     std::unordered_map<PictureKey, SDL_Surface*, PictureHash> prepared; // rasterised, not drawn yet
-    bool rasterisedAside = false; // on helper threads, since the last frame ended
+    bool rasterisedAside = false;                                       // on helper threads, since the last frame ended
     TextureCache<TextKey, TextHash> texts{32u << 20};
     std::unordered_map<FitKey, int, FitHash> fitted;
     std::unordered_map<TextKey, SDL_Point, TextHash> measured;

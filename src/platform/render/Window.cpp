@@ -138,7 +138,8 @@ void Window::fitFrame() {
 }
 
 void Window::noteGeometry() {
-    if (SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+    if (SDL_GetWindowFlags(window.get()) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+        return;
     SDL_GetWindowPosition(window.get(), &normal.x, &normal.y);
     SDL_GetWindowSize(window.get(), &normal.width, &normal.height);
 }
@@ -151,8 +152,7 @@ void Window::setIcon(const std::filesystem::path& svg) {
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> icon{in ? img->LoadSizedSVG_RW(in, 128, 128) : nullptr,
                                                               SDL_FreeSurface};
     if (in) SDL_RWclose(in);
-    if (icon)
-        SDL_SetWindowIcon(window.get(), icon.get());
+    if (icon) SDL_SetWindowIcon(window.get(), icon.get());
     else
         log.warn("the window has no icon: " + svg.string() + ": " + (img ? SDL_GetError() : why));
 }
@@ -185,9 +185,9 @@ void Window::keyDown(const SDL_KeyboardEvent& k, Input& in) {
         return;
     }
     static constexpr std::pair<SDL_Keycode, Key> keys[] = {
-        {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_BACKSPACE, Key::Backspace},
-        {SDLK_DELETE, Key::Delete}, {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},
-        {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},       {SDLK_TAB, Key::Tab}};
+        {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter}, {SDLK_BACKSPACE, Key::Backspace},
+        {SDLK_DELETE, Key::Delete}, {SDLK_LEFT, Key::Left},      {SDLK_RIGHT, Key::Right},
+        {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},        {SDLK_TAB, Key::Tab}};
     for (auto [sym, key] : keys)
         if (k.keysym.sym == sym) in.keys.push_back({key, {}});
 }
@@ -236,12 +236,11 @@ void Window::pumpEvents(Engine& engine) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            engine.quit();
-            break;
+        case SDL_QUIT: engine.quit(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.quit();
-            if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) noteGeometry();
+            if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                noteGeometry();
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 SDL_GetRendererOutputSize(sdl.get(), &pw, &ph);
                 engine.setScreenSize(pw, ph);
@@ -257,8 +256,7 @@ void Window::pumpEvents(Engine& engine) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN)
-                press(fromWindow(e.button.x, e.button.y));
+            if (e.type == SDL_MOUSEBUTTONDOWN) press(fromWindow(e.button.x, e.button.y));
             else
                 release(fromWindow(e.button.x, e.button.y));
             break;
@@ -278,13 +276,9 @@ void Window::pumpEvents(Engine& engine) {
         case SDL_MOUSEWHEEL:
             in.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
             break;
-        case SDL_KEYDOWN:
-            keyDown(e.key, in);
-            break;
+        case SDL_KEYDOWN: keyDown(e.key, in); break;
         // Also the text an input method composed, once the player commits it.
-        case SDL_TEXTINPUT:
-            in.keys.push_back({Key::Text, e.text.text});
-            break;
+        case SDL_TEXTINPUT: in.keys.push_back({Key::Text, e.text.text}); break;
         }
     }
 }
@@ -306,8 +300,7 @@ void Window::present() {
     // The software renderer presents at once however often it is asked. Held to a display's
     // sixty frames a second, a roll does not take a whole core.
     auto now = std::chrono::steady_clock::now();
-    if (now < nextPresent)
-        std::this_thread::sleep_until(nextPresent);
+    if (now < nextPresent) std::this_thread::sleep_until(nextPresent);
     else
         nextPresent = now;
     nextPresent += softwareFrame;

@@ -45,9 +45,8 @@ public:
 
     // Starts the engine's input frame and feeds it the pending events: pointer (mouse or
     // the first finger) in canvas units, wheel, back key, typed text and editing keys (Ctrl+V
-    // types the clipboard); closing quits; F11 and Alt+Enter switch full screen. Text input is on while the engine's input has a
-    // text area.
-    // Also tells the engine the output's pixel size.
+    // types the clipboard); closing quits; F11 and Alt+Enter switch full screen. Text input is on while the engine's
+    // input has a text area. Also tells the engine the output's pixel size.
     void pumpEvents(Engine& engine);
     // Returns when an event is pending or after `seconds`, whichever comes first.
     void waitEvents(float seconds);
@@ -78,14 +77,14 @@ private:
     std::unique_ptr<SDL_Window, void (*)(SDL_Window*)> window{nullptr, SDL_DestroyWindow};
     std::unique_ptr<SDL_Renderer, void (*)(SDL_Renderer*)> sdl{nullptr, SDL_DestroyRenderer};
     std::unique_ptr<Renderer> painter;
-    std::optional<SDL_FingerID> finger; // the one finger that drives the pointer
-    std::optional<RectF> textArea;      // where text input was last placed; none: off
-    bool paced = false;   // drawing in software: at most one present every softwareFrame
+    std::optional<SDL_FingerID> finger;                // the one finger that drives the pointer
+    std::optional<RectF> textArea;                     // where text input was last placed; none: off
+    bool paced = false;                                // drawing in software: at most one present every softwareFrame
     std::chrono::steady_clock::time_point nextPresent; // the earliest the next present may come
     static constexpr std::chrono::microseconds softwareFrame{16'667};
-    bool redraw = true;   // the window lost or resized what it showed
-    NullPainter frame;    // drawn first, then compared with
-    NullPainter shown;    // the frame on screen
+    bool redraw = true; // the window lost or resized what it showed
+    NullPainter frame;  // drawn first, then compared with
+    NullPainter shown;  // the frame on screen
     std::filesystem::path stateFile;
     WindowGeometry normal; // the last size and place out of full screen
     int framePending = 0;  // input frames left to wait for the window manager's frame sizes

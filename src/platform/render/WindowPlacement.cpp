@@ -23,8 +23,8 @@ WindowGeometry fitPhoneShape(const ScreenArea& usable, const FrameSizes& frame, 
 
 bool belongsTo(const WindowGeometry& g, const ScreenArea& u) {
     const long cx = long(g.x) + g.width / 2, cy = long(g.y) + g.height / 2;
-    return g.width > 0 && g.height > 0 && g.width <= u.width && g.height <= u.height && cx >= u.x &&
-           cy >= u.y && cx < long(u.x) + u.width && cy < long(u.y) + u.height;
+    return g.width > 0 && g.height > 0 && g.width <= u.width && g.height <= u.height && cx >= u.x && cy >= u.y &&
+           cx < long(u.x) + u.width && cy < long(u.y) + u.height;
 }
 
 // One "name value" pair a line.
@@ -34,10 +34,16 @@ std::optional<WindowGeometry> readWindowGeometry(const fs::path& file) {
     std::string name;
     int value = 0, seen = 0;
     while (in >> name >> value) {
-        int* field = name == "x" ? &g.x : name == "y" ? &g.y : name == "width" ? &g.width : name == "height" ? &g.height : nullptr;
+        int* field = name == "x"        ? &g.x
+                     : name == "y"      ? &g.y
+                     : name == "width"  ? &g.width
+                     : name == "height" ? &g.height
+                                        : nullptr;
         if (field) *field = value;
-        else if (name == "fullscreen") g.fullScreen = value != 0;
-        else return std::nullopt;
+        else if (name == "fullscreen")
+            g.fullScreen = value != 0;
+        else
+            return std::nullopt;
         ++seen;
     }
     if (!in.eof() || seen != 5 || g.width <= 0 || g.height <= 0) return std::nullopt;

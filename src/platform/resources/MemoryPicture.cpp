@@ -50,7 +50,9 @@ std::optional<Size> announcedSize(std::string_view b, bool png) {
         const size_t length = size_t(bigEndian(b, at, 2));
         if (length < 2) return std::nullopt;
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) return at + 7 <= b.size() ? std::optional<Size>(Size{bigEndian(b, at + 5, 2), bigEndian(b, at + 3, 2)}) : std::nullopt;
+        if (frame)
+            return at + 7 <= b.size() ? std::optional<Size>(Size{bigEndian(b, at + 5, 2), bigEndian(b, at + 3, 2)})
+                                      : std::nullopt;
         at += length;
     }
     return std::nullopt;
@@ -62,7 +64,8 @@ std::string describe(PixelRect r) {
 
 } // namespace
 
-MemoryPicture::MemoryPicture(std::string n, std::shared_ptr<SDL_Surface> p) : name(std::move(n)), pixels(std::move(p)) {}
+MemoryPicture::MemoryPicture(std::string n, std::shared_ptr<SDL_Surface> p)
+    : name(std::move(n)), pixels(std::move(p)) {}
 
 MemoryPicture MemoryPicture::decode(std::string_view bytes, std::string name) {
     if (bytes.empty()) throw OperationFailed(name + ": not a PNG or JPEG picture, the body is empty");

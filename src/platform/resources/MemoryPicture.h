@@ -27,8 +27,8 @@ public:
 
     // PNG or JPEG bytes, as a fetch returns them; `name` names the picture in errors and is
     // the name of its sprites. Anything else (an error page, a truncated download, another
-    // format, a header that does not say the size, a picture wider or higher than maxSide) throws OperationFailed, so no picture is
-    // made of it.
+    // format, a header that does not say the size, a picture wider or higher than maxSide) throws OperationFailed, so
+    // no picture is made of it.
     static MemoryPicture decode(std::string_view bytes, std::string name);
 
     int width() const;

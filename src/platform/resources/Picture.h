@@ -32,12 +32,12 @@ std::optional<PngHeader> pngHeader(std::string_view bytes);
 std::optional<PixelSize> statedPictureSize(std::string_view bytes);
 
 struct PictureFile {
-    std::string file;       // where it was read from
-    std::string bytes;      // the whole file
-    bool vector = false;    // SVG: rasterised at each size it is drawn at
-    PixelSize size;         // natural size, in pixels
-    std::string problem;    // why it cannot be drawn; empty when it can
-    bool reported = false;  // the problem has been logged
+    std::string file;      // where it was read from
+    std::string bytes;     // the whole file
+    bool vector = false;   // SVG: rasterised at each size it is drawn at
+    PixelSize size;        // natural size, in pixels
+    std::string problem;   // why it cannot be drawn; empty when it can
+    bool reported = false; // the problem has been logged
 };
 
 // Read from the engine's content once per asset and kept in the engine's picture cache. The

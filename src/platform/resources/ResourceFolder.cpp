@@ -36,8 +36,8 @@ std::vector<FolderPicture> ResourceFolder::pictures(const Resources& content, co
     for (size_t i = 0; i < found.size(); ++i) {
         const auto& [name, file] = found[i];
         if (i > 0 && found[i - 1].first == name)
-            throw std::runtime_error(dir.string() + ": two pictures are named \"" + name + "\": " + found[i - 1].second +
-                                     " and " + file);
+            throw std::runtime_error(dir.string() + ": two pictures are named \"" + name +
+                                     "\": " + found[i - 1].second + " and " + file);
         out.push_back({name, Sprite::fromPath(prefix.empty() ? file : prefix + "/" + file)});
     }
     return out;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <map>
 
 #include "platform/reflect/TypeInfo.h"
 #include "platform/resources/Resources.h"
@@ -39,7 +39,8 @@ Json parse(const std::string& file, const std::string& text) {
         std::string what = e.what();
         size_t detail = what.find(": ", what.find("] "));
         what = detail == std::string::npos ? what : what.substr(detail + 2);
-        throw SceneError(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " + what);
+        throw SceneError(file + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                         ": not valid JSON: " + what);
     } catch (const Json::exception& e) {
         // Not only syntax: a number too large for a double (1e999) is an out_of_range.
         throw SceneError(file + ": not valid JSON: " + e.what());
@@ -66,8 +67,8 @@ using IncludeSites = std::vector<IncludeSite>;
 
 // {"$include": "other.json"} stands for the content of that file, relative to the includer.
 // `path` is where `j` lies in the expanded scene: one buffer the walk extends and cuts back.
-void expandIncludes(const Resources& content, Json& j, const std::string& file, std::string& path,
-                    IncludeSites& sites, int depth) {
+void expandIncludes(const Resources& content, Json& j, const std::string& file, std::string& path, IncludeSites& sites,
+                    int depth) {
     if (j.is_object() && j.size() == 1 && j.contains("$include")) {
         if (depth > 8) throw SceneError(file + ": includes nest too deep");
         if (!j["$include"].is_string()) throw SceneError(file + ": $include expects a file name");
@@ -240,7 +241,9 @@ struct SceneReader {
 
 void SceneLoader::setParentRaw(Object& o, Object* parent) { o.parentObject = parent; }
 void SceneLoader::setActiveRaw(Object& o, bool on) { o.active = on; }
-void SceneLoader::addChildRaw(Object& parent, std::unique_ptr<Object> child) { parent.kids.push_back(std::move(child)); }
+void SceneLoader::addChildRaw(Object& parent, std::unique_ptr<Object> child) {
+    parent.kids.push_back(std::move(child));
+}
 void SceneLoader::setEnabledRaw(Component& c, bool on) { c.enabledSelf = on; }
 
 Component& SceneLoader::addComponentRaw(Object& o, const TypeInfo& type) {
@@ -298,7 +301,8 @@ public:
         const std::filesystem::path where = content.resolve(file);
         {
             std::lock_guard lock(mutex);
-            if (auto it = scenes.find(where); it != scenes.end() && it->second.text == text && includesSame(content, *it->second.scene))
+            if (auto it = scenes.find(where);
+                it != scenes.end() && it->second.text == text && includesSame(content, *it->second.scene))
                 return it->second.scene;
         }
         auto scene = std::make_shared<const Expanded>(expand(content, file, text));

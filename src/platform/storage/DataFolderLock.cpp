@@ -20,7 +20,7 @@ std::string holderOf(int fd) {
     std::string pid(text, got > 0 ? static_cast<size_t>(got) : 0);
     while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
     return pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos ? "a process not yet known"
-                                                                                    : "process " + pid;
+                                                                                   : "process " + pid;
 }
 
 } // namespace

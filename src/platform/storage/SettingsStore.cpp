@@ -85,7 +85,7 @@ void SettingsStore::commit() {
     if (done.refused) {
         if (failure.empty() && log)
             log->warn("settings: could not save to " + where + ": " + *done.refused +
-                    "; the changes are kept and saved as soon as writing works again");
+                      "; the changes are kept and saved as soon as writing works again");
         failure = *done.refused;
         return;
     }

@@ -113,13 +113,12 @@ public:
     std::optional<std::string> replaceAll(Values state);
 
 protected:
-
     // The writes since the last successful commit, reduced to their outcome.
     struct Changes {
         bool deleteAll = false;                           // every stored key goes first
         std::map<std::string, std::optional<Value>> keys; // then these: a value, or none to delete
         std::vector<StoreWriter*> tables;                 // then the tables with changes, in turn
-        bool whole = false; // a refused table refuses the settings too
+        bool whole = false;                               // a refused table refuses the settings too
         bool settingsEmpty() const { return !deleteAll && keys.empty(); }
         bool empty() const { return settingsEmpty() && tables.empty(); }
     };

@@ -35,8 +35,7 @@ constexpr const char* expectedColumns = "key (primary key), kind, value";
 class InvalidFile : public std::runtime_error {
 public:
     InvalidFile(const fs::path& file, const std::string& reason)
-        : std::runtime_error("settings: " + file.string() + " is not a valid settings database (" +
-                             reason + ")") {}
+        : std::runtime_error("settings: " + file.string() + " is not a valid settings database (" + reason + ")") {}
 };
 
 // Damage moves the file aside; anything else (locked, unreadable, no space) stops start-up
@@ -79,8 +78,7 @@ std::string firstValue(sqlite3* db, const char* sql, const fs::path& file) {
 void prepareSchema(sqlite3* db, const fs::path& file, StoreMode mode, bool checkWhole) {
     std::string columns;
     {
-        Statement info =
-            prepare(db, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid", file);
+        Statement info = prepare(db, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid", file);
         while (nextRow(db, info.get(), file)) {
             if (!columns.empty()) columns += ", ";
             columns += text(info.get(), 0);
@@ -142,8 +140,8 @@ fs::path moveAside(const fs::path& file, const std::string& problem) {
         if (!fs::exists(from, error)) continue;
         fs::rename(from, aside + part, error);
         if (error)
-            throw std::runtime_error(problem + " and " + from.string() + " could not be moved to " +
-                                     aside + part + ": " + error.message());
+            throw std::runtime_error(problem + " and " + from.string() + " could not be moved to " + aside + part +
+                                     ": " + error.message());
     }
     return aside;
 }
@@ -167,14 +165,15 @@ std::optional<std::string> execute(sqlite3* db, sqlite3_stmt* statement) {
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file, Log& log, StoreMode mode) {
     std::error_code error;
     if (mode == StoreMode::ReadOnly) {
-        if (!fs::exists(file, error)) throw std::runtime_error("no saved game here: " + file.string() + " does not exist");
+        if (!fs::exists(file, error))
+            throw std::runtime_error("no saved game here: " + file.string() + " does not exist");
         return connect(file, log, mode, true);
     }
     if (const fs::path dir = file.parent_path(); !dir.empty()) {
         fs::create_directories(dir, error);
         if (error)
-            throw std::runtime_error("settings: cannot open " + file.string() + ": cannot create " +
-                                     dir.string() + ": " + error.message());
+            throw std::runtime_error("settings: cannot open " + file.string() + ": cannot create " + dir.string() +
+                                     ": " + error.message());
     }
     // Closing cleanly folds the log file back into the file and removes it: one still there
     // means a killed run, a lost disk or a save that met damage.
@@ -191,8 +190,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& f
         return connect(file, log, mode, unclean);
     } catch (const InvalidFile& invalid) {
         const fs::path aside = moveAside(file, invalid.what());
-        log.warn(std::string(invalid.what()) + "; moved it to " + aside.string() +
-                " and started with empty settings");
+        log.warn(std::string(invalid.what()) + "; moved it to " + aside.string() + " and started with empty settings");
     }
     return connect(file, log, mode, false);
 }
@@ -247,14 +245,12 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
         const int type = sqlite3_column_type(rows.get(), 2);
         const auto fitsInt32 = [&] {
             const sqlite3_int64 number = sqlite3_column_int64(rows.get(), 2);
-            return number >= std::numeric_limits<int32_t>::min() &&
-                   number <= std::numeric_limits<int32_t>::max();
+            return number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
         };
         if (kind == "int" && type == SQLITE_INTEGER && fitsInt32())
             values.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int(rows.get(), 2)));
         else if (kind == "float" && type == SQLITE_FLOAT)
-            values.emplace(std::move(key),
-                           static_cast<float>(sqlite3_column_double(rows.get(), 2)));
+            values.emplace(std::move(key), static_cast<float>(sqlite3_column_double(rows.get(), 2)));
         else if (kind == "string" && type == SQLITE_TEXT)
             values.emplace(std::move(key), text(rows.get(), 2));
         else
@@ -333,8 +329,7 @@ private:
 
 SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log, Database db, Values values)
     : SettingsStore(file.string(), &log, std::move(values)), file(std::move(file)), db(std::move(db)),
-      upsertRow(prepare(this->db.get(),
-                        "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)",
+      upsertRow(prepare(this->db.get(), "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)",
                         this->file)),
       deleteRow(prepare(this->db.get(), "DELETE FROM settings WHERE key = ?1", this->file)),
       deleteRows(prepare(this->db.get(), "DELETE FROM settings", this->file)) {
@@ -374,8 +369,7 @@ fs::path SqliteSettingsStore::backUp() {
             std::error_code ignored;
             fs::remove(copy.string() + part, ignored);
         }
-        throw std::runtime_error("settings: cannot back up " + file.string() + " to " + copy.string() + ": " +
-                                 error);
+        throw std::runtime_error("settings: cannot back up " + file.string() + " to " + copy.string() + ": " + error);
     }
     return copy;
 }
@@ -450,7 +444,8 @@ std::optional<std::string> SqliteSettingsStore::run(const std::string& sql, cons
     return execute(db.get(), statement.get());
 }
 
-std::optional<std::string> SqliteSettingsStore::query(const std::string& sql, const std::function<void(const Row&)>& take) {
+std::optional<std::string> SqliteSettingsStore::query(const std::string& sql,
+                                                      const std::function<void(const Row&)>& take) {
     sqlite3* handle = db.get();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return sqlite3_errmsg(handle);
@@ -462,8 +457,10 @@ std::optional<std::string> SqliteSettingsStore::query(const std::string& sql, co
         for (int column = 0; column < sqlite3_column_count(raw); ++column) {
             const int type = sqlite3_column_type(raw, column);
             if (type == SQLITE_INTEGER) row.emplace_back(static_cast<int32_t>(sqlite3_column_int(raw, column)));
-            else if (type == SQLITE_FLOAT) row.emplace_back(static_cast<float>(sqlite3_column_double(raw, column)));
-            else row.emplace_back(text(raw, column));
+            else if (type == SQLITE_FLOAT)
+                row.emplace_back(static_cast<float>(sqlite3_column_double(raw, column)));
+            else
+                row.emplace_back(text(raw, column));
         }
         take(row);
     }

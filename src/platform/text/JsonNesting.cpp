@@ -9,7 +9,8 @@ std::optional<size_t> jsonNestedBeyond(std::string_view text, int limit) {
         const char c = text[i];
         if (inString) {
             if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {

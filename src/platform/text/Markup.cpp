@@ -63,7 +63,7 @@ enum class TagKind { Size, Color };
 
 struct Token {
     std::string_view raw;
-    bool tag = false;   // a well-formed tag; it counts once matched
+    bool tag = false; // a well-formed tag; it counts once matched
     bool closing = false;
     bool matched = false;
     TagKind kind{};
@@ -82,8 +82,10 @@ std::optional<Token> readTag(std::string_view s) {
     if (!body.empty() && body[0] == '/') {
         t.closing = true;
         if (sameWord(body.substr(1), "size")) t.kind = TagKind::Size;
-        else if (sameWord(body.substr(1), "color")) t.kind = TagKind::Color;
-        else return std::nullopt;
+        else if (sameWord(body.substr(1), "color"))
+            t.kind = TagKind::Color;
+        else
+            return std::nullopt;
         return t;
     }
     size_t eq = body.find('=');
@@ -180,7 +182,8 @@ std::vector<TextSpan> parseMarkup(std::string_view text, float size, Color color
         } else if (t.matched) {
             TextSpan style = styles.back();
             if (t.kind == TagKind::Size) style.size = t.size;
-            else style.color = {t.color.r, t.color.g, t.color.b, t.color.a * color.a};
+            else
+                style.color = {t.color.r, t.color.g, t.color.b, t.color.a * color.a};
             styles.push_back(style);
         } else {
             spanOfStyle(spans, styles.back().size, styles.back().color).text += t.raw;

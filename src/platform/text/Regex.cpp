@@ -26,9 +26,9 @@ Regex::Regex(std::string_view pattern) : compiled(std::make_unique<Compiled>()) 
     int error = 0;
     PCRE2_SIZE offset = 0;
     // ENDANCHORED with an anchored start makes every match a whole-text match.
-    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                                   PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset,
-                                   nullptr);
+    compiled->code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
+                      PCRE2_UTF | PCRE2_UCP | PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset, nullptr);
     if (!compiled->code)
         throw std::invalid_argument("bad regular expression \"" + std::string(pattern) + "\" at " +
                                     std::to_string(offset) + ": " + errorText(error));

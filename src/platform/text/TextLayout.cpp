@@ -27,7 +27,8 @@ std::vector<char> breaksOf(const std::vector<TextSpan>& spans) {
     std::string all;
     for (const TextSpan& span : spans) all += span.text;
     std::vector<char> breaks(all.size());
-    if (!all.empty()) set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(all.data()), all.size(), nullptr, breaks.data());
+    if (!all.empty())
+        set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(all.data()), all.size(), nullptr, breaks.data());
     return breaks;
 }
 
@@ -35,11 +36,14 @@ void measure(LaidPiece& p, FontMetrics& metrics) {
     p.width = metrics.width(p.face, p.px, p.text);
     size_t inkedEnd = p.text.find_last_not_of(' ');
     p.inked = inkedEnd == std::string::npos ? 0
-              : inkedEnd + 1 == p.text.size() ? p.width
-                                              : metrics.width(p.face, p.px, std::string_view(p.text).substr(0, inkedEnd + 1));
+              : inkedEnd + 1 == p.text.size()
+                  ? p.width
+                  : metrics.width(p.face, p.px, std::string_view(p.text).substr(0, inkedEnd + 1));
 }
 
-bool sameStyle(const LaidPiece& a, const LaidPiece& b) { return a.face == b.face && a.px == b.px && a.color == b.color; }
+bool sameStyle(const LaidPiece& a, const LaidPiece& b) {
+    return a.face == b.face && a.px == b.px && a.color == b.color;
+}
 
 // The pieces of each line that '\n' ends, split by style and font and after every break
 // opportunity (also without wrapping: each is drawn by itself, wherever the line breaks).

@@ -33,9 +33,9 @@ struct LaidPiece {
     FontFace face = FontFace::Game;
     int px = 0;
     Color color;
-    int x = 0;      // from the left of the laid-out text
-    int width = 0;  // advance
-    int inked = 0;  // without the spaces at its end
+    int x = 0;     // from the left of the laid-out text
+    int width = 0; // advance
+    int inked = 0; // without the spaces at its end
 };
 
 struct LaidLine {

@@ -15,7 +15,8 @@ void FieldCodec<ClickBinding>::read(const Json& j, ClickBinding& out, ReadContex
         c.fail(p + "/target", "expected a component reference \"@path#Type\"");
     std::string opName = j["op"].get<std::string>();
     Json arg = j.contains("arg") ? j["arg"] : Json();
-    c.fixups.push_back({target.get<std::string>(), p, [&out, opName, arg](Object*, Component* comp) -> std::string {
+    c.fixups.push_back({target.get<std::string>(), p,
+                        [&out, opName, arg](Object*, Component* comp) -> std::string {
                             const TypeInfo& t = comp->type();
                             for (auto& op : t.ops)
                                 if (op.name == opName && toOpArg(arg, op.arg, out.arg)) {
@@ -25,7 +26,8 @@ void FieldCodec<ClickBinding>::read(const Json& j, ClickBinding& out, ReadContex
                                 }
                             if (!t.findOp(opName)) return t.name + " has no operation " + opName;
                             return "the argument " + describeJson(arg) + " does not fit " + t.name + "." + opName;
-                        }, true});
+                        },
+                        true});
 }
 
 void FieldCodec<ClickBinding>::copy(const ClickBinding& s, ClickBinding& d, CopyContext& c) {

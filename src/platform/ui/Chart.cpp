@@ -91,7 +91,8 @@ void LineChart::walk(const RectF& rect) const {
             low = std::min(low, yOf(values[i]));
             high = std::max(high, yOf(values[i]));
         }
-        quads.push_back({{rect.x + width * static_cast<float>(c), low - thickness / 2, width, high - low + thickness}, color, {}});
+        quads.push_back(
+            {{rect.x + width * static_cast<float>(c), low - thickness / 2, width, high - low + thickness}, color, {}});
     }
 }
 

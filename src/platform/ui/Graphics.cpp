@@ -75,8 +75,10 @@ void Text::draw(Painter& p, const RectF& rect) const {
     // Text being edited shows as written, so that the caret's offset counts in it.
     std::vector<TextSpan> spans;
     if (caret < 0 && runsShown()) spans = styledSpans(runs, float(fontSize), color);
-    else if (markup && caret < 0) spans = parseMarkup(text, float(fontSize), color);
-    else if (!text.empty()) spans.push_back({text, float(fontSize), color});
+    else if (markup && caret < 0)
+        spans = parseMarkup(text, float(fontSize), color);
+    else if (!text.empty())
+        spans.push_back({text, float(fontSize), color});
     if (spans.empty() && caret < 0) return;
     p.text({rect, std::move(spans), float(fontSize), color, alignment, bold, wrap, bestFit, caret, font});
 }

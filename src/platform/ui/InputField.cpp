@@ -31,8 +31,11 @@ bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x8
 // Length in bytes of the well-formed UTF-8 character at the start of `s`, or 0.
 size_t charLength(std::string_view s) {
     auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    size_t n = b(0) < 0x80 ? 1 : b(0) >= 0xC2 && b(0) < 0xE0 ? 2 : b(0) >= 0xE0 && b(0) < 0xF0 ? 3
-             : b(0) >= 0xF0 && b(0) < 0xF5 ? 4 : 0;
+    size_t n = b(0) < 0x80                   ? 1
+               : b(0) >= 0xC2 && b(0) < 0xE0 ? 2
+               : b(0) >= 0xE0 && b(0) < 0xF0 ? 3
+               : b(0) >= 0xF0 && b(0) < 0xF5 ? 4
+                                             : 0;
     if (n == 0 || n > s.size()) return 0;
     for (size_t i = 1; i < n; ++i)
         if (!continuation(s[i])) return 0;
@@ -79,8 +82,8 @@ void InputField::setText(std::string_view t) {
 // Keeps what may go in, in order: whole characters, no control characters, digits only when
 // asked, up to the limit. Malformed UTF-8 (a paste can hold anything) is dropped.
 void InputField::insert(std::string_view typed) {
-    size_t room = characterLimit > 0 ? size_t(characterLimit) - std::min(size_t(characterLimit), countChars(text))
-                                     : typed.size();
+    size_t room =
+        characterLimit > 0 ? size_t(characterLimit) - std::min(size_t(characterLimit), countChars(text)) : typed.size();
     std::string kept;
     for (size_t i = 0; i < typed.size() && room > 0;) {
         size_t n = charLength(typed.substr(i));
@@ -176,9 +179,7 @@ void InputField::show() {
     if (Object* hint = placeholder.get()) hint->setActive(text.empty());
 }
 
-void InputField::start() {
-    setText(std::string(text));
-}
+void InputField::start() { setText(std::string(text)); }
 
 void InputField::onDisable() { leave(); }
 

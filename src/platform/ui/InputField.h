@@ -60,7 +60,7 @@ private:
     void focusNext();
     void show();
     size_t caret = 0;
-    double blinkFrom = 0; // unscaled time of the last edit or caret move: the caret shows from it
+    double blinkFrom = 0;  // unscaled time of the last edit or caret move: the caret shows from it
     bool blinkDue = false; // a call of blink() is waiting
 };
 

@@ -32,9 +32,10 @@ void activeChildren(const Object& o, std::vector<Object*>& out) {
 }
 
 int gridColumns(const Layout& l, float contentWidth, size_t count) {
-    int cols = l.columns > 0 ? l.columns
-                             : std::max(1, static_cast<int>(std::floor((contentWidth + l.spacing.x) /
-                                                                        (l.cellSize.x + l.spacing.x))));
+    int cols =
+        l.columns > 0
+            ? l.columns
+            : std::max(1, static_cast<int>(std::floor((contentWidth + l.spacing.x) / (l.cellSize.x + l.spacing.x))));
     return std::max(1, std::min(cols, static_cast<int>(std::max<size_t>(count, 1))));
 }
 

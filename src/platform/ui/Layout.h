@@ -29,7 +29,7 @@ public:
     float paddingBottom = 0;
     Vec2 spacing{0, 0};
     Vec2 cellSize{100, 100};
-    int32_t columns = 0; // grid: 0 fits as many as the width allows
+    int32_t columns = 0;  // grid: 0 fits as many as the width allows
     bool stretch = false; // vertical/horizontal: children fill the other direction
     bool center = true;   // children centred across (or the grid block centred)
     bool fitContent = false;

@@ -92,7 +92,8 @@ void PointerSystem::step() {
         // A press on a field gives it focus; anywhere else, it takes focus away.
         InputField* field = nearest<InputField>(hit);
         if (field && field->interactable) field->focus();
-        else if (InputField* f = InputField::focused(engine)) f->leave();
+        else if (InputField* f = InputField::focused(engine))
+            f->leave();
         pressedButton = nearest<Button>(hit);
         pressedScroll = nearest<ScrollView>(hit);
         pressAt = lastAt = in.pointer;

@@ -36,7 +36,8 @@ void ScrollView::scrollWheel(float steps) {
     if (!content) return;
     // The wheel moves the view down the list: the content goes up.
     if (vertical) content->rect.position.y += steps * -wheelStep;
-    else if (horizontal) content->rect.position.x += steps * wheelStep;
+    else if (horizontal)
+        content->rect.position.x += steps * wheelStep;
     velocity = {};
     clampContent();
 }
@@ -62,11 +63,13 @@ void ScrollView::clampContent() {
     Vec2 shift{0, 0};
     if (vertical) {
         if (c.h <= view.h || c.yMax() < view.yMax()) shift.y = view.yMax() - c.yMax();
-        else if (c.y > view.y) shift.y = view.y - c.y;
+        else if (c.y > view.y)
+            shift.y = view.y - c.y;
     }
     if (horizontal) {
         if (c.w <= view.w || c.x > view.x) shift.x = view.x - c.x;
-        else if (c.xMax() < view.xMax()) shift.x = view.xMax() - c.xMax();
+        else if (c.xMax() < view.xMax())
+            shift.x = view.xMax() - c.xMax();
     }
     if (shift.x != 0 || shift.y != 0) {
         Vec2 s = content->parent() ? content->parent()->worldScale() : Vec2{1, 1};

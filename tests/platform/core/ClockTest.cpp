@@ -21,20 +21,12 @@ TEST(ClockTest, OnlyDaysTheMonthHasAreCalendarDates) {
         bool valid;
     };
     const Row rows[] = {
-        {{2024, 2, 29}, true},   // leap year
-        {{2023, 2, 29}, false},
-        {{1900, 2, 29}, false},  // a century is no leap year
-        {{2000, 2, 29}, true},   // unless it divides by 400
-        {{2026, 4, 31}, false},
-        {{2026, 4, 30}, true},
-        {{2026, 12, 31}, true},
-        {{2026, 1, 0}, false},
-        {{2026, 0, 10}, false},
-        {{2026, 13, 1}, false},
-        {{0, 1, 1}, false},
-        {{10000, 1, 1}, false},
-        {{1, 1, 1}, true},
-        {{9999, 12, 31}, true},
+        {{2024, 2, 29}, true},                          // leap year
+        {{2023, 2, 29}, false}, {{1900, 2, 29}, false}, // a century is no leap year
+        {{2000, 2, 29}, true},                          // unless it divides by 400
+        {{2026, 4, 31}, false}, {{2026, 4, 30}, true},  {{2026, 12, 31}, true}, {{2026, 1, 0}, false},
+        {{2026, 0, 10}, false}, {{2026, 13, 1}, false}, {{0, 1, 1}, false},     {{10000, 1, 1}, false},
+        {{1, 1, 1}, true},      {{9999, 12, 31}, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.date.text());

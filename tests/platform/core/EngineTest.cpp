@@ -242,12 +242,12 @@ TEST_F(EngineTest, EveryCreationHookOfALoadRunsBeforeAnyEnableHook) {
                     {"name": "Off", "active": false, "components": [{"type": "Probe", "label": "off"}]}]},
       {"name": "Manager", "components": [{"type": "Probe", "label": "m"}, {"type": "Probe", "label": "m2"}]}]})";
     world.add(scene);
-    EXPECT_EQ(events(), (std::vector<std::string>{"a:awake", "b:awake", "m:awake", "m2:awake", "a:enable",
-                                                  "b:enable", "m:enable", "m2:enable"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:awake", "b:awake", "m:awake", "m2:awake", "a:enable", "b:enable",
+                                                  "m:enable", "m2:enable"}));
     events().clear();
     world.frames(1);
-    EXPECT_EQ(events(), (std::vector<std::string>{"a:start", "b:start", "m:start", "m2:start", "a:update",
-                                                  "b:update", "m:update", "m2:update"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"a:start", "b:start", "m:start", "m2:start", "a:update", "b:update",
+                                                  "m:update", "m2:update"}));
     events().clear();
     engine.instantiate(*find("A"), {0, 0}, nullptr);
     EXPECT_EQ(events(), (std::vector<std::string>{"a:awake", "b:awake", "a:enable", "b:enable"}));

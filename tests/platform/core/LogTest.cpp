@@ -25,7 +25,8 @@ TEST(LogTest, StderrShowsDetailLinesOnlyWhenVerbose) {
         testing::internal::CaptureStderr();
         log.line("detail");
         log.warn("warned");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrHolds) << "verbose " << c.verbose << ", echo " << c.echo;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stderrHolds)
+            << "verbose " << c.verbose << ", echo " << c.echo;
         EXPECT_EQ(log.lines(), (std::vector<std::string>{"detail", "warned"}));
         EXPECT_EQ(log.verbose(), c.verbose);
     }

@@ -35,7 +35,8 @@ struct CurlHttpTest : ::testing::Test {
 
     CurlHttpTest() {
         auto& http = server.http;
-        http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        http.Get("/hello",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         http.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.get_header_value("User-Agent"), "text/plain");
         });
@@ -61,8 +62,9 @@ struct CurlHttpTest : ::testing::Test {
                 return sink.write(block.data(), std::min(block.size(), total - offset));
             };
             if (how == "sized")
-                res.set_content_provider(total, "application/octet-stream",
-                                         [chunks](size_t offset, size_t, httplib::DataSink& sink) { return chunks(offset, sink); });
+                res.set_content_provider(
+                    total, "application/octet-stream",
+                    [chunks](size_t offset, size_t, httplib::DataSink& sink) { return chunks(offset, sink); });
             else if (how == "chunked")
                 res.set_chunked_content_provider("application/octet-stream", chunks);
             else
@@ -82,11 +84,13 @@ struct CurlHttpTest : ::testing::Test {
                 return false;
             });
         });
-        http.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
+        http.Get("/to-file",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
         http.Get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             int left = std::stoi(req.matches[1]);
             if (left == 0) res.set_content("arrived", "text/plain");
-            else res.set_redirect("/hop/" + std::to_string(left - 1));
+            else
+                res.set_redirect("/hop/" + std::to_string(left - 1));
         });
         http.Get("/avatar.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(test::numberedPictureFile(true), "image/png");
@@ -114,9 +118,9 @@ TEST_F(CurlHttpTest, TheLimitsHoldWhileTheReplyArrives) {
         std::string url;
         FetchLimits limits;
         long status;
-        std::string error;  // a fragment of it; "" for success
+        std::string error; // a fragment of it; "" for success
         size_t bodySize;
-        const char* body;   // compared when given
+        const char* body; // compared when given
     };
     const size_t MiB = 1 << 20;
     FetchLimits picture = FetchLimits::picture();
@@ -152,9 +156,12 @@ TEST_F(CurlHttpTest, TheLimitsHoldWhileTheReplyArrives) {
         ASSERT_TRUE(got[i].has_value());
         EXPECT_EQ(got[i]->status, row.status);
         if (row.error.empty()) EXPECT_EQ(got[i]->error, "");
-        else EXPECT_NE(got[i]->error.find(row.error), std::string::npos) << got[i]->error;
+        else
+            EXPECT_NE(got[i]->error.find(row.error), std::string::npos) << got[i]->error;
         EXPECT_EQ(got[i]->body.size(), row.bodySize);
-        if (row.body) { EXPECT_EQ(got[i]->body, row.body); }
+        if (row.body) {
+            EXPECT_EQ(got[i]->body, row.body);
+        }
     }
 }
 
@@ -176,16 +183,20 @@ TEST_F(CurlHttpTest, AFetchedPictureArrivesDecodedAndAnythingElseAsAnError) {
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(rows[i].path);
         EXPECT_EQ(got[i].picture.has_value(), rows[i].width > 0);
-        if (got[i].picture) { EXPECT_EQ(got[i].picture->width(), rows[i].width); }
+        if (got[i].picture) {
+            EXPECT_EQ(got[i].picture->width(), rows[i].width);
+        }
         if (*rows[i].error) EXPECT_NE(got[i].error.find(rows[i].error), std::string::npos) << got[i].error;
-        else EXPECT_EQ(got[i].error, "");
+        else
+            EXPECT_EQ(got[i].error, "");
     }
 }
 
 TEST_F(CurlHttpTest, AServerWhoseCertificateNobodyVouchesForIsRefused) {
     test::SelfSignedCertificate certificate;
     test::LoopbackServer tls(certificate);
-    tls.http.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+    tls.http.Get("/hello",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
     tls.start();
     // The server itself answers a client that skips the check.
     httplib::Client careless(tls.url(""));
@@ -222,7 +233,8 @@ TEST_F(CurlHttpTest, ACompletionRunsOnlyWhileItsOwnerIsAliveAndActive) {
     FetchOwner* disabled = addOwner("Disabled");
     std::vector<std::string> ran;
     for (FetchOwner* o : {owner, destroyed, hidden, disabled})
-        client.fetch(*o, server.url("/hello"), shortLimits(), [&ran, o](const FetchResult&) { ran.push_back(o->object().name); });
+        client.fetch(*o, server.url("/hello"), shortLimits(),
+                     [&ran, o](const FetchResult&) { ran.push_back(o->object().name); });
     world.engine.destroy(destroyed->object());
     hidden->object().setActive(false);
     disabled->setEnabled(false);
@@ -233,7 +245,9 @@ TEST_F(CurlHttpTest, ACompletionRunsOnlyWhileItsOwnerIsAliveAndActive) {
 TEST_F(CurlHttpTest, ANewerFetchOfTheSameKeySupersedesAndACancelledOneNeverCompletes) {
     FetchOwner* other = addOwner("Other");
     std::vector<std::string> ran;
-    auto note = [&ran](std::string what) { return [&ran, what](const FetchResult& r) { ran.push_back(what + ":" + r.body); }; };
+    auto note = [&ran](std::string what) {
+        return [&ran, what](const FetchResult& r) { ran.push_back(what + ":" + r.body); };
+    };
     // Without supersession the stalled one would complete with its timeout error.
     client.fetch(*owner, server.url("/stall"), shortLimits(300ms), note("old profile"), "profile");
     client.fetch(*owner, server.url("/hello"), shortLimits(), note("new profile"), "profile");
@@ -250,7 +264,8 @@ TEST_F(CurlHttpTest, ACompletionMayFetchAgain) {
     std::vector<std::string> bodies;
     client.fetch(*owner, server.url("/hello"), shortLimits(), [&](const FetchResult& first) {
         bodies.push_back(first.body);
-        client.fetch(*owner, server.url("/hop/1"), shortLimits(), [&](const FetchResult& second) { bodies.push_back(second.body); });
+        client.fetch(*owner, server.url("/hop/1"), shortLimits(),
+                     [&](const FetchResult& second) { bodies.push_back(second.body); });
     });
     settle();
     EXPECT_EQ(bodies, (std::vector<std::string>{"hello", "arrived"}));
@@ -260,7 +275,8 @@ TEST_F(CurlHttpTest, AFailureIsLoggedWithTheSecretsMasked) {
     client.fetch(*owner, server.url("/fail?api_key=hunter2&steamids=7&access_token=abc%20def"), shortLimits(),
                  [](const FetchResult&) {});
     settle();
-    EXPECT_TRUE(world.log().contains("fetch " + server.url("/fail?api_key=***&steamids=7&access_token=***") + ": HTTP 500"));
+    EXPECT_TRUE(
+        world.log().contains("fetch " + server.url("/fail?api_key=***&steamids=7&access_token=***") + ": HTTP 500"));
     EXPECT_FALSE(world.log().contains("hunter2"));
     EXPECT_FALSE(world.log().contains("abc"));
 }

@@ -30,7 +30,8 @@ struct HttpTest : ::testing::Test {
     // Fetches `url` for `by` (the fetcher unless given) and keeps what its completion gets.
     FetchTicket fetchInto(std::optional<FetchResult>& got, const std::string& url, FetchOwner* by = nullptr,
                           const std::string& key = {}) {
-        return http.fetch(*(by ? by : owner), url, FetchLimits::text(), [&got](const FetchResult& r) { got = r; }, key);
+        return http.fetch(
+            *(by ? by : owner), url, FetchLimits::text(), [&got](const FetchResult& r) { got = r; }, key);
     }
 };
 
@@ -43,11 +44,13 @@ TEST_F(HttpTest, ACompletionGetsItsReplyOrItsFailureOnTheNextFrameAndNothingWhil
         const char* error; // also logged, after the URL with its secrets masked
     };
     const Row rows[] = {
-        {"https://a.test/ok?key=hunter2", [](ScriptedHttp& b, const std::string& u) { b.reply(u, 200, "hello"); }, 200, "hello", ""},
-        {"https://a.test/gone?key=hunter2", [](ScriptedHttp& b, const std::string& u) { b.reply(u, 404, "no such page"); }, 404,
-         "no such page", "HTTP 404"},
-        {"https://a.test/down?key=hunter2", [](ScriptedHttp& b, const std::string& u) { b.fail(u, "Connection refused"); }, 0, "",
-         "Connection refused"},
+        {"https://a.test/ok?key=hunter2", [](ScriptedHttp& b, const std::string& u) { b.reply(u, 200, "hello"); }, 200,
+         "hello", ""},
+        {"https://a.test/gone?key=hunter2",
+         [](ScriptedHttp& b, const std::string& u) { b.reply(u, 404, "no such page"); }, 404, "no such page",
+         "HTTP 404"},
+        {"https://a.test/down?key=hunter2",
+         [](ScriptedHttp& b, const std::string& u) { b.fail(u, "Connection refused"); }, 0, "", "Connection refused"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.url);

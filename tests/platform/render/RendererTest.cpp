@@ -20,8 +20,8 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/ScrollView.h"
-#include "support/Pictures.h"
 #include "support/Boxes.h"
+#include "support/Pictures.h"
 
 namespace cr {
 namespace {
@@ -40,9 +40,7 @@ protected:
 
     Object* box(RectF r, Object* parent = nullptr) { return test::box(engine, "box", r, parent); }
     static Image* paint(Object* o, Color c) { return test::paint(o, c); }
-    void writeAsset(const std::string& path, const std::string& text) {
-        std::ofstream(assets.path / path) << text;
-    }
+    void writeAsset(const std::string& path, const std::string& text) { std::ofstream(assets.path / path) << text; }
 
     void draw() { drawTree(engine, *renderer); }
 
@@ -74,8 +72,8 @@ protected:
     auto near = [&](Uint8 g, float w) { return std::abs(int(g) - int(std::lround(w * 255))) <= tolerance; };
     if (near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got rgb(" << int(got.r) << "," << int(got.g) << "," << int(got.b)
-                                         << "), want rgb(" << want.r * 255 << "," << want.g * 255 << ","
-                                         << want.b * 255 << ")";
+                                         << "), want rgb(" << want.r * 255 << "," << want.g * 255 << "," << want.b * 255
+                                         << ")";
 }
 
 Color of(SDL_Color c) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f, 1}; }
@@ -113,12 +111,8 @@ TEST_F(RenderTest, ScreenAndCanvasPointsMapBothWays) {
         SDL_Point px;
         Vec2 canvas;
     } cases[] = {
-        {540, 960, {0, 960}, {0, 0}},
-        {540, 960, {270, 480}, {540, 960}},
-        {540, 960, {540, 0}, {1080, 1920}},
-        {800, 800, {175, 800}, {0, 0}},
-        {800, 800, {625, 0}, {1080, 1920}},
-        {1080, 960, {270, 960}, {0, 0}},
+        {540, 960, {0, 960}, {0, 0}},         {540, 960, {270, 480}, {540, 960}}, {540, 960, {540, 0}, {1080, 1920}},
+        {800, 800, {175, 800}, {0, 0}},       {800, 800, {625, 0}, {1080, 1920}}, {1080, 960, {270, 960}, {0, 0}},
         {1080, 960, {540, 240}, {540, 1440}},
     };
     for (auto c : cases) {
@@ -153,8 +147,8 @@ TEST_F(RenderTest, ScrollViewClipsItsSubtreeAndNestedViewsIntersect) {
         Vec2 at;
         Color want;
     } probes[] = {
-        {{400, 600}, blue},       {{150, 600}, {0, 0, 0, 1}}, {{650, 600}, {0, 0, 0, 1}},
-        {{400, 850}, {0, 0, 0, 1}}, {{400, 350}, {0, 0, 0, 1}}, {{500, 1200}, green},
+        {{400, 600}, blue},          {{150, 600}, {0, 0, 0, 1}},  {{650, 600}, {0, 0, 0, 1}},
+        {{400, 850}, {0, 0, 0, 1}},  {{400, 350}, {0, 0, 0, 1}},  {{500, 1200}, green},
         {{300, 1200}, {0, 0, 0, 1}}, {{700, 1200}, {0, 0, 0, 1}}, {{850, 150}, red},
     };
     for (auto p : probes) {
@@ -230,7 +224,9 @@ TEST_F(RenderTest, APictureFromMemoryShowsWholeOrCutFromItsBottomLeft) {
     // Decoded from PNG bytes as a fetch returns them; pixel (x, y) from the top left has red
     // 60 x and green 100 y.
     MemoryPicture picture = MemoryPicture::decode(test::numberedPictureFile(true), "numbered");
-    auto shade = [](int column, int rowFromTop) { return Color{column * 60 / 255.f, rowFromTop * 100 / 255.f, 7 / 255.f, 1}; };
+    auto shade = [](int column, int rowFromTop) {
+        return Color{column * 60 / 255.f, rowFromTop * 100 / 255.f, 7 / 255.f, 1};
+    };
     struct Case {
         const char* name;
         Sprite sprite;
@@ -252,7 +248,8 @@ TEST_F(RenderTest, APictureFromMemoryShowsWholeOrCutFromItsBottomLeft) {
         draw();
         for (int col = 0; col < c.columns; ++col)
             for (int row = 0; row < c.rows; ++row)
-                EXPECT_TRUE(isColor(at({100.f * col + 50, 100.f * row + 50}), shade(c.firstColumn + col, c.bottomRowFromTop - row), 12))
+                EXPECT_TRUE(isColor(at({100.f * col + 50, 100.f * row + 50}),
+                                    shade(c.firstColumn + col, c.bottomRowFromTop - row), 12))
                     << "block " << col << "," << row;
     }
 }
@@ -305,9 +302,10 @@ TEST_F(RenderTest, TextDrawsInsideItsRectAlignedByItsAnchor) {
         {"far too big to fit without shrinking", 160, TextAnchor::Center, true, true, 1, 1},
         {"BIG", 400, TextAnchor::Left, false, true, 0, 1},
         // Marked up: wrapped, fitted and aligned the same way.
-        {"<color=red>a label</color> long enough to <size=70>wrap</size> over several lines", 50, TextAnchor::TopLeft, true,
-         false, 0, 0},
-        {"<size=60>宝箱</size>宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱", 50, TextAnchor::Right, true, false, 2, 1},
+        {"<color=red>a label</color> long enough to <size=70>wrap</size> over several lines", 50, TextAnchor::TopLeft,
+         true, false, 0, 0},
+        {"<size=60>宝箱</size>宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱宝箱", 50, TextAnchor::Right, true, false,
+         2, 1},
         {"<size=200>far too big</size> to fit without <color=#00ff00>shrinking</color>", 160, TextAnchor::Center, true,
          true, 1, 1},
         {"<size=80>first</size> line\nsecond", 50, TextAnchor::BottomRight, false, false, 2, 2},
@@ -478,8 +476,10 @@ TEST_F(RenderTest, MarkupDrawsEachSpanInItsSizeAndColourOnItsLine) {
             SDL_Color c = pixel(x, y);
             if (!lit(c)) continue;
             if (c.r > 24 && c.g <= 24 && c.b <= 24) redTop = std::min(redTop, y), redBottom = std::max(redBottom, y);
-            else if (c.g > 24 && c.r <= 24 && c.b <= 24) greenTop = std::min(greenTop, y), greenBottom = std::max(greenBottom, y);
-            else ++other;
+            else if (c.g > 24 && c.r <= 24 && c.b <= 24)
+                greenTop = std::min(greenTop, y), greenBottom = std::max(greenBottom, y);
+            else
+                ++other;
         }
     ASSERT_LT(redTop, redBottom);
     ASSERT_LT(greenTop, greenBottom);
@@ -517,8 +517,9 @@ TEST_F(RenderTest, LabelFontIsAFileOrAnInstalledFontWithTheGameFontForWhatItLack
     std::vector<bool> unknown = drawn("Hamburg", "No Such Font Family");
     drawn("Hamburg", "No Such Font Family");
     EXPECT_GT(std::count(unknown.begin(), unknown.end(), true), 200);
-    long reports = std::count_if(engine.log().lines().begin(), engine.log().lines().end(),
-                                 [](const std::string& l) { return l.find("No Such Font Family") != std::string::npos; });
+    long reports = std::count_if(engine.log().lines().begin(), engine.log().lines().end(), [](const std::string& l) {
+        return l.find("No Such Font Family") != std::string::npos;
+    });
     EXPECT_EQ(reports, 1);
 }
 
@@ -635,7 +636,11 @@ TEST_F(RenderTest, ALineOfTextOutsideItsRectStillShowsWhereItReachesIntoTheClip)
     } cases[] = {
         {{-300, 150, 200, 100}, TextAnchor::Left, "WWWWWWWWWWWWWWWWWWWW", false, {210, 600}}, // runs right into it
         {{500, 150, 200, 100}, TextAnchor::Right, "WWWWWWWWWWWWWWWWWWWW", false, {590, 600}}, // runs left into it
-        {{100, 420, 200, 10}, TextAnchor::Top, "WWWWWWWWWWWWWWWWWWWW", false, {400, 770}}, // a line taller than its rect
+        {{100, 420, 200, 10},
+         TextAnchor::Top,
+         "WWWWWWWWWWWWWWWWWWWW",
+         false,
+         {400, 770}},                                                          // a line taller than its rect
         {{100, 420, 200, 10}, TextAnchor::Top, "W W W W W", true, {400, 600}}, // its later lines reach down into it
     };
     for (const Case& c : cases) {
@@ -661,10 +666,12 @@ TEST_F(RenderTest, ALineOfTextOutsideItsRectStillShowsWhereItReachesIntoTheClip)
 // The window rasterises a frame's new vector pictures side by side before drawing it; the
 // frame must come out as drawing them one by one makes it, and what is clipped away is left.
 TEST_F(RenderTest, AFramePreparedAheadDrawsAsTheFrameDrawnPictureByPicture) {
-    writeAsset("sprites/wide.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
-                                   R"(<rect width="200" height="100" fill="#0000ff"/><circle cx="50" cy="50" r="40" fill="#ff0"/></svg>)");
-    writeAsset("sprites/tall.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 90">)"
-                                   R"(<rect width="30" height="45" fill="#f00"/><rect y="45" width="30" height="45" fill="#0f0"/></svg>)");
+    writeAsset("sprites/wide.svg",
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+               R"(<rect width="200" height="100" fill="#0000ff"/><circle cx="50" cy="50" r="40" fill="#ff0"/></svg>)");
+    writeAsset("sprites/tall.svg",
+               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 90">)"
+               R"(<rect width="30" height="45" fill="#f00"/><rect y="45" width="30" height="45" fill="#0f0"/></svg>)");
     writeAsset("sprites/scrolled-away.svg", "this is not a picture");
     paint(box({100, 100, 600, 600}), white)->sprite = Sprite::fromPath("sprites/wide.svg");
     Image* kept = paint(box({700, 100, 300, 300}), white);

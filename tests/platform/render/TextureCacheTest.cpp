@@ -21,7 +21,8 @@ TEST(TextureCacheTest, DropsTheLeastRecentlyUsedPastItsBudget) {
     EXPECT_NE(cache.find(3), nullptr);
 
     // One texture over the whole budget stays, for it is about to be drawn; the rest go.
-    SDL_Texture* big = SDL_CreateTexture(target.sdlRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 40, 40);
+    SDL_Texture* big =
+        SDL_CreateTexture(target.sdlRenderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 40, 40);
     EXPECT_EQ(cache.insert(4, big, 40, 40).texture, big);
     EXPECT_EQ(cache.find(1), nullptr);
     EXPECT_EQ(cache.find(3), nullptr);

@@ -28,7 +28,8 @@ TEST(WindowPlacementTest, FitsThePhoneShapeInTheUsableArea) {
         const WindowGeometry g = fitPhoneShape(c.usable, c.frame);
         EXPECT_EQ(g.width, g.height * 9 / 16) << c.name;
         EXPECT_EQ((std::array{g.x, g.y, g.width, g.height}),
-                  (std::array{c.fitted.x, c.fitted.y, c.fitted.width, c.fitted.height})) << c.name;
+                  (std::array{c.fitted.x, c.fitted.y, c.fitted.width, c.fitted.height}))
+            << c.name;
         // The frame stays inside the usable area.
         EXPECT_GE(g.x - c.frame.left, c.usable.x) << c.name;
         EXPECT_GE(g.y - c.frame.top, c.usable.y) << c.name;
@@ -69,10 +70,10 @@ TEST(WindowPlacementTest, GeometryFileRoundTripsAndRefusesWhatItDidNotWrite) {
 
     const char* refused[] = {
         "",
-        "x 1\ny 2\nwidth 300\n",                                 // cut short
+        "x 1\ny 2\nwidth 300\n",                                   // cut short
         "x 1\ny 2\nwidth 300\nheight 533\nfullscreen 0\nzoom 2\n", // a name it does not know
-        "x 1\ny 2\nwidth 300\nheight tall\nfullscreen 0\n",       // not a number
-        "x 1\ny 2\nwidth 0\nheight 533\nfullscreen 0\n",          // no size
+        "x 1\ny 2\nwidth 300\nheight tall\nfullscreen 0\n",        // not a number
+        "x 1\ny 2\nwidth 0\nheight 533\nfullscreen 0\n",           // no size
     };
     for (const char* text : refused) {
         std::ofstream(file, std::ios::trunc) << text;

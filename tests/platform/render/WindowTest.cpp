@@ -91,28 +91,34 @@ TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
         std::vector<std::vector<SDL_Event>> frames;
         std::function<void(const Input&)> check;
     } cases[] = {
-        {"motion, y up", {{mouseMotion(54, 96)}},
+        {"motion, y up",
+         {{mouseMotion(54, 96)}},
          [](const Input& in) {
              EXPECT_FLOAT_EQ(in.pointer.x, 108);
              EXPECT_FLOAT_EQ(in.pointer.y, 1728);
              EXPECT_FALSE(in.pointerDown || in.pointerHeld || in.pointerUp);
          }},
-        {"press", {{mouseButton(SDL_MOUSEBUTTONDOWN, 270, 480)}},
+        {"press",
+         {{mouseButton(SDL_MOUSEBUTTONDOWN, 270, 480)}},
          [](const Input& in) {
              EXPECT_TRUE(in.pointerDown && in.pointerHeld);
              EXPECT_FLOAT_EQ(in.pointer.x, 540);
              EXPECT_FLOAT_EQ(in.pointer.y, 960);
          }},
-        {"held on the next frame", {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)}, {}},
+        {"held on the next frame",
+         {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)}, {}},
          [](const Input& in) { EXPECT_TRUE(in.pointerHeld && !in.pointerDown && !in.pointerUp); }},
-        {"release", {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)}, {mouseButton(SDL_MOUSEBUTTONUP, 20, 940)}},
+        {"release",
+         {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)}, {mouseButton(SDL_MOUSEBUTTONUP, 20, 940)}},
          [](const Input& in) {
              EXPECT_TRUE(in.pointerUp && !in.pointerHeld && !in.pointerDown);
              EXPECT_FLOAT_EQ(in.pointer.y, 40);
          }},
-        {"click within one frame", {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), mouseButton(SDL_MOUSEBUTTONUP, 10, 10)}},
+        {"click within one frame",
+         {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10), mouseButton(SDL_MOUSEBUTTONUP, 10, 10)}},
          [](const Input& in) { EXPECT_TRUE(in.pointerDown && in.pointerUp && !in.pointerHeld); }},
-        {"right button ignored", {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT)}},
+        {"right button ignored",
+         {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT)}},
          [](const Input& in) { EXPECT_FALSE(in.pointerDown || in.pointerHeld); }},
         {"finger drives the pointer",
          {{fingerEvent(SDL_FINGERDOWN, 7, 0.25f, 0.75f),
@@ -130,25 +136,32 @@ TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
              EXPECT_TRUE(in.pointerHeld && !in.pointerUp);
              EXPECT_FLOAT_EQ(in.pointer.x, 540);
          }},
-        {"finger lifted", {{fingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f)}, {fingerEvent(SDL_FINGERUP, 1, 0.5f, 0.1f)}},
+        {"finger lifted",
+         {{fingerEvent(SDL_FINGERDOWN, 1, 0.5f, 0.5f)}, {fingerEvent(SDL_FINGERUP, 1, 0.5f, 0.1f)}},
          [](const Input& in) {
              EXPECT_TRUE(in.pointerUp && !in.pointerHeld);
              EXPECT_FLOAT_EQ(in.pointer.y, 1728);
          }},
-        {"wheel away", {{wheel(1, false), wheel(0.5f, false)}},
+        {"wheel away",
+         {{wheel(1, false), wheel(0.5f, false)}},
          [](const Input& in) { EXPECT_FLOAT_EQ(in.wheel, 1.5f); }},
         {"wheel with flipped direction", {{wheel(2, true)}}, [](const Input& in) { EXPECT_FLOAT_EQ(in.wheel, -2); }},
         {"wheel counts per frame", {{wheel(1, false)}, {}}, [](const Input& in) { EXPECT_FLOAT_EQ(in.wheel, 0); }},
-        {"escape", {{key(SDLK_ESCAPE, false)}}, [](const Input& in) {
+        {"escape",
+         {{key(SDLK_ESCAPE, false)}},
+         [](const Input& in) {
              EXPECT_TRUE(in.backDown);
              EXPECT_EQ(keysOf(in), "");
          }},
-        {"escape repeating", {{key(SDLK_ESCAPE, false)}, {key(SDLK_ESCAPE, true)}},
+        {"escape repeating",
+         {{key(SDLK_ESCAPE, false)}, {key(SDLK_ESCAPE, true)}},
          [](const Input& in) {
              EXPECT_FALSE(in.backDown);
              EXPECT_EQ(keysOf(in), "");
          }},
-        {"other key", {{key(SDLK_a, false)}}, [](const Input& in) {
+        {"other key",
+         {{key(SDLK_a, false)}},
+         [](const Input& in) {
              EXPECT_FALSE(in.backDown);
              EXPECT_EQ(keysOf(in), "");
          }},
@@ -160,7 +173,8 @@ TEST(WindowTest, EventsBecomeInputInCanvasUnits) {
            key(SDLK_TAB, false), key(SDLK_KP_ENTER, false)}},
          [](const Input& in) { EXPECT_EQ(keysOf(in), "Delete Right Home End Tab Enter"); }},
         {"typed text per frame", {{typed("ab")}, {}}, [](const Input& in) { EXPECT_EQ(keysOf(in), ""); }},
-        {"ctrl+v types the clipboard", {{key(SDLK_v, false), key(SDLK_v, false, KMOD_RCTRL)}},
+        {"ctrl+v types the clipboard",
+         {{key(SDLK_v, false), key(SDLK_v, false, KMOD_RCTRL)}},
          [](const Input& in) { EXPECT_EQ(keysOf(in), "'765 611'"); }},
     };
     for (auto& c : cases) {

@@ -79,12 +79,14 @@ TEST(MemoryPicture, ABodyThatIsNoPictureOrARegionOutsideItIsAnError) {
             MemoryPicture::decode(r.bytes, "https://cdn.example/a.png");
             ADD_FAILURE() << "decoded: " << r.error;
         } catch (const OperationFailed& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("https://cdn.example/a.png: ") + r.error), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find(std::string("https://cdn.example/a.png: ") + r.error),
+                      std::string::npos)
                 << e.what();
         }
     }
     MemoryPicture picture = MemoryPicture::decode(png, "avatar");
-    for (PixelRect outside : {PixelRect{0, 0, 140, 140}, PixelRect{3, 0, 2, 1}, PixelRect{0, -1, 1, 1}, PixelRect{0, 0, 0, 3}}) {
+    for (PixelRect outside :
+         {PixelRect{0, 0, 140, 140}, PixelRect{3, 0, 2, 1}, PixelRect{0, -1, 1, 1}, PixelRect{0, 0, 0, 3}}) {
         try {
             picture.cut(outside, {0, 0});
             ADD_FAILURE() << "cut " << outside.x << "," << outside.y << " " << outside.w << "x" << outside.h;

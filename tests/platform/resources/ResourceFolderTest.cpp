@@ -55,7 +55,8 @@ TEST_F(ResourceFolderTest, AMissingFolderOrTwoPicturesOfOneNameAreErrors) {
         }
         return std::string("no error");
     };
-    EXPECT_NE(error("ui").find("two pictures are named \"Icon\": Icon.png and Icon.svg"), std::string::npos) << error("ui");
+    EXPECT_NE(error("ui").find("two pictures are named \"Icon\": Icon.png and Icon.svg"), std::string::npos)
+        << error("ui");
     EXPECT_NE(error("no such/folder").find("no such/folder: no such folder of pictures"), std::string::npos)
         << error("no such/folder");
 }

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/resources/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/storage/TempDir.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Panel.h"
-#include "platform/resources/Resources.h"
-#include "platform/storage/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace cr {
@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"objects": [{"name": "A", "rect": {"anchor": [1e999, 0, 1, 1]}}]})",
                  "inline.json: not valid JSON: [json.exception.out_of_range.406] number overflow"},
         BadScene{R"({"things": []})", "inline.json: /: expected {\"objects\": [...]}"},
-        BadScene{R"({"objects": [{"name": "A", "colour": 1}]})", "inline.json: /objects/0/colour: unknown object field"},
+        BadScene{R"({"objects": [{"name": "A", "colour": 1}]})",
+                 "inline.json: /objects/0/colour: unknown object field"},
         BadScene{R"({"objects": [{"active": true}]})", "inline.json: /objects/0/name: expected a string"},
         BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
                  "/objects/0/components/0/type: unknown component type Nope"},
@@ -123,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "$include must stay inside the assets folder"},
         BadScene{R"({"objects": [{"name": "A", "children": {"$include": "/etc/passwd"}}]})",
                  "$include must stay inside the assets folder: /etc/passwd"},
-        BadScene{R"({"objects": [{"name": "A", "children": [{"$include": "."}]}]})",
-                 "inline.json: "}));
+        BadScene{R"({"objects": [{"name": "A", "children": [{"$include": "."}]}]})", "inline.json: "}));
 
 // Fixtures in an assets folder of their own, so an include can be broken too; each message is
 // checked whole: it must lead to the file, the line or object, and what to fix.
@@ -153,12 +153,15 @@ TEST_P(BrokenFileTest, GivesTheExactMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenFileTest,
     ::testing::Values(
-        BrokenFile{"RequiredReferenceLeftOut",
-                   R"({"objects": [{"name": "Canvas", "children": [{"name": "Shop", "components": [{"type": "test.NeedsPanel"}]}]}]})",
-                   "{}",
-                   "main.json: /objects/0/children/0/components/0/panel: Canvas/Shop: test.NeedsPanel.panel is required and not set"},
+        BrokenFile{
+            "RequiredReferenceLeftOut",
+            R"({"objects": [{"name": "Canvas", "children": [{"name": "Shop", "components": [{"type": "test.NeedsPanel"}]}]}]})",
+            "{}",
+            "main.json: /objects/0/children/0/components/0/panel: Canvas/Shop: test.NeedsPanel.panel is required and "
+            "not set"},
         BrokenFile{"RequiredReferenceNull",
-                   R"({"objects": [{"name": "Shop", "components": [{"type": "test.NeedsPanel", "panel": null}]}]})", "{}",
+                   R"({"objects": [{"name": "Shop", "components": [{"type": "test.NeedsPanel", "panel": null}]}]})",
+                   "{}",
                    "main.json: /objects/0/components/0/panel: Shop: test.NeedsPanel.panel is required and not set"},
         BrokenFile{"RequiredReferenceLeftOutInAnInclude",
                    R"({"objects": [{"name": "Canvas", "children": [{"$include": "part.json"}]}]})",
@@ -168,11 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"JsonErrorAtTopLevel", "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}", "{}",
                    "scenes/main.json:3:18: not valid JSON: syntax error while parsing object key - unexpected '}'; "
                    "expected string literal"},
-        BrokenFile{"JsonErrorInAnInclude",
-                   "{\"objects\": [\n  {\"$include\": \"part.json\"}\n]}",
-                   "// a comment line\n{\"name\": \"Shop\",\n \"tag\": tru}",
-                   "scenes/part.json:3:12: not valid JSON: syntax error while parsing value - invalid literal; last read: "
-                   "'\"tag\": tru}' (included from scenes/main.json)"}),
+        BrokenFile{
+            "JsonErrorInAnInclude", "{\"objects\": [\n  {\"$include\": \"part.json\"}\n]}",
+            "// a comment line\n{\"name\": \"Shop\",\n \"tag\": tru}",
+            "scenes/part.json:3:12: not valid JSON: syntax error while parsing value - invalid literal; last read: "
+            "'\"tag\": tru}' (included from scenes/main.json)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every reader of the tree recurses: a file nested thousands deep must be refused with its
@@ -180,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneLoaderTest, NestingHasALimitThatNamesTheFile) {
     for (int depth : {64, 30000}) {
         SCOPED_TRACE(depth);
-        const std::string deep = R"({"objects": [{"name": "A", "tag": )" + std::string(depth, '[') + std::string(depth, ']') + "}]}";
+        const std::string deep =
+            R"({"objects": [{"name": "A", "tag": )" + std::string(depth, '[') + std::string(depth, ']') + "}]}";
         try {
             SceneLoader::loadText(world.engine.resources(), "scenes/deep.json", deep);
             FAIL() << "loaded a scene nested " << depth << " deep";
@@ -198,8 +202,9 @@ TEST_F(SceneLoaderTest, NestingHasALimitThatNamesTheFile) {
 }
 
 TEST_F(SceneLoaderTest, AnIncludeMayClimbWithinTheAssetsFolder) {
-    auto roots = SceneLoader::loadText(world.engine.resources(), "scenes/ui/inline.json",
-                                       R"({"objects": [{"name": "A", "children": {"$include": "../ui/../ui/tiles.json"}}]})");
+    auto roots =
+        SceneLoader::loadText(world.engine.resources(), "scenes/ui/inline.json",
+                              R"({"objects": [{"name": "A", "children": {"$include": "../ui/../ui/tiles.json"}}]})");
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_NE(roots[0]->find("Tile0"), nullptr);
 }
@@ -211,7 +216,9 @@ TEST_F(SceneLoaderTest, AnErrorInsideAnIncludedFileNamesThatFile) {
                               R"({"objects": [{"name": "A", "children": {"$include": "catalogue.json"}}]})");
         FAIL() << "loaded a bad scene";
     } catch (const SceneError& e) {
-        EXPECT_STREQ(e.what(), "inline.json: /objects/0/children/0/name (in scenes/catalogue.json at /0/name): expected a string");
+        EXPECT_STREQ(
+            e.what(),
+            "inline.json: /objects/0/children/0/name (in scenes/catalogue.json at /0/name): expected a string");
     }
 }
 
@@ -253,7 +260,8 @@ TEST_F(SceneLoaderTest, ALoadSeesTheFilesAsTheyAreNow) {
         }
         return out;
     };
-    for (auto* root : {&first, &second}) write(*root, "scenes/s.json", R"({"objects": [{"name": "A", "children": {"$include": "kids.json"}}]})");
+    for (auto* root : {&first, &second})
+        write(*root, "scenes/s.json", R"({"objects": [{"name": "A", "children": {"$include": "kids.json"}}]})");
     write(first, "scenes/kids.json", R"([{"name": "B"}])");
     write(second, "scenes/kids.json", R"([{"name": "Other"}])");
 

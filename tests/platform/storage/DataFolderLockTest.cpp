@@ -24,8 +24,8 @@ TEST(DataFolderLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
         DataFolderLock second(folder);
         ADD_FAILURE() << "two holders of one folder";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "another game is running on the data folder " + folder.string() + " (process " +
-                                             std::to_string(getpid()) + "); close it first");
+        EXPECT_EQ(std::string(e.what()), "another game is running on the data folder " + folder.string() +
+                                             " (process " + std::to_string(getpid()) + "); close it first");
     }
     first.reset();
     EXPECT_NO_THROW(DataFolderLock again(folder));

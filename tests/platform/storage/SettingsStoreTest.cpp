@@ -1,7 +1,7 @@
+#include "platform/storage/SettingsStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/MemorySettingsStore.h"
-#include "platform/storage/SettingsStore.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/storage/TempDir.h"
 
@@ -30,11 +30,9 @@ const KindCase kindCases[] = {
     {"Absent", [](SettingsStore&) {}, std::nullopt, 0, 0.0f, ""},
     {"Int", [](SettingsStore& s) { s.setInt("k", -7); }, SettingKind::Int, -7, 0.0f, ""},
     {"Float", [](SettingsStore& s) { s.setFloat("k", 2.5f); }, SettingKind::Float, 0, 2.5f, ""},
-    {"StringIsNotParsed", [](SettingsStore& s) { s.setString("k", "7"); }, SettingKind::String, 0,
-     0.0f, "7"},
+    {"StringIsNotParsed", [](SettingsStore& s) { s.setString("k", "7"); }, SettingKind::String, 0, 0.0f, "7"},
     {"ZeroIsPresent", [](SettingsStore& s) { s.setInt("k", 0); }, SettingKind::Int, 0, 0.0f, ""},
-    {"EmptyStringIsPresent", [](SettingsStore& s) { s.setString("k", ""); }, SettingKind::String, 0,
-     0.0f, ""},
+    {"EmptyStringIsPresent", [](SettingsStore& s) { s.setString("k", ""); }, SettingKind::String, 0, 0.0f, ""},
     {"IntReplacedByString",
      [](SettingsStore& s) {
          s.setInt("k", 5);
@@ -94,8 +92,7 @@ TEST_P(SettingsKindRules, ReadsMatchTheLastWrite) {
     const auto& [backend, c] = GetParam();
     const auto file = dir.path / "settings.sqlite3";
     std::unique_ptr<SettingsStore> store;
-    if (backend == Backend::Memory)
-        store = std::make_unique<MemorySettingsStore>();
+    if (backend == Backend::Memory) store = std::make_unique<MemorySettingsStore>();
     else
         store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     c.write(*store);
@@ -113,13 +110,11 @@ TEST_P(SettingsKindRules, ReadsMatchTheLastWrite) {
 
 std::string caseName(const testing::TestParamInfo<SettingsKindRules::ParamType>& info) {
     const char* const backends[] = {"Memory", "Sqlite", "SqliteReopened"};
-    return std::string(backends[static_cast<int>(std::get<0>(info.param))]) + "_" +
-           std::get<1>(info.param).name;
+    return std::string(backends[static_cast<int>(std::get<0>(info.param))]) + "_" + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SettingsKindRules,
-                         testing::Combine(testing::Values(Backend::Memory, Backend::Sqlite,
-                                                          Backend::SqliteReopened),
+                         testing::Combine(testing::Values(Backend::Memory, Backend::Sqlite, Backend::SqliteReopened),
                                           testing::ValuesIn(kindCases)),
                          caseName);
 

@@ -31,9 +31,7 @@ std::string readBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+void writeBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 // With leaveLog the changes stay in the -wal file, as after a crash.
 void execRaw(const fs::path& file, const char* sql, bool leaveLog = false) {
@@ -50,13 +48,10 @@ void execRaw(const fs::path& file, const char* sql, bool leaveLog = false) {
 void writeManyKeys(const fs::path& file) {
     Log quiet;
     auto store = SqliteSettingsStore::open(file, quiet, StoreMode::Play);
-    for (int i = 0; i < 300; ++i)
-        store->setString(std::string("k").append(std::to_string(i)), std::string(200, 'v'));
+    for (int i = 0; i < 300; ++i) store->setString(std::string("k").append(std::to_string(i)), std::string(200, 'v'));
 }
 
-bool contains(const std::string& text, const std::string& fragment) {
-    return text.find(fragment) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& fragment) { return text.find(fragment) != std::string::npos; }
 
 class SqliteSettingsStoreTest : public testing::Test {
 protected:
@@ -65,8 +60,7 @@ protected:
         std::vector<fs::path> found;
         for (const auto& entry : fs::directory_iterator(file.parent_path())) {
             const std::string name = entry.path().filename().string();
-            if (name.starts_with("settings.sqlite3.corrupt-") && !name.ends_with("-wal") &&
-                !name.ends_with("-shm"))
+            if (name.starts_with("settings.sqlite3.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
                 found.push_back(entry.path());
         }
         return found;
@@ -81,15 +75,13 @@ protected:
 TEST_F(SqliteSettingsStoreTest, ValuesSurviveReopenExactly) {
     const std::pair<std::string, int32_t> ints[] = {{"i.min", std::numeric_limits<int32_t>::min()},
                                                     {"i.max", std::numeric_limits<int32_t>::max()}};
-    const std::pair<std::string, float> floats[] = {
-        {"f.tenth", 0.1f},
-        {"f.negativeZero", -0.0f},
-        {"f.denormal", std::numeric_limits<float>::denorm_min()},
-        {"f.max", std::numeric_limits<float>::max()},
-        {"f.minusInfinity", -std::numeric_limits<float>::infinity()}};
-    const std::pair<std::string, std::string> strings[] = {{"s.宝箱", "宝箱"},
-                                                           {"s.withNul", std::string("a\0b", 3)},
-                                                           {"s.long", std::string(100000, 'x')}};
+    const std::pair<std::string, float> floats[] = {{"f.tenth", 0.1f},
+                                                    {"f.negativeZero", -0.0f},
+                                                    {"f.denormal", std::numeric_limits<float>::denorm_min()},
+                                                    {"f.max", std::numeric_limits<float>::max()},
+                                                    {"f.minusInfinity", -std::numeric_limits<float>::infinity()}};
+    const std::pair<std::string, std::string> strings[] = {
+        {"s.宝箱", "宝箱"}, {"s.withNul", std::string("a\0b", 3)}, {"s.long", std::string(100000, 'x')}};
     {
         auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
         for (const auto& [key, value] : ints) store->setInt(key, value);
@@ -99,8 +91,7 @@ TEST_F(SqliteSettingsStoreTest, ValuesSurviveReopenExactly) {
     const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     for (const auto& [key, value] : ints) EXPECT_EQ(store->getInt(key), value) << key;
     for (const auto& [key, value] : floats)
-        EXPECT_EQ(std::bit_cast<uint32_t>(store->getFloat(key)), std::bit_cast<uint32_t>(value))
-            << key;
+        EXPECT_EQ(std::bit_cast<uint32_t>(store->getFloat(key)), std::bit_cast<uint32_t>(value)) << key;
     for (const auto& [key, value] : strings) EXPECT_EQ(store->getString(key), value) << key;
     EXPECT_TRUE(log.lines().empty());
 }
@@ -203,8 +194,7 @@ const BadFile badFiles[] = {
      "coins"},
 };
 
-class SqliteBadFile : public SqliteSettingsStoreTest,
-                      public testing::WithParamInterface<BadFile> {};
+class SqliteBadFile : public SqliteSettingsStoreTest, public testing::WithParamInterface<BadFile> {};
 
 TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
     fs::create_directories(file.parent_path());
@@ -218,8 +208,7 @@ TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
 
     const auto aside = setAside();
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
-                                 std::regex(R"(settings\.sqlite3\.corrupt-\d{8}-\d{6})")))
+    EXPECT_TRUE(std::regex_match(aside[0].filename().string(), std::regex(R"(settings\.sqlite3\.corrupt-\d{8}-\d{6})")))
         << aside[0];
     EXPECT_EQ(readBytes(aside[0]), bytes);
     if (hadLog) {
@@ -231,9 +220,7 @@ TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
     const std::string& line = log.lines().back();
     EXPECT_FALSE(contains(line, "\n")) << line;
     EXPECT_TRUE(contains(line, file.string() + " is not a valid settings database (")) << line;
-    EXPECT_TRUE(
-        contains(line, "moved it to " + aside[0].string() + " and started with empty settings"))
-        << line;
+    EXPECT_TRUE(contains(line, "moved it to " + aside[0].string() + " and started with empty settings")) << line;
 
     store->setInt("after", 5);
     store.reset();
@@ -294,7 +281,8 @@ TEST_F(SqliteSettingsStoreTest, TheWholeFileIsCheckedOnlyAfterAnUncleanRunOrForA
     const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     EXPECT_FALSE(store->hasKey("k0"));
     ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_EQ(log.lines()[0], "settings: checking the whole of " + file.string() + ": the last run did not end cleanly");
+    EXPECT_EQ(log.lines()[0],
+              "settings: checking the whole of " + file.string() + ": the last run did not end cleanly");
     EXPECT_EQ(setAside().size(), 1u);
 }
 
@@ -430,8 +418,7 @@ TEST_P(SqliteKilled, LeavesEachActionWholeOrAbsent) {
     EXPECT_TRUE(setAside().empty());
 }
 
-const KillPoint killPoints[] = {{"BetweenTwoWritesOfOneAction", false},
-                                {"AfterTheActionsCommit", true}};
+const KillPoint killPoints[] = {{"BetweenTwoWritesOfOneAction", false}, {"AfterTheActionsCommit", true}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteKilled, testing::ValuesIn(killPoints),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -450,8 +437,7 @@ const LockedWrite lockedWrites[] = {
     {"DeleteAll", [](SettingsStore& s) { s.deleteAll(); }, std::nullopt},
 };
 
-class SqliteFailedWrite : public SqliteSettingsStoreTest,
-                          public testing::WithParamInterface<LockedWrite> {};
+class SqliteFailedWrite : public SqliteSettingsStoreTest, public testing::WithParamInterface<LockedWrite> {};
 
 TEST_P(SqliteFailedWrite, IsLoggedOnceKeptAndSavedWhenTheFileTakesWritesAgain) {
     auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
@@ -468,8 +454,8 @@ TEST_P(SqliteFailedWrite, IsLoggedOnceKeptAndSavedWhenTheFileTakesWritesAgain) {
         EXPECT_EQ(store->getInt("coins"), coins.value_or(0));
     }
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(contains(log.lines()[0], "could not save to " + file.string() +
-                                              ": database is locked; the changes are kept"))
+    EXPECT_TRUE(
+        contains(log.lines()[0], "could not save to " + file.string() + ": database is locked; the changes are kept"))
         << log.lines()[0];
     using Rows = std::map<std::string, std::string>;
     EXPECT_EQ(rowsSeenFromOutside(file), (Rows{{"coins", "1"}})) << "nothing of the batch went in";
@@ -567,7 +553,8 @@ TEST_F(SqliteSettingsStoreTest, TablesAreWrittenInTheCommitOfTheSettings) {
     EXPECT_EQ(notes.settlements, (std::vector<std::optional<std::string>>{std::nullopt}));
     EXPECT_EQ(notesIn(*store), (std::vector<std::string>{"first", "second"}));
 
-    execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON notes WHEN NEW.note = 'bad' BEGIN SELECT RAISE(ABORT, 'notes full'); END");
+    execRaw(file, "CREATE TRIGGER full BEFORE INSERT ON notes WHEN NEW.note = 'bad' BEGIN SELECT RAISE(ABORT, 'notes "
+                  "full'); END");
     store->setInt("coins", 2);
     notes.waiting = {"good", "bad"};
     store->commit();
@@ -635,8 +622,7 @@ TEST_F(SqliteSettingsStoreTest, FileThatCannotBeOpenedThrowsAndIsLeftAlone) {
             SqliteSettingsStore::open(path, log, StoreMode::Play);
             ADD_FAILURE() << "opened " << path;
         } catch (const std::runtime_error& error) {
-            EXPECT_TRUE(contains(error.what(), "settings: cannot open " + path.string() + ": "))
-                << error.what();
+            EXPECT_TRUE(contains(error.what(), "settings: cannot open " + path.string() + ": ")) << error.what();
         }
     }
     EXPECT_EQ(readBytes(blocker), "not a directory");
@@ -649,8 +635,7 @@ TEST_F(SqliteSettingsStoreTest, LockedFileIsNotTakenForABadOne) {
 
     sqlite3* holder = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
               SQLITE_OK);
     EXPECT_THROW(SqliteSettingsStore::open(file, log, StoreMode::Play), std::runtime_error);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -11,8 +11,7 @@ namespace cr::test {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "caseroll-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "caseroll-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
         path = pattern;
     }

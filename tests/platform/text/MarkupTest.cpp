@@ -35,7 +35,8 @@ TEST(MarkupTest, SpansOfSizeAndColour) {
 TEST(MarkupTest, StyledRunsAreSpansWithNoTagReadInThem) {
     const Color halfWhite{1, 1, 1, 0.5f};
     EXPECT_EQ(styledSpans({{"<size=80>a", 80}, {"</color>", std::nullopt, red}, {"", 10}, {"b"}, {"c"}}, 36, halfWhite),
-              (std::vector<TextSpan>{{"<size=80>a", 80, halfWhite}, {"</color>", 36, {1, 0, 0, 0.5f}}, {"bc", 36, halfWhite}}));
+              (std::vector<TextSpan>{
+                  {"<size=80>a", 80, halfWhite}, {"</color>", 36, {1, 0, 0, 0.5f}}, {"bc", 36, halfWhite}}));
     EXPECT_TRUE(styledSpans({{""}}, 36, white).empty());
     EXPECT_EQ(colorByName("RED"), red);
     EXPECT_EQ(colorByName("nope"), std::nullopt);

@@ -63,14 +63,20 @@ TEST(TextLayoutTest, LinesBreakAtTheOpportunitiesOfTheirScript) {
         {"CJK without spaces", plain("打开箱子获得武器。"), 200, {"打|开|箱|子|获", "得|武|器。"}},
         {"closing punctuation", plain("打开箱子，好"), 160, {"打|开|箱", "子，|好"}},
         // "see https://" is 230 wide, "a.io/" 100 more.
-        {"a URL breaks after its slashes", plain("see https://a.io/long/path"), 300,
+        {"a URL breaks after its slashes",
+         plain("see https://a.io/long/path"),
+         300,
          {"see |https://", "a.io/|long/|path"}},
         {"mixed", plain("Win 武器 now"), 120, {"Win |武", "器 |now"}},
-        {"a word longer than the line breaks between its letters", plain("ab Supercalifragilistic"), 200,
+        {"a word longer than the line breaks between its letters",
+         plain("ab Supercalifragilistic"),
+         200,
          {"ab ", "Supercalif", "ragilistic"}},
         {"line breaks", plain("one\n\ntwo"), 0, {"one", "", "two"}},
         {"markup runs: a break between two spans, and none inside a word of two",
-         {{"Big", 2, white}, {"ger ", 1, red}, {"deal", 1, white}}, 250, {"Big|ger ", "deal"}},
+         {{"Big", 2, white}, {"ger ", 1, red}, {"deal", 1, white}},
+         250,
+         {"Big|ger ", "deal"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,7 +161,9 @@ TEST(TextLayoutTest, OutsideTextIsCutToItsLengthWithAnEllipsis) {
         {"abcdefg", 6, "abcde…"},
         {"打开箱子获得", 4, "打开箱…"},
         {std::string(10000, 'n'), 32, std::string(31, 'n') + "…"},
-        {"ab\xff\xfe" "cd", 3, "ab…"}, // broken bytes count one each, and are never split
+        {"ab\xff\xfe"
+         "cd",
+         3, "ab…"}, // broken bytes count one each, and are never split
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

@@ -47,7 +47,8 @@ TEST(BarChart, BarsAndMarksShareOneScale) {
 TEST(LineChart, ColumnsCoverTheLineWithinTheirBudget) {
     LineChart chart;
     chart.thickness = 6;
-    for (int i = 0; i < 5000; ++i) chart.values.push_back(std::sin(static_cast<float>(i) / 300) * 40 + static_cast<float>(i % 7));
+    for (int i = 0; i < 5000; ++i)
+        chart.values.push_back(std::sin(static_cast<float>(i) / 300) * 40 + static_cast<float>(i % 7));
     const RectF rect{0, 100, 600, 300};
     const std::vector<Quad> quads = quadsOf(chart, rect);
     ASSERT_EQ(quads.size(), 300u);
@@ -65,8 +66,7 @@ TEST(LineChart, ColumnsCoverTheLineWithinTheirBudget) {
     chart.values = {-FLT_MAX, FLT_MAX};
     const std::vector<Quad> widest = quadsOf(chart, rect);
     ASSERT_FALSE(widest.empty());
-    for (const Quad& q : widest)
-        ASSERT_TRUE(q.rect.y >= 100 && q.rect.yMax() <= 400) << q.rect.y << " " << q.rect.h;
+    for (const Quad& q : widest) ASSERT_TRUE(q.rect.y >= 100 && q.rect.yMax() <= 400) << q.rect.y << " " << q.rect.h;
     EXPECT_FLOAT_EQ(widest.front().rect.y, 100);
     EXPECT_FLOAT_EQ(widest.back().rect.yMax(), 400);
     // One value, or equal ones: a level line through the middle.
@@ -96,7 +96,9 @@ TEST(LineChart, DrawnAgainAfterAChangeAsAFreshChartDraws) {
         [&] { rect.w = 250; },
         [&] { rect.y = 60; },
         [&] { chart.thickness = 3; },
-        [&] { chart.color = Color{1, 0, 0, 1}; },
+        [&] {
+            chart.color = Color{1, 0, 0, 1};
+        },
     };
     for (size_t i = 0; i < changes.size(); ++i) {
         changes[i]();

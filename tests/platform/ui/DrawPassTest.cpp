@@ -78,8 +78,9 @@ TEST_F(DrawPassTest, StyledRunsShowAsWrittenUntilTheTextChanges) {
         return items.size() == 1 ? std::get<TextRun>(items[0]).spans : std::vector<TextSpan>{};
     };
     // A run's colour fades with the label, as a tag's does; a run without a style is the label's.
-    EXPECT_EQ(spans(), (std::vector<TextSpan>{{"Hi, ", 60, label->color}, {"<size=999></color>x", 40, {1, 0, 0, 0.5f}},
-                                              {" !", 40, label->color}}));
+    EXPECT_EQ(spans(),
+              (std::vector<TextSpan>{
+                  {"Hi, ", 60, label->color}, {"<size=999></color>x", 40, {1, 0, 0, 0.5f}}, {" !", 40, label->color}}));
     // Whoever sets the text afterwards decides what shows; with markup back on, it is read.
     label->text = "<color=red>now</color>";
     label->markup = true;
@@ -105,7 +106,8 @@ TEST_F(DrawPassTest, PanelEmitsItsItemsInTreeOrderWithMasksAsClips) {
     Object* after = box("after", {0, 0, 50, 50}, panel);
     paint(after, red);
 
-    TextRun rowText{{100, 700, 800, 200}, {{"Row", 40, Color{}}}, 40, Color{}, TextAnchor::Center, false, true, false, -1, {}};
+    TextRun rowText{
+        {100, 700, 800, 200}, {{"Row", 40, Color{}}}, 40, Color{}, TextAnchor::Center, false, true, false, -1, {}};
     std::vector<DrawItem> want{
         quad({0, 0, 1080, 1920}, blue),
         quad({100, 200, 800, 600}, green),
@@ -134,8 +136,8 @@ TEST_F(DrawPassTest, NestedClipsAndScrollViewsPairTheirPushes) {
     Object* inner = box("inner", {10, 10, 100, 100}, view);
     inner->addComponent<Mask>();
     box("empty", {0, 0, 10, 10}, inner);
-    EXPECT_EQ(draw(), (std::vector<DrawItem>{ClipPush{{0, 0, 500, 500}}, ClipPush{{10, 10, 100, 100}}, ClipPop{},
-                                             ClipPop{}}));
+    EXPECT_EQ(draw(),
+              (std::vector<DrawItem>{ClipPush{{0, 0, 500, 500}}, ClipPush{{10, 10, 100, 100}}, ClipPop{}, ClipPop{}}));
 }
 
 // Hover lightens the button's own image; a press darkens a light one (and lightens a dark
@@ -180,7 +182,8 @@ TEST_F(DrawPassTest, ButtonShadesItsOwnImageByState) {
 }
 
 TEST_F(DrawPassTest, SpriteSwapButtonShowsTheStatePictureUntinted) {
-    const Sprite own = Sprite::fromPath("sprites/ui/btn_open.svg"), hover = Sprite::fromPath("sprites/ui/btn_open_hover.svg"),
+    const Sprite own = Sprite::fromPath("sprites/ui/btn_open.svg"),
+                 hover = Sprite::fromPath("sprites/ui/btn_open_hover.svg"),
                  down = Sprite::fromPath("sprites/ui/btn_open_pressed.svg"),
                  off = Sprite::fromPath("sprites/ui/btn_open_disabled.svg");
     struct Case {
@@ -302,7 +305,10 @@ TEST_F(DrawPassTest, EveryVisibleChangeMakesADifferentFrame) {
         {"object switched off", [](Object&, Object&, Object& row) { row.setActive(false); }},
         {"component switched off", [](Object&, Object&, Object& row) { row.getComponent<Text>()->setEnabled(false); }},
         {"scroll", [](Object&, Object& list, Object&) { list.getComponent<ScrollView>()->scrollWheel(-1); }},
-        {"object added", [this](Object& panel, Object&, Object&) { paint(box("new", {0, 0, 5, 5}, &panel), red); }},
+        {"object added",
+         [this](Object& panel, Object&, Object&) {
+             paint(box("new", {0, 0, 5, 5}, &panel), red);
+         }},
         {"moved in the tree, not in place",
          [](Object& panel, Object&, Object& row) { panel.find("first")->setParent(row.parent(), true); }},
         {"button hovered", [](Object&, Object&, Object& row) { row.getComponent<Button>()->setHovered(true); }},

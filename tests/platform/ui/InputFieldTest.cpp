@@ -30,8 +30,9 @@ std::string fieldsScene(const std::string& firstFields) {
         std::string at = "@Canvas/" + name;
         return R"({"name": ")" + name + R"(", "rect": {"pos": [0, )" + std::to_string(y) +
                R"(], "size": [600, 100]}, "components": [{"type": "Image"}, {"type": "InputField",
-                 "textComponent": ")" + at + R"(/Text#Text", "placeholder": ")" + at + R"(/Hint")" +
-               (fields.empty() ? "" : ", " + fields) + R"(}],
+                 "textComponent": ")" +
+               at + R"(/Text#Text", "placeholder": ")" + at + R"(/Hint")" + (fields.empty() ? "" : ", " + fields) +
+               R"(}],
                "children": [{"name": "Text", "components": [{"type": "Text", "alignment": "Left"}]},
                             {"name": "Hint", "components": [{"type": "Text", "text": "Steam ID"}]}]})";
     };
@@ -100,7 +101,13 @@ TEST(InputFieldKeys, EditTheTextAtTheCaret) {
         {"a full field takes nothing more", R"("characterLimit": 4)", "abcd", {home, typed("x")}, "abcd", 0},
         {"room after a backspace", R"("characterLimit": 2)", "ab", {backspace, typed("xyz")}, "ax", 2},
         {"digits only keeps the digits", R"("digitsOnly": true)", "", {typed("7a6-5 ١1")}, "7651", 4},
-        {"control characters and broken UTF-8 stay out", "", "", {typed("a\nb\t\xff\xc3" "c\x7f")}, "abc", 3},
+        {"control characters and broken UTF-8 stay out",
+         "",
+         "",
+         {typed("a\nb\t\xff\xc3"
+                "c\x7f")},
+         "abc",
+         3},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
