@@ -25,7 +25,7 @@
 #include "platform/host/RecordingHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/net/CurlHttp.h"
+#include "platform/net/HttpBackend.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -186,7 +186,7 @@ int runGame(const Options& o) {
     std::unique_ptr<SdlMixerAudio> mixer;
     RecordingHost recorder;
     std::unique_ptr<DevelopmentHost> dev;
-    CurlHttp curl;
+    const std::unique_ptr<HttpBackend> http = platformHttp();
 
     Engine engine(content);
     engine.log().setVerbose(o.verbose);
@@ -196,7 +196,7 @@ int runGame(const Options& o) {
     auto store = SqliteSettingsStore::open(settingsFile(o), engine.log(), StoreMode::Play);
     JournalTable::of(*store); // the game's table, before the first frame
     auto storeIn = engine.install(*store);
-    auto httpIn = engine.install(curl);
+    auto httpIn = engine.install(*http);
 
     // Headless runs make no sound and open no device.
     std::optional<Engine::Installed> audioIn;
