@@ -17,7 +17,7 @@ function(caseroll_web_library target)
       INTERFACE_LINK_LIBRARIES "${archives}")
 endfunction()
 
-caseroll_web_library(PkgConfig::SDL2 SDL2_ttf freetype SDL2_image SDL2_mixer SDL2 z)
+caseroll_web_library(PkgConfig::SDL2 SDL2_ttf harfbuzz freetype SDL2_image SDL2_mixer SDL2 z)
 caseroll_web_library(PkgConfig::PCRE2 pcre2-8)
 caseroll_web_library(PkgConfig::TOMLPP)
 caseroll_web_library(SQLite::SQLite3 sqlite3)
