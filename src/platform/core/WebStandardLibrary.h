@@ -3,98 +3,22 @@
 // to_chars and jthread (libc++ 13), and the declaration of malloc_trim, which its allocator
 // has. Included ahead of every source in the web build only; the desktop's libraries have
 // them all.
-#include <cerrno>
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "platform/core/WebCharconv.h"
 
 extern "C" int malloc_trim(size_t pad);
 
 namespace std {
 
-namespace web_detail {
-
-// strtod's C locale is the only one on the web; what it takes beyond from_chars (leading
-// space or '+') is refused, and of "0x..." only the 0 is read.
-template <class T, T (*parse)(const char*, char**)>
-from_chars_result parseFloating(const char* first, const char* last, T& value) {
-    const char* digits = first != last && *first == '-' ? first + 1 : first;
-    if (digits == last || !(*digits == '.' || (*digits >= '0' && *digits <= '9') || *digits == 'i' || *digits == 'I' ||
-                            *digits == 'n' || *digits == 'N'))
-        return {first, errc::invalid_argument};
-    if (last - digits > 1 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) last = digits + 1;
-    const string text(first, last);
-    char* end = nullptr;
-    errno = 0;
-    const T parsed = parse(text.c_str(), &end);
-    if (end == text.c_str()) return {first, errc::invalid_argument};
-    const char* at = first + (end - text.c_str());
-    if (errno == ERANGE) return {at, errc::result_out_of_range};
-    value = parsed;
-    return {at, errc()};
-}
-
-inline float toFloat(const char* s, char** end) { return strtof(s, end); }
-inline double toDouble(const char* s, char** end) { return strtod(s, end); }
-
-} // namespace web_detail
-
 inline from_chars_result from_chars(const char* first, const char* last, double& value) {
-    return web_detail::parseFloating<double, web_detail::toDouble>(first, last, value);
+    return cr::web::fromChars(first, last, value);
 }
-
 inline from_chars_result from_chars(const char* first, const char* last, float& value) {
-    return web_detail::parseFloating<float, web_detail::toFloat>(first, last, value);
+    return cr::web::fromChars(first, last, value);
 }
-
-// The shortest digits that read back as `value`, written fixed or with an exponent, whichever
-// is shorter (fixed on a tie), as the standard's to_chars does.
-inline to_chars_result to_chars(char* first, char* last, float value) {
-    char text[64];
-    if (value != value || value - value != 0) {
-        snprintf(text, sizeof text, "%g", value);
-    } else {
-        char sci[32];
-        for (int precision = 0;; ++precision) {
-            snprintf(sci, sizeof sci, "%.*e", precision, static_cast<double>(value));
-            if (strtof(sci, nullptr) == value || precision == 9) break;
-        }
-        // sci is [-]d[.ddd]e±XX: the digits and the exponent give the fixed form.
-        const char* e = strchr(sci, 'e');
-        const int exponent = atoi(e + 1);
-        string digits;
-        for (const char* c = sci; c != e; ++c)
-            if (*c >= '0' && *c <= '9') digits += *c;
-        string fixed = value < 0 ? "-" : "";
-        if (exponent < 0) {
-            fixed += "0." + string(static_cast<size_t>(-exponent - 1), '0') + digits;
-        } else if (static_cast<size_t>(exponent) + 1 >= digits.size()) {
-            // A whole number is written exactly: of the forms as short, the nearest.
-            char whole[64];
-            snprintf(whole, sizeof whole, "%.0f", static_cast<double>(value));
-            fixed = whole;
-        } else {
-            fixed += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
-        }
-        string scientific = value < 0 ? "-" : "";
-        scientific += digits.substr(0, 1);
-        if (digits.size() > 1) scientific += "." + digits.substr(1);
-        char tail[8];
-        snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
-        scientific += tail;
-        const string& shortest = scientific.size() < fixed.size() ? scientific : fixed;
-        snprintf(text, sizeof text, "%s", shortest.c_str());
-    }
-    const size_t n = strlen(text);
-    if (static_cast<size_t>(last - first) < n) return {last, errc::value_too_large};
-    memcpy(first, text, n);
-    return {first + n, errc()};
-}
+inline to_chars_result to_chars(char* first, char* last, float value) { return cr::web::toChars(first, last, value); }
 
 // Joins on destruction; the code never asks it to stop.
 class jthread {
