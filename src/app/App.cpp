@@ -25,7 +25,7 @@
 #include "platform/core/Log.h"
 #include "platform/host/DevelopmentHost.h"
 #include "platform/host/RecordingHost.h"
-#include "platform/net/CurlHttp.h"
+#include "platform/net/HttpBackend.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -189,7 +189,7 @@ int runGame(const Options& o) {
     std::unique_ptr<SdlMixerAudio> mixer;
     RecordingHost recorder;
     std::unique_ptr<DevelopmentHost> dev;
-    CurlHttp curl;
+    const std::unique_ptr<HttpBackend> http = platformHttp();
 
     Engine engine(content);
     engine.log().setVerbose(o.verbose);
@@ -199,7 +199,7 @@ int runGame(const Options& o) {
     auto store = SqliteSettingsStore::open(settingsFile(o), engine.log(), StoreMode::Play);
     JournalTable::of(*store); // the game's table, before the first frame
     auto storeIn = engine.install(*store);
-    auto httpIn = engine.install(curl);
+    auto httpIn = engine.install(*http);
 
     // Headless runs make no sound and open no device.
     std::optional<Engine::Installed> audioIn;

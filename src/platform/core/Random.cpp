@@ -30,7 +30,16 @@ double Random::side() { return static_cast<double>(sideGenerator() >> 11) * 0x1p
 int32_t Random::range(int32_t minInclusive, int32_t maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     if (scripted) return scripted(minInclusive, maxExclusive);
-    return std::uniform_int_distribution<int32_t>(minInclusive, maxExclusive - 1)(generator);
+    // What libstdc++'s uniform_int_distribution makes of this generator (Lemire's nearly
+    // divisionless method), written out: other standard libraries map the same draws to other
+    // numbers, and a seed must give the same game in every build.
+    const uint64_t span = uint64_t(int64_t(maxExclusive) - minInclusive);
+    unsigned __int128 product = static_cast<unsigned __int128>(generator()) * span;
+    if (uint64_t(product) < span) {
+        const uint64_t threshold = -span % span;
+        while (uint64_t(product) < threshold) product = static_cast<unsigned __int128>(generator()) * span;
+    }
+    return int32_t(int64_t(minInclusive) + int64_t(product >> 64));
 }
 
 } // namespace cr

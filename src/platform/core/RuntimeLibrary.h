@@ -3,31 +3,29 @@
 // found in it. A missing library or function leaves complete() false, with the reason in
 // reason() (and, on the loading thread, in SDL_GetError()). The library stays loaded for the
 // process.
-#include <SDL_error.h>
-#include <SDL_loadso.h>
-
 #include <stdexcept>
 #include <string>
 
 namespace cr {
 
+// The web build links these libraries instead: there its RuntimeLibrary finds the same names
+// in a table of the linked functions (WebRuntimeLibrary.cpp).
 class RuntimeLibrary {
 public:
-    explicit RuntimeLibrary(const char* file) : handle(SDL_LoadObject(file)) {
-        if (!handle) problem = SDL_GetError();
-    }
+    explicit RuntimeLibrary(const char* file);
 
     template <class Fn>
     void find(Fn*& fn, const char* name) {
-        fn = handle ? reinterpret_cast<Fn*>(SDL_LoadFunction(handle, name)) : nullptr;
-        if (!fn && problem.empty()) problem = SDL_GetError();
+        fn = reinterpret_cast<Fn*>(function(name));
     }
 
     bool complete() const { return problem.empty(); }
     const std::string& reason() const { return problem; }
 
 private:
-    void* handle;
+    void* function(const char* name); // nothing, with the reason kept, when it is not there
+
+    const void* handle;
     std::string problem;
 };
 

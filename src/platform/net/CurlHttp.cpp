@@ -114,6 +114,8 @@ FetchResult resultOf(Transfer& t, CURLcode code) {
 
 CurlHttp::CurlHttp() = default;
 
+std::unique_ptr<HttpBackend> platformHttp() { return std::make_unique<CurlHttp>(); }
+
 CurlHttp::~CurlHttp() {
     if (!worker.joinable()) return;
     {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -58,5 +59,9 @@ public:
     // Appends the fetches that finished since the last call (frame loop).
     virtual void takeFinished(FinishedFetches& out) = 0;
 };
+
+// The fetches of the platform the game is built for: libcurl's on the desktop, the page's on
+// the web.
+std::unique_ptr<HttpBackend> platformHttp();
 
 } // namespace cr

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "platform/core/Engine.h"
@@ -12,8 +13,8 @@ namespace cr {
 namespace {
 
 struct Size {
-    long w = 0;
-    long h = 0;
+    int64_t w = 0; // wide enough for any PNG dimension where long is 32 bits
+    int64_t h = 0;
 };
 
 unsigned byteAt(std::string_view b, size_t i) { return static_cast<unsigned char>(b[i]); }
