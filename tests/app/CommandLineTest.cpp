@@ -119,8 +119,12 @@ TEST(CommandLineParser, HelpAndRefusalsEndTheRunWithTheirExitCodes) {
         EXPECT_EQ(exit, r.exit);
         EXPECT_EQ(out.rfind(r.out, 0), 0u) << out;
         EXPECT_EQ(err.rfind(r.err, 0), 0u) << err;
-        if (!*r.out) EXPECT_EQ(out, "");
-        if (!*r.err) EXPECT_EQ(err, "");
+        if (!*r.out) {
+            EXPECT_EQ(out, "");
+        }
+        if (!*r.err) {
+            EXPECT_EQ(err, "");
+        }
     }
 }
 

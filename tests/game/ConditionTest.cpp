@@ -160,7 +160,9 @@ TEST_F(IdentityPlay, AKeptDropCarriesItsIdentityAndSellsForItsOwnPrice) {
     world.frames(2);
     EXPECT_EQ(world.store.getFloat("InvWear0"), expected.wear);
     EXPECT_EQ(world.store.hasKey("InvTally0"), expected.tallied);
-    if (expected.tallied) EXPECT_EQ(world.store.getInt("InvTally0"), 41) << "the openings when it was kept";
+    if (expected.tallied) {
+        EXPECT_EQ(world.store.getInt("InvTally0"), 41) << "the openings when it was kept";
+    }
 
     world.store.setFloat("Balance", 1);
     cs().SellItem(id->caseIndex, id->level, id->weapon, 0);

@@ -149,7 +149,9 @@ TEST_F(SteamProfile, TheLookUpShowsHowSteamAnsweredAndNothingWhileItStalls) {
         row.answer(steamApi, url);
         world.frames(1);
         EXPECT_EQ(nav->steamStatus->object().activeSelf(), *row.status != 0);
-        if (*row.status) EXPECT_EQ(nav->steamStatus->text, row.status);
+        if (*row.status) {
+            EXPECT_EQ(nav->steamStatus->text, row.status);
+        }
         EXPECT_EQ(world.engine.settings().hasKey("SteamID"), row.kept);
         EXPECT_EQ(infoPlays(), plays + (row.kept ? 0 : 1));
     }

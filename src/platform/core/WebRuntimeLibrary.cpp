@@ -25,27 +25,36 @@ struct LinkedLibrary {
     size_t count;
 };
 
-#define CASEROLL_LINKED(fn) {#fn, reinterpret_cast<void*>(&fn)}
+#define CASEROLL_LINKED(fn)                                                                                            \
+    { #fn, reinterpret_cast < void*>(&fn) }
 
 const Linked mixer[] = {
-    CASEROLL_LINKED(Mix_OpenAudio),   CASEROLL_LINKED(Mix_AllocateChannels), CASEROLL_LINKED(Mix_HaltChannel),
-    CASEROLL_LINKED(Mix_FreeChunk),   CASEROLL_LINKED(Mix_CloseAudio),       CASEROLL_LINKED(Mix_LoadWAV_RW),
-    CASEROLL_LINKED(Mix_GroupAvailable), CASEROLL_LINKED(Mix_GroupOldest),   CASEROLL_LINKED(Mix_Volume),
+    CASEROLL_LINKED(Mix_OpenAudio),        CASEROLL_LINKED(Mix_AllocateChannels), CASEROLL_LINKED(Mix_HaltChannel),
+    CASEROLL_LINKED(Mix_FreeChunk),        CASEROLL_LINKED(Mix_CloseAudio),       CASEROLL_LINKED(Mix_LoadWAV_RW),
+    CASEROLL_LINKED(Mix_GroupAvailable),   CASEROLL_LINKED(Mix_GroupOldest),      CASEROLL_LINKED(Mix_Volume),
     CASEROLL_LINKED(Mix_PlayChannelTimed),
 };
 
 const Linked ttf[] = {
-    CASEROLL_LINKED(TTF_Init),          CASEROLL_LINKED(TTF_Quit),           CASEROLL_LINKED(TTF_OpenFontIndex),
-    CASEROLL_LINKED(TTF_OpenFontRW),    CASEROLL_LINKED(TTF_OpenFontIndexRW), CASEROLL_LINKED(TTF_CloseFont),
-    CASEROLL_LINKED(TTF_SetFontSize),   CASEROLL_LINKED(TTF_SetFontStyle),   CASEROLL_LINKED(TTF_FontAscent),
-    CASEROLL_LINKED(TTF_FontHeight),    CASEROLL_LINKED(TTF_GlyphIsProvided32), CASEROLL_LINKED(TTF_SizeUTF8),
+    CASEROLL_LINKED(TTF_Init),
+    CASEROLL_LINKED(TTF_Quit),
+    CASEROLL_LINKED(TTF_OpenFontIndex),
+    CASEROLL_LINKED(TTF_OpenFontRW),
+    CASEROLL_LINKED(TTF_OpenFontIndexRW),
+    CASEROLL_LINKED(TTF_CloseFont),
+    CASEROLL_LINKED(TTF_SetFontSize),
+    CASEROLL_LINKED(TTF_SetFontStyle),
+    CASEROLL_LINKED(TTF_FontAscent),
+    CASEROLL_LINKED(TTF_FontHeight),
+    CASEROLL_LINKED(TTF_GlyphIsProvided32),
+    CASEROLL_LINKED(TTF_SizeUTF8),
     CASEROLL_LINKED(TTF_RenderUTF8_Blended),
 };
 
 const Linked image[] = {
-    CASEROLL_LINKED(IMG_Init),        CASEROLL_LINKED(IMG_isPNG),           CASEROLL_LINKED(IMG_isJPG),
-    CASEROLL_LINKED(IMG_isSVG),       CASEROLL_LINKED(IMG_Load_RW),         CASEROLL_LINKED(IMG_LoadTyped_RW),
-    CASEROLL_LINKED(IMG_LoadSVG_RW),  CASEROLL_LINKED(IMG_LoadSizedSVG_RW), CASEROLL_LINKED(IMG_SavePNG),
+    CASEROLL_LINKED(IMG_Init),       CASEROLL_LINKED(IMG_isPNG),           CASEROLL_LINKED(IMG_isJPG),
+    CASEROLL_LINKED(IMG_isSVG),      CASEROLL_LINKED(IMG_Load_RW),         CASEROLL_LINKED(IMG_LoadTyped_RW),
+    CASEROLL_LINKED(IMG_LoadSVG_RW), CASEROLL_LINKED(IMG_LoadSizedSVG_RW), CASEROLL_LINKED(IMG_SavePNG),
 };
 
 #undef CASEROLL_LINKED

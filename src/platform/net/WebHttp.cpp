@@ -13,7 +13,9 @@ public:
     void start(FetchTicket ticket, const std::string&, const FetchLimits&, bool) override {
         finished.emplace_back(ticket, FetchResult::failure("the web version makes no network requests yet"));
     }
-    void cancel(FetchTicket ticket) override { std::erase_if(finished, [&](const auto& f) { return f.first == ticket; }); }
+    void cancel(FetchTicket ticket) override {
+        std::erase_if(finished, [&](const auto& f) { return f.first == ticket; });
+    }
     void takeFinished(FinishedFetches& out) override {
         for (auto& f : finished) out.push_back(std::move(f));
         finished.clear();

@@ -216,7 +216,9 @@ TEST_P(SqliteBadFile, IsMovedAsideAndTheStoreStartsEmpty) {
     }
     // With a log file left behind, the line that says the whole file is checked comes first.
     ASSERT_EQ(log.lines().size(), hadLog ? 2u : 1u);
-    if (hadLog) EXPECT_TRUE(contains(log.lines()[0], "checking the whole of " + file.string())) << log.lines()[0];
+    if (hadLog) {
+        EXPECT_TRUE(contains(log.lines()[0], "checking the whole of " + file.string())) << log.lines()[0];
+    }
     const std::string& line = log.lines().back();
     EXPECT_FALSE(contains(line, "\n")) << line;
     EXPECT_TRUE(contains(line, file.string() + " is not a valid settings database (")) << line;
