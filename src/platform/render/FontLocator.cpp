@@ -47,12 +47,7 @@ const FontConfig& fontconfig() {
 } // namespace
 
 FontFile locateFont() {
-    if (const char* chosen = std::getenv("CASEROLL_FONT"); chosen && *chosen) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(chosen, ec))
-            throw std::runtime_error(std::string("CASEROLL_FONT is set to ") + chosen + ", which is not a font file");
-        return {chosen, 0};
-    }
+    if (auto chosen = chosenFont()) return *chosen;
 
     const FontConfig& config = fontconfig();
     FontFile found;

@@ -15,6 +15,10 @@ struct FontFile {
 // loaded.
 FontFile locateFont();
 
+// The file CASEROLL_FONT names, when it is set; throws std::runtime_error when it names no
+// regular file. Both locators start with it.
+std::optional<FontFile> chosenFont();
+
 // The installed font that fontconfig matches for `name` ("DejaVu Sans", "DejaVu Sans:bold"),
 // only when it is of the family asked for: nothing for a family that is not installed. Throws
 // std::runtime_error when fontconfig cannot be loaded.

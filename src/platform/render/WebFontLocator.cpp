@@ -29,12 +29,7 @@ FontFile pageFont(const PageFont& font) { return {std::string(CASEROLL_WEB_FONTS
 } // namespace
 
 FontFile locateFont() {
-    if (const char* chosen = std::getenv("CASEROLL_FONT"); chosen && *chosen) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(chosen, ec))
-            throw std::runtime_error(std::string("CASEROLL_FONT is set to ") + chosen + ", which is not a font file");
-        return {chosen, 0};
-    }
+    if (auto chosen = chosenFont()) return *chosen;
     FontFile game = pageFont(pageFonts[0]);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(game.path, ec))
