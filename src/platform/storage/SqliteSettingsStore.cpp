@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace cr {
@@ -334,7 +335,14 @@ SqliteSettingsStore::SqliteSettingsStore(fs::path file, Log& log, Database db, V
       deleteRow(prepare(this->db.get(), "DELETE FROM settings WHERE key = ?1", this->file)),
       deleteRows(prepare(this->db.get(), "DELETE FROM settings", this->file)) {
     if (!writable()) return;
-    checkpointer = std::make_unique<Checkpointer>(this->file);
+    try {
+        checkpointer = std::make_unique<Checkpointer>(this->file);
+    } catch (const std::system_error& e) {
+        // No thread to be had (a build without threads): SQLite folds the log inside the
+        // commit that passes the mark, as it does by itself.
+        log.line(std::string("settings: the log is folded inside the commits: ") + e.what());
+        return;
+    }
     // Replaces SQLite's checkpoint inside the commit that passes the mark.
     sqlite3_wal_hook(this->db.get(), &Checkpointer::committed, checkpointer.get());
 }
