@@ -129,14 +129,6 @@ std::string textValue(const std::string& key, const json& value, const std::stri
 }
 
 // n when `key` is `prefix` followed by n as the game writes it ("InvId7", not "InvId07").
-std::optional<int32_t> numberAfter(const std::string& key, std::string_view prefix) {
-    if (!key.starts_with(prefix) || key.size() == prefix.size()) return std::nullopt;
-    const std::string digits = key.substr(prefix.size());
-    const int32_t n = parsePiece(digits);
-    if (n < 0 || std::to_string(n) != digits) return std::nullopt;
-    return n;
-}
-
 bool inCatalogue(const std::string& id, const SaveRules& rules) {
     const std::optional<ItemId> parsed = parseItemId(id);
     if (!parsed || fillItemId(parsed->caseIndex, parsed->level, parsed->weapon) != id) return false;
@@ -179,21 +171,21 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
             refuse(pointerTo(key), "a Steam ID of 17 digits", value);
         return id;
     }
-    if (auto n = numberAfter(key, "InvId")) {
+    if (auto n = keyNumber(key, "InvId")) {
         const std::string expected = std::string("the sold marker \"") + soldMarker +
                                      "\" or the item id case-level-weapon of a weapon in the catalogue";
         std::string id = textValue(key, value, expected);
         if (id != soldMarker && !inCatalogue(id, rules)) refuse(pointerTo(key), expected, value);
         return id;
     }
-    if (withIdentity && numberAfter(key, wearPrefix)) {
+    if (withIdentity && keyNumber(key, wearPrefix)) {
         const float wear = floatValue(key, value);
         if (!(wear >= 0 && wear < 1)) refuse(pointerTo(key), "a wear value from 0 up to 1 (1 excluded)", value);
         return wear;
     }
-    if (withIdentity && numberAfter(key, tallyPrefix)) return wholeValue(key, value, 0, int32Max);
-    if (auto n = numberAfter(key, "key"); n && *n < cases) return wholeValue(key, value, 0, int32Max);
-    if (auto n = numberAfter(key, "achievement"); n && *n < rules.achievements)
+    if (withIdentity && keyNumber(key, tallyPrefix)) return wholeValue(key, value, 0, int32Max);
+    if (auto n = keyNumber(key, "key"); n && *n < cases) return wholeValue(key, value, 0, int32Max);
+    if (auto n = keyNumber(key, "achievement"); n && *n < rules.achievements)
         return wholeValue(key, value, 0, int32Max);
     throw SaveFileError(pointerTo(key), "not a setting the game stores (the catalogue has " + std::to_string(cases) +
                                             " cases, key0 to key" + std::to_string(cases - 1) + ", and " +
@@ -204,7 +196,7 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
 void checkInventory(const SettingsStore::Values& state) {
     std::vector<int32_t> entries;
     for (const auto& [key, value] : state)
-        if (auto n = numberAfter(key, "InvId")) entries.push_back(*n);
+        if (auto n = keyNumber(key, "InvId")) entries.push_back(*n);
     std::sort(entries.begin(), entries.end());
     const auto stored = state.find("inv_count");
     const int32_t count = stored == state.end() ? 0 : std::get<int32_t>(stored->second);
@@ -224,7 +216,7 @@ void checkInventory(const SettingsStore::Values& state) {
     // A wear or variant belongs to a weapon the entry holds.
     for (const auto& [key, value] : state)
         for (const char* prefix : {wearPrefix, tallyPrefix})
-            if (auto n = numberAfter(key, prefix)) {
+            if (auto n = keyNumber(key, prefix)) {
                 const auto entry = state.find(numberedKey("InvId", *n));
                 if (entry == state.end() || std::get<std::string>(entry->second) == soldMarker)
                     throw SaveFileError(pointerTo(key), "belongs to no weapon: " + numberedKey("InvId", *n) +

@@ -305,7 +305,7 @@ std::vector<std::vector<int32_t>> Inventory::parseArrangement(const std::string&
     out.emplace_back();
     std::string piece;
     auto take = [&] {
-        if (int32_t n = parsePiece(piece); n >= 0 && std::to_string(n) == piece) out.back().push_back(n);
+        if (auto n = keyNumber(piece, "")) out.back().push_back(*n);
         piece.clear();
     };
     for (char c : text) {
