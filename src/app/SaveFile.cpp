@@ -128,7 +128,6 @@ std::string textValue(const std::string& key, const json& value, const std::stri
     return value.get<std::string>();
 }
 
-// n when `key` is `prefix` followed by n as the game writes it ("InvId7", not "InvId07").
 bool inCatalogue(const std::string& id, const SaveRules& rules) {
     const std::optional<ItemId> parsed = parseItemId(id);
     if (!parsed || fillItemId(parsed->caseIndex, parsed->level, parsed->weapon) != id) return false;
