@@ -32,6 +32,21 @@ struct InventoryTest : ::testing::Test {
     CasesSort& cs() { return *world.engine.findComponent<CasesSort>(); }
     Object& slot(size_t k) { return *inv().slots[k]; }
     std::string count(Object& view) { return view.child(0)->getComponent<Text>()->text; }
+    // The pointer pressed at `from`, moved to `to` in `steps` even steps of a frame each, and
+    // released; `settle` frames run after the release.
+    void dragAlong(Vec2 from, Vec2 to, int steps, int settle = 1) {
+        Input& in = world.engine.input();
+        in.pointer = from;
+        in.pointerDown = in.pointerHeld = true;
+        world.frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            in.pointer = from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps));
+            world.frames(1);
+        }
+        in.pointerHeld = false;
+        in.pointerUp = true;
+        world.frames(settle);
+    }
     // A press and release on the pointer at that point.
     void pressAt(Vec2 p) {
         Input& in = world.engine.input();
@@ -379,17 +394,7 @@ TEST_F(InventoryTest, ArrangingInAScrolledGridLandsUnderThePointer) {
     auto drag = [&](size_t from, size_t to) {
         Object& moved = *slot(from).child(0);
         float gridAt = grid.rect.position.y;
-        Vec2 start = slot(from).worldRect().center(), end = slot(to).worldRect().center();
-        in.pointer = start;
-        in.pointerDown = in.pointerHeld = true;
-        world.frames(1);
-        for (int i = 1; i <= 20; ++i) {
-            in.pointer = start + (end - start) * (i / 20.f);
-            world.frames(1);
-        }
-        in.pointerHeld = false;
-        in.pointerUp = true;
-        world.frames(1);
+        dragAlong(slot(from).worldRect().center(), slot(to).worldRect().center(), 20);
         EXPECT_EQ(moved.parent(), &slot(to));
         EXPECT_EQ(grid.rect.position.y, gridAt) << "the grid did not scroll";
         world.frames(30);
@@ -425,22 +430,11 @@ TEST_F(InventoryTest, ArrangingAReleaseWithoutAPressMovesNoWeapon) {
     const std::vector<std::string> entries = {"0-0-0", "1-0-0", "2-0-0", "3-0-0", "4-0-0"};
     load(entries);
     inv().ToggleArrange();
-    Input& in = world.engine.input();
     world.engine.ensureLayout();
     std::vector<Vec2> placed;
     for (size_t k = 0; k < entries.size(); ++k) placed.push_back(slot(k).child(0)->rect.position);
     // Along the second row, from its last, empty slot onto its first weapon.
-    Vec2 start = slot(7).worldRect().center(), end = slot(4).worldRect().center();
-    in.pointer = start;
-    in.pointerDown = in.pointerHeld = true;
-    world.frames(1);
-    for (int i = 1; i <= 10; ++i) {
-        in.pointer = start + (end - start) * (i / 10.f);
-        world.frames(1);
-    }
-    in.pointerHeld = false;
-    in.pointerUp = true;
-    world.frames(2);
+    dragAlong(slot(7).worldRect().center(), slot(4).worldRect().center(), 10, 2);
     for (size_t k = 0; k < entries.size(); ++k) {
         SCOPED_TRACE(k);
         ASSERT_EQ(slot(k).childCount(), 1u);
