@@ -17,6 +17,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/storage/TempDir.h"
+#include "support/SettingsFileRows.h"
 #include "support/TestWorld.h"
 
 #include <sqlite3.h>
@@ -138,20 +139,7 @@ struct JournalFile : ::testing::Test {
 
 bool hasText(const std::string& text, const std::string& fragment) { return text.find(fragment) != std::string::npos; }
 
-// What a second connection sees of the settings: key -> value as text.
-std::map<std::string, std::string> rowsSeenFromOutside(const std::filesystem::path& file) {
-    std::map<std::string, std::string> rows;
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &select, nullptr);
-    while (sqlite3_step(select) == SQLITE_ROW)
-        rows[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
-            reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-    sqlite3_finalize(select);
-    sqlite3_close(db);
-    return rows;
-}
+using test::rowsSeenFromOutside;
 
 JournalRow openingRow(int32_t caseIndex, const char* item, int32_t rarity, JournalFate fate) {
     return {"2026-12-23 21:55:30", caseIndex, item, rarity, 0.35f, 1.5f, fate == JournalFate::Left ? -1 : 0, fate};

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/TempDir.h"
+#include "support/SettingsFileRows.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -335,20 +336,7 @@ private:
     sqlite3* db = nullptr;
 };
 
-// What a second connection sees of the file: key -> value as text, absent keys missing.
-std::map<std::string, std::string> rowsSeenFromOutside(const fs::path& file) {
-    std::map<std::string, std::string> rows;
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &select, nullptr);
-    while (sqlite3_step(select) == SQLITE_ROW)
-        rows[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
-            reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-    sqlite3_finalize(select);
-    sqlite3_close(db);
-    return rows;
-}
+using test::rowsSeenFromOutside;
 
 TEST_F(SqliteSettingsStoreTest, WritesReachTheFileOnlyTogetherAtCommit) {
     auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
