@@ -416,11 +416,7 @@ void CasesSort::SellThisItem() {
     // An entry that names no catalogue weapon has no price: the panel's would be another's.
     auto id = parseItemId(sName);
     if (!id || !weapon(id->caseIndex, id->level, id->weapon)) return;
-    s.setString(key, soldMarker);
-    forgetIdentity(s, shared(engine()).iNum);
-    addToBalance(s, ownPrice);
-    changeJournalRow(s, JournalTable::of(s).keptRowOfEntry(shared(engine()).iNum),
-                     [](JournalRow& row) { row.fate = JournalFate::Sold; });
+    Inventory::sellEntry(s, shared(engine()).iNum, ownPrice);
     if (sellPanel) sellPanel->setActive(false);
     SceneManager::of(engine()).loadScene(1);
 }

@@ -7,11 +7,14 @@
 
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
+#include "game/Journal.h"
+#include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/input/Input.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
@@ -28,10 +31,21 @@ void Inventory::describe(Describe<Inventory>& d) {
     d.field("totalValue", &Inventory::totalValue);
     d.field("noneShown", &Inventory::noneShown);
     d.field("orderLabel", &Inventory::orderLabel);
+    d.field("sellAllRarity", &Inventory::sellAllRarity);
+    d.field("sellAllStack", &Inventory::sellAllStack);
+    d.field("sellAllStackLabel", &Inventory::sellAllStackLabel);
+    d.field("bulkPanel", &Inventory::bulkPanel);
+    d.field("bulkWhat", &Inventory::bulkWhat);
+    d.field("bulkCount", &Inventory::bulkCount);
+    d.field("bulkTotal", &Inventory::bulkTotal);
     d.op("SortItems", &Inventory::SortItems);
     d.op("ToggleArrange", &Inventory::ToggleArrange);
     d.op("SortBy", &Inventory::SortBy);
     d.op("NextOrder", &Inventory::NextOrder);
+    d.op("SellAllShown", &Inventory::SellAllShown);
+    d.op("SellAllStacked", &Inventory::SellAllStacked);
+    d.op("ConfirmSellAll", &Inventory::ConfirmSellAll);
+    d.op("CancelSellAll", &Inventory::CancelSellAll);
 }
 CASEROLL_COMPONENT(Inventory);
 CASEROLL_COMPONENT(Slot);
@@ -229,6 +243,102 @@ void Inventory::SortItems(int32_t itemLevel) {
         anyShown = anyShown || (slot->activeSelf() && slot->childCount() > 0);
     }
     if (noneShown) noneShown->setActive(!anyShown);
+    if (sellAllRarity) sellAllRarity->setActive(itemLevel != -1 && anyShown);
+}
+
+Inventory::BulkSale Inventory::chooseSale(const SettingsStore& s, const CasesSort& catalogue, const Wanted& wanted) {
+    BulkSale sale;
+    const std::vector<DropIdentity> identities = storedIdentities(s, inventoryCount(s));
+    forEachStoredEntry(s, [&](int32_t n, const std::string& id) {
+        const auto parsed = id == soldMarker ? std::nullopt : parseItemId(id);
+        const CasesSort::Item* w =
+            parsed ? catalogue.weapon(parsed->caseIndex, parsed->level, parsed->weapon) : nullptr;
+        const DropIdentity& identity = identities[static_cast<size_t>(n)];
+        if (!w || !wanted(stackKey(id, identity), *parsed)) return;
+        sale.entries.push_back(n);
+        sale.total += identity.price(w->itemPrice);
+    });
+    return sale;
+}
+
+Inventory::BulkSale Inventory::saleOfRarity(const SettingsStore& s, const CasesSort& catalogue, int32_t level) {
+    return chooseSale(s, catalogue, [level](const std::string&, const ItemId& id) { return id.level == level; });
+}
+
+Inventory::BulkSale Inventory::saleOfStack(const SettingsStore& s, const CasesSort& catalogue, int32_t entry) {
+    const std::string id = s.getString(numberedKey("InvId", entry));
+    if (id == soldMarker) return {};
+    const std::string key = stackKey(id, storedIdentity(s, entry));
+    return chooseSale(s, catalogue, [&key](const std::string& other, const ItemId&) { return other == key; });
+}
+
+void Inventory::sellEntry(SettingsStore& s, int32_t entry, float price) {
+    s.setString(numberedKey("InvId", entry), soldMarker);
+    forgetIdentity(s, entry);
+    addToBalance(s, price);
+    changeJournalRow(s, JournalTable::of(s).keptRowOfEntry(entry),
+                     [](JournalRow& row) { row.fate = JournalFate::Sold; });
+}
+
+void Inventory::offerStack(int32_t entry) {
+    if (!sellAllStack) return;
+    const size_t count = casesSort ? saleOfStack(engine().settings(), *casesSort, entry).entries.size() : 0;
+    sellAllStack->setActive(count > 1);
+    if (sellAllStackLabel && count > 1)
+        sellAllStackLabel->text = LanguageManager::getLanguageText(engine(), sellAllCountText, std::to_string(count));
+}
+
+void Inventory::offerSale(BulkSale sale, const std::string& what) {
+    if (sale.entries.empty() || !bulkPanel) return;
+    if (bulkWhat) bulkWhat->text = what;
+    if (bulkCount)
+        bulkCount->text =
+            LanguageManager::getLanguageText(engine(), bulkCountText, std::to_string(sale.entries.size()));
+    if (bulkTotal) bulkTotal->text = moneyText(static_cast<float>(sale.total));
+    offered = std::move(sale);
+    bulkPanel->setActive(true);
+}
+
+void Inventory::SellAllShown() {
+    if (!casesSort || !isRarity(shownLevel)) return;
+    if (bulkWhat) bulkWhat->color = rarityColors[shownLevel];
+    offerSale(saleOfRarity(engine().settings(), *casesSort, shownLevel),
+              LanguageManager::getLanguageText(engine(), rarityNames[shownLevel]));
+}
+
+void Inventory::SellAllStacked() {
+    if (!casesSort) return;
+    const SettingsStore& s = engine().settings();
+    const int32_t entry = CasesSort::shared(engine()).iNum;
+    // The sell panel's weapon, as its own confirm checks it.
+    if (s.getString(numberedKey("InvId", entry)) != casesSort->sName) return;
+    const auto id = parseItemId(casesSort->sName);
+    const CasesSort::Item* w = id ? casesSort->weapon(id->caseIndex, id->level, id->weapon) : nullptr;
+    if (!w) return;
+    if (bulkWhat) bulkWhat->color = isRarity(id->level) ? rarityColors[id->level] : Color{1, 1, 1, 1};
+    offerSale(saleOfStack(s, *casesSort, entry), LanguageManager::getLanguageText(engine(), w->itemName) + " · " +
+                                                     identityText(engine(), storedIdentity(s, entry), false));
+}
+
+void Inventory::ConfirmSellAll() {
+    if (!casesSort || offered.entries.empty()) return;
+    SettingsStore& s = engine().settings();
+    // Each at the price its own sale would pay, in entry order: the balance ends where the
+    // sales one by one leave it. An entry sold since the offer is passed over.
+    for (int32_t n : offered.entries) {
+        const auto id = parseItemId(s.getString(numberedKey("InvId", n)));
+        if (const CasesSort::Item* w = id ? casesSort->weapon(id->caseIndex, id->level, id->weapon) : nullptr)
+            sellEntry(s, n, storedIdentity(s, n).price(w->itemPrice));
+    }
+    offered = {};
+    if (bulkPanel) bulkPanel->setActive(false);
+    if (Object* panel = casesSort->sellPanel.get()) panel->setActive(false);
+    SceneManager::of(engine()).loadScene(1);
+}
+
+void Inventory::CancelSellAll() {
+    offered = {};
+    if (bulkPanel) bulkPanel->setActive(false);
 }
 
 void Inventory::showOrder(int32_t shown) {
@@ -510,6 +620,8 @@ void Item::update() {
 void Item::OnClick() {
     delayedInterstitial(engine(), 0.8f);
     if (caseSort) caseSort->SellItem(_case, _lvl, _id, _number);
+    if (Object* c = engine().findByName("Canvas"))
+        if (auto* inv = c->getComponent<Inventory>()) inv->offerStack(_number);
 }
 
 void Item::onPointerEnter() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -55,6 +56,15 @@ public:
     Ref<Text> totalValue;  // what the unsold weapons would sell for together
     Ref<Object> noneShown; // says that the filter shows no weapon
     Ref<Text> orderLabel;  // names the order the views are placed in
+    // Selling many at once: every unsold weapon of the filter's rarity, or of the stack on
+    // the sell panel, after one confirm that says how many there are and what they pay.
+    Ref<Object> sellAllRarity; // shown while a rarity filter shows a weapon
+    Ref<Object> sellAllStack;  // on the sell panel, shown for a stack of more than one
+    Ref<Text> sellAllStackLabel;
+    Ref<Object> bulkPanel; // the confirm
+    Ref<Text> bulkWhat;    // the rarity, or the stack's weapon and condition
+    Ref<Text> bulkCount;
+    Ref<Text> bulkTotal;
 
     // Orders of the placed views. Kept is the order the grid fills in (by each weapon's first
     // entry); the others put the dearest, the rarest or the latest kept first; Arranged puts
@@ -99,6 +109,28 @@ public:
     void SortBy(int32_t newOrder);
     void NextOrder(); // the next order; "arranged" only once there is an arrangement
 
+    // Unsold entries with a catalogue weapon, in entry order, and the sum of their own prices.
+    struct BulkSale {
+        std::vector<int32_t> entries;
+        double total = 0;
+    };
+    using Wanted = std::function<bool(const std::string& stackKey, const ItemId& id)>;
+    static BulkSale chooseSale(const SettingsStore& s, const CasesSort& catalogue, const Wanted& wanted);
+    static BulkSale saleOfRarity(const SettingsStore& s, const CasesSort& catalogue, int32_t level);
+    // The entries that stack with stored entry `entry`, it included.
+    static BulkSale saleOfStack(const SettingsStore& s, const CasesSort& catalogue, int32_t entry);
+    // One entry sold as the sell panel's confirm sells it: the sold marker, its price on the
+    // balance, its journal row's fate.
+    static void sellEntry(SettingsStore& s, int32_t entry, float price);
+    static constexpr const char* sellAllCountText = "SELL ALL {0}";
+    static constexpr const char* bulkCountText = "Weapons: {0}";
+    void SellAllShown();   // opens the confirm for the filter's rarity
+    void SellAllStacked(); // opens the confirm for the stack on the sell panel
+    void ConfirmSellAll();
+    void CancelSellAll();
+    // Shows the sell panel's "sell all" for the stack of entry `entry` when it holds more than one.
+    void offerStack(int32_t entry);
+
     static int32_t slotCountFor(int32_t invCount);
     // Whether the grid built from the stored entries has a slot for stored entry `entry`: each
     // stack takes one, in the order of its first entry, until the slots run out.
@@ -117,6 +149,8 @@ private:
     void holdGrid(bool held);
     void storeArrangement();
     void arrange();
+    void offerSale(BulkSale sale, const std::string& what);
+    BulkSale offered; // what the open confirm sells
 
     // Lays a stack out as one view per entry, the form the slot drag moves views in;
     // returns the top one.
