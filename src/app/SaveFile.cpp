@@ -28,7 +28,9 @@
 #include "game/Inventory.h"
 #include "game/SavedState.h"
 #include "menus/Achievement.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/host/DevelopmentHost.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
@@ -162,6 +164,13 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
         std::sort(seen.begin(), seen.end());
         if (again != text || slots.size() > 500 || std::adjacent_find(seen.begin(), seen.end()) != seen.end())
             refuse(pointerTo(key), expected, value);
+        return text;
+    }
+    if (key == DevelopmentHost::videoReadyKey) {
+        static const std::string expected =
+            "the moment the desktop's next rewarded video is ready, a local time \"YYYY-MM-DD hh:mm:ss\"";
+        std::string text = textValue(key, value, expected);
+        if (!momentOf(text)) refuse(pointerTo(key), expected, value);
         return text;
     }
     if (key == "SteamID") {

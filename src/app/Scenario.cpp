@@ -143,6 +143,19 @@ std::optional<CalendarDate> parseDate(const std::string& text) {
     return d;
 }
 
+// "14:07" or "14:07:31": the seconds from midnight.
+std::optional<int32_t> parseTimeOfDay(const std::string& text) {
+    std::vector<std::string> parts = split(text, ':');
+    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    int32_t seconds = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        auto n = parts[i].size() == 2 ? wholeNumber<int32_t>(parts[i], 0, i == 0 ? 23 : 59) : std::nullopt;
+        if (!n) return std::nullopt;
+        seconds += *n * (i == 0 ? 3600 : i == 1 ? 60 : 1);
+    }
+    return seconds;
+}
+
 } // namespace
 
 Scenario::Scenario(Engine& e) : engine(e) {}
@@ -457,6 +470,13 @@ std::span<const Scenario::Command> Scenario::commands() {
              auto d = parseDate(l.rest);
              if (!d) return "date expects a calendar date YYYY-MM-DD (a day its month has)" + got(l.rest);
              s.engine.clock().set(*d);
+             return "";
+         }},
+        {"clock", 0,
+         [](Scenario& s, const Line& l) -> std::string {
+             auto t = parseTimeOfDay(l.rest);
+             if (!t) return "clock expects a local time of day HH:MM or HH:MM:SS" + got(l.rest);
+             s.engine.clock().setTimeOfDay(*t);
              return "";
          }},
         {"settings-lock", 0,

@@ -15,6 +15,7 @@
 #include "game/Inventory.h"
 #include "game/SavedState.h"
 #include "platform/core/Log.h"
+#include "platform/host/DevelopmentHost.h"
 #include "platform/host/RecordingHost.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/storage/DataFolderLock.h"
@@ -194,6 +195,11 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
          "/settings/FastRoll: expected a whole number from 0 to 1, got 2"},
         {"inventory order", with("\"key0\": 1", "\"InvOrder\": 5"),
          "/settings/InvOrder: expected a whole number from 0 to 4, got 5"},
+        {"video fill on a day the calendar lacks", with("\"key0\": 1", "\"VideoReadyAt\": \"2026-02-30 10:00:00\""),
+         "/settings/VideoReadyAt: expected the moment the desktop's next rewarded video is ready, a local time "
+         "\"YYYY-MM-DD hh:mm:ss\", got \"2026-02-30 10:00:00\""},
+        {"video fill as a number", with("\"key0\": 1", "\"VideoReadyAt\": 1772706000"),
+         "/settings/VideoReadyAt: expected the moment the desktop's next rewarded video is ready"},
         {"entry arranged twice", with("\"key0\": 1", "\"InvArranged\": \"0;1,0\""),
          "/settings/InvArranged: expected the inventory's arrangement"},
         {"arrangement not as written", with("\"key0\": 1", "\"InvArranged\": \"0,,1\""),
@@ -348,6 +354,7 @@ TEST(SaveFile, ASaveAtEveryLimitExportsAndImportsAsItWas) {
     const std::string lastWeapon = fillItemId(lastCase, 4, rules.weaponsPerLevel.back()[4] - 1);
     const int32_t most = std::numeric_limits<int32_t>::max();
     const float largest = std::numeric_limits<float>::max();
+    const std::string earliest = "0001-01-01 00:00:00", latest = "9999-12-31 23:59:59";
     const auto state = [&](float balance, int32_t count, int32_t day, int32_t order) {
         return SettingsStore::Values{{"Balance", balance},
                                      {"key0", count},
@@ -358,6 +365,7 @@ TEST(SaveFile, ASaveAtEveryLimitExportsAndImportsAsItWas) {
                                      {CasesSort::fastRollKey, order ? 1 : 0},
                                      {Inventory::orderKey, order},
                                      {"SteamID", std::string(day == 1 ? "00000000000000000" : "99999999999999999")},
+                                     {DevelopmentHost::videoReadyKey, day == 1 ? earliest : latest},
                                      {"inv_count", 2},
                                      {"InvId0", lastWeapon},
                                      {"InvId1", std::string(soldMarker)}};

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/host/DevelopmentHost.h"
 #include "platform/input/Input.h"
+#include "platform/storage/MemorySettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawPass.h"
 #include "platform/ui/Graphics.h"
@@ -74,7 +75,9 @@ protected:
     }
     void tap(const char* path) { tapAt(part(path)->worldRect().center()); }
 
+    MemorySettingsStore store; // where the video fill is kept
     Engine engine;
+    Engine::Installed storeIn = engine.install(store);
     PointerSystem pointer{engine};
     HostProbe* probe = nullptr;
     DevelopmentHost dev{engine};
@@ -125,6 +128,54 @@ TEST_F(DevHost, VideoCountsDown) {
     call("showVideo"); // while one plays, there is none to show
     engine.frame(0);
     EXPECT_EQ(probe->got, (std::vector<std::string>{"onVideoShow", "onVideoFailed"}));
+}
+
+// Videos come as a network fills them: the one shown starts the wait for the next, on the
+// engine's clock; asked for in between, there is none. The wait is the stored moment's, so a
+// host made again over the same settings (a restart) waits as long; a clock set back waits
+// no longer than one fill.
+TEST_F(DevHost, AVideoShownMakesTheNextWaitOnTheClock) {
+    engine.clock().set(CalendarDate{2026, 3, 5});
+    engine.clock().setTimeOfDay(10 * 3600);
+    EXPECT_EQ(dev.queryActivity(ChannelHost::videoWaitQuery), 0);
+    call("showVideo");
+    engine.frame(0);
+    EXPECT_EQ(store.getString(DevelopmentHost::videoReadyKey), "2026-03-05 10:20:00");
+    run(DevelopmentHost::videoSeconds + 1);
+    EXPECT_EQ(probe->got, (std::vector<std::string>{"onVideoShow", "onVideoComplete"}));
+
+    const struct {
+        int32_t timeOfDay;
+        int32_t wait;
+    } rows[] = {{10 * 3600, 1200}, {10 * 3600 + 690, 510}, {10 * 3600 + 1199, 1}, {9 * 3600, 1200}};
+    for (const auto& r : rows) {
+        engine.clock().setTimeOfDay(r.timeOfDay);
+        EXPECT_EQ(dev.queryActivity(ChannelHost::videoWaitQuery), r.wait) << r.timeOfDay;
+        probe->got.clear();
+        call("showVideo");
+        engine.frame(0);
+        EXPECT_EQ(probe->got, std::vector<std::string>{"onVideoFailed"}) << r.timeOfDay;
+        EXPECT_FALSE(shown("Video"));
+    }
+    {
+        DevelopmentHost again(engine);
+        engine.clock().setTimeOfDay(10 * 3600 + 600);
+        EXPECT_EQ(again.videoWait(), 600) << "a restart brings no video early";
+    }
+    engine.clock().setTimeOfDay(10 * 3600 + 1200);
+    EXPECT_EQ(dev.queryActivity(ChannelHost::videoWaitQuery), 0);
+    probe->got.clear();
+    dev.config.video = VideoOutcome::Close; // a video closed early spends the fill as well
+    call("showVideo");
+    engine.frame(0);
+    EXPECT_TRUE(shown("Video"));
+    EXPECT_EQ(store.getString(DevelopmentHost::videoReadyKey), "2026-03-05 10:40:00");
+    run(DevelopmentHost::videoSeconds + 1);
+    EXPECT_EQ(probe->got, (std::vector<std::string>{"onVideoShow", "onVideoClose"}));
+    EXPECT_EQ(dev.videoWait(), 1200);
+    // A fill that cannot be read is none: a video is ready.
+    store.setString(DevelopmentHost::videoReadyKey, "soon");
+    EXPECT_EQ(dev.videoWait(), 0);
 }
 
 TEST_F(DevHost, LayerIsDrawnAndHitAboveTheScene) {
@@ -188,6 +239,7 @@ TEST_F(DevHost, AHeldCoverDefersInterstitialsAndVideos) {
         SCOPED_TRACE(full);
         dev.config.fullScreenInterstitials = full;
         probe->got.clear();
+        store.deleteKey(DevelopmentHost::videoReadyKey); // each round's video is ready
         const char* panel = full ? "Interstitial" : "AdCard";
         dev.holdCover(true);
         call("showInsert");
@@ -341,7 +393,9 @@ TEST(VideoOutcomeNames, ParseTheCommandLineWords) {
 
 // The whole road on the desktop: the manager asks, the layer plays, the answer rewards.
 TEST(DevHostWithManager, WatchedVideoRewardsAndToasts) {
+    MemorySettingsStore store;
     Engine engine{Resources(CASEROLL_SOURCE_ASSETS)};
+    auto storeIn = engine.install(store);
     engine.log().setEcho(false);
     DevelopmentHost dev(engine);
     auto hostIn = engine.install(dev);

@@ -7,6 +7,7 @@
 #include "platform/audio/RecordingAudio.h"
 #include "platform/host/RecordingHost.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "support/TestWorld.h"
 
@@ -108,6 +109,66 @@ TEST_F(CoinsForAVideo, CancellingTheOfferRequestsNothing) {
     coins->CancelAd();
     EXPECT_FALSE(offer().activeSelf());
     EXPECT_EQ(host.count("showVideo"), 0);
+}
+
+// The offer with its wait label and watch button, over a host that tells its wait (or not);
+// the domestic manager shows the wait in Chinese.
+constexpr const char* waitScene = R"({"objects": [
+  {"name": "ADManager", "components": [{"type": "ADManager", "Locale_area": "CN", "isApplication": true,
+                                        "hasInsert_Seconds": false}]},
+  {"name": "Offer", "active": false, "children": [
+    {"name": "NextVideo", "active": false, "components": [{"type": "Text"}]},
+    {"name": "Watch", "components": [{"type": "Image"}, {"type": "Button"}]}]},
+  {"name": "Coins", "components": [{"type": "IAP_Rewarded", "AdPanel": "@Offer",
+                                    "nextVideo": "@Offer/NextVideo#Text", "watchButton": "@Offer/Watch#Button"}]}]})";
+
+TEST_F(CoinsForAVideo, WhileTheHostHasNoVideoTheOfferSaysWhenTheNextComes) {
+    host.adMode = 2;
+    world.add(waitScene);
+    world.frames(1);
+    coins = world.engine.findComponent<IAP_Rewarded>();
+    Object& next = *offer().find("NextVideo");
+    Button& watch = *offer().find("Watch")->getComponent<Button>();
+    const struct {
+        std::optional<int32_t> wait;
+        const char* said; // none: the label is hidden and the button takes presses
+    } rows[] = {
+        {690, "12 分钟后有下一个视频"}, {1200, "20 分钟后有下一个视频"}, {1, "1 分钟后有下一个视频"}, {0, nullptr},
+        {std::nullopt, nullptr}, // a host without the query
+    };
+    for (const auto& r : rows) {
+        host.videoWait = r.wait;
+        coins->GetMoney();
+        EXPECT_EQ(next.activeSelf(), r.said != nullptr) << r.wait.value_or(-1);
+        if (r.said) EXPECT_EQ(next.getComponent<Text>()->text, r.said);
+        EXPECT_EQ(watch.interactable, r.said == nullptr) << r.wait.value_or(-1);
+        coins->CancelAd();
+    }
+    // The open offer follows the host: once a second, until the video is there.
+    host.videoWait = 61;
+    coins->GetMoney();
+    EXPECT_EQ(next.getComponent<Text>()->text, "2 分钟后有下一个视频");
+    host.videoWait = 0;
+    world.frames(30);
+    EXPECT_TRUE(next.activeSelf()) << "not asked again within the second";
+    world.frames(40);
+    EXPECT_FALSE(next.activeSelf());
+    EXPECT_TRUE(watch.interactable);
+    const int asked = host.count(ChannelHost::videoWaitQuery);
+    world.frames(120);
+    EXPECT_EQ(host.count(ChannelHost::videoWaitQuery), asked) << "a ready video is not asked after";
+}
+
+TEST_F(CoinsForAVideo, WithAdvertsOffTheOfferAsksNoWait) {
+    host.adMode = 0;
+    host.videoWait = 600;
+    world.add(waitScene);
+    world.frames(1);
+    coins = world.engine.findComponent<IAP_Rewarded>();
+    coins->GetMoney();
+    EXPECT_EQ(host.count(ChannelHost::videoWaitQuery), 0);
+    EXPECT_FALSE(offer().find("NextVideo")->activeSelf());
+    EXPECT_TRUE(offer().find("Watch")->getComponent<Button>()->interactable);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
 #include <compare>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cr {
 
@@ -19,6 +21,12 @@ int daysInMonth(int year, int month);
 // Year 1 to 9999, a month 1 to 12 and a day that month has.
 bool isCalendarDate(const CalendarDate& d);
 
+// A moment of the local calendar as seconds from 1970-01-01 00:00:00 of it (no time zone:
+// the clock's own count), and its text "2026-03-05 14:07:31". A text of another form, or of
+// a day or time the calendar does not have, is none.
+std::optional<int64_t> momentOf(std::string_view text);
+std::string momentText(int64_t moment);
+
 // An engine's calendar: the local date of the machine, or a date set for a script or test,
 // which holds until it is set again. Nothing else in the game asks the system for the date.
 class Clock {
@@ -29,9 +37,16 @@ public:
     // Holds `date` from now on; none goes back to the local date. Throws std::invalid_argument
     // for a date that is not in the calendar.
     void set(std::optional<CalendarDate> date);
+    // now() as a moment.
+    int64_t moment() const;
+    // Holds the time of day, in seconds from midnight (0 to 86399), from now on; none goes
+    // back to the local time. Throws std::invalid_argument for a second beyond the day.
+    void setTimeOfDay(std::optional<int32_t> seconds);
 
 private:
+    int32_t timeOfDay() const;
     std::optional<CalendarDate> fixed;
+    std::optional<int32_t> fixedTime;
 };
 
 } // namespace cr

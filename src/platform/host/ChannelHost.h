@@ -38,6 +38,9 @@ public:
     virtual void holdCover(bool held) { (void)held; }
 
     static constexpr const char* receiver = "ADManager";
+    // An activity query beside those a phone's host has: the seconds until its next rewarded
+    // video is ready, 0 while one is. A host without it throws HostCallFailed.
+    static constexpr const char* videoWaitQuery = "getVideoWait";
     // Takes no call: an engine's host while none is installed.
     static ChannelHost& none();
 

@@ -6,8 +6,10 @@
 #include <functional>
 #include <utility>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/host/PictureServer.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Panel.h"
@@ -308,6 +310,9 @@ void DevelopmentLayer::playVideo(VideoOutcome outcome) {
     countdown->text = tr("Reward in {0} s", std::to_string(static_cast<int>(DevelopmentHost::videoSeconds)));
     progress->fillAmount = 0;
     video->setActive(true);
+    // The video shown spends the fill, whether it is watched to the end or not.
+    engine().settings().setString(DevelopmentHost::videoReadyKey,
+                                  momentText(engine().clock().moment() + DevelopmentHost::videoFillSeconds));
     answer(engine(), "onVideoShow");
 }
 
@@ -508,7 +513,16 @@ void DevelopmentHost::callStatic(const std::string& className, const std::string
          [](DevelopmentHost& h, DevelopmentLayer& l, Args) {
              l.showInterstitial(l.tr("Full-screen video"), h.config.fullScreenInterstitials);
          }},
-        {"showVideo", "", false, [](DevelopmentHost& h, DevelopmentLayer& l, Args) { l.playVideo(h.config.video); }},
+        {"showVideo", "", false,
+         [](DevelopmentHost& h, DevelopmentLayer& l, Args) {
+             if (h.videoWait() > 0) {
+                 h.engine().log().line("development host: no video ready for another " + std::to_string(h.videoWait()) +
+                                       " s");
+                 answer(h.engine(), "onVideoFailed");
+             } else {
+                 l.playVideo(h.config.video);
+             }
+         }},
         // This host draws no native adverts of its own.
         {"showNative", "iii", false,
          [](DevelopmentHost& h, DevelopmentLayer&, Args a) {
@@ -570,9 +584,16 @@ void DevelopmentHost::openNativeAdvert() { ensureLayer().toast(ensureLayer().tr(
 
 void DevelopmentHost::holdCover(bool held) { ensureLayer().hold(held); }
 
+int32_t DevelopmentHost::videoWait() const {
+    const std::optional<int64_t> ready = momentOf(engine().settings().getString(videoReadyKey));
+    if (!ready) return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>(*ready - engine().clock().moment(), 0, videoFillSeconds));
+}
+
 int32_t DevelopmentHost::queryActivity(const std::string& method) {
     if (method == "getGGtype") return config.adMode;
     if (method == "getLanguageType") return config.languageType;
+    if (method == videoWaitQuery) return videoWait();
     throw HostCallFailed("the development host's activity has no method " + method);
 }
 

@@ -58,6 +58,14 @@ public:
 
     static constexpr int32_t sortOrder = 30000;
     static constexpr float videoSeconds = 5;
+    // Rewarded videos come as an advert network fills them: one ready at a time, the next
+    // videoFillSeconds of the engine's clock after one is shown. The moment it comes is stored
+    // under videoReadyKey (the clock's text), so a restart brings none early.
+    static constexpr int32_t videoFillSeconds = 20 * 60;
+    static constexpr const char* videoReadyKey = "VideoReadyAt";
+    // Seconds until the next video is ready, 0 while one is (the answer to videoWaitQuery). A
+    // clock set back waits no longer than one fill.
+    int32_t videoWait() const;
     static constexpr float toastSeconds = 2;
     static constexpr float adCardSeconds = 3;
 

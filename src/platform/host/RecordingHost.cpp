@@ -14,6 +14,7 @@ int32_t RecordingHost::queryActivity(const std::string& method) {
     if (!hasActivity) throw HostCallFailed("the recording host has no current activity to answer " + method);
     if (method == "getGGtype") return adMode;
     if (method == "getLanguageType") return languageType;
+    if (method == videoWaitQuery && videoWait) return *videoWait;
     throw HostCallFailed("the current activity has no method " + method);
 }
 

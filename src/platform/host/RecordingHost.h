@@ -2,6 +2,8 @@
 // A host that answers nothing by itself: it records every call, answers the activity
 // queries from its settings and sends a callback when told to. For tests and scenario
 // scripts.
+#include <optional>
+
 #include "platform/host/ChannelHost.h"
 
 namespace cr {
@@ -14,9 +16,10 @@ public:
         std::vector<HostArg> args;
     };
 
-    int32_t adMode = 0;       // the answer to "getGGtype"
-    int32_t languageType = 0; // the answer to "getLanguageType"
-    bool hasActivity = true;  // false: both queries fail
+    int32_t adMode = 0;               // the answer to "getGGtype"
+    int32_t languageType = 0;         // the answer to "getLanguageType"
+    bool hasActivity = true;          // false: every query fails
+    std::optional<int32_t> videoWait; // the answer to videoWaitQuery; none: it fails
 
     void callStatic(const std::string& className, const std::string& method, const std::vector<HostArg>& args) override;
     int32_t queryActivity(const std::string& method) override;

@@ -51,6 +51,48 @@ TEST(ClockTest, ReadsTheLocalDateUntilOneIsSetAndKeepsItsDateOnARefusedOne) {
     EXPECT_TRUE(local == localToday() || local == after) << local.text();
 }
 
+// Moments count the calendar's seconds from 1970, and read back from their text.
+TEST(ClockTest, MomentsAndTheirTexts) {
+    const struct {
+        const char* text;
+        int64_t moment;
+    } rows[] = {
+        {"1970-01-01 00:00:00", 0},
+        {"1970-01-02 00:00:01", 86401},
+        {"1969-12-31 23:59:59", -1},
+        {"2000-03-01 00:00:00", 951868800},
+        {"2024-02-29 12:30:00", 1709209800},
+        {"2026-03-05 10:20:00", 1772706000},
+        {"0001-01-01 00:00:00", -62135596800},
+        {"9999-12-31 23:59:59", 253402300799},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(momentOf(r.text), r.moment) << r.text;
+        EXPECT_EQ(momentText(r.moment), r.text) << r.moment;
+    }
+    for (const char* bad : {"2026-02-30 10:00:00", "2026-03-05 24:00:00", "2026-03-05 10:60:00", "2026-03-05 10:00:60",
+                            "2026-03-05T10:00:00", "2026-03-05 10:00", "2026-3-05 10:00:00", "", "soon",
+                            "2026-03-05 10:00:0x", "0000-01-01 00:00:00"})
+        EXPECT_EQ(momentOf(bad), std::nullopt) << bad;
+}
+
+TEST(ClockTest, ASetTimeOfDayHoldsWithTheDate) {
+    Clock clock;
+    clock.set(CalendarDate{2026, 3, 5});
+    clock.setTimeOfDay(10 * 3600 + 7 * 60 + 31);
+    EXPECT_EQ(clock.now(), "2026-03-05 10:07:31");
+    EXPECT_EQ(clock.moment(), *momentOf("2026-03-05 10:07:31"));
+    clock.set(CalendarDate{2026, 3, 6});
+    EXPECT_EQ(clock.now(), "2026-03-06 10:07:31");
+    EXPECT_THROW(clock.setTimeOfDay(86400), std::invalid_argument);
+    EXPECT_THROW(clock.setTimeOfDay(-1), std::invalid_argument);
+    EXPECT_EQ(clock.now(), "2026-03-06 10:07:31");
+    clock.setTimeOfDay(std::nullopt);
+    const std::string local = clock.now();
+    EXPECT_EQ(local.substr(0, 11), "2026-03-06 ") << "the date stays, the time is the machine's";
+    EXPECT_TRUE(momentOf(local)) << local;
+}
+
 TEST(ClockTest, EachEngineKeepsItsOwnDate) {
     Engine a, b;
     a.clock().set(CalendarDate{2026, 3, 5});
