@@ -99,7 +99,7 @@ public:
         ++into.byItem[cs.checkSprite->object().name];
         if (auto id = parseItemId(cs.checkSprite->object().name))
             if (const CasesSort::Item* w = cs.weapon(id->caseIndex, id->level, id->weapon))
-                into.paid += cs.droppedIdentity().price(w->itemPrice);
+                into.paid += cs.droppedIdentity().price(cs.grading, w->itemPrice);
         engine.destroy(*screen);
         engine.log().clear();
         // Nothing of one opening goes to the next: not its counters, nor its journal row, which

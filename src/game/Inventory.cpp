@@ -52,18 +52,24 @@ int32_t Inventory::slotCountFor(int32_t invCount) {
     return 500;
 }
 
-std::string Inventory::stackKey(const std::string& id, const DropIdentity& identity) {
-    return id + "/" + std::to_string(identity.condition()) + (identity.tallied ? "/t" : "");
+const Grading& Inventory::grading() const {
+    // Without the case screen nothing is priced or named, and entries stack by weapon and variant.
+    static const Grading none;
+    return casesSort ? casesSort->grading : none;
 }
 
-bool Inventory::hasRoomFor(const SettingsStore& s, int32_t entry) {
+std::string Inventory::stackKey(const Grading& g, const std::string& id, const DropIdentity& identity) {
+    return id + "/" + std::to_string(identity.condition(g)) + (identity.tallied ? "/t" : "");
+}
+
+bool Inventory::hasRoomFor(const Grading& g, const SettingsStore& s, int32_t entry) {
     const auto slotCount = static_cast<size_t>(slotCountFor(inventoryCount(s)));
-    const std::string wanted = stackKey(s.getString(numberedKey("InvId", entry)), storedIdentity(s, entry));
+    const std::string wanted = stackKey(g, s.getString(numberedKey("InvId", entry)), storedIdentity(s, entry));
     std::unordered_set<std::string> placed;
     bool found = false;
     forEachStoredEntry(s, [&](int32_t n, const std::string& id) {
         if (found || id == soldMarker || !parseItemId(id) || placed.size() >= slotCount) return;
-        const std::string key = stackKey(id, storedIdentity(s, n));
+        const std::string key = stackKey(g, id, storedIdentity(s, n));
         placed.insert(key);
         found = key == wanted;
     });
@@ -102,7 +108,7 @@ void Inventory::ReloadItems() {
         if (stack.count == 1) continue;
         if (Text* label = stack.label.get()) label->text = std::to_string(stack.count);
         if (Text* shown = stack.condition.get(); shown && !shown->text.empty())
-            shown->text = identityText(engine(), stack.top, true);
+            shown->text = identityText(engine(), casesSort->grading, stack.top, true);
     }
     if (totalValue) totalValue->text = shortMoneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
@@ -135,7 +141,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
                                         const TemplateParts& parts) {
     if (id == soldMarker) return std::nullopt;
     // A weapon already placed was parsed then; its stack keeps what it found.
-    const std::string key = stackKey(id, identity);
+    const std::string key = stackKey(grading(), id, identity);
     auto found = stacks.find(key);
     Stack* stack = found != stacks.end() ? &found->second : nullptr;
     auto parsed = stack ? std::optional<ItemId>(stack->parsed) : parseItemId(id);
@@ -144,7 +150,8 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     levelId = parsed->level;
     weaponId = parsed->weapon;
     const CasesSort::Item* w = casesSort ? casesSort->weapon(caseId, levelId, weaponId) : nullptr;
-    const std::optional<float> price = w ? std::optional(identity.price(w->itemPrice)) : std::nullopt;
+    const std::optional<float> price =
+        w ? std::optional(identity.price(casesSort->grading, w->itemPrice)) : std::nullopt;
     // The template keeps the picture of the last entry with a weapon: a view of an entry
     // without one shows it.
     if (parts.picture && w && !(parts.picture->sprite == w->itemSprite)) parts.picture->sprite = w->itemSprite;
@@ -178,7 +185,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     }
     if (parts.price) parts.price->text = price ? moneyText(*price) : "";
     if (parts.name) parts.name->text = w ? shortName(LanguageManager::getLanguageText(engine(), w->itemName)) : "";
-    if (parts.condition) parts.condition->text = w ? identityText(engine(), identity, true) : "";
+    if (parts.condition) parts.condition->text = w ? identityText(engine(), casesSort->grading, identity, true) : "";
 
     // Copied beside the template, out of sight, then moved into its slot as a copy that
     // waited there would be.
@@ -265,7 +272,8 @@ void Inventory::SortBy(int32_t newOrder) {
                 p.level = item->_lvl;
                 if (casesSort)
                     if (const auto* w = casesSort->weapon(item->_case, item->_lvl, item->_id))
-                        p.price = storedIdentity(engine().settings(), item->_number).price(w->itemPrice);
+                        p.price =
+                            storedIdentity(engine().settings(), item->_number).price(casesSort->grading, w->itemPrice);
             }
         }
         piles.push_back(std::move(p));

@@ -11,28 +11,35 @@
 namespace cr {
 namespace {
 
+const Catalogue& shipped() {
+    static const Catalogue c = Catalogue::load(Resources(CASEROLL_SOURCE_ASSETS), Catalogue::shippedFile);
+    return c;
+}
+
 nlohmann::json shippedOdds() {
     std::ifstream in(std::string(CASEROLL_SOURCE_ASSETS) + "/" + OddsData::shippedFile);
     return nlohmann::json::parse(in);
 }
 
 TEST(Condition, SharesOfAWearRangeAddUpAndFollowTheBands) {
+    const Grading& g = shipped().grading;
     for (auto [low, high] : {std::pair{0.f, 1.f}, {0.1f, 1.f}, {0.f, 0.7f}, {0.3f, 0.31f}}) {
         double all = 0;
-        for (int32_t band = 0; band < static_cast<int32_t>(conditions.size()); ++band)
-            all += conditionShare(band, low, high);
+        for (int32_t band = 0; band < static_cast<int32_t>(g.conditions.size()); ++band)
+            all += conditionShare(g, band, low, high);
         EXPECT_NEAR(all, 1, 1e-9) << low << " " << high;
     }
-    EXPECT_NEAR(conditionShare(0, 0, 1), 0.10, 1e-6);
-    EXPECT_EQ(conditionShare(0, 0.1f, 1), 0) << "a range from 0.1 never comes in the best condition";
-    EXPECT_EQ(conditionShare(4, 0, 0.7f), 0) << "nor one up to 0.7 in the worst";
-    EXPECT_NEAR(conditionShare(2, 0.3f, 0.31f), 1, 1e-6);
+    EXPECT_NEAR(conditionShare(g, 0, 0, 1), 0.10, 1e-6);
+    EXPECT_EQ(conditionShare(g, 0, 0.1f, 1), 0) << "a range from 0.1 never comes in the best condition";
+    EXPECT_EQ(conditionShare(g, 4, 0, 0.7f), 0) << "nor one up to 0.7 in the worst";
+    EXPECT_NEAR(conditionShare(g, 2, 0.3f, 0.31f), 1, 1e-6);
 }
 
 // Every case pays back, on average, between 0.80 and 0.95 of its key: measured over the
 // shipped openings, and as the drop shares, prices, conditions and variant make it exactly.
 TEST(Economy, EveryCaseReturnsFourFifthsToNineTenthsOfItsKey) {
-    const Catalogue catalogue = Catalogue::load(Resources(CASEROLL_SOURCE_ASSETS), Catalogue::shippedFile);
+    const Catalogue& catalogue = shipped();
+    const Grading& g = catalogue.grading;
     const nlohmann::json odds = shippedOdds();
     ASSERT_EQ(odds["cases"].size(), catalogue.cases.size());
     for (const nlohmann::json& measured : odds["cases"]) {
@@ -50,10 +57,10 @@ TEST(Economy, EveryCaseReturnsFourFifthsToNineTenthsOfItsKey) {
             for (size_t w = 0; w < level["weapons"].size(); ++w) {
                 const CasesSort::Item& item = c.level(level["level"].get<int32_t>())->at(w);
                 double factor = 0;
-                for (int32_t band = 0; band < static_cast<int32_t>(conditions.size()); ++band)
-                    factor += conditionShare(band, item.wearLow, item.wearHigh) *
-                              conditions[static_cast<size_t>(band)].priceFactor;
-                factor *= 1 + DropIdentity::talliedShare * (DropIdentity::talliedFactor - 1);
+                for (int32_t band = 0; band < static_cast<int32_t>(g.conditions.size()); ++band)
+                    factor += conditionShare(g, band, item.wearLow, item.wearHigh) *
+                              g.conditions[static_cast<size_t>(band)].priceFactor;
+                factor *= 1 + g.tallied.share * (g.tallied.priceFactor - 1);
                 exact += level["weapons"][w]["share"].get<double>() * item.itemPrice * factor;
             }
         EXPECT_NEAR(paid, exact, 0.05 * exact) << "the measured mean strays from the odds";

@@ -42,7 +42,9 @@ TEST(Odds, ACaseTheCatalogueDoesNotHaveIsRefused) {
 // many there are.
 TEST(Odds, TheCatalogueIsReadWithoutAScene) {
     test::ContentFolder folder;
-    folder.write(Catalogue::shippedFile, nlohmann::json::array({test::ContentFolder::catalogueCase("Alpha")}).dump());
+    folder.write(
+        Catalogue::shippedFile,
+        test::ContentFolder::catalogue(nlohmann::json::array({test::ContentFolder::catalogueCase("Alpha")})).dump());
     OddsRun run = oddsRun(7, 1);
     run.assets = folder.dir.path;
     run.caseIndex = 1;

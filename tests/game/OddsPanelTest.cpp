@@ -50,6 +50,9 @@ struct OddsPanelTest : ::testing::Test {
         world.add(R"({"objects": [
           {"name": "Canvas", "components": [{"type": "CasesSort", "casesList": [)" +
                   caseOf("Alpha", "a") + "," + caseOf("Beta", "b") + "," + caseOf("Gamma", "g") + R"(],
+             "grading": {"conditions": [{"name": "Fine", "below": 0.5, "priceFactor": 1},
+                                        {"name": "Worn", "below": 1, "priceFactor": 0.5}],
+                         "tallied": {"name": "Counted", "share": 0.1, "priceFactor": 2}},
              "rollPanel": "@Roll", "lineChecker": "@Roll", "dropedWeaponPanel": "@Roll"}]},
           {"name": "Roll"},
           {"name": "Odds", "active": false, "components": [{"type": "Panel", "closesOnBack": true},
