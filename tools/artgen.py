@@ -176,11 +176,11 @@ CASES = [
 
 LEVEL_KEYS = ["caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed", "caseWeaponYellow"]
 # the price of one key of each case in the store (its buy buttons ask the same)
-KEY_PRICES = [6.12, 4.45, 8.2, 6.47, 3.9, 5.92, 5.32, 5.66]
+KEY_PRICES = [8.46, 6.05, 11.27, 8.9, 5.28, 8.15, 7.24, 7.76]
 # the conditions from the best, near wear 0, to the most worn: name, upper wear bound, price
 # factor; the band of wear 0.35 (an entry kept before drops had a wear) keeps factor 1
-CONDITIONS = [("Mint", 0.1, 1.8), ("Clean", 0.25, 1.25), ("Scuffed", 0.45, 1.0), ("Weathered", 0.7, 0.8),
-              ("Battered", 1.0, 0.6)]
+CONDITIONS = [("Mint", 0.1, 5.0), ("Clean", 0.25, 1.4), ("Scuffed", 0.45, 1.0), ("Weathered", 0.7, 0.7),
+              ("Battered", 1.0, 0.5)]
 # the counted variant: name, share of the drops, price factor
 TALLIED = ("Tallied", 0.1, 2.0)
 PRICES = [(0.03, 0.30), (0.40, 1.50), (2.0, 7.0), (9.0, 30.0), (60.0, 450.0)]

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -66,6 +67,26 @@ TEST(Economy, EveryCaseReturnsFourFifthsToNineTenthsOfItsKey) {
         EXPECT_NEAR(paid, exact, 0.05 * exact) << "the measured mean strays from the odds";
         EXPECT_GE(exact / key, 0.80);
         EXPECT_LE(exact / key, 0.95);
+    }
+}
+
+// Something to chase: in every case, the gold weapon that is worth the most in the best
+// condition it comes in, tallied, pays at least 200 of the case's keys.
+TEST(Economy, EveryCasesBestGoldDropIsWorthSeveralHundredKeys) {
+    const Grading& g = shipped().grading;
+    for (const CasesSort::Case& c : shipped().cases) {
+        SCOPED_TRACE(c.caseName);
+        float best = 0;
+        for (const CasesSort::Item& item : c.caseWeaponYellow) {
+            int32_t band = 0;
+            while (conditionShare(g, band, item.wearLow, item.wearHigh) == 0) ++band;
+            DropIdentity d;
+            d.wear = item.wearLow;
+            d.tallied = true;
+            ASSERT_EQ(d.condition(g), band) << item.itemName;
+            best = std::max(best, d.price(g, item.itemPrice));
+        }
+        EXPECT_GE(best / c.keyPrice, 200) << best;
     }
 }
 
