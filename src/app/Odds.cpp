@@ -213,6 +213,7 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
 
     OddsMeasured out;
     out.odds.seed = run.seed;
+    out.grading = catalogue.grading;
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto& c = catalogue.cases[static_cast<size_t>(cases[i])];
         CaseOdds odds;
@@ -258,6 +259,18 @@ std::string oddsTable(const OddsMeasured& measured) {
                 out += format("%-10s %-34s %8ld %7.3f%%   %.3f%% - %.3f%%\n",
                               fillItemId(c.caseIndex, l, static_cast<int32_t>(w)).c_str(), weapon.name.c_str(),
                               weapon.drops, 100 * c.weaponShare(l, w), 100 * lo, 100 * hi);
+            }
+        out += "\nof each weapon's drops:\n";
+        out += format("%-10s", "item");
+        for (const Condition& k : measured.grading.conditions) out += format(" %10s", k.name.c_str());
+        out += format(" %10s\n", measured.grading.tallied.name.c_str());
+        for (int l = 0; l < 5; ++l)
+            for (size_t w = 0; w < c.weapons[static_cast<size_t>(l)].size(); ++w) {
+                const CaseOdds::Weapon& weapon = c.weapons[static_cast<size_t>(l)][w];
+                out += format("%-10s", fillItemId(c.caseIndex, l, static_cast<int32_t>(w)).c_str());
+                for (size_t k = 0; k < weapon.conditionDrops.size(); ++k)
+                    out += format(" %9.2f%%", 100 * weapon.conditionShare(k));
+                out += format(" %9.2f%%\n", 100 * weapon.talliedShare());
             }
     }
     return out;
