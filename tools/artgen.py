@@ -176,7 +176,13 @@ CASES = [
 
 LEVEL_KEYS = ["caseWeaponBlue", "caseWeaponPurple", "caseWeaponPink", "caseWeaponRed", "caseWeaponYellow"]
 # the price of one key of each case in the store (its buy buttons ask the same)
-KEY_PRICES = [6.12, 4.45, 8.2, 6.47, 3.9, 5.92, 5.32, 5.66]
+KEY_PRICES = [8.46, 6.05, 11.27, 8.9, 5.28, 8.15, 7.24, 7.76]
+# the conditions from the best, near wear 0, to the most worn: name, upper wear bound, price
+# factor; the band of wear 0.35 (an entry kept before drops had a wear) keeps factor 1
+CONDITIONS = [("Mint", 0.1, 5.0), ("Clean", 0.25, 1.4), ("Scuffed", 0.45, 1.0), ("Weathered", 0.7, 0.7),
+              ("Battered", 1.0, 0.5)]
+# the counted variant: name, share of the drops, price factor
+TALLIED = ("Tallied", 0.1, 2.0)
 PRICES = [(0.03, 0.30), (0.40, 1.50), (2.0, 7.0), (9.0, 30.0), (60.0, 450.0)]
 
 ACHIEVEMENTS = [
@@ -703,7 +709,10 @@ def main():
         write(f"sprites/cases/case{ci}.svg", case_svg(case))
         write(f"sprites/keys/key{ci}.svg", key_svg(case))
         catalogue.append(record)
-    write("scenes/catalogue.json", json.dumps(catalogue, indent=2, ensure_ascii=False) + "\n")
+    conditions = [{"name": n, "below": b, "priceFactor": f} for n, b, f in CONDITIONS]
+    tallied = dict(zip(("name", "share", "priceFactor"), TALLIED))
+    write("scenes/catalogue.json", json.dumps({"conditions": conditions, "tallied": tallied, "cases": catalogue},
+                                              indent=2, ensure_ascii=False) + "\n")
 
     ui = {"tab_cases": icon_cases, "tab_store": icon_store, "tab_inventory": icon_inventory,
           "tab_profile": icon_profile, "coin": icon_coin, "video": icon_video, "keybag": icon_keybag,

@@ -114,7 +114,16 @@ def check_chinese(problems):
 
 def check_catalogue(problems):
     with open(os.path.join(ASSETS, "scenes", "catalogue.json"), encoding="utf-8") as f:
-        cases = json.load(f)
+        catalogue = json.load(f)
+    if list(catalogue) != ["conditions", "tallied", "cases"]:
+        problems.append(f"catalogue: members {list(catalogue)}, want conditions, tallied and cases")
+        return
+    for condition in catalogue["conditions"]:
+        if list(condition) != ["name", "below", "priceFactor"]:
+            problems.append(f"catalogue: condition fields {list(condition)}")
+    if list(catalogue["tallied"]) != ["name", "share", "priceFactor"]:
+        problems.append(f"catalogue: tallied fields {list(catalogue['tallied'])}")
+    cases = catalogue["cases"]
     if len(cases) < 8:
         problems.append(f"catalogue: {len(cases)} cases, want at least 8")
     names, sprites = set(), []
@@ -216,7 +225,10 @@ def shown_texts():
         for r in json.load(f):
             texts.update((r["achievName"], r["achievDescription"]))
     with open(os.path.join(ASSETS, "scenes", "catalogue.json"), encoding="utf-8") as f:
-        for case in json.load(f):
+        catalogue = json.load(f)
+        texts.update(c["name"] for c in catalogue["conditions"])
+        texts.add(catalogue["tallied"]["name"])
+        for case in catalogue["cases"]:
             # the case list shows the name followed by the word for chest
             texts.update((case["caseName"], case["caseName"] + " 宝箱"))
             texts.update(item["itemName"] for key in LEVEL_KEYS for item in case[key])

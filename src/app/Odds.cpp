@@ -52,13 +52,27 @@ std::string format(const char* pattern, auto... values) {
     return line;
 }
 
+// The drops of one item id, and of them those per condition and the tallied ones.
+struct ItemTally {
+    long drops = 0;
+    std::vector<long> conditions;
+    long tallied = 0;
+
+    void add(const ItemTally& o) {
+        drops += o.drops;
+        conditions.resize(std::max(conditions.size(), o.conditions.size()));
+        for (size_t k = 0; k < o.conditions.size(); ++k) conditions[k] += o.conditions[k];
+        tallied += o.tallied;
+    }
+};
+
 struct Tally {
-    std::map<std::string, long> byItem;
+    std::map<std::string, ItemTally> byItem;
     long frames = 0;
     double paid = 0; // the drops' own prices together
 
     void add(const Tally& o) {
-        for (const auto& [id, n] : o.byItem) byItem[id] += n;
+        for (const auto& [id, n] : o.byItem) byItem[id].add(n);
         frames += o.frames;
         paid += o.paid;
     }
@@ -96,10 +110,16 @@ public:
                 throw std::runtime_error(format("opening %ld of case %d did not stop within 120 s", n, caseIndex));
         }
         into.frames += frames;
-        ++into.byItem[cs.checkSprite->object().name];
+        ItemTally& item = into.byItem[cs.checkSprite->object().name];
+        ++item.drops;
         if (auto id = parseItemId(cs.checkSprite->object().name))
-            if (const CasesSort::Item* w = cs.weapon(id->caseIndex, id->level, id->weapon))
-                into.paid += cs.droppedIdentity().price(w->itemPrice);
+            if (const CasesSort::Item* w = cs.weapon(id->caseIndex, id->level, id->weapon)) {
+                const DropIdentity& drop = cs.droppedIdentity();
+                into.paid += drop.price(cs.grading, w->itemPrice);
+                item.conditions.resize(cs.grading.conditions.size());
+                ++item.conditions[static_cast<size_t>(drop.condition(cs.grading))];
+                item.tallied += drop.tallied;
+            }
         engine.destroy(*screen);
         engine.log().clear();
         // Nothing of one opening goes to the next: not its counters, nor its journal row, which
@@ -193,6 +213,7 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
 
     OddsMeasured out;
     out.odds.seed = run.seed;
+    out.grading = catalogue.grading;
     for (size_t i = 0; i < cases.size(); ++i) {
         const auto& c = catalogue.cases[static_cast<size_t>(cases[i])];
         CaseOdds odds;
@@ -204,9 +225,11 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
         for (int l = 0; l < 5; ++l)
             for (size_t w = 0; w < c.level(l)->size(); ++w) {
                 auto hit = tallies[i].byItem.find(fillItemId(cases[i], l, static_cast<int32_t>(w)));
-                long drops = hit == tallies[i].byItem.end() ? 0 : hit->second;
-                odds.weapons[static_cast<size_t>(l)].push_back({(*c.level(l))[w].itemName, drops});
-                odds.levelDrops[static_cast<size_t>(l)] += drops;
+                ItemTally item = hit == tallies[i].byItem.end() ? ItemTally() : hit->second;
+                item.conditions.resize(catalogue.grading.conditions.size());
+                odds.weapons[static_cast<size_t>(l)].push_back(
+                    {(*c.level(l))[w].itemName, item.drops, std::move(item.conditions), item.tallied});
+                odds.levelDrops[static_cast<size_t>(l)] += item.drops;
             }
         out.odds.cases.push_back(std::move(odds));
         out.meanRollSeconds.push_back(static_cast<double>(tallies[i].frames) * frameStep /
@@ -236,6 +259,18 @@ std::string oddsTable(const OddsMeasured& measured) {
                 out += format("%-10s %-34s %8ld %7.3f%%   %.3f%% - %.3f%%\n",
                               fillItemId(c.caseIndex, l, static_cast<int32_t>(w)).c_str(), weapon.name.c_str(),
                               weapon.drops, 100 * c.weaponShare(l, w), 100 * lo, 100 * hi);
+            }
+        out += "\nof each weapon's drops:\n";
+        out += format("%-10s", "item");
+        for (const Condition& k : measured.grading.conditions) out += format(" %10s", k.name.c_str());
+        out += format(" %10s\n", measured.grading.tallied.name.c_str());
+        for (int l = 0; l < 5; ++l)
+            for (size_t w = 0; w < c.weapons[static_cast<size_t>(l)].size(); ++w) {
+                const CaseOdds::Weapon& weapon = c.weapons[static_cast<size_t>(l)][w];
+                out += format("%-10s", fillItemId(c.caseIndex, l, static_cast<int32_t>(w)).c_str());
+                for (size_t k = 0; k < weapon.conditionDrops.size(); ++k)
+                    out += format(" %9.2f%%", 100 * weapon.conditionShare(k));
+                out += format(" %9.2f%%\n", 100 * weapon.talliedShare());
             }
     }
     return out;

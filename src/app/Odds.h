@@ -21,6 +21,7 @@ struct OddsRun {
 struct OddsMeasured {
     OddsData odds;
     std::vector<double> meanRollSeconds; // per case, as in odds.cases
+    Grading grading;                     // the catalogue's, naming the conditions counted
 };
 
 // Real openings, headless, at the fixed step, spread over `jobs` engines: the drops per rarity
@@ -31,7 +32,8 @@ struct OddsMeasured {
 // std::runtime_error for an opening that does not stop.
 OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& progress = {});
 
-// The measured figures as a table, with 95 % intervals.
+// The measured figures as a table, with 95 % intervals; then per weapon, of its drops, the
+// share in each condition and tallied.
 std::string oddsTable(const OddsMeasured& measured);
 
 // `caseroll odds [OPTIONS]`: prints the table, or with --json the data the odds panel reads;

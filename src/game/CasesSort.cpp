@@ -59,6 +59,7 @@ const std::vector<CasesSort::Item>* CasesSort::Case::level(int32_t rarity) const
 
 void CasesSort::describe(Describe<CasesSort>& d) {
     d.field("casesList", &CasesSort::casesList);
+    d.field("grading", &CasesSort::grading);
     d.field("catalogue", &CasesSort::catalogue);
     d.field("WeaponLevelTemplates", &CasesSort::WeaponLevelTemplates);
     d.field("weaponImages", &CasesSort::weaponImages);
@@ -120,7 +121,14 @@ const CasesSort::Item* CasesSort::weapon(int32_t c, int32_t level, int32_t w) co
 }
 
 void CasesSort::awake() {
-    if (!catalogue.empty()) casesList = Catalogue::of(engine(), catalogue).cases;
+    if (!catalogue.empty()) {
+        const Catalogue& loaded = Catalogue::of(engine(), catalogue);
+        casesList = loaded.cases;
+        grading = loaded.grading;
+    }
+    // Every drop has a condition: cases without one could not be kept or sold.
+    if (!casesList.empty() && grading.conditions.empty())
+        throw SceneError("CasesSort: cases without conditions; name a catalogue or state the grading");
 }
 
 void CasesSort::start() {
@@ -319,7 +327,7 @@ void CasesSort::resolveDrop(Object& tile) {
         int32_t c = parsePiece(pieces[0]), w = parsePiece(pieces[2]);
         level = parsePiece(pieces[1]);
         won = weapon(c, level, w);
-        if (won) dropIdentity = drawIdentity(engine().random(), won->wearLow, won->wearHigh);
+        if (won) dropIdentity = drawIdentity(engine().random(), grading, won->wearLow, won->wearHigh);
         if (won && droppedWeaponPrice) droppedWeaponPrice->text = moneyText(won->itemPrice);
         const char* counter = level == 0   ? "achievement2"
                               : level == 3 ? "achievement3"
@@ -330,14 +338,14 @@ void CasesSort::resolveDrop(Object& tile) {
     changeJournalRow(s, journalRow, [&](JournalRow& row) {
         row.item = tile.name;
         row.rarity = isRarity(level) ? level : -1;
-        row.price = won ? dropIdentity.price(won->itemPrice) : 0;
+        row.price = won ? dropIdentity.price(grading, won->itemPrice) : 0;
     });
     AudiosManager::play(engine(), "OpenCase");
     if (dropedWeaponPanel) {
         dropedWeaponPanel->setActive(true);
         if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>())
-            reveal->play(level, won ? won->itemPrice : 0, won ? won->itemName : "", tile,
-                         won ? &dropIdentity : nullptr);
+            reveal->play(level, won ? won->itemPrice : 0, won ? won->itemName : "", tile, won ? &dropIdentity : nullptr,
+                         grading);
     }
     delayedInterstitial(engine(), 0.8f);
 }
@@ -361,7 +369,7 @@ void CasesSort::ApplyButton() {
             row.fate = JournalFate::Kept;
         });
         // A full grid keeps the entry but shows no view of it, and says so.
-        const char* said = Inventory::hasRoomFor(s, n) ? "{0} went to your inventory" : fullGridText;
+        const char* said = Inventory::hasRoomFor(grading, s, n) ? "{0} went to your inventory" : fullGridText;
         if (auto id = parseItemId(kept->object().name))
             if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
                 Notice::post(engine(), LanguageManager::getLanguageText(engine(), said, w->itemName));
@@ -395,8 +403,8 @@ void CasesSort::SellItem(int32_t c, int32_t l, int32_t w, int32_t n) {
     if (priceSell)
         priceSell->text = item ? moneyText(nprice) : LanguageManager::getLanguageText(engine(), unknownItemText);
     const DropIdentity identity = storedIdentity(engine().settings(), n);
-    ownPrice = identity.price(nprice);
-    if (conditionSell) conditionSell->text = item ? identityText(engine(), identity, true) : "";
+    ownPrice = identity.price(grading, nprice);
+    if (conditionSell) conditionSell->text = item ? identityText(engine(), grading, identity, true) : "";
     if (ownPriceSell) ownPriceSell->text = item ? moneyText(ownPrice) : "";
     if (sellButton) sellButton->interactable = item != nullptr;
     if (weaponSell) weaponSell->text = item ? LanguageManager::getLanguageText(engine(), item->itemName) : "";

@@ -52,7 +52,10 @@ public:
     };
 
     std::vector<Case> casesList;
-    // The catalogue file (below the assets) that fills casesList when the screen is created.
+    // What the drops' conditions and variant make of their prices.
+    Grading grading;
+    // The catalogue file (below the assets) that fills casesList and grading when the screen
+    // is created. A screen with its cases in the scene states the grading there too.
     std::string catalogue;
     std::vector<Ref<Object>> WeaponLevelTemplates;
     std::vector<Ref<Image>> weaponImages;

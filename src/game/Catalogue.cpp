@@ -27,6 +27,32 @@ void requirePrice(float price, const Json& j, const ReadContext& ctx, const std:
     if (!std::isfinite(price) || price <= 0) ctx.fail(path, "expected a price above 0, got " + describeJson(j));
 }
 
+void checkGrading(const Grading& g, const Json& j, const ReadContext& ctx) {
+    const Json& conditions = j["conditions"];
+    if (g.conditions.empty()) ctx.fail("/conditions", "expected at least one condition");
+    float from = 0;
+    for (size_t k = 0; k < g.conditions.size(); ++k) {
+        const std::string at = "/conditions/" + std::to_string(k);
+        requireEvery(typeInfoOf<Condition>(), conditions[k], ctx, at);
+        const Condition& c = g.conditions[k];
+        if (!(c.below > from && c.below <= 1))
+            ctx.fail(at + "/below", "expected a bound above the band before's and up to 1, got " +
+                                        describeJson(conditions[k]["below"]));
+        from = c.below;
+        requirePrice(c.priceFactor, conditions[k]["priceFactor"], ctx, at + "/priceFactor");
+    }
+    if (from != 1) ctx.fail("/conditions", "expected the last condition to reach 1");
+    // A save of before wear was stored sells its entries at the catalogue price they were shown with.
+    if (g.conditions[static_cast<size_t>(conditionOf(g, DropIdentity::unknownWear))].priceFactor != 1)
+        ctx.fail("/conditions", "expected the condition of wear 0.35, that of an entry kept without a wear, to have "
+                                "the price factor 1");
+    const Json& tallied = j["tallied"];
+    requireEvery(typeInfoOf<Tallied>(), tallied, ctx, "/tallied");
+    if (!(g.tallied.share >= 0 && g.tallied.share <= 1))
+        ctx.fail("/tallied/share", "expected a share from 0 to 1, got " + describeJson(tallied["share"]));
+    requirePrice(g.tallied.priceFactor, tallied["priceFactor"], ctx, "/tallied/priceFactor");
+}
+
 } // namespace
 
 Catalogue Catalogue::load(const Resources& content, const std::string& file) {
@@ -34,12 +60,21 @@ Catalogue Catalogue::load(const Resources& content, const std::string& file) {
     ReadContext ctx;
     ctx.file = file;
     ctx.resources = &content;
+    if (!j.is_object()) ctx.fail("", "expected an object with conditions, tallied and cases, got " + describeJson(j));
+    for (const auto& [key, value] : j.items())
+        if (key != "conditions" && key != "tallied" && key != "cases") ctx.fail("/" + key, "unknown member");
+    for (const char* key : {"conditions", "tallied", "cases"})
+        if (!j.contains(key)) ctx.fail(std::string("/") + key, "missing");
     Catalogue out;
-    FieldCodec<std::vector<CasesSort::Case>>::read(j, out.cases, ctx, "");
-    if (out.cases.empty()) ctx.fail("", "expected at least one case");
+    FieldCodec<std::vector<Condition>>::read(j["conditions"], out.grading.conditions, ctx, "/conditions");
+    FieldCodec<Tallied>::read(j["tallied"], out.grading.tallied, ctx, "/tallied");
+    checkGrading(out.grading, j, ctx);
+    const Json& cases = j["cases"];
+    FieldCodec<std::vector<CasesSort::Case>>::read(cases, out.cases, ctx, "/cases");
+    if (out.cases.empty()) ctx.fail("/cases", "expected at least one case");
     for (size_t c = 0; c < out.cases.size(); ++c) {
-        const std::string at = "/" + std::to_string(c);
-        const Json& caseJson = j[c];
+        const std::string at = "/cases/" + std::to_string(c);
+        const Json& caseJson = cases[c];
         requireEvery(typeInfoOf<CasesSort::Case>(), caseJson, ctx, at);
         requirePrice(out.cases[c].keyPrice, caseJson["keyPrice"], ctx, at + "/keyPrice");
         for (int32_t level = 0; level < static_cast<int32_t>(std::size(CasesSort::Case::levelFields)); ++level) {

@@ -12,39 +12,58 @@
 
 namespace cr {
 
-int32_t conditionOf(float wear) {
-    for (size_t k = 0; k + 1 < conditions.size(); ++k)
-        if (wear < conditions[k].below) return static_cast<int32_t>(k);
-    return static_cast<int32_t>(conditions.size()) - 1;
+void Condition::describe(Describe<Condition>& d) {
+    d.field("name", &Condition::name);
+    d.field("below", &Condition::below);
+    d.field("priceFactor", &Condition::priceFactor);
 }
 
-double conditionShare(int32_t band, float low, float high) {
+void Tallied::describe(Describe<Tallied>& d) {
+    d.field("name", &Tallied::name);
+    d.field("share", &Tallied::share);
+    d.field("priceFactor", &Tallied::priceFactor);
+}
+
+void Grading::describe(Describe<Grading>& d) {
+    d.field("conditions", &Grading::conditions);
+    d.field("tallied", &Grading::tallied);
+}
+
+int32_t conditionOf(const Grading& g, float wear) {
+    for (size_t k = 0; k + 1 < g.conditions.size(); ++k)
+        if (wear < g.conditions[k].below) return static_cast<int32_t>(k);
+    return static_cast<int32_t>(g.conditions.size()) - 1;
+}
+
+double conditionShare(const Grading& g, int32_t band, float low, float high) {
     const auto k = static_cast<size_t>(band);
-    const double from = std::max<double>(low, k == 0 ? 0 : conditions[k - 1].below);
-    const double to = std::min<double>(high, conditions[k].below);
+    const double from = std::max<double>(low, k == 0 ? 0 : g.conditions[k - 1].below);
+    const double to = std::min<double>(high, g.conditions[k].below);
     return to > from ? (to - from) / (static_cast<double>(high) - low) : 0;
 }
 
-float DropIdentity::price(float cataloguePrice) const {
-    return cataloguePrice * conditions[static_cast<size_t>(condition())].priceFactor * (tallied ? talliedFactor : 1);
+float DropIdentity::price(const Grading& g, float cataloguePrice) const {
+    return cataloguePrice * g.conditions[static_cast<size_t>(condition(g))].priceFactor *
+           (tallied ? g.tallied.priceFactor : 1);
 }
 
-std::string identityText(Engine& e, const DropIdentity& identity, bool kept) {
+std::string identityText(Engine& e, const Grading& g, const DropIdentity& identity, bool kept) {
     char wearText[16];
     std::snprintf(wearText, sizeof wearText, "%.3f", static_cast<double>(identity.wear));
-    std::string out = LanguageManager::getLanguageText(e, conditions[static_cast<size_t>(identity.condition())].name) +
-                      " · " + wearText;
+    std::string out =
+        LanguageManager::getLanguageText(e, g.conditions[static_cast<size_t>(identity.condition(g))].name) + " · " +
+        wearText;
     if (!identity.tallied) return out;
-    out += " · " + LanguageManager::getLanguageText(e, DropIdentity::talliedName);
+    out += " · " + LanguageManager::getLanguageText(e, g.tallied.name);
     return kept ? out + " " + std::to_string(openingsSince(e.settings(), identity)) : out;
 }
 
-DropIdentity drawIdentity(Random& r, float low, float high) {
+DropIdentity drawIdentity(Random& r, const Grading& g, float low, float high) {
     DropIdentity out;
     const double wear = low + (high - low) * r.side();
     // A float may round the top of the range up to it; the range is open there.
     out.wear = std::min(static_cast<float>(wear), std::nextafter(high, low));
-    out.tallied = r.side() < DropIdentity::talliedShare;
+    out.tallied = r.side() < g.tallied.share;
     return out;
 }
 

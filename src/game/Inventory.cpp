@@ -66,18 +66,24 @@ int32_t Inventory::slotCountFor(int32_t invCount) {
     return 500;
 }
 
-std::string Inventory::stackKey(const std::string& id, const DropIdentity& identity) {
-    return id + "/" + std::to_string(identity.condition()) + (identity.tallied ? "/t" : "");
+const Grading& Inventory::grading() const {
+    // Without the case screen nothing is priced or named, and entries stack by weapon and variant.
+    static const Grading none;
+    return casesSort ? casesSort->grading : none;
 }
 
-bool Inventory::hasRoomFor(const SettingsStore& s, int32_t entry) {
+std::string Inventory::stackKey(const Grading& g, const std::string& id, const DropIdentity& identity) {
+    return id + "/" + std::to_string(identity.condition(g)) + (identity.tallied ? "/t" : "");
+}
+
+bool Inventory::hasRoomFor(const Grading& g, const SettingsStore& s, int32_t entry) {
     const auto slotCount = static_cast<size_t>(slotCountFor(inventoryCount(s)));
-    const std::string wanted = stackKey(s.getString(numberedKey("InvId", entry)), storedIdentity(s, entry));
+    const std::string wanted = stackKey(g, s.getString(numberedKey("InvId", entry)), storedIdentity(s, entry));
     std::unordered_set<std::string> placed;
     bool found = false;
     forEachStoredEntry(s, [&](int32_t n, const std::string& id) {
         if (found || id == soldMarker || !parseItemId(id) || placed.size() >= slotCount) return;
-        const std::string key = stackKey(id, storedIdentity(s, n));
+        const std::string key = stackKey(g, id, storedIdentity(s, n));
         placed.insert(key);
         found = key == wanted;
     });
@@ -116,7 +122,7 @@ void Inventory::ReloadItems() {
         if (stack.count == 1) continue;
         if (Text* label = stack.label.get()) label->text = std::to_string(stack.count);
         if (Text* shown = stack.condition.get(); shown && !shown->text.empty())
-            shown->text = identityText(engine(), stack.top, true);
+            shown->text = identityText(engine(), casesSort->grading, stack.top, true);
     }
     if (totalValue) totalValue->text = shortMoneyText(static_cast<float>(value));
     if (noneShown) noneShown->setActive(false);
@@ -149,7 +155,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
                                         const TemplateParts& parts) {
     if (id == soldMarker) return std::nullopt;
     // A weapon already placed was parsed then; its stack keeps what it found.
-    const std::string key = stackKey(id, identity);
+    const std::string key = stackKey(grading(), id, identity);
     auto found = stacks.find(key);
     Stack* stack = found != stacks.end() ? &found->second : nullptr;
     auto parsed = stack ? std::optional<ItemId>(stack->parsed) : parseItemId(id);
@@ -158,7 +164,8 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     levelId = parsed->level;
     weaponId = parsed->weapon;
     const CasesSort::Item* w = casesSort ? casesSort->weapon(caseId, levelId, weaponId) : nullptr;
-    const std::optional<float> price = w ? std::optional(identity.price(w->itemPrice)) : std::nullopt;
+    const std::optional<float> price =
+        w ? std::optional(identity.price(casesSort->grading, w->itemPrice)) : std::nullopt;
     // The template keeps the picture of the last entry with a weapon: a view of an entry
     // without one shows it.
     if (parts.picture && w && !(parts.picture->sprite == w->itemSprite)) parts.picture->sprite = w->itemSprite;
@@ -192,7 +199,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     }
     if (parts.price) parts.price->text = price ? moneyText(*price) : "";
     if (parts.name) parts.name->text = w ? shortName(LanguageManager::getLanguageText(engine(), w->itemName)) : "";
-    if (parts.condition) parts.condition->text = w ? identityText(engine(), identity, true) : "";
+    if (parts.condition) parts.condition->text = w ? identityText(engine(), casesSort->grading, identity, true) : "";
 
     // Copied beside the template, out of sight, then moved into its slot as a copy that
     // waited there would be.
@@ -254,9 +261,9 @@ Inventory::BulkSale Inventory::chooseSale(const SettingsStore& s, const CasesSor
         const CasesSort::Item* w =
             parsed ? catalogue.weapon(parsed->caseIndex, parsed->level, parsed->weapon) : nullptr;
         const DropIdentity& identity = identities[static_cast<size_t>(n)];
-        if (!w || !wanted(stackKey(id, identity), *parsed)) return;
+        if (!w || !wanted(stackKey(catalogue.grading, id, identity), *parsed)) return;
         sale.entries.push_back(n);
-        sale.total += identity.price(w->itemPrice);
+        sale.total += identity.price(catalogue.grading, w->itemPrice);
     });
     return sale;
 }
@@ -268,7 +275,7 @@ Inventory::BulkSale Inventory::saleOfRarity(const SettingsStore& s, const CasesS
 Inventory::BulkSale Inventory::saleOfStack(const SettingsStore& s, const CasesSort& catalogue, int32_t entry) {
     const std::string id = s.getString(numberedKey("InvId", entry));
     if (id == soldMarker) return {};
-    const std::string key = stackKey(id, storedIdentity(s, entry));
+    const std::string key = stackKey(catalogue.grading, id, storedIdentity(s, entry));
     return chooseSale(s, catalogue, [&key](const std::string& other, const ItemId&) { return other == key; });
 }
 
@@ -316,8 +323,9 @@ void Inventory::SellAllStacked() {
     const CasesSort::Item* w = id ? casesSort->weapon(id->caseIndex, id->level, id->weapon) : nullptr;
     if (!w) return;
     if (bulkWhat) bulkWhat->color = isRarity(id->level) ? rarityColors[id->level] : Color{1, 1, 1, 1};
-    offerSale(saleOfStack(s, *casesSort, entry), LanguageManager::getLanguageText(engine(), w->itemName) + " · " +
-                                                     identityText(engine(), storedIdentity(s, entry), false));
+    offerSale(saleOfStack(s, *casesSort, entry),
+              LanguageManager::getLanguageText(engine(), w->itemName) + " · " +
+                  identityText(engine(), casesSort->grading, storedIdentity(s, entry), false));
 }
 
 void Inventory::ConfirmSellAll() {
@@ -328,7 +336,7 @@ void Inventory::ConfirmSellAll() {
     for (int32_t n : offered.entries) {
         const auto id = parseItemId(s.getString(numberedKey("InvId", n)));
         if (const CasesSort::Item* w = id ? casesSort->weapon(id->caseIndex, id->level, id->weapon) : nullptr)
-            sellEntry(s, n, storedIdentity(s, n).price(w->itemPrice));
+            sellEntry(s, n, storedIdentity(s, n).price(casesSort->grading, w->itemPrice));
     }
     offered = {};
     if (bulkPanel) bulkPanel->setActive(false);
@@ -375,7 +383,8 @@ void Inventory::SortBy(int32_t newOrder) {
                 p.level = item->_lvl;
                 if (casesSort)
                     if (const auto* w = casesSort->weapon(item->_case, item->_lvl, item->_id))
-                        p.price = storedIdentity(engine().settings(), item->_number).price(w->itemPrice);
+                        p.price =
+                            storedIdentity(engine().settings(), item->_number).price(casesSort->grading, w->itemPrice);
             }
         }
         piles.push_back(std::move(p));

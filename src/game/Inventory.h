@@ -134,15 +134,17 @@ public:
     static int32_t slotCountFor(int32_t invCount);
     // Whether the grid built from the stored entries has a slot for stored entry `entry`: each
     // stack takes one, in the order of its first entry, until the slots run out.
-    static bool hasRoomFor(const SettingsStore& s, int32_t entry);
+    static bool hasRoomFor(const Grading& g, const SettingsStore& s, int32_t entry);
     // What entries stack by: the same weapon in the same condition and variant.
-    static std::string stackKey(const std::string& id, const DropIdentity& identity);
+    static std::string stackKey(const Grading& g, const std::string& id, const DropIdentity& identity);
     // A view is narrow: a name longer than shortNameLength shows its finish alone (the part
     // after " | "), the picture showing the model.
     static constexpr size_t shortNameLength = 16;
     static std::string shortName(const std::string& name);
 
 private:
+    // The case screen's grading.
+    const Grading& grading() const;
     ScrollView* gridScroll() const;
     // The order label in the shown language.
     void showOrder(int32_t shown);

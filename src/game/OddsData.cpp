@@ -21,6 +21,14 @@ double CaseOdds::weaponShare(int level, size_t weapon) const {
                : 0;
 }
 
+double CaseOdds::Weapon::conditionShare(size_t band) const {
+    return drops > 0 ? static_cast<double>(conditionDrops.at(band)) / static_cast<double>(drops) : 0;
+}
+
+double CaseOdds::Weapon::talliedShare() const {
+    return drops > 0 ? static_cast<double>(talliedDrops) / static_cast<double>(drops) : 0;
+}
+
 bool CaseOdds::describes(const CasesSort::Case& c) const {
     if (caseName != c.caseName) return false;
     for (int l = 0; l < 5; ++l) {
@@ -55,13 +63,20 @@ std::string OddsData::json() const {
             Json weapons = Json::array();
             for (size_t w = 0; w < c.weapons[static_cast<size_t>(l)].size(); ++w) {
                 const CaseOdds::Weapon& weapon = c.weapons[static_cast<size_t>(l)][w];
+                Json conditionShares = Json::array();
+                for (size_t k = 0; k < weapon.conditionDrops.size(); ++k)
+                    conditionShares.push_back(rounded(weapon.conditionShare(k)));
                 weapons.push_back(
                     {{"item", fillItemId(c.caseIndex, l, static_cast<int32_t>(w))},
                      {"name", weapon.name},
                      {"drops", weapon.drops},
                      {"share", rounded(c.weaponShare(l, w))},
                      {"shareInLevel",
-                      rounded(inLevel > 0 ? static_cast<double>(weapon.drops) / static_cast<double>(inLevel) : 0.0)}});
+                      rounded(inLevel > 0 ? static_cast<double>(weapon.drops) / static_cast<double>(inLevel) : 0.0)},
+                     {"conditionDrops", weapon.conditionDrops},
+                     {"conditionShares", std::move(conditionShares)},
+                     {"talliedDrops", weapon.talliedDrops},
+                     {"talliedShare", rounded(weapon.talliedShare())}});
             }
             levels.push_back({{"level", l},
                               {"rarity", rarityNames[l]},
@@ -109,6 +124,21 @@ struct Reader {
         if (!v.is_array()) fail(path + "/" + key, "expected an array");
         return v;
     }
+    // A weapon's drops per condition, which together are all its drops, and its tallied ones.
+    void identities(const Json& j, const std::string& path, CaseOdds::Weapon& into) const {
+        const Json& conditions = array(j, path, "conditionDrops");
+        long all = 0;
+        for (size_t k = 0; k < conditions.size(); ++k) {
+            const Json& n = conditions[k];
+            if (!n.is_number_integer() || n.get<long long>() < 0)
+                fail(path + "/conditionDrops/" + std::to_string(k), "expected a whole number from 0");
+            into.conditionDrops.push_back(n.get<long>());
+            all += into.conditionDrops.back();
+        }
+        if (all != into.drops) fail(path, "the drops per condition do not add up to the weapon's");
+        into.talliedDrops = count(j, path, "talliedDrops");
+        if (into.talliedDrops > into.drops) fail(path + "/talliedDrops", "more tallied drops than drops");
+    }
 };
 
 } // namespace
@@ -143,8 +173,11 @@ OddsData OddsData::parse(const std::string& text, const std::string& file) {
             long inLevel = 0;
             for (size_t w = 0; w < weapons.size(); ++w) {
                 const std::string wat = lat + "/weapons/" + std::to_string(w);
-                c.weapons[l].push_back({r.text(weapons[w], wat, "name"), r.count(weapons[w], wat, "drops")});
-                inLevel += c.weapons[l].back().drops;
+                CaseOdds::Weapon& weapon = c.weapons[l].emplace_back();
+                weapon.name = r.text(weapons[w], wat, "name");
+                weapon.drops = r.count(weapons[w], wat, "drops");
+                r.identities(weapons[w], wat, weapon);
+                inLevel += weapon.drops;
             }
             // Every drop is one weapon of its level.
             if (inLevel != c.levelDrops[l]) r.fail(lat, "the weapons' drops do not add up to the level's");

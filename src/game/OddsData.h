@@ -8,11 +8,18 @@
 
 namespace cr {
 
-// Drops counted over real openings of one case: per rarity level, and per weapon within it.
+// Drops counted over real openings of one case: per rarity level, per weapon within it, and
+// of each weapon's drops, per condition and tallied.
 struct CaseOdds {
     struct Weapon {
         std::string name;
         long drops = 0;
+        std::vector<long> conditionDrops; // by the catalogue's conditions, best first
+        long talliedDrops = 0;
+
+        // Of this weapon's drops.
+        double conditionShare(size_t band) const;
+        double talliedShare() const;
     };
     int32_t caseIndex = 0;
     std::string caseName;
@@ -34,7 +41,7 @@ struct CaseOdds {
 // The measured odds of the catalogue, as `caseroll odds --json` writes them and the odds
 // panel reads them (assets/odds/measured.json).
 struct OddsData {
-    static constexpr int formatVersion = 1;
+    static constexpr int formatVersion = 2;
     static constexpr const char* shippedFile = "odds/measured.json";
 
     uint64_t seed = 0;

@@ -27,6 +27,9 @@ void OddsPanel::describe(Describe<OddsPanel>& d) {
     d.field("weaponName", &OddsPanel::weaponName);
     d.field("weaponPrice", &OddsPanel::weaponPrice);
     d.field("weaponChance", &OddsPanel::weaponChance);
+    d.field("conditionTemplate", &OddsPanel::conditionTemplate);
+    d.field("conditionName", &OddsPanel::conditionName);
+    d.field("conditionChance", &OddsPanel::conditionChance);
     d.op("ShowOdds", &OddsPanel::ShowOdds);
 }
 CASEROLL_COMPONENT(OddsPanel);
@@ -65,6 +68,23 @@ const OddsData& OddsPanel::odds() {
         }
     }
     return *loaded;
+}
+
+void OddsPanel::addConditionCells(Object& row, const Grading& grading, const CaseOdds::Weapon* measured) {
+    Object* cells = row.find(conditionsChild);
+    if (!cells || !conditionTemplate) return;
+    // A measurement of other conditions than the catalogue's says nothing of these.
+    if (measured && measured->conditionDrops.size() != grading.conditions.size()) measured = nullptr;
+    const auto cell = [&](const std::string& name, std::optional<double> share) {
+        if (conditionName) conditionName->text = name;
+        if (conditionChance) conditionChance->text = share ? percentText(*share, conditionDecimals) : noFigure;
+        Object* copy = engine().instantiate(*conditionTemplate.get(), {0, 0}, cells);
+        copy->name = name; // a script finds a weapon's cell by its condition
+        copy->rect.scale = {1, 1};
+    };
+    for (size_t k = 0; k < grading.conditions.size(); ++k)
+        cell(grading.conditions[k].name, measured ? std::optional(measured->conditionShare(k)) : std::nullopt);
+    cell(grading.tallied.name, measured ? std::optional(measured->talliedShare()) : std::nullopt);
 }
 
 void OddsPanel::ShowOdds(int32_t caseIndex) {
@@ -110,6 +130,7 @@ void OddsPanel::ShowOdds(int32_t caseIndex) {
             Object* row = e.instantiate(*weaponTemplate.get(), {0, 0}, content.get());
             row->name = fillItemId(caseIndex, l, static_cast<int32_t>(w));
             row->rect.scale = {1, 1};
+            addConditionCells(*row, cs->grading, measured ? &measured->weapons[static_cast<size_t>(l)][w] : nullptr);
         }
     }
     object().setActive(true);

@@ -47,7 +47,8 @@ Color withAlpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 
 } // namespace
 
-void Reveal::play(int32_t level, float won, const std::string& name, Object& tile, const DropIdentity* identity) {
+void Reveal::play(int32_t level, float won, const std::string& name, Object& tile, const DropIdentity* identity,
+                  const Grading& grading) {
     playing = true;
     strong = level == 3 || level == 4;
     elapsed = 0;
@@ -60,7 +61,7 @@ void Reveal::play(int32_t level, float won, const std::string& name, Object& til
         rarityLabel->color = colour;
     }
     if (nameLabel) nameLabel->text = name.empty() ? "" : LanguageManager::getLanguageText(engine(), name);
-    if (conditionLabel) conditionLabel->text = identity ? identityText(engine(), *identity, false) : "";
+    if (conditionLabel) conditionLabel->text = identity ? identityText(engine(), grading, *identity, false) : "";
     if (price) price->setActive(false);
     if (counter) {
         counter->object().setActive(true);

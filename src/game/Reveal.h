@@ -10,6 +10,7 @@ namespace cr {
 
 class CasesSort;
 struct DropIdentity;
+struct Grading;
 
 // The drop card's entrance, on the drop panel. The card springs up, the winning tile gets a
 // ring in its rarity's colour, the rarity is named in that colour and the price counts up to
@@ -37,7 +38,8 @@ public:
     Ref<Text> conditionLabel; // the drop's condition, wear and variant
 
     // `identity` is none for a tile that names no catalogue weapon.
-    void play(int32_t level, float amount, const std::string& name, Object& tile, const DropIdentity* identity);
+    void play(int32_t level, float amount, const std::string& name, Object& tile, const DropIdentity* identity,
+              const Grading& grading);
     void update() override;
     // The card's leave button: at once for blue, purple and pink, on a second tap for the rest.
     void Leave();

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "app/Odds.h"
+#include "game/Catalogue.h"
+#include "game/Condition.h"
 #include "game/DrawTable.h"
 #include "game/OddsData.h"
 #include "platform/resources/Resources.h"
@@ -132,6 +134,45 @@ TEST(OddsData, TheShippedFiguresAreTheDrawTablesOdds) {
     }
 }
 
+// Of each weapon's shipped drops, the share in each condition is the share of its wear range
+// that the condition's band covers, and the tallied share is the catalogue's: every figure
+// within its Bonferroni-corrected 99 % interval. A band the range misses holds no drop.
+TEST(OddsData, TheShippedConditionsAreTheCataloguesShares) {
+    const OddsData ship = shipped();
+    const Catalogue catalogue = Catalogue::load(Resources(CASEROLL_SOURCE_ASSETS), Catalogue::shippedFile);
+    const Grading& g = catalogue.grading;
+    size_t m = 0;
+    for (const CaseOdds& c : ship.cases)
+        for (const auto& list : c.weapons) m += list.size() * (g.conditions.size() + 1);
+    const double z = zFor(familyRisk / static_cast<double>(m));
+    for (const CaseOdds& c : ship.cases) {
+        SCOPED_TRACE(c.caseName);
+        const CasesSort::Case& inCatalogue = catalogue.cases.at(static_cast<size_t>(c.caseIndex));
+        ASSERT_TRUE(c.describes(inCatalogue));
+        for (int l = 0; l < 5; ++l)
+            for (size_t w = 0; w < c.weapons[static_cast<size_t>(l)].size(); ++w) {
+                const CaseOdds::Weapon& measured = c.weapons[static_cast<size_t>(l)][w];
+                const CasesSort::Item& item = inCatalogue.level(l)->at(w);
+                SCOPED_TRACE(item.itemName);
+                ASSERT_EQ(measured.conditionDrops.size(), g.conditions.size());
+                ASSERT_GT(measured.drops, 0);
+                for (size_t k = 0; k < g.conditions.size(); ++k) {
+                    const double expected = conditionShare(g, static_cast<int32_t>(k), item.wearLow, item.wearHigh);
+                    const long hits = measured.conditionDrops[k];
+                    if (expected == 0 || expected == 1)
+                        EXPECT_EQ(static_cast<double>(hits), expected * static_cast<double>(measured.drops))
+                            << g.conditions[k].name;
+                    else
+                        EXPECT_LE(deviation(hits, measured.drops, expected), z)
+                            << g.conditions[k].name << ": " << hits << " of " << measured.drops << ", expected "
+                            << expected;
+                }
+                EXPECT_LE(deviation(measured.talliedDrops, measured.drops, g.tallied.share), z)
+                    << measured.talliedDrops << " tallied of " << measured.drops;
+            }
+    }
+}
+
 TEST(OddsData, WrittenFiguresReadBack) {
     const OddsData ship = shipped();
     EXPECT_EQ(OddsData::parse(ship.json(), "again").json(), ship.json());
@@ -139,16 +180,28 @@ TEST(OddsData, WrittenFiguresReadBack) {
 
 // A file that breaks what every measurement keeps to is refused, naming where.
 TEST(OddsData, AFileThatCannotBeAMeasurementIsRefused) {
-    const std::string good = R"({"format": 1, "seed": 5, "cases": [{"case": 0, "name": "A", "openings": 3, "levels": [
-        {"drops": 2, "weapons": [{"name": "a", "drops": 2}]}, {"drops": 1, "weapons": [{"name": "b", "drops": 1}]},
+    const std::string good = R"({"format": 2, "seed": 5, "cases": [{"case": 0, "name": "A", "openings": 3, "levels": [
+        {"drops": 2, "weapons": [{"name": "a", "drops": 2, "conditionDrops": [1, 1], "talliedDrops": 1}]},
+        {"drops": 1, "weapons": [{"name": "b", "drops": 1, "conditionDrops": [0, 1], "talliedDrops": 0}]},
         {"drops": 0, "weapons": []}, {"drops": 0, "weapons": []}, {"drops": 0, "weapons": []}]}]})";
-    EXPECT_EQ(OddsData::parse(good, "f").cases.at(0).weapons[1].at(0).drops, 1);
+    const OddsData read = OddsData::parse(good, "f");
+    EXPECT_EQ(read.cases.at(0).weapons[1].at(0).drops, 1);
+    EXPECT_EQ(read.cases.at(0).weapons[1].at(0).conditionDrops, (std::vector<long>{0, 1}));
+    EXPECT_EQ(read.cases.at(0).weapons[0].at(0).talliedDrops, 1);
     const struct {
         std::string from, to, where;
     } bad[] = {
-        {R"("format": 1)", R"("format": 2)", "f: /format: expected format 1"},
+        {R"("format": 2)", R"("format": 1)", "f: /format: expected format 2"},
+        {R"("conditionDrops": [1, 1])", R"("conditionDrops": [1, 2])",
+         "f: /cases/0/levels/0/weapons/0: the drops per condition do not add up"},
+        {R"("conditionDrops": [0, 1])", R"("conditionDrops": [-1, 2])",
+         "f: /cases/0/levels/1/weapons/0/conditionDrops/0: expected a whole number"},
+        {R"(, "conditionDrops": [0, 1])", "", "f: /cases/0/levels/1/weapons/0: missing \"conditionDrops\""},
+        {R"("talliedDrops": 0)", R"("talliedDrops": 2)",
+         "f: /cases/0/levels/1/weapons/0/talliedDrops: more tallied drops than drops"},
         {R"("openings": 3)", R"("openings": 4)", "f: /cases/0: the levels' drops do not add up"},
-        {R"({"name": "a", "drops": 2})", R"({"name": "a", "drops": 1})", "f: /cases/0/levels/0: the weapons' drops"},
+        {R"({"name": "a", "drops": 2, "conditionDrops": [1, 1])",
+         R"({"name": "a", "drops": 1, "conditionDrops": [1, 0])", "f: /cases/0/levels/0: the weapons' drops"},
         {R"("drops": 1, "weapons")", R"("drops": -1, "weapons")",
          "f: /cases/0/levels/1/drops: expected a whole number"},
         {R"("name": "A")", R"("name": 7)", "f: /cases/0/name: expected a string"},

@@ -23,11 +23,14 @@ OddsRun oddsRun(uint64_t seed, unsigned jobs) {
 // The openings go to whichever engine is free, so only streams seeded per opening make the
 // table independent of the number of engines.
 TEST(Odds, OneSeedGivesTheSameTableWhateverTheJobs) {
-    const std::string alone = oddsTable(measureOdds(oddsRun(7, 1)));
+    const OddsMeasured one = measureOdds(oddsRun(7, 1));
+    const std::string alone = oddsTable(one);
     EXPECT_NE(alone.find("150 openings"), std::string::npos) << alone;
     for (unsigned jobs : {2u, 5u, 16u}) {
         SCOPED_TRACE(jobs);
-        EXPECT_EQ(oddsTable(measureOdds(oddsRun(7, jobs))), alone);
+        const OddsMeasured many = measureOdds(oddsRun(7, jobs));
+        EXPECT_EQ(oddsTable(many), alone);
+        EXPECT_EQ(many.odds.json(), one.odds.json()) << "the conditions and variants too";
     }
     EXPECT_NE(oddsTable(measureOdds(oddsRun(8, 5))), alone);
 }
@@ -42,7 +45,9 @@ TEST(Odds, ACaseTheCatalogueDoesNotHaveIsRefused) {
 // many there are.
 TEST(Odds, TheCatalogueIsReadWithoutAScene) {
     test::ContentFolder folder;
-    folder.write(Catalogue::shippedFile, nlohmann::json::array({test::ContentFolder::catalogueCase("Alpha")}).dump());
+    folder.write(
+        Catalogue::shippedFile,
+        test::ContentFolder::catalogue(nlohmann::json::array({test::ContentFolder::catalogueCase("Alpha")})).dump());
     OddsRun run = oddsRun(7, 1);
     run.assets = folder.dir.path;
     run.caseIndex = 1;

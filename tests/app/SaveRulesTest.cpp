@@ -23,7 +23,7 @@ TEST(SaveRules, TheCatalogueAndAchievementsAloneMakeTheRules) {
     json cases = {test::ContentFolder::catalogueCase("Alpha"), test::ContentFolder::catalogueCase("Beta")};
     cases[1]["caseWeaponPink"].push_back(
         {{"itemName", "Beta 2b"}, {"itemPrice", 9}, {"itemSprite", test::ContentFolder::picture}});
-    folder.write("scenes/catalogue.json", cases.dump());
+    folder.write("scenes/catalogue.json", test::ContentFolder::catalogue(cases).dump());
     const json achievement = {{"achievName", "A"},
                               {"achievDescription", "a"},
                               {"achievImage", test::ContentFolder::picture},
@@ -43,13 +43,13 @@ TEST(SaveRules, AFaultInTheContentNamesItsFileAndPath) {
     test::ContentFolder folder;
     json cases = {test::ContentFolder::catalogueCase("Alpha")};
     cases[0]["caseWeaponGold"] = cases[0]["caseWeaponYellow"];
-    folder.write("scenes/catalogue.json", cases.dump());
+    folder.write("scenes/catalogue.json", test::ContentFolder::catalogue(cases).dump());
     folder.write(SaveRules::achievementsFile, "[]");
     try {
         SaveRules::fromContent(folder.dir.path);
         ADD_FAILURE() << "made rules";
     } catch (const SceneError& e) {
-        EXPECT_STREQ(e.what(), "scenes/catalogue.json: /0/caseWeaponGold: unknown field of CasesSort.Case");
+        EXPECT_STREQ(e.what(), "scenes/catalogue.json: /cases/0/caseWeaponGold: unknown field of CasesSort.Case");
     }
 }
 

@@ -65,7 +65,8 @@ struct BulkSaleTest : ::testing::Test {
     // What entry n sells for alone, as the sell panel shows it.
     float ownPrice(int32_t n) {
         const auto id = parseItemId(world->store.getString(numberedKey("InvId", n)));
-        return storedIdentity(world->store, n).price(cs().weapon(id->caseIndex, id->level, id->weapon)->itemPrice);
+        return storedIdentity(world->store, n)
+            .price(cs().grading, cs().weapon(id->caseIndex, id->level, id->weapon)->itemPrice);
     }
     // The view of stored entry n, wherever its stack put it.
     static Item* viewOf(test::TestWorld& w, int32_t n) {
@@ -109,7 +110,7 @@ TEST_F(BulkSaleTest, ARarityOrAStackChoosesItsUnsoldEntriesAndSumsTheirOwnPrices
     const float catalogue = cs().casesList[0].caseWeaponBlue[1].itemPrice;
     EXPECT_FLOAT_EQ(ownPrice(0), catalogue);
     EXPECT_GT(ownPrice(1), catalogue);
-    EXPECT_FLOAT_EQ(ownPrice(5), catalogue * DropIdentity::talliedFactor);
+    EXPECT_FLOAT_EQ(ownPrice(5), catalogue * cs().grading.tallied.priceFactor);
 }
 
 // The confirm says what goes, how many and what they pay; confirming leaves the store and

@@ -67,6 +67,7 @@ TEST_F(CaseScreen, ConfiguredStartKeyCountAndLevelPictures) {
         {"name": "Entry", "children": [{"name": "Open"}]}]},
       {"name": "Canvas", "components": [{"type": "CasesSort", "startKeyCount": 5,
          "casesList": [{"caseName": "Alpha"}, {"caseName": "Beta"}],
+         "grading": {"conditions": [{"name": "Any", "below": 1, "priceFactor": 1}]},
          "WeaponLevelTemplates": ["@Holder/T0"], "weaponImages": ["@Level0#Image"],
          "caseTemplate": "@Holder/Entry", "caseContent": "@List", "OpenButton": "@Holder/Entry/Open",
          "rollPanel": "@Roll", "lineChecker": "@Roll/Marker", "dropedWeaponPanel": "@Roll/Drop"}]},

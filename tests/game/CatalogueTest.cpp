@@ -13,8 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-Catalogue loadFrom(const test::ContentFolder& folder, const json& cases) {
-    folder.write("c.json", cases.dump());
+Catalogue loadFrom(const test::ContentFolder& folder, const json& catalogue) {
+    folder.write("c.json", catalogue.dump());
     return Catalogue::load(Resources(folder.dir.path), "c.json");
 }
 
@@ -27,7 +27,17 @@ TEST(Catalogue, ReadsEveryCaseAndWeaponInOrder) {
                                          {"itemSprite", test::ContentFolder::picture},
                                          {"wearLow", 0.25},
                                          {"wearHigh", 0.5}});
-    const Catalogue c = loadFrom(folder, cases);
+    const Catalogue c = loadFrom(folder, test::ContentFolder::catalogue(cases));
+    ASSERT_EQ(c.grading.conditions.size(), 2u);
+    EXPECT_EQ(c.grading.conditions[0].name, "Fine");
+    EXPECT_EQ(c.grading.conditions[0].below, 0.5f);
+    EXPECT_EQ(c.grading.conditions[0].priceFactor, 1.f);
+    EXPECT_EQ(c.grading.conditions[1].name, "Worn");
+    EXPECT_EQ(c.grading.conditions[1].below, 1.f);
+    EXPECT_EQ(c.grading.conditions[1].priceFactor, 0.5f);
+    EXPECT_EQ(c.grading.tallied.name, "Counted");
+    EXPECT_EQ(c.grading.tallied.share, 0.25f);
+    EXPECT_EQ(c.grading.tallied.priceFactor, 3.f);
     ASSERT_EQ(c.cases.size(), 2u);
     EXPECT_EQ(c.cases[0].caseName, "Alpha");
     EXPECT_EQ(c.cases[1].caseName, "Beta");
@@ -55,64 +65,100 @@ TEST(Catalogue, ReadsEveryCaseAndWeaponInOrder) {
 TEST(Catalogue, AFaultNamesTheFileAndThePathOfTheValue) {
     struct Row {
         const char* what;
-        std::function<void(json&)> spoil; // of a catalogue of two good cases
+        std::function<void(json&)> spoil; // of a good catalogue of two cases
         std::string message;
     };
     const std::string picture = test::ContentFolder::picture;
     const Row rows[] = {
-        {"not a list", [](json& j) { j = json::object(); }, "c.json: /: expected a list, got {}"},
-        {"no case", [](json& j) { j = json::array(); }, "c.json: /: expected at least one case"},
-        {"a case not an object", [](json& j) { j[1] = "Beta"; },
-         "c.json: /1: expected an object of type CasesSort.Case, got \"Beta\""},
-        {"missing name", [](json& j) { j[1].erase("caseName"); }, "c.json: /1/caseName: missing"},
-        {"missing key price", [](json& j) { j[0].erase("keyPrice"); }, "c.json: /0/keyPrice: missing"},
-        {"missing rarity list", [](json& j) { j[0].erase("caseWeaponPink"); }, "c.json: /0/caseWeaponPink: missing"},
-        {"name of the wrong type", [](json& j) { j[1]["caseName"] = 5; },
-         "c.json: /1/caseName: expected a string, got 5"},
-        {"unknown field", [](json& j) { j[0]["colour"] = "red"; },
-         "c.json: /0/colour: unknown field of CasesSort.Case"},
-        {"empty rarity list", [](json& j) { j[1]["caseWeaponRed"] = json::array(); },
-         "c.json: /1/caseWeaponRed: expected at least one weapon"},
-        {"rarity list not a list", [](json& j) { j[1]["caseWeaponRed"] = 3; },
-         "c.json: /1/caseWeaponRed: expected a list, got 3"},
-        {"weapon without a name", [](json& j) { j[0]["caseWeaponYellow"][0].erase("itemName"); },
-         "c.json: /0/caseWeaponYellow/0/itemName: missing"},
-        {"weapon without a picture", [](json& j) { j[0]["caseWeaponBlue"][0]["itemSprite"] = nullptr; },
-         "c.json: /0/caseWeaponBlue/0/itemSprite: missing"},
-        {"picture not in the content", [](json& j) { j[1]["caseImage"] = "gone.svg"; },
-         "c.json: /1/caseImage: no such file below assets/: gone.svg"},
-        {"negative price", [](json& j) { j[1]["caseWeaponPurple"][0]["itemPrice"] = -1; },
-         "c.json: /1/caseWeaponPurple/0/itemPrice: expected a price above 0, got -1"},
-        {"price of 0", [](json& j) { j[0]["caseWeaponBlue"][0]["itemPrice"] = 0; },
-         "c.json: /0/caseWeaponBlue/0/itemPrice: expected a price above 0, got 0"},
-        {"price beyond a float", [](json& j) { j[0]["caseWeaponBlue"][0]["itemPrice"] = 1e39; },
-         "c.json: /0/caseWeaponBlue/0/itemPrice: expected a price above 0, got 1e+39"},
-        {"price as text", [](json& j) { j[0]["caseWeaponBlue"][0]["itemPrice"] = "0.5"; },
-         "c.json: /0/caseWeaponBlue/0/itemPrice: expected a number, got \"0.5\""},
-        {"key price of 0", [](json& j) { j[1]["keyPrice"] = 0; },
-         "c.json: /1/keyPrice: expected a price above 0, got 0"},
+        {"not an object", [](json& j) { j = json::array(); },
+         "c.json: /: expected an object with conditions, tallied and cases, got []"},
+        {"no cases", [](json& j) { j.erase("cases"); }, "c.json: /cases: missing"},
+        {"no conditions", [](json& j) { j.erase("conditions"); }, "c.json: /conditions: missing"},
+        {"no variant", [](json& j) { j.erase("tallied"); }, "c.json: /tallied: missing"},
+        {"unknown member", [](json& j) { j["prices"] = 1; }, "c.json: /prices: unknown member"},
+        {"cases not a list", [](json& j) { j["cases"] = json::object(); }, "c.json: /cases: expected a list, got {}"},
+        {"no case", [](json& j) { j["cases"] = json::array(); }, "c.json: /cases: expected at least one case"},
+        {"empty conditions", [](json& j) { j["conditions"] = json::array(); },
+         "c.json: /conditions: expected at least one condition"},
+        {"condition without a name", [](json& j) { j["conditions"][1].erase("name"); },
+         "c.json: /conditions/1/name: missing"},
+        {"condition of an unknown field", [](json& j) { j["conditions"][0]["colour"] = "red"; },
+         "c.json: /conditions/0/colour: unknown field of Condition"},
+        {"bounds that do not rise", [](json& j) { j["conditions"][0]["below"] = 1; },
+         "c.json: /conditions/1/below: expected a bound above the band before's and up to 1, got 1"},
+        {"a bound of 0", [](json& j) { j["conditions"][0]["below"] = 0; },
+         "c.json: /conditions/0/below: expected a bound above the band before's and up to 1, got 0"},
+        {"a bound beyond 1", [](json& j) { j["conditions"][1]["below"] = 1.5; },
+         "c.json: /conditions/1/below: expected a bound above the band before's and up to 1, got 1.5"},
+        {"bands short of 1", [](json& j) { j["conditions"][1]["below"] = 0.9; },
+         "c.json: /conditions: expected the last condition to reach 1"},
+        {"price factor of 0", [](json& j) { j["conditions"][1]["priceFactor"] = 0; },
+         "c.json: /conditions/1/priceFactor: expected a price above 0, got 0"},
+        {"a save's old entries repriced", [](json& j) { j["conditions"][0]["priceFactor"] = 1.2; },
+         "c.json: /conditions: expected the condition of wear 0.35, that of an entry kept without a wear, to have the "
+         "price factor 1"},
+        {"variant without a share", [](json& j) { j["tallied"].erase("share"); }, "c.json: /tallied/share: missing"},
+        {"variant share beyond 1", [](json& j) { j["tallied"]["share"] = 1.5; },
+         "c.json: /tallied/share: expected a share from 0 to 1, got 1.5"},
+        {"variant share below 0", [](json& j) { j["tallied"]["share"] = -0.1; },
+         "c.json: /tallied/share: expected a share from 0 to 1, got -0.1"},
+        {"variant factor of 0", [](json& j) { j["tallied"]["priceFactor"] = 0; },
+         "c.json: /tallied/priceFactor: expected a price above 0, got 0"},
+        {"variant not an object", [](json& j) { j["tallied"] = 2; },
+         "c.json: /tallied: expected an object of type Tallied, got 2"},
+        {"a case not an object", [](json& j) { j["cases"][1] = "Beta"; },
+         "c.json: /cases/1: expected an object of type CasesSort.Case, got \"Beta\""},
+        {"missing name", [](json& j) { j["cases"][1].erase("caseName"); }, "c.json: /cases/1/caseName: missing"},
+        {"missing key price", [](json& j) { j["cases"][0].erase("keyPrice"); }, "c.json: /cases/0/keyPrice: missing"},
+        {"missing rarity list", [](json& j) { j["cases"][0].erase("caseWeaponPink"); },
+         "c.json: /cases/0/caseWeaponPink: missing"},
+        {"name of the wrong type", [](json& j) { j["cases"][1]["caseName"] = 5; },
+         "c.json: /cases/1/caseName: expected a string, got 5"},
+        {"unknown field", [](json& j) { j["cases"][0]["colour"] = "red"; },
+         "c.json: /cases/0/colour: unknown field of CasesSort.Case"},
+        {"empty rarity list", [](json& j) { j["cases"][1]["caseWeaponRed"] = json::array(); },
+         "c.json: /cases/1/caseWeaponRed: expected at least one weapon"},
+        {"rarity list not a list", [](json& j) { j["cases"][1]["caseWeaponRed"] = 3; },
+         "c.json: /cases/1/caseWeaponRed: expected a list, got 3"},
+        {"weapon without a name", [](json& j) { j["cases"][0]["caseWeaponYellow"][0].erase("itemName"); },
+         "c.json: /cases/0/caseWeaponYellow/0/itemName: missing"},
+        {"weapon without a picture", [](json& j) { j["cases"][0]["caseWeaponBlue"][0]["itemSprite"] = nullptr; },
+         "c.json: /cases/0/caseWeaponBlue/0/itemSprite: missing"},
+        {"picture not in the content", [](json& j) { j["cases"][1]["caseImage"] = "gone.svg"; },
+         "c.json: /cases/1/caseImage: no such file below assets/: gone.svg"},
+        {"negative price", [](json& j) { j["cases"][1]["caseWeaponPurple"][0]["itemPrice"] = -1; },
+         "c.json: /cases/1/caseWeaponPurple/0/itemPrice: expected a price above 0, got -1"},
+        {"price of 0", [](json& j) { j["cases"][0]["caseWeaponBlue"][0]["itemPrice"] = 0; },
+         "c.json: /cases/0/caseWeaponBlue/0/itemPrice: expected a price above 0, got 0"},
+        {"price beyond a float", [](json& j) { j["cases"][0]["caseWeaponBlue"][0]["itemPrice"] = 1e39; },
+         "c.json: /cases/0/caseWeaponBlue/0/itemPrice: expected a price above 0, got 1e+39"},
+        {"price as text", [](json& j) { j["cases"][0]["caseWeaponBlue"][0]["itemPrice"] = "0.5"; },
+         "c.json: /cases/0/caseWeaponBlue/0/itemPrice: expected a number, got \"0.5\""},
+        {"key price of 0", [](json& j) { j["cases"][1]["keyPrice"] = 0; },
+         "c.json: /cases/1/keyPrice: expected a price above 0, got 0"},
         {"wear range upside down",
          [](json& j) {
-             j[0]["caseWeaponRed"][0].update({{"wearLow", 0.5}, {"wearHigh", 0.2}});
+             j["cases"][0]["caseWeaponRed"][0].update({{"wearLow", 0.5}, {"wearHigh", 0.2}});
          },
-         "c.json: /0/caseWeaponRed/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
+         "c.json: /cases/0/caseWeaponRed/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
         {"wear range empty",
          [](json& j) {
-             j[0]["caseWeaponRed"][0].update({{"wearLow", 0.3}, {"wearHigh", 0.3}});
+             j["cases"][0]["caseWeaponRed"][0].update({{"wearLow", 0.3}, {"wearHigh", 0.3}});
          },
-         "c.json: /0/caseWeaponRed/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
-        {"wear beyond 1", [](json& j) { j[1]["caseWeaponBlue"][0]["wearHigh"] = 1.5; },
-         "c.json: /1/caseWeaponBlue/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
-        {"wear below 0", [](json& j) { j[1]["caseWeaponBlue"][0]["wearLow"] = -0.1; },
-         "c.json: /1/caseWeaponBlue/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
+         "c.json: /cases/0/caseWeaponRed/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
+        {"wear beyond 1", [](json& j) { j["cases"][1]["caseWeaponBlue"][0]["wearHigh"] = 1.5; },
+         "c.json: /cases/1/caseWeaponBlue/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
+        {"wear below 0", [](json& j) { j["cases"][1]["caseWeaponBlue"][0]["wearLow"] = -0.1; },
+         "c.json: /cases/1/caseWeaponBlue/0: expected a wear range with 0 <= wearLow < wearHigh <= 1"},
     };
     test::ContentFolder folder;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        json cases = {test::ContentFolder::catalogueCase("Alpha"), test::ContentFolder::catalogueCase("Beta")};
-        r.spoil(cases);
+        json catalogue = test::ContentFolder::catalogue(
+            {test::ContentFolder::catalogueCase("Alpha"), test::ContentFolder::catalogueCase("Beta")});
+        r.spoil(catalogue);
         try {
-            loadFrom(folder, cases);
+            loadFrom(folder, catalogue);
             ADD_FAILURE() << "loaded";
         } catch (const SceneError& e) {
             EXPECT_EQ(e.what(), r.message);
@@ -122,7 +168,7 @@ TEST(Catalogue, AFaultNamesTheFileAndThePathOfTheValue) {
 
 TEST(Catalogue, TextThatIsNotJsonNamesTheLineAndColumn) {
     test::ContentFolder folder;
-    folder.write("c.json", "[\n  {\"caseName\": }\n]");
+    folder.write("c.json", "{\"cases\": [\n  {\"caseName\": }\n]}");
     try {
         Catalogue::load(Resources(folder.dir.path), "c.json");
         ADD_FAILURE() << "loaded";
@@ -148,6 +194,14 @@ TEST(Catalogue, TheShippedCaseScreenShowsTheShippedCatalogue) {
     world.useShippedScenes();
     SceneManager::of(world.engine).loadSceneNow(0);
     const CasesSort& cs = *world.engine.findComponent<CasesSort>();
+    ASSERT_EQ(cs.grading.conditions.size(), shipped.grading.conditions.size());
+    for (size_t k = 0; k < shipped.grading.conditions.size(); ++k) {
+        EXPECT_EQ(cs.grading.conditions[k].name, shipped.grading.conditions[k].name);
+        EXPECT_EQ(cs.grading.conditions[k].below, shipped.grading.conditions[k].below);
+        EXPECT_EQ(cs.grading.conditions[k].priceFactor, shipped.grading.conditions[k].priceFactor);
+    }
+    EXPECT_EQ(cs.grading.tallied.share, shipped.grading.tallied.share);
+    EXPECT_EQ(cs.grading.tallied.priceFactor, shipped.grading.tallied.priceFactor);
     ASSERT_EQ(cs.casesList.size(), shipped.cases.size());
     for (size_t c = 0; c < shipped.cases.size(); ++c) {
         SCOPED_TRACE(shipped.cases[c].caseName);
@@ -169,8 +223,26 @@ TEST(Catalogue, ACaseScreenNamingAFaultyCatalogueDoesNotStart) {
           "rollPanel": "@Roll", "lineChecker": "@Roll", "dropedWeaponPanel": "@Roll"}]}, {"name": "Roll"}]})");
         ADD_FAILURE() << "started";
     } catch (const SceneError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "scenes/achievements.json: /0/achievDescription: unknown field of CasesSort.Case");
+        EXPECT_EQ(
+            std::string(e.what()).rfind("scenes/achievements.json: /: expected an object with conditions, tallied "
+                                        "and cases, got [",
+                                        0),
+            0u)
+            << e.what();
+    }
+}
+
+// Cases stated in the scene come with their grading there: without one, their drops would
+// have no condition to be priced by.
+TEST(Catalogue, ACaseScreenWithItsOwnCasesAndNoConditionsDoesNotStart) {
+    test::TestWorld world;
+    try {
+        world.add(R"({"objects": [{"name": "Canvas", "components": [{"type": "CasesSort",
+          "casesList": [{"caseName": "Alpha"}],
+          "rollPanel": "@Roll", "lineChecker": "@Roll", "dropedWeaponPanel": "@Roll"}]}, {"name": "Roll"}]})");
+        ADD_FAILURE() << "started";
+    } catch (const SceneError& e) {
+        EXPECT_EQ(std::string(e.what()), "CasesSort: cases without conditions; name a catalogue or state the grading");
     }
 }
 

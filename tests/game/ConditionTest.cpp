@@ -14,14 +14,28 @@
 namespace cr {
 namespace {
 
+// Five bands, from the best, and a variant of one drop in ten at twice the price.
+Grading fiveBands() {
+    Grading g;
+    g.conditions = {{"Mint", 0.10f, 1.8f},
+                    {"Clean", 0.25f, 1.25f},
+                    {"Scuffed", 0.45f, 1.0f},
+                    {"Weathered", 0.70f, 0.8f},
+                    {"Battered", 1.0f, 0.6f}};
+    g.tallied = {"Tallied", 0.1f, 2};
+    return g;
+}
+
 TEST(Condition, BandsMeetAtTheirEdges) {
     const std::pair<float, int32_t> rows[] = {
         {0.f, 0},   {0.0999f, 0}, {0.10f, 1}, {0.2499f, 1},  {0.25f, 2}, {0.4499f, 2},
         {0.45f, 3}, {0.6999f, 3}, {0.70f, 4}, {0.99999f, 4}, {-0.5f, 0}, {1.5f, 4},
     };
-    for (auto [wear, band] : rows) EXPECT_EQ(conditionOf(wear), band) << wear;
-    EXPECT_STREQ(conditions[0].name, "Mint") << "the best comes first";
-    EXPECT_EQ(conditions.back().below, 1.f) << "the bands cover [0, 1)";
+    const Grading g = fiveBands();
+    for (auto [wear, band] : rows) EXPECT_EQ(conditionOf(g, wear), band) << wear;
+    Grading one;
+    one.conditions = {{"Any", 1, 1}};
+    for (float wear : {0.f, 0.5f, 0.99999f}) EXPECT_EQ(conditionOf(one, wear), 0) << wear;
 }
 
 TEST(Condition, ThePriceFollowsTheConditionAndTheVariant) {
@@ -31,13 +45,14 @@ TEST(Condition, ThePriceFollowsTheConditionAndTheVariant) {
         float price; // of a weapon of 10 in the catalogue
     } rows[] = {{0.05f, false, 18}, {0.05f, true, 36}, {0.2f, false, 12.5f}, {0.35f, false, 10},
                 {0.35f, true, 20},  {0.5f, false, 8},  {0.9f, false, 6},     {0.9f, true, 12}};
+    const Grading g = fiveBands();
     for (const Row& r : rows) {
         DropIdentity d;
         d.wear = r.wear;
         d.tallied = r.tallied;
-        EXPECT_FLOAT_EQ(d.price(10), r.price) << r.wear << " " << r.tallied;
+        EXPECT_FLOAT_EQ(d.price(g, 10), r.price) << r.wear << " " << r.tallied;
     }
-    EXPECT_FLOAT_EQ(DropIdentity().price(10), 10) << "an entry without a stored wear sells at the catalogue price";
+    EXPECT_FLOAT_EQ(DropIdentity().price(g, 10), 10) << "an entry without a stored wear sells at the catalogue price";
 }
 
 // The side stream repeats per seed, leaves the roll's draws where they were, and keeps the
@@ -48,8 +63,9 @@ TEST(Condition, DrawsRepeatPerSeedAndLeaveTheRollsDrawsAlone) {
     b.seed(42);
     plain.seed(42);
     int tallied = 0;
+    const Grading g = fiveBands();
     for (int i = 0; i < 20000; ++i) {
-        const DropIdentity x = drawIdentity(a, 0.2f, 0.3f), y = drawIdentity(b, 0.2f, 0.3f);
+        const DropIdentity x = drawIdentity(a, g, 0.2f, 0.3f), y = drawIdentity(b, g, 0.2f, 0.3f);
         ASSERT_EQ(x.wear, y.wear);
         ASSERT_EQ(x.tallied, y.tallied);
         ASSERT_GE(x.wear, 0.2f);
@@ -58,10 +74,10 @@ TEST(Condition, DrawsRepeatPerSeedAndLeaveTheRollsDrawsAlone) {
         ASSERT_EQ(a.range(0, 1000), plain.range(0, 1000)) << "draw " << i;
         b.range(0, 1000);
     }
-    EXPECT_NEAR(tallied / 20000.0, DropIdentity::talliedShare, 0.01);
+    EXPECT_NEAR(tallied / 20000.0, g.tallied.share, 0.01);
     Random other;
     other.seed(43);
-    EXPECT_NE(drawIdentity(other, 0, 1).wear, drawIdentity(a, 0, 1).wear);
+    EXPECT_NE(drawIdentity(other, g, 0, 1).wear, drawIdentity(a, g, 0, 1).wear);
 }
 
 TEST(Condition, StoredBesideTheEntryAndForgotten) {
@@ -155,7 +171,8 @@ TEST_F(IdentityPlay, AKeptDropCarriesItsIdentityAndSellsForItsOwnPrice) {
     const auto id = parseItemId(o.drop);
     ASSERT_TRUE(id);
     const CasesSort::Item w = *cs().weapon(id->caseIndex, id->level, id->weapon); // the screen reloads
-    const DropIdentity expected = drawIdentity(same, w.wearLow, w.wearHigh);
+    const Grading g = cs().grading;
+    const DropIdentity expected = drawIdentity(same, g, w.wearLow, w.wearHigh);
     cs().ApplyButton();
     world.frames(2);
     EXPECT_EQ(world.store.getFloat("InvWear0"), expected.wear);
@@ -167,12 +184,12 @@ TEST_F(IdentityPlay, AKeptDropCarriesItsIdentityAndSellsForItsOwnPrice) {
     world.store.setFloat("Balance", 1);
     cs().SellItem(id->caseIndex, id->level, id->weapon, 0);
     EXPECT_EQ(cs().priceSell->text, moneyText(w.itemPrice)) << "the catalogue price as ever";
-    EXPECT_EQ(cs().ownPriceSell->text, moneyText(expected.price(w.itemPrice)));
-    EXPECT_NE(cs().conditionSell->text.find(conditions[static_cast<size_t>(expected.condition())].name),
+    EXPECT_EQ(cs().ownPriceSell->text, moneyText(expected.price(g, w.itemPrice)));
+    EXPECT_NE(cs().conditionSell->text.find(g.conditions[static_cast<size_t>(expected.condition(g))].name),
               std::string::npos);
     cs().SellThisItem();
     world.frames(2);
-    EXPECT_FLOAT_EQ(world.store.getFloat("Balance"), 1 + expected.price(w.itemPrice));
+    EXPECT_FLOAT_EQ(world.store.getFloat("Balance"), 1 + expected.price(g, w.itemPrice));
     EXPECT_FALSE(world.store.hasKey("InvWear0")) << "a sold entry keeps no identity";
 }
 

@@ -77,7 +77,8 @@ frames 2
     const JournalRow kept = rows()[0];
     EXPECT_EQ(kept.item, world.store.getString("InvId0"));
     EXPECT_EQ(kept.rarity, parseItemId(kept.item)->level);
-    EXPECT_EQ(kept.price, storedIdentity(world.store, 0).price(priceOf(kept.item))) << "the drop's own price";
+    const Grading g = world.engine.findComponent<CasesSort>()->grading;
+    EXPECT_EQ(kept.price, storedIdentity(world.store, 0).price(g, priceOf(kept.item))) << "the drop's own price";
     EXPECT_EQ(kept.entry, 0);
     EXPECT_EQ(kept.fate, JournalFate::Kept);
 
@@ -102,8 +103,8 @@ frames 2
     EXPECT_EQ(rows()[2].rarity, 3);
     // A drop left has no stored wear: its price is the weapon's for one condition and variant.
     bool ownPrice = false;
-    for (const Condition& c : conditions)
-        for (float variant : {1.f, DropIdentity::talliedFactor})
+    for (const Condition& c : world.engine.findComponent<CasesSort>()->grading.conditions)
+        for (float variant : {1.f, world.engine.findComponent<CasesSort>()->grading.tallied.priceFactor})
             ownPrice = ownPrice || rows()[2].price == priceOf(rows()[2].item) * c.priceFactor * variant;
     EXPECT_TRUE(ownPrice) << rows()[2].price;
     EXPECT_EQ(rows()[2].entry, -1);

@@ -18,18 +18,22 @@ namespace cr {
 namespace {
 
 // Three cases of one weapon a level (two blue ones in the first); the measurement knows the
-// first, names other weapons for the second and leaves out the third.
-const char* const oddsFixture = R"({"format": 1, "seed": 9, "cases": [
+// first, names other weapons for the second and leaves out the third. The screen grades
+// drops Fine or Worn; the measurement counts a5's drops by three conditions.
+const char* const oddsFixture = R"({"format": 2, "seed": 9, "cases": [
   {"case": 0, "name": "Alpha", "openings": 2000, "levels": [
-    {"drops": 1200, "weapons": [{"name": "a0", "drops": 900}, {"name": "a1", "drops": 300}]},
-    {"drops": 400, "weapons": [{"name": "a2", "drops": 400}]},
-    {"drops": 300, "weapons": [{"name": "a3", "drops": 300}]},
-    {"drops": 99, "weapons": [{"name": "a4", "drops": 99}]},
-    {"drops": 1, "weapons": [{"name": "a5", "drops": 1}]}]},
+    {"drops": 1200, "weapons": [{"name": "a0", "drops": 900, "conditionDrops": [450, 450], "talliedDrops": 90},
+                                {"name": "a1", "drops": 300, "conditionDrops": [300, 0], "talliedDrops": 0}]},
+    {"drops": 400, "weapons": [{"name": "a2", "drops": 400, "conditionDrops": [100, 300], "talliedDrops": 40}]},
+    {"drops": 300, "weapons": [{"name": "a3", "drops": 300, "conditionDrops": [150, 150], "talliedDrops": 30}]},
+    {"drops": 99, "weapons": [{"name": "a4", "drops": 99, "conditionDrops": [33, 66], "talliedDrops": 9}]},
+    {"drops": 1, "weapons": [{"name": "a5", "drops": 1, "conditionDrops": [1, 0, 0], "talliedDrops": 1}]}]},
   {"case": 1, "name": "Beta", "openings": 5, "levels": [
-    {"drops": 1, "weapons": [{"name": "old", "drops": 1}]}, {"drops": 1, "weapons": [{"name": "b2", "drops": 1}]},
-    {"drops": 1, "weapons": [{"name": "b3", "drops": 1}]}, {"drops": 1, "weapons": [{"name": "b4", "drops": 1}]},
-    {"drops": 1, "weapons": [{"name": "b5", "drops": 1}]}]}]})";
+    {"drops": 1, "weapons": [{"name": "old", "drops": 1, "conditionDrops": [1, 0], "talliedDrops": 0}]},
+    {"drops": 1, "weapons": [{"name": "b2", "drops": 1, "conditionDrops": [1, 0], "talliedDrops": 0}]},
+    {"drops": 1, "weapons": [{"name": "b3", "drops": 1, "conditionDrops": [1, 0], "talliedDrops": 0}]},
+    {"drops": 1, "weapons": [{"name": "b4", "drops": 1, "conditionDrops": [1, 0], "talliedDrops": 0}]},
+    {"drops": 1, "weapons": [{"name": "b5", "drops": 1, "conditionDrops": [1, 0], "talliedDrops": 0}]}]}]})";
 
 std::string caseOf(const char* name, const char* p) {
     auto w = [p](int i, const char* price) {
@@ -50,6 +54,9 @@ struct OddsPanelTest : ::testing::Test {
         world.add(R"({"objects": [
           {"name": "Canvas", "components": [{"type": "CasesSort", "casesList": [)" +
                   caseOf("Alpha", "a") + "," + caseOf("Beta", "b") + "," + caseOf("Gamma", "g") + R"(],
+             "grading": {"conditions": [{"name": "Fine", "below": 0.5, "priceFactor": 1},
+                                        {"name": "Worn", "below": 1, "priceFactor": 0.5}],
+                         "tallied": {"name": "Counted", "share": 0.1, "priceFactor": 2}},
              "rollPanel": "@Roll", "lineChecker": "@Roll", "dropedWeaponPanel": "@Roll"}]},
           {"name": "Roll"},
           {"name": "Odds", "active": false, "components": [{"type": "Panel", "closesOnBack": true},
@@ -58,14 +65,18 @@ struct OddsPanelTest : ::testing::Test {
               "title": "@Odds/Title#Text", "note": "@Odds/Note#Text", "content": "@Odds/List",
               "levelTemplate": "@Rows/Level", "levelName": "@Rows/Level#Text", "levelChance": "@Rows/Level/Chance#Text",
               "weaponTemplate": "@Rows/Weapon", "weaponPicture": "@Rows/Weapon#Image", "weaponName": "@Rows/Weapon/Name#Text",
-              "weaponPrice": "@Rows/Weapon/Price#Text", "weaponChance": "@Rows/Weapon/Chance#Text"}],
+              "weaponPrice": "@Rows/Weapon/Price#Text", "weaponChance": "@Rows/Weapon/Chance#Text",
+              "conditionTemplate": "@Rows/Condition", "conditionName": "@Rows/Condition/Name#Text",
+              "conditionChance": "@Rows/Condition/Chance#Text"}],
            "children": [{"name": "Title", "components": [{"type": "Text"}]}, {"name": "Note", "components": [{"type": "Text"}]},
                         {"name": "List"}]},
           {"name": "Rows", "active": false, "children": [
             {"name": "Level", "components": [{"type": "Text"}], "children": [{"name": "Chance", "components": [{"type": "Text"}]}]},
             {"name": "Weapon", "components": [{"type": "Image"}], "children": [
               {"name": "Name", "components": [{"type": "Text"}]}, {"name": "Price", "components": [{"type": "Text"}]},
-              {"name": "Chance", "components": [{"type": "Text"}]}]}]}]})");
+              {"name": "Chance", "components": [{"type": "Text"}]}, {"name": "Conditions"}]},
+            {"name": "Condition", "children": [
+              {"name": "Name", "components": [{"type": "Text"}]}, {"name": "Chance", "components": [{"type": "Text"}]}]}]}]})");
         world.frames(1);
     }
 
@@ -81,14 +92,20 @@ struct OddsPanelTest : ::testing::Test {
         return at ? at->getComponent<Text>()->text : "(none)";
     }
     // Each row of the list as one line: a level's name and chance, or a weapon's item id,
-    // name, price and chance.
+    // name, price and chance, then its condition cells' names and chances after a "|".
     std::vector<std::string> rows() {
         std::vector<std::string> out;
         for (const auto& r : odds().find("List")->children()) {
             if (r->destroyRequested()) continue;
-            out.push_back(r->name == "Level"
-                              ? text(*r, "") + " " + text(*r, "Chance")
-                              : r->name + " " + text(*r, "Name") + " " + text(*r, "Price") + " " + text(*r, "Chance"));
+            if (r->name == "Level") {
+                out.push_back(text(*r, "") + " " + text(*r, "Chance"));
+                continue;
+            }
+            std::string line =
+                r->name + " " + text(*r, "Name") + " " + text(*r, "Price") + " " + text(*r, "Chance") + " |";
+            for (const auto& cell : r->find("Conditions")->children())
+                line += " " + text(*cell, "Name") + " " + text(*cell, "Chance");
+            out.push_back(line);
         }
         return out;
     }
@@ -103,16 +120,16 @@ TEST_F(OddsPanelTest, AMeasuredCaseListsItsWeaponsRarestFirstWithTheirChances) {
     EXPECT_EQ(text(odds(), "Note"), "Measured from the game's own roll over 2,000 openings.");
     const std::vector<std::string> want = {
         "Gold 0.05 %",
-        "0-4-0 a5 99.50 $ 0.05 %",
+        "0-4-0 a5 99.50 $ 0.05 % | Fine – Worn – Counted –", // counted by other conditions
         "Red 4.95 %",
-        "0-3-0 a4 12.00 $ 4.95 %",
+        "0-3-0 a4 12.00 $ 4.95 % | Fine 33.3 % Worn 66.7 % Counted 9.1 %",
         "Pink 15.00 %",
-        "0-2-0 a3 3.00 $ 15.00 %",
+        "0-2-0 a3 3.00 $ 15.00 % | Fine 50.0 % Worn 50.0 % Counted 10.0 %",
         "Purple 20.00 %",
-        "0-1-0 a2 1.00 $ 20.00 %",
+        "0-1-0 a2 1.00 $ 20.00 % | Fine 25.0 % Worn 75.0 % Counted 10.0 %",
         "Blue 60.00 %",
-        "0-0-0 a0 0.50 $ 45.00 %",
-        "0-0-1 a1 0.25 $ 15.00 %",
+        "0-0-0 a0 0.50 $ 45.00 % | Fine 50.0 % Worn 50.0 % Counted 10.0 %",
+        "0-0-1 a1 0.25 $ 15.00 % | Fine 100.0 % Worn 0.0 % Counted 0.0 %",
     };
     EXPECT_EQ(rows(), want);
     EXPECT_EQ(odds().find("List/0-4-0")->getComponent<Image>()->sprite,
@@ -133,17 +150,18 @@ TEST_F(OddsPanelTest, ACaseTheMeasurementDoesNotDescribeShowsItsWeaponsWithoutCh
         EXPECT_EQ(text(odds(), "Note"), OddsPanel::unmeasuredNote);
         const std::string id = std::to_string(c) + "-0-0 ";
         const std::string w = c == 1 ? "b" : "g";
+        const std::string none = " – | Fine – Worn – Counted –";
         const std::vector<std::string> want = {"Gold –",
-                                               std::to_string(c) + "-4-0 " + w + "5 99.50 $ –",
+                                               std::to_string(c) + "-4-0 " + w + "5 99.50 $" + none,
                                                "Red –",
-                                               std::to_string(c) + "-3-0 " + w + "4 12.00 $ –",
+                                               std::to_string(c) + "-3-0 " + w + "4 12.00 $" + none,
                                                "Pink –",
-                                               std::to_string(c) + "-2-0 " + w + "3 3.00 $ –",
+                                               std::to_string(c) + "-2-0 " + w + "3 3.00 $" + none,
                                                "Purple –",
-                                               std::to_string(c) + "-1-0 " + w + "2 1.00 $ –",
+                                               std::to_string(c) + "-1-0 " + w + "2 1.00 $" + none,
                                                "Blue –",
-                                               id + w + "0 0.50 $ –",
-                                               std::to_string(c) + "-0-1 " + w + "1 0.25 $ –"};
+                                               id + w + "0 0.50 $" + none,
+                                               std::to_string(c) + "-0-1 " + w + "1 0.25 $" + none};
         EXPECT_EQ(rows(), want);
     }
     EXPECT_TRUE(world.log().contains("the measured odds of case 1 are of other weapons"));

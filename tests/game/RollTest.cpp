@@ -423,7 +423,7 @@ TEST_F(RollTest, AKeepIntoAFullGridSaysTheInventoryIsFull) {
     Random same;
     same.seed(seed);
     const CasesSort::Item& first = *cs().weapon(0, 0, 0);
-    storeIdentity(world.store, 0, drawIdentity(same, first.wearLow, first.wearHigh));
+    storeIdentity(world.store, 0, drawIdentity(same, cs().grading, first.wearLow, first.wearHigh));
     const auto& said = [this] {
         return world.engine.findByName("Canvas")->find("Notice/Bar")->getComponent<Text>()->text;
     };

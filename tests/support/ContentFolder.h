@@ -32,6 +32,16 @@ struct ContentFolder {
                 {{"itemName", name + " " + std::to_string(level)}, {"itemPrice", level + 1}, {"itemSprite", picture}}};
         return c;
     }
+
+    // A catalogue file's content: `cases` with two conditions (Worn from wear 0.5, at half
+    // the price) and a variant of one drop in four at three times the price.
+    static nlohmann::json catalogue(nlohmann::json cases) {
+        return {{"conditions",
+                 {{{"name", "Fine"}, {"below", 0.5}, {"priceFactor", 1}},
+                  {{"name", "Worn"}, {"below", 1}, {"priceFactor", 0.5}}}},
+                {"tallied", {{"name", "Counted"}, {"share", 0.25}, {"priceFactor", 3}}},
+                {"cases", std::move(cases)}};
+    }
 };
 
 } // namespace cr::test

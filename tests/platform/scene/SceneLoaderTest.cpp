@@ -210,15 +210,15 @@ TEST_F(SceneLoaderTest, AnIncludeMayClimbWithinTheAssetsFolder) {
 }
 
 TEST_F(SceneLoaderTest, AnErrorInsideAnIncludedFileNamesThatFile) {
-    // Case records are no objects: the first one lacks an object's "name".
+    // Achievement records are no objects: the first one lacks an object's "name".
     try {
         SceneLoader::loadText(world.engine.resources(), "scenes/inline.json",
-                              R"({"objects": [{"name": "A", "children": {"$include": "catalogue.json"}}]})");
+                              R"({"objects": [{"name": "A", "children": {"$include": "achievements.json"}}]})");
         FAIL() << "loaded a bad scene";
     } catch (const SceneError& e) {
         EXPECT_STREQ(
             e.what(),
-            "inline.json: /objects/0/children/0/name (in scenes/catalogue.json at /0/name): expected a string");
+            "inline.json: /objects/0/children/0/name (in scenes/achievements.json at /0/name): expected a string");
     }
 }
 
