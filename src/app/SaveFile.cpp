@@ -28,6 +28,7 @@
 #include "game/Inventory.h"
 #include "game/SavedState.h"
 #include "menus/Achievement.h"
+#include "menus/DailyReward.h"
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneLoader.h"
@@ -164,6 +165,12 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
             refuse(pointerTo(key), expected, value);
         return text;
     }
+    if (key == DailyStreak::dayKey) {
+        std::string day = textValue(key, value, "a date \"YYYY-MM-DD\" of the calendar");
+        if (!parseCalendarDate(day)) refuse(pointerTo(key), "a date \"YYYY-MM-DD\" of the calendar", value);
+        return day;
+    }
+    if (key == DailyStreak::streakKey) return wholeValue(key, value, 1, int32Max);
     if (key == "SteamID") {
         std::string id = textValue(key, value, "a Steam ID of 17 digits");
         if (id.size() != 17 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))

@@ -69,6 +69,12 @@ SaveState playedState() {
     SceneManager::of(world.engine).loadSceneNow(0);
     Scenario script(world.engine);
     std::istringstream lines(R"(frames 2
+press DailyReward.Show
+press DailyReward.Claim
+frames 1
+expect-setting DailyStreak 1
+back
+frames 1
 click @CasesSort.caseContent/**/0
 wait-visible @CasesSort.dropedWeaponPanel 12
 press CasesSort.ApplyButton
@@ -192,6 +198,12 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         {"beyond double", with("2.5", "1e400"), "not JSON: number overflow parsing '1e400'"},
         {"fast roll", with("\"key0\": 1", "\"FastRoll\": 2"),
          "/settings/FastRoll: expected a whole number from 0 to 1, got 2"},
+        {"daily day not in the calendar", with("\"key0\": 1", "\"DailyDay\": \"2026-02-29\""),
+         "/settings/DailyDay: expected a date \"YYYY-MM-DD\" of the calendar, got \"2026-02-29\""},
+        {"daily day as a number", with("\"key0\": 1", "\"DailyDay\": 20260228"),
+         "/settings/DailyDay: expected a date \"YYYY-MM-DD\" of the calendar, got 20260228"},
+        {"daily row of no day", with("\"key0\": 1", "\"DailyStreak\": 0"),
+         "/settings/DailyStreak: expected a whole number from 1 to 2147483647, got 0"},
         {"inventory order", with("\"key0\": 1", "\"InvOrder\": 5"),
          "/settings/InvOrder: expected a whole number from 0 to 4, got 5"},
         {"entry arranged twice", with("\"key0\": 1", "\"InvArranged\": \"0;1,0\""),

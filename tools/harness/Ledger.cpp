@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "game/CasesSort.h"
 #include "game/SavedState.h"
+#include "menus/DailyReward.h"
 #include "menus/IAP_Rewarded.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -303,7 +305,11 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
     // Every amount went through a float sum, each rounding by at most half a unit of the
     // running balance, which never exceeds the sales and rewards taken together.
     const double balance = number("Balance", catalogue.startBalance);
-    const double rewards = balance - catalogue.startBalance - sales + prices;
+    // The daily rewards of the stored row of days: a harness game plays within one row.
+    const double days = std::max(number(DailyStreak::streakKey, 0), 0.0);
+    double daily = std::max(days - DailyStreak::fullStreak, 0.0) * DailyStreak::amount(DailyStreak::fullStreak);
+    for (int32_t day = 1; day <= DailyStreak::fullStreak && day <= days; ++day) daily += DailyStreak::amount(day);
+    const double rewards = balance - catalogue.startBalance - sales + prices - daily;
     magnitude += std::abs(balance) + std::abs(catalogue.startBalance) + prices;
     const double reward = IAP_Rewarded::reward;
     const double videos = std::round(rewards / reward);
@@ -313,7 +319,7 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
         std::snprintf(
             line, sizeof line,
             "the balance %.2f is not the first %.2f plus the sales %.2f minus the keys bought %.2f plus a whole "
-            "number of %.0f rewards (%.4f off)",
+            "number of %.0f rewards, beside the daily ones (%.4f off)",
             balance, double(catalogue.startBalance), sales, prices, reward,
             std::abs(rewards - std::max(videos, 0.0) * reward));
         problems.push_back(line);
