@@ -25,6 +25,7 @@
 #include "app/TargetFile.h"
 #include "game/CasesSort.h"
 #include "game/Catalogue.h"
+#include "game/Collection.h"
 #include "game/Inventory.h"
 #include "game/SavedState.h"
 #include "menus/Achievement.h"
@@ -190,6 +191,15 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
         return wear;
     }
     if (withIdentity && keyNumber(key, tallyPrefix)) return wholeValue(key, value, 0, int32Max);
+    if (auto n = keyNumber(key, Collection::heldPrefix); n && *n < cases) {
+        const std::string expected = "for each rarity level of case " + std::to_string(*n) +
+                                     " a \"1\" or \"0\" per weapon, the levels parted by \"-\"";
+        std::string text = textValue(key, value, expected);
+        if (!Collection::parse(text, rules.weaponsPerLevel[static_cast<size_t>(*n)]))
+            refuse(pointerTo(key), expected, value);
+        return text;
+    }
+    if (auto n = keyNumber(key, Collection::paidPrefix); n && *n < cases) return wholeValue(key, value, 1, 1);
     if (auto n = keyNumber(key, "key"); n && *n < cases) return wholeValue(key, value, 0, int32Max);
     if (auto n = keyNumber(key, "achievement"); n && *n < rules.achievements)
         return wholeValue(key, value, 0, int32Max);

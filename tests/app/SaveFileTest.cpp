@@ -204,6 +204,13 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
          "/settings/DailyDay: expected a date \"YYYY-MM-DD\" of the calendar, got 20260228"},
         {"daily row of no day", with("\"key0\": 1", "\"DailyStreak\": 0"),
          "/settings/DailyStreak: expected a whole number from 1 to 2147483647, got 0"},
+        {"collection of another shape", with("\"key0\": 1", "\"Collected0\": \"11111-11111-1111-11-11\""),
+         "/settings/Collected0: expected for each rarity level of case 0 a \"1\" or \"0\" per weapon, the levels "
+         "parted by \"-\", got \"11111-11111-1111-11-11\""},
+        {"collection of no case", with("\"key0\": 1", "\"Collected8\": \"1\""),
+         "/settings/Collected8: not a setting the game stores"},
+        {"collection paid twice", with("\"key0\": 1", "\"CollectionPaid2\": 2"),
+         "/settings/CollectionPaid2: expected a whole number from 1 to 1, got 2"},
         {"inventory order", with("\"key0\": 1", "\"InvOrder\": 5"),
          "/settings/InvOrder: expected a whole number from 0 to 4, got 5"},
         {"entry arranged twice", with("\"key0\": 1", "\"InvArranged\": \"0;1,0\""),

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "game/CasesSort.h"
+#include "game/Collection.h"
 #include "game/SavedState.h"
 #include "menus/DailyReward.h"
 #include "menus/IAP_Rewarded.h"
@@ -305,11 +306,16 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
     // Every amount went through a float sum, each rounding by at most half a unit of the
     // running balance, which never exceeds the sales and rewards taken together.
     const double balance = number("Balance", catalogue.startBalance);
-    // The daily rewards of the stored row of days: a harness game plays within one row.
+    // The daily rewards of the stored row of days (a harness game plays within one row), and
+    // the collections' rewards.
     const double days = std::max(number(DailyStreak::streakKey, 0), 0.0);
-    double daily = std::max(days - DailyStreak::fullStreak, 0.0) * DailyStreak::amount(DailyStreak::fullStreak);
-    for (int32_t day = 1; day <= DailyStreak::fullStreak && day <= days; ++day) daily += DailyStreak::amount(day);
-    const double rewards = balance - catalogue.startBalance - sales + prices - daily;
+    double otherRewards = std::max(days - DailyStreak::fullStreak, 0.0) * DailyStreak::amount(DailyStreak::fullStreak);
+    for (int32_t day = 1; day <= DailyStreak::fullStreak && day <= days; ++day)
+        otherRewards += DailyStreak::amount(day);
+    for (size_t c = 0; c < catalogue.keyPrices.size(); ++c)
+        if (number(numberedKey(Collection::paidPrefix, static_cast<int32_t>(c)), 0) == 1)
+            otherRewards += Collection::rewardKeys * catalogue.keyPrices[c];
+    const double rewards = balance - catalogue.startBalance - sales + prices - otherRewards;
     magnitude += std::abs(balance) + std::abs(catalogue.startBalance) + prices;
     const double reward = IAP_Rewarded::reward;
     const double videos = std::round(rewards / reward);
@@ -319,7 +325,7 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
         std::snprintf(
             line, sizeof line,
             "the balance %.2f is not the first %.2f plus the sales %.2f minus the keys bought %.2f plus a whole "
-            "number of %.0f rewards, beside the daily ones (%.4f off)",
+            "number of %.0f rewards, beside the daily and collection ones (%.4f off)",
             balance, double(catalogue.startBalance), sales, prices, reward,
             std::abs(rewards - std::max(videos, 0.0) * reward));
         problems.push_back(line);
