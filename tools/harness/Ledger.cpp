@@ -13,6 +13,7 @@
 #include "game/CasesSort.h"
 #include "game/Collection.h"
 #include "game/SavedState.h"
+#include "game/TradeUp.h"
 #include "menus/DailyReward.h"
 #include "menus/IAP_Rewarded.h"
 #include "platform/core/Engine.h"
@@ -280,11 +281,15 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
             problems.push_back(row + ": the entry holds " +
                                (entry ? "\"" + entry->text + "\"" : std::string("nothing")) + ", not \"" + want + "\"");
     }
+    // A trade-up contract's weapon comes from no opening: as many as were signed have no row.
+    std::vector<std::string> rowless;
     for (const auto& [key, v] : s) {
         int64_t n = 0;
         if (numbered(key, "InvId", n) && v.text != soldMarker && !named.count(static_cast<int32_t>(n)))
-            problems.push_back("\"" + key + "\" = " + v.text + " has no kept row in the journal");
+            rowless.push_back("\"" + key + "\" = " + v.text + " has no kept row in the journal");
     }
+    if (static_cast<double>(rowless.size()) > number(TradeUp::signedKey, 0))
+        problems.insert(problems.end(), rowless.begin(), rowless.end());
 
     if (const double openings = number("achievement0", 0); openings != static_cast<double>(journal.size()))
         problems.push_back("\"achievement0\" counts " + std::to_string(static_cast<int64_t>(openings)) +
@@ -320,7 +325,10 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
     const double reward = IAP_Rewarded::reward;
     const double videos = std::round(rewards / reward);
     const double tolerance = 0.005 + static_cast<double>(operations + videos + 1) * magnitude * std::ldexp(1.0, -24);
-    if (videos < 0 || std::abs(rewards - videos * reward) > tolerance) {
+    // A contract's ten inputs are sold in the journal for no money: once one is signed, the
+    // journal no longer says which sales paid.
+    const bool signedAway = number(TradeUp::signedKey, 0) > 0;
+    if (!signedAway && (videos < 0 || std::abs(rewards - videos * reward) > tolerance)) {
         char line[256];
         std::snprintf(
             line, sizeof line,
