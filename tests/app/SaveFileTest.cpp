@@ -12,8 +12,10 @@
 #include "app/SaveFile.h"
 #include "app/Scenario.h"
 #include "game/CasesSort.h"
+#include "game/Collection.h"
 #include "game/Inventory.h"
 #include "game/SavedState.h"
+#include "menus/DailyReward.h"
 #include "platform/core/Log.h"
 #include "platform/host/RecordingHost.h"
 #include "platform/scene/SceneManager.h"
@@ -367,6 +369,12 @@ TEST(SaveFile, ASaveAtEveryLimitExportsAndImportsAsItWas) {
     const std::string lastWeapon = fillItemId(lastCase, 4, rules.weaponsPerLevel.back()[4] - 1);
     const int32_t most = std::numeric_limits<int32_t>::max();
     const float largest = std::numeric_limits<float>::max();
+    // The last case's collection with every weapon `held` ('1') or none ('0').
+    const auto collection = [&](char held) {
+        std::string text;
+        for (int32_t size : rules.weaponsPerLevel.back()) text += (text.empty() ? "" : "-") + std::string(size, held);
+        return text;
+    };
     const auto state = [&](float balance, int32_t count, int32_t day, int32_t order) {
         return SettingsStore::Values{{"Balance", balance},
                                      {"key0", count},
@@ -377,6 +385,10 @@ TEST(SaveFile, ASaveAtEveryLimitExportsAndImportsAsItWas) {
                                      {CasesSort::fastRollKey, order ? 1 : 0},
                                      {Inventory::orderKey, order},
                                      {"SteamID", std::string(day == 1 ? "00000000000000000" : "99999999999999999")},
+                                     {DailyStreak::dayKey, std::string(day == 1 ? "0001-01-01" : "9999-12-31")},
+                                     {DailyStreak::streakKey, day == 1 ? 1 : most},
+                                     {numberedKey(Collection::heldPrefix, lastCase), collection(day == 1 ? '0' : '1')},
+                                     {numberedKey(Collection::paidPrefix, lastCase), 1},
                                      {"inv_count", 2},
                                      {"InvId0", lastWeapon},
                                      {"InvId1", std::string(soldMarker)}};
