@@ -69,7 +69,8 @@ void TradeUpPanel::ShowLevel(int32_t shown) {
     for (size_t l = 0; l < levelTabs.size(); ++l)
         if (levelTabs[l]) levelTabs[l]->color = static_cast<int32_t>(l) == level ? rarityColors[l] : tabOff;
     if (noneNote) noneNote->setActive(static_cast<int32_t>(candidates.size()) < TradeUp::inputs);
-    build();
+    buildPicks();
+    showChoice();
 }
 
 void TradeUpPanel::Toggle(int32_t entry) {
@@ -79,7 +80,7 @@ void TradeUpPanel::Toggle(int32_t entry) {
              std::any_of(candidates.begin(), candidates.end(),
                          [&](const TradeUp::Input& c) { return c.entry == entry; }))
         picked.push_back(entry);
-    build();
+    showChoice();
 }
 
 std::vector<TradeUp::Input> TradeUpPanel::chosenInputs() const {
@@ -90,10 +91,31 @@ std::vector<TradeUp::Input> TradeUpPanel::chosenInputs() const {
     return in;
 }
 
-void TradeUpPanel::build() {
+void TradeUpPanel::buildPicks() {
     Engine& e = engine();
     const CasesSort* cs = casesSort.get();
-    if (!cs || !picks || !pickTemplate || !results || !resultTemplate) return;
+    if (!cs || !picks || !pickTemplate) return;
+    for (const auto& cell : picks->children()) e.destroy(*cell);
+    picks->rect.position = {0, 0};
+    if (pickFrame) pickFrame->color = unpicked;
+    for (const TradeUp::Input& c : candidates) {
+        if (const CasesSort::Item* w = cs->weapon(c.id.caseIndex, c.id.level, c.id.weapon); w && pickPicture)
+            pickPicture->sprite = w->itemSprite;
+        if (pickWear) {
+            char wear[16];
+            std::snprintf(wear, sizeof wear, "%.3f", static_cast<double>(c.identity.wear));
+            pickWear->text = std::string(wear) + "  " + moneyText(c.price);
+        }
+        Object* cell = e.instantiate(*pickTemplate.get(), {0, 0}, picks.get());
+        cell->name = std::to_string(c.entry);
+        cell->rect.scale = {1, 1};
+    }
+}
+
+void TradeUpPanel::showChoice() {
+    Engine& e = engine();
+    const CasesSort* cs = casesSort.get();
+    if (!cs || !picks || !results || !resultTemplate) return;
     const std::vector<TradeUp::Input> in = chosenInputs();
     const std::vector<TradeUp::Outcome> outcomes = TradeUp::outcomes(cs->casesList, in);
     if (chosen) chosen->text = LanguageManager::getLanguageText(e, chosenText, std::to_string(in.size()));
@@ -107,21 +129,12 @@ void TradeUpPanel::build() {
     }
     if (signButton) signButton->setActive(!outcomes.empty());
 
-    for (const auto& cell : picks->children()) e.destroy(*cell);
-    for (const TradeUp::Input& c : candidates) {
-        const bool isPicked = std::find(picked.begin(), picked.end(), c.entry) != picked.end();
-        if (pickFrame) pickFrame->color = isPicked ? rarityColors[level] : unpicked;
-        if (const CasesSort::Item* w = cs->weapon(c.id.caseIndex, c.id.level, c.id.weapon); w && pickPicture)
-            pickPicture->sprite = w->itemSprite;
-        if (pickWear) {
-            char wear[16];
-            std::snprintf(wear, sizeof wear, "%.3f", static_cast<double>(c.identity.wear));
-            pickWear->text = std::string(wear) + "  " + moneyText(c.price);
+    // Only the frames change with a choice: a large inventory's cells are made once a level.
+    for (const auto& cell : picks->children())
+        if (Image* frame = cell->getComponent<Image>()) {
+            const bool isPicked = std::find(picked.begin(), picked.end(), parsePiece(cell->name)) != picked.end();
+            frame->color = isPicked ? rarityColors[level] : unpicked;
         }
-        Object* cell = e.instantiate(*pickTemplate.get(), {0, 0}, picks.get());
-        cell->name = std::to_string(c.entry);
-        cell->rect.scale = {1, 1};
-    }
 
     for (const auto& row : results->children()) e.destroy(*row);
     for (const TradeUp::Outcome& o : outcomes) {

@@ -49,7 +49,9 @@ public:
     void Sign();
 
 private:
-    void build();
+    // The cells of the level's kept weapons, then what the choice among them gives.
+    void buildPicks();
+    void showChoice();
     std::vector<TradeUp::Input> chosenInputs() const;
 
     int32_t level = 0;
