@@ -191,6 +191,9 @@ ACHIEVEMENTS = [
     ("Blue Collector", "Get 25 blue drops", 25),
     ("Seeing Red", "Get 3 red drops", 3),
     ("Case Veteran", "Open 100 cases", 100),
+    ("Regular", "Claim 7 days in a row", 7),
+    ("Completionist", "Complete a case collection", 1),
+    ("Contractor", "Sign 3 trade-up contracts", 3),
 ]
 
 
@@ -722,7 +725,9 @@ def main():
     word_pictures()
 
     ach_art = [medal_svg(RARITY[1][0], "key"), trophy_svg(RARITY[4][0], "star", False), medal_svg(RARITY[0][0], "gem"),
-               medal_svg(RARITY[3][0], "flame"), trophy_svg(RARITY[2][0], "chest", True)]
+               medal_svg(RARITY[3][0], "flame"), trophy_svg(RARITY[2][0], "chest", True),
+               medal_svg(RARITY[2][0], "star"), trophy_svg(RARITY[3][0], "gem", True),
+               medal_svg(RARITY[4][0], "chest")]
     records = []
     for i, ((title, desc, count), art) in enumerate(zip(ACHIEVEMENTS, ach_art)):
         write(f"sprites/achievements/ach{i}.svg", art)

@@ -25,9 +25,11 @@
 #include "app/TargetFile.h"
 #include "game/CasesSort.h"
 #include "game/Catalogue.h"
+#include "game/Collection.h"
 #include "game/Inventory.h"
 #include "game/SavedState.h"
 #include "menus/Achievement.h"
+#include "menus/DailyReward.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/host/DevelopmentHost.h"
@@ -173,6 +175,12 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
         if (!momentOf(text)) refuse(pointerTo(key), expected, value);
         return text;
     }
+    if (key == DailyStreak::dayKey) {
+        std::string day = textValue(key, value, "a date \"YYYY-MM-DD\" of the calendar");
+        if (!parseCalendarDate(day)) refuse(pointerTo(key), "a date \"YYYY-MM-DD\" of the calendar", value);
+        return day;
+    }
+    if (key == DailyStreak::streakKey) return wholeValue(key, value, 1, int32Max);
     if (key == "SteamID") {
         std::string id = textValue(key, value, "a Steam ID of 17 digits");
         if (id.size() != 17 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -192,6 +200,15 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
         return wear;
     }
     if (withIdentity && keyNumber(key, tallyPrefix)) return wholeValue(key, value, 0, int32Max);
+    if (auto n = keyNumber(key, Collection::heldPrefix); n && *n < cases) {
+        const std::string expected = "for each rarity level of case " + std::to_string(*n) +
+                                     " a \"1\" or \"0\" per weapon, the levels parted by \"-\"";
+        std::string text = textValue(key, value, expected);
+        if (!Collection::parse(text, rules.weaponsPerLevel[static_cast<size_t>(*n)]))
+            refuse(pointerTo(key), expected, value);
+        return text;
+    }
+    if (auto n = keyNumber(key, Collection::paidPrefix); n && *n < cases) return wholeValue(key, value, 1, 1);
     if (auto n = keyNumber(key, "key"); n && *n < cases) return wholeValue(key, value, 0, int32Max);
     if (auto n = keyNumber(key, "achievement"); n && *n < rules.achievements)
         return wholeValue(key, value, 0, int32Max);

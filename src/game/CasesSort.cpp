@@ -5,6 +5,7 @@
 
 #include "channel/DelayedInterstitial.h"
 #include "game/Catalogue.h"
+#include "game/Collection.h"
 #include "game/DrawTable.h"
 #include "game/Inventory.h"
 #include "game/Journal.h"
@@ -371,8 +372,10 @@ void CasesSort::ApplyButton() {
         // A full grid keeps the entry but shows no view of it, and says so.
         const char* said = Inventory::hasRoomFor(grading, s, n) ? "{0} went to your inventory" : fullGridText;
         if (auto id = parseItemId(kept->object().name))
-            if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
+            if (const Item* w = weapon(id->caseIndex, id->level, id->weapon)) {
+                Collection::keep(s, casesList[static_cast<size_t>(id->caseIndex)], *id);
                 Notice::post(engine(), LanguageManager::getLanguageText(engine(), said, w->itemName));
+            }
     } else {
         engine().log().warn("ApplyButton: the inventory has no entry number left; the drop is not kept");
     }

@@ -12,8 +12,10 @@
 #include "app/SaveFile.h"
 #include "app/Scenario.h"
 #include "game/CasesSort.h"
+#include "game/Collection.h"
 #include "game/Inventory.h"
 #include "game/SavedState.h"
+#include "menus/DailyReward.h"
 #include "platform/core/Log.h"
 #include "platform/host/DevelopmentHost.h"
 #include "platform/host/RecordingHost.h"
@@ -70,6 +72,12 @@ SaveState playedState() {
     SceneManager::of(world.engine).loadSceneNow(0);
     Scenario script(world.engine);
     std::istringstream lines(R"(frames 2
+press DailyReward.Show
+press DailyReward.Claim
+frames 1
+expect-setting DailyStreak 1
+back
+frames 1
 click @CasesSort.caseContent/**/0
 wait-visible @CasesSort.dropedWeaponPanel 12
 press CasesSort.ApplyButton
@@ -193,6 +201,19 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         {"beyond double", with("2.5", "1e400"), "not JSON: number overflow parsing '1e400'"},
         {"fast roll", with("\"key0\": 1", "\"FastRoll\": 2"),
          "/settings/FastRoll: expected a whole number from 0 to 1, got 2"},
+        {"daily day not in the calendar", with("\"key0\": 1", "\"DailyDay\": \"2026-02-29\""),
+         "/settings/DailyDay: expected a date \"YYYY-MM-DD\" of the calendar, got \"2026-02-29\""},
+        {"daily day as a number", with("\"key0\": 1", "\"DailyDay\": 20260228"),
+         "/settings/DailyDay: expected a date \"YYYY-MM-DD\" of the calendar, got 20260228"},
+        {"daily row of no day", with("\"key0\": 1", "\"DailyStreak\": 0"),
+         "/settings/DailyStreak: expected a whole number from 1 to 2147483647, got 0"},
+        {"collection of another shape", with("\"key0\": 1", "\"Collected0\": \"11111-11111-1111-11-11\""),
+         "/settings/Collected0: expected for each rarity level of case 0 a \"1\" or \"0\" per weapon, the levels "
+         "parted by \"-\", got \"11111-11111-1111-11-11\""},
+        {"collection of no case", with("\"key0\": 1", "\"Collected8\": \"1\""),
+         "/settings/Collected8: not a setting the game stores"},
+        {"collection paid twice", with("\"key0\": 1", "\"CollectionPaid2\": 2"),
+         "/settings/CollectionPaid2: expected a whole number from 1 to 1, got 2"},
         {"inventory order", with("\"key0\": 1", "\"InvOrder\": 5"),
          "/settings/InvOrder: expected a whole number from 0 to 4, got 5"},
         {"video fill on a day the calendar lacks", with("\"key0\": 1", "\"VideoReadyAt\": \"2026-02-30 10:00:00\""),
@@ -355,6 +376,12 @@ TEST(SaveFile, ASaveAtEveryLimitExportsAndImportsAsItWas) {
     const int32_t most = std::numeric_limits<int32_t>::max();
     const float largest = std::numeric_limits<float>::max();
     const std::string earliest = "0001-01-01 00:00:00", latest = "9999-12-31 23:59:59";
+    // The last case's collection with every weapon `held` ('1') or none ('0').
+    const auto collection = [&](char held) {
+        std::string text;
+        for (int32_t size : rules.weaponsPerLevel.back()) text += (text.empty() ? "" : "-") + std::string(size, held);
+        return text;
+    };
     const auto state = [&](float balance, int32_t count, int32_t day, int32_t order) {
         return SettingsStore::Values{{"Balance", balance},
                                      {"key0", count},
@@ -366,6 +393,10 @@ TEST(SaveFile, ASaveAtEveryLimitExportsAndImportsAsItWas) {
                                      {Inventory::orderKey, order},
                                      {"SteamID", std::string(day == 1 ? "00000000000000000" : "99999999999999999")},
                                      {DevelopmentHost::videoReadyKey, day == 1 ? earliest : latest},
+                                     {DailyStreak::dayKey, std::string(day == 1 ? "0001-01-01" : "9999-12-31")},
+                                     {DailyStreak::streakKey, day == 1 ? 1 : most},
+                                     {numberedKey(Collection::heldPrefix, lastCase), collection(day == 1 ? '0' : '1')},
+                                     {numberedKey(Collection::paidPrefix, lastCase), 1},
                                      {"inv_count", 2},
                                      {"InvId0", lastWeapon},
                                      {"InvId1", std::string(soldMarker)}};

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -10,7 +11,10 @@
 #include <variant>
 
 #include "game/CasesSort.h"
+#include "game/Collection.h"
 #include "game/SavedState.h"
+#include "game/TradeUp.h"
+#include "menus/DailyReward.h"
 #include "menus/IAP_Rewarded.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -277,11 +281,15 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
             problems.push_back(row + ": the entry holds " +
                                (entry ? "\"" + entry->text + "\"" : std::string("nothing")) + ", not \"" + want + "\"");
     }
+    // A trade-up contract's weapon comes from no opening: as many as were signed have no row.
+    std::vector<std::string> rowless;
     for (const auto& [key, v] : s) {
         int64_t n = 0;
         if (numbered(key, "InvId", n) && v.text != soldMarker && !named.count(static_cast<int32_t>(n)))
-            problems.push_back("\"" + key + "\" = " + v.text + " has no kept row in the journal");
+            rowless.push_back("\"" + key + "\" = " + v.text + " has no kept row in the journal");
     }
+    if (static_cast<double>(rowless.size()) > number(TradeUp::signedKey, 0))
+        problems.insert(problems.end(), rowless.begin(), rowless.end());
 
     if (const double openings = number("achievement0", 0); openings != static_cast<double>(journal.size()))
         problems.push_back("\"achievement0\" counts " + std::to_string(static_cast<int64_t>(openings)) +
@@ -303,17 +311,29 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
     // Every amount went through a float sum, each rounding by at most half a unit of the
     // running balance, which never exceeds the sales and rewards taken together.
     const double balance = number("Balance", catalogue.startBalance);
-    const double rewards = balance - catalogue.startBalance - sales + prices;
+    // The daily rewards of the stored row of days (a harness game plays within one row), and
+    // the collections' rewards.
+    const double days = std::max(number(DailyStreak::streakKey, 0), 0.0);
+    double otherRewards = std::max(days - DailyStreak::fullStreak, 0.0) * DailyStreak::amount(DailyStreak::fullStreak);
+    for (int32_t day = 1; day <= DailyStreak::fullStreak && day <= days; ++day)
+        otherRewards += DailyStreak::amount(day);
+    for (size_t c = 0; c < catalogue.keyPrices.size(); ++c)
+        if (number(numberedKey(Collection::paidPrefix, static_cast<int32_t>(c)), 0) == 1)
+            otherRewards += Collection::rewardKeys * catalogue.keyPrices[c];
+    const double rewards = balance - catalogue.startBalance - sales + prices - otherRewards;
     magnitude += std::abs(balance) + std::abs(catalogue.startBalance) + prices;
     const double reward = IAP_Rewarded::reward;
     const double videos = std::round(rewards / reward);
     const double tolerance = 0.005 + static_cast<double>(operations + videos + 1) * magnitude * std::ldexp(1.0, -24);
-    if (videos < 0 || std::abs(rewards - videos * reward) > tolerance) {
+    // A contract's ten inputs are sold in the journal for no money: once one is signed, the
+    // journal no longer says which sales paid.
+    const bool signedAway = number(TradeUp::signedKey, 0) > 0;
+    if (!signedAway && (videos < 0 || std::abs(rewards - videos * reward) > tolerance)) {
         char line[256];
         std::snprintf(
             line, sizeof line,
             "the balance %.2f is not the first %.2f plus the sales %.2f minus the keys bought %.2f plus a whole "
-            "number of %.0f rewards (%.4f off)",
+            "number of %.0f rewards, beside the daily and collection ones (%.4f off)",
             balance, double(catalogue.startBalance), sales, prices, reward,
             std::abs(rewards - std::max(videos, 0.0) * reward));
         problems.push_back(line);
