@@ -15,6 +15,7 @@ headless tour tools/tour.txt --seed 3 --window 1080x1920
 headless ux tools/ux-tour.txt --seed 17 --window 1080x1920
 headless overlay-en tools/overlay-en.txt --dev-host --dev-host-ads small
 headless overlay-cn tools/overlay-cn.txt --dev-host --dev-host-ads small --market CN
+headless modes tools/modes-tour.txt --seed 3 --dev-host --window 1080x1920
 headless native tools/native-tour.txt --dev-host --market CN --seed 3 --window 1080x1920
 build/tests/caseroll_steam_server "$tmp/steam.port" & steam=$!
 while [ ! -s "$tmp/steam.port" ]; do sleep 0.1; done
