@@ -19,7 +19,11 @@ void FrameLoop::run(long frameLimit, const std::string& shot) {
         // jitter of a display at the step's own rate does not drop every other frame.
         if (l.behind < frameStep * 0.75) return;
         l.pass();
-        if (!l.more()) emscripten_cancel_main_loop();
+        if (l.more()) return;
+        // The game quit (or ran its frames): the run ends with its status, as on the desktop,
+        // and the page says so.
+        emscripten_cancel_main_loop();
+        emscripten_force_exit(0);
     };
     emscripten_set_main_loop_arg(browserPass, loop, 0, true);
 }

@@ -95,7 +95,10 @@ try {
   // OPEN, the drop, KEEP.
   const before = await saved(page);
   assert.equal(before.key0, 3, 'a fresh page starts with the keys the content gives');
+  const sound = () => page.evaluate(() => Module.SDL2.audioContext.state);
+  assert.equal(await sound(), 'suspended', 'the browser holds sound until the first tap');
   await tap(page, ...openFirstCase);
+  await until('sound', 5, async () => ((await sound()) === 'running' ? true : undefined));
   await until('opening', 5, async () => ((await saved(page)).key0 === 2 ? true : undefined));
   await page.waitForTimeout(1500);
   await shot(page, 'roll');
@@ -156,6 +159,18 @@ try {
   assert.ok(Math.abs(box.height - 720) < 1 && Math.abs(box.width - 405) < 1, `the canvas is ${box.width}x${box.height}`);
   assert.ok(Math.abs(box.x - (1280 - box.width) / 2) < 1, 'the canvas is in the middle');
   if (shots) await page.screenshot({path: path.join(shots, 'web-wide-window.png')});
+
+  // The keyboard: Escape is the back key, which asks whether to quit.
+  const calm = await page.locator('#canvas').screenshot();
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(500);
+  const asked = await difference(page, await page.locator('#canvas').screenshot(), calm);
+  await shot(page, 'back-key');
+  console.log(`Escape: mean difference ${asked.mean.toFixed(1)}`);
+  assert.ok(asked.mean > 10, 'Escape changed nothing on screen');
+  // QUIT ends the game; the page says so.
+  await tap(page, 330, 968);
+  await until('end', 5, async () => ((await page.textContent('#status')).includes('has ended') || undefined));
   console.log('page test: passed');
 } finally {
   await browser.close();
