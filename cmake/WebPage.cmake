@@ -4,7 +4,8 @@
 target_link_options(caseroll PRIVATE -sEXIT_RUNTIME=1 -sNODERAWFS=1
                     "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/WebNodeEnvironment.js")
 
-set(CASEROLL_SITE ${CMAKE_SOURCE_DIR}/build-web/site)
+# build-web/site beside the preset's build-web/game.
+set(CASEROLL_SITE ${CMAKE_BINARY_DIR}/../site)
 # The game's fonts cut to the characters its texts use (Debian's python3 with its
 # python3-fonttools): whole, they would make the page's first load 6 MB larger.
 file(GLOB_RECURSE page_texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json ${CMAKE_SOURCE_DIR}/assets/*.txt
