@@ -12,7 +12,7 @@ import path from 'node:path';
 
 import {firstFrame, launch, saved, serve, tap, until, viewport} from './site.mjs';
 
-const [site, desktop, work, shots] = process.argv.slice(2).map((a) => path.resolve(a));
+const [site, desktop, work, shots] = process.argv.slice(2).map((a) => a && path.resolve(a));
 if (!work) {
   console.error('usage: node tests/web/page-test.mjs SITE-FOLDER DESKTOP-CASEROLL WORK-FOLDER [SCREENSHOT-FOLDER]');
   process.exit(2);
