@@ -26,14 +26,11 @@ caseroll_web_library(PkgConfig::UNIBREAK unibreak)
 target_compile_definitions(PkgConfig::PCRE2 INTERFACE PCRE2_STATIC)
 
 add_compile_options(-include "${CMAKE_CURRENT_LIST_DIR}/../src/platform/core/WebStandardLibrary.h")
-# The game's fonts, copied beside the build: there is no fontconfig to find them.
+# The game's fonts, made beside the build (cmake/WebPage.cmake): there is no fontconfig to
+# find them.
 set(CASEROLL_WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
-file(COPY /usr/share/fonts/truetype/wqy/wqy-microhei.ttc /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-     /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf DESTINATION ${CASEROLL_WEB_FONTS})
 add_compile_definitions(CASEROLL_WEB_FONTS="${CASEROLL_WEB_FONTS}")
 # The code catches exceptions; emscripten's default would only let them end the run.
 add_compile_options(-fexceptions)
-# For now the runtime is node's: files are the host's own (--data-dir, --script), and the exit
-# status is the game's.
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sNODERAWFS=1
-                 "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/WebNodeEnvironment.js")
+# The runtime of each executable (node's, the page's) is set in cmake/WebPage.cmake.
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)

@@ -164,45 +164,72 @@ void sayStart(Engine& e, const Options& o, const std::string& video, const std::
                  ", video " + video + ", audio " + audio);
 }
 
-int runWindow(Engine& engine, const Options& o, SdlMixerAudio& mixer) {
-    Window window(engine.log(),
-                  {o.width, o.height, windowStateFile(), engine.resources().root() / "sprites/ui/logo.svg"});
-    WindowScreen screen(window, [&] { sayStart(engine, o, SDL_GetCurrentVideoDriver(), mixer.driver()); });
+// The window and what the loop sees it through. On the heap, as the game: in the browser the
+// frame loop goes on once this call's frame is gone.
+struct Shown {
+    Shown(Engine& engine, const Options& o, SdlMixerAudio& mixer)
+        : window(engine.log(),
+                 {o.width, o.height, windowStateFile(), engine.resources().root() / "sprites/ui/logo.svg"}),
+          screen(window, [&engine, o, &mixer] { sayStart(engine, o, SDL_GetCurrentVideoDriver(), mixer.driver()); }) {}
+    Window window;
+    WindowScreen screen;
     SteadyPace pace;
-    FrameLoop(engine, screen, pace).run(o.frames, o.screenshot);
+};
+
+int runWindow(Engine& engine, const Options& o, SdlMixerAudio& mixer) {
+    auto shown = std::make_unique<Shown>(engine, o, mixer);
+    FrameLoop(engine, shown->screen, shown->pace).run(o.frames, o.screenshot);
     return 0;
 }
 
-} // namespace
-
-int runGame(const Options& o) {
+Resources gameContent() {
     Resources content(findAssets());
     if (!content.exists("scenes/build.json"))
         throw std::runtime_error("no game content at " + content.root().string() +
                                  " (set CASEROLL_ASSETS to the assets folder)");
+    return content;
+}
 
+// What a run of the game is made of, made in this order and gone in the reverse: the
+// backends before the engine and after it, installed for as long as the engine runs. On the
+// heap: in the browser the frame loop goes on once the call that made it is gone.
+class Game {
+public:
+    explicit Game(const Options& o);
+    int run();
+
+private:
+    const Options options;
+    const Resources content;
     // One game per data folder, held until the store has made its last save.
-    const DataFolderLock folderLock(o.dataDir);
-
-    // The backends are made before the engine and go after it; they are installed for as
-    // long as the engine runs. The mixer reports to the engine's log.
-    std::unique_ptr<SdlMixerAudio> mixer;
+    const DataFolderLock folderLock;
+    std::unique_ptr<SdlMixerAudio> mixer; // reports to the engine's log
     RecordingHost recorder;
     std::unique_ptr<DevelopmentHost> dev;
     const std::unique_ptr<HttpBackend> http = platformHttp();
-
-    Engine engine(content);
-    engine.log().setVerbose(o.verbose);
-    if (o.seed) engine.random().seed(*o.seed);
+    Engine engine;
     // The store goes before the engine: its last save, of what a refused save kept, may
     // still report to the engine's log.
-    auto store = SqliteSettingsStore::open(settingsFile(o), engine.log(), StoreMode::Play);
+    std::unique_ptr<SqliteSettingsStore> store;
+    std::optional<Engine::Installed> storeIn;
+    std::optional<Engine::Installed> httpIn;
+    std::optional<Engine::Installed> audioIn;
+    std::optional<Engine::Installed> hostIn;
+    PointerSystem pointer;
+    int width = 0;
+    int height = 0;
+};
+
+Game::Game(const Options& o)
+    : options(o), content(gameContent()), folderLock(o.dataDir), engine(content), pointer(engine) {
+    engine.log().setVerbose(o.verbose);
+    if (o.seed) engine.random().seed(*o.seed);
+    store = SqliteSettingsStore::open(settingsFile(o), engine.log(), StoreMode::Play);
     JournalTable::of(*store); // the game's table, before the first frame
-    auto storeIn = engine.install(*store);
-    auto httpIn = engine.install(*http);
+    storeIn.emplace(engine.install(*store));
+    httpIn.emplace(engine.install(*http));
 
     // Headless runs make no sound and open no device.
-    std::optional<Engine::Installed> audioIn;
     if (!o.headless) {
         mixer = std::make_unique<SdlMixerAudio>(engine.resources(), engine.log());
         audioIn.emplace(engine.install(*mixer));
@@ -212,9 +239,8 @@ int runGame(const Options& o) {
 
     SteamSettings::shared(engine) = loadSteamSettings(defaultConfigFile(), engine.log());
     SceneManager::of(engine).setBuildList(BuildList::load(engine.resources(), "scenes/build.json"));
-    PointerSystem pointer(engine);
-    engine.pointerSystem = [&] { pointer.step(); };
-    engine.layoutSystem = [&] { layoutTree(engine); };
+    engine.pointerSystem = [this] { pointer.step(); };
+    engine.layoutSystem = [this] { layoutTree(engine); };
     auto& market = ADManager::shared(engine).marketOverride;
     if (o.market == "CN") market = ADManager::gnhw::CN;
     if (o.market == "EN") market = ADManager::gnhw::EN;
@@ -228,14 +254,14 @@ int runGame(const Options& o) {
         cfg.video = *videoOutcomeFromName(o.video);
         cfg.fullScreenInterstitials = o.devHostFullAds;
         cfg.drawAdverts = o.devHostAds;
-        cfg.translate = [&engine](const std::string& text) { return LanguageManager::getLanguageText(engine, text); };
+        cfg.translate = [this](const std::string& text) { return LanguageManager::getLanguageText(engine, text); };
         dev = std::make_unique<DevelopmentHost>(engine, cfg);
     }
-    auto hostIn = engine.install(dev ? static_cast<ChannelHost&>(*dev) : recorder);
+    hostIn.emplace(engine.install(dev ? static_cast<ChannelHost&>(*dev) : recorder));
 
-    int w = o.width ? o.width : (o.headless ? 1080 : 540);
-    int h = o.height ? o.height : (o.headless ? 1920 : 960);
-    engine.setScreenSize(w, h);
+    width = o.width ? o.width : (o.headless ? 1080 : 540);
+    height = o.height ? o.height : (o.headless ? 1920 : 960);
+    engine.setScreenSize(width, height);
     SceneManager::of(engine).loadSceneNow(0);
     if (ADManager* ads = ADManager::shared(engine)._instance.get(); ads && o.adModeGiven && !ads->isGuoNei) {
         const std::string why =
@@ -243,14 +269,21 @@ int runGame(const Options& o) {
             " is not used: a build that is not domestic always runs in ad mode 3 (--market CN takes it)";
         engine.log().warn(why);
     }
-    if (o.headless) {
-        sayStart(engine, o, "none (headless)", "none (headless)");
-        return runHeadless(engine, o, w, h, recorder);
+}
+
+int Game::run() {
+    if (options.headless) {
+        sayStart(engine, options, "none (headless)", "none (headless)");
+        return runHeadless(engine, options, width, height, recorder);
     }
-    int status = runWindow(engine, o, *mixer);
+    int status = runWindow(engine, options, *mixer);
     // The window is gone; the player should not wait for the sound device to close.
     if (mixer) mixer->leaveDeviceToProcessEnd();
     return status;
 }
+
+} // namespace
+
+int runGame(const Options& o) { return std::make_unique<Game>(o)->run(); }
 
 } // namespace cr

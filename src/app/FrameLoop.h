@@ -47,12 +47,26 @@ public:
 
     // Runs until the game quits, or until `frames` frames have run (0: no limit). With a
     // `screenshot` file, the first frame drawn after a second of game time is saved there.
+    // In the browser it does not return: the page calls the passes at its display's rate,
+    // and this call's frame and its callers' are unwound without their destructors, so what
+    // the loop uses must live on the heap.
     void run(long frames = 0, const std::string& screenshot = "");
 
 private:
+    void catchUp(); // adds the real time since the last look at the clock to `behind`
+    bool more() const;
+    // The frames due, then the draw; whether nothing was drawn.
+    bool pass();
+
     Engine& engine;
     Screen& screen;
     Pace& pace;
+    // The state of one run().
+    long frames = 0; // 0: no limit
+    long ran = 0;
+    std::string screenshot; // empty, or taken already
+    double last = 0;
+    double behind = 0; // real time not yet run as frames
 };
 
 } // namespace cr

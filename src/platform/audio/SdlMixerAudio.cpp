@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/core/RuntimeLibrary.h"
@@ -82,7 +83,7 @@ SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l) {
     // both build on (events, with SDL's clock and desktop bus) starts here, on the main thread,
     // so the opener's start of the audio part finds it running and starts nothing shared.
     SDL_InitSubSystem(SDL_INIT_EVENTS);
-    opener = std::thread([this] {
+    const auto open = [this] {
         Device outcome = openDevice();
         std::lock_guard hold(lock);
         device = outcome;
@@ -90,10 +91,17 @@ SdlMixerAudio::SdlMixerAudio(const Resources& c, Log& l) : content(c), log(l) {
             for (auto& [clip, volume] : waiting) play(clip, volume);
         waiting.clear();
         settled.notify_all();
-        // SDL keeps a block per thread (its error text) that only this frees on a thread SDL
-        // did not make.
-        SDL_TLSCleanup();
-    });
+    };
+    try {
+        opener = std::thread([open] {
+            open();
+            // SDL keeps a block per thread (its error text) that only this frees on a thread SDL
+            // did not make.
+            SDL_TLSCleanup();
+        });
+    } catch (const std::system_error&) {
+        open(); // a runtime without threads (the browser's) opens here
+    }
 }
 
 SdlMixerAudio::Device SdlMixerAudio::openDevice() {
@@ -132,7 +140,7 @@ std::string SdlMixerAudio::driver() {
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
-    opener.join();
+    if (opener.joinable()) opener.join();
     if (device == Device::Open) {
         // Once halted, the mixer thread touches no chunk, so they can go with the device running.
         mix->HaltChannel(-1);

@@ -19,7 +19,7 @@ struct PageFont {
 };
 
 const PageFont pageFonts[] = {
-    {"WenQuanYi Micro Hei", "wqy-microhei.ttc", 0},
+    {"WenQuanYi Micro Hei", "wqy-microhei.ttf", 0}, // cut to the game's characters
     {"DejaVu Sans", "DejaVuSans.ttf", 0},
     {"DejaVu Sans:bold", "DejaVuSans-Bold.ttf", 0},
 };

@@ -1,6 +1,7 @@
 #include "platform/storage/SqliteSettingsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/storage/FileSync.h"
 
 #include <sqlite3.h>
 
@@ -409,6 +410,7 @@ SettingsStore::Persisted SqliteSettingsStore::persist(const Changes& changes) {
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (error && !sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     if (error) return {error, {}};
+    syncStoredFiles();
     return done;
 }
 

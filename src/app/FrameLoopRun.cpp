@@ -1,0 +1,26 @@
+#include <algorithm>
+
+#include "app/FrameLoop.h"
+
+namespace cr {
+
+void FrameLoop::run(long frameLimit, const std::string& shot) {
+    frames = frameLimit;
+    screenshot = shot;
+    ran = 0;
+    behind = frameStep; // the first frame runs at once
+    last = pace.now();
+    bool idle = false;
+    while (more()) {
+        if (idle) screen.waitEvents(std::min(idleWait, engine.nextDelayedCallIn()));
+        catchUp();
+        // Nothing changes between two steps: a loop that comes early waits for the next one.
+        if (behind < frameStep) {
+            pace.sleep(frameStep - behind);
+            catchUp();
+        }
+        idle = pass();
+    }
+}
+
+} // namespace cr

@@ -1,0 +1,7 @@
+#include "platform/storage/FileSync.h"
+
+namespace cr {
+
+void syncStoredFiles() {}
+
+} // namespace cr
