@@ -58,11 +58,6 @@ int32_t keyCount(const SettingsStore& s, int32_t caseIndex);
 // Adds to that count as read above, saturating.
 void addKeys(SettingsStore& s, int32_t caseIndex, int32_t delta);
 
-// n for a key prefix + n as the game writes it (and for a number alone, with no prefix):
-// decimal digits without a sign or a leading zero. Read in place: copying and reprinting every key of a full store took
-// a millisecond.
-std::optional<int32_t> keyNumber(std::string_view key, std::string_view prefix);
-
 // The numbers n of the stored "InvId" + n entries, ascending; only keys in the form the game
 // writes them count ("InvId7", not "InvId07" or "InvId-5").
 std::vector<int32_t> inventoryEntries(const SettingsStore& s);
