@@ -54,6 +54,21 @@ void NumberedKeys::erase(int32_t n) {
     }
 }
 
+void NumberedKeys::fill(const std::vector<std::pair<int32_t, const StoreValue*>>& keys) {
+    clear();
+    const size_t reach = 2 * keys.size() + 64;
+    size_t size = 0;
+    for (const auto& [n, value] : keys)
+        if (static_cast<size_t>(n) <= reach) size = std::max(size, static_cast<size_t>(n) + 1);
+    dense.resize(size);
+    for (const auto& [n, value] : keys) {
+        if (static_cast<size_t>(n) < size) dense[static_cast<size_t>(n)] = *value;
+        else
+            beyond.emplace(n, *value);
+    }
+    held = keys.size();
+}
+
 void NumberedKeys::clear() {
     dense.clear();
     beyond.clear();
@@ -63,18 +78,26 @@ void NumberedKeys::clear() {
 const NumberedKeys& SettingsStore::numbered(const std::string& prefix) const {
     for (const auto& [kept, list] : lists)
         if (kept == prefix) return *list;
-    auto made = std::make_unique<NumberedKeys>();
-    for (const auto& [key, value] : values)
-        if (auto n = keyNumber(key, prefix)) made->put(*n, value);
-    return *lists.emplace_back(prefix, std::move(made)).second;
+    listNumbered({prefix});
+    return *lists.back().second;
 }
 
-void SettingsStore::relist() {
-    for (auto& [prefix, list] : lists) {
-        list->clear();
-        for (const auto& [key, value] : values)
-            if (auto n = keyNumber(key, prefix)) list->put(*n, value);
-    }
+void SettingsStore::listNumbered(std::initializer_list<std::string_view> prefixes) const {
+    const size_t first = lists.size();
+    for (std::string_view prefix : prefixes)
+        if (std::none_of(lists.begin(), lists.end(), [&](const auto& kept) { return kept.first == prefix; }))
+            lists.emplace_back(std::string(prefix), std::make_unique<NumberedKeys>());
+    if (lists.size() > first) fill(first);
+}
+
+// One pass over the keys for the lists from `first` on. Each list's array is sized once,
+// from the count it holds, so that no number waits apart only to be moved in later.
+void SettingsStore::fill(size_t first) const {
+    std::vector<std::vector<std::pair<int32_t, const Value*>>> found(lists.size() - first);
+    for (const auto& [key, value] : values)
+        for (size_t i = first; i < lists.size(); ++i)
+            if (auto n = keyNumber(key, lists[i].first)) found[i - first].emplace_back(*n, &value);
+    for (size_t i = first; i < lists.size(); ++i) lists[i].second->fill(found[i - first]);
 }
 
 template <class T>
@@ -150,7 +173,7 @@ std::optional<std::string> SettingsStore::replaceAll(Values state) {
     everything.whole = true;
     if (std::optional<std::string> refused = persist(everything).refused) return refused;
     values = std::move(state);
-    relist();
+    fill(0);
     pending = Changes{};
     failure.clear();
     for (StoreWriter* table : everything.tables) table->settled(std::nullopt);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -79,6 +80,8 @@ public:
 private:
     friend class SettingsStore;
     void put(int32_t n, const StoreValue& value);
+    // Holds just these keys, each number once.
+    void fill(const std::vector<std::pair<int32_t, const StoreValue*>>& keys);
     void erase(int32_t n);
     void clear();
 
@@ -147,6 +150,8 @@ public:
     // The keys `prefix` + n in order of n; listed from the keys on first ask, then kept as long
     // as the store.
     const NumberedKeys& numbered(const std::string& prefix) const;
+    // Lists every one of `prefixes` not listed yet, in one pass over the keys.
+    void listNumbered(std::initializer_list<std::string_view> prefixes) const;
     // Replaces every stored key with `state` now, in one transaction of its own with what the
     // tables have pending, which must all go in; the settings writes still pending go with
     // the old state. Returns the backend's or a table's reason when any of it was refused;
@@ -187,8 +192,8 @@ private:
     T get(const std::string& key) const;
     void set(const std::string& key, Value value);
     std::vector<StoreWriter*> tablesWithChanges() const;
-    // Every kept list of numbered keys made again from `values`.
-    void relist();
+    // The kept lists of numbered keys from `first` on, made again from `values`.
+    void fill(size_t first) const;
 
     std::string where;
     Log* log;
