@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -332,28 +333,96 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
     return row;
 }
 
-Journal checkJournal(const json& journal, const SaveRules& rules, const SettingsStore::Values& settings) {
-    if (!journal.is_object()) refuse("/journal", "an object with the journal's version and rows", journal);
-    for (const auto& [member, ignored] : journal.items())
-        if (member != "version" && member != "rows")
-            throw SaveFileError("/journal/" + member, "not a member of the journal");
-    const json version = journal.value("version", json());
-    if (!version.is_number_integer() || version.get<int64_t>() != journalSchemaVersion)
-        refuse("/journal/version", std::to_string(journalSchemaVersion) + ", the journal version this game reads",
-               version);
-    const json rows = journal.value("rows", json());
-    if (!rows.is_array()) refuse("/journal/rows", "an array of journal rows", rows);
-    Journal out;
-    std::map<int32_t, size_t> entries; // which row holds each inventory entry
-    for (size_t i = 0; i < rows.size(); ++i) {
+// A member of an object, or null when it has none; read in place, as a copy of the journal
+// or the settings would be the size of the file.
+const json& memberOf(const json& object, const char* name) {
+    static const json none;
+    if (!object.is_object()) return none;
+    const auto found = object.find(name);
+    return found == object.end() ? none : *found;
+}
+
+// The rows of a journal, checked in turn; the first at fault refuses them all.
+class JournalRowChecks {
+public:
+    JournalRowChecks(const SaveRules& rules, const SettingsStore::Values& settings, Journal& rows)
+        : rules(rules), settings(settings), rows(rows) {}
+
+    void add(const json& value) {
+        const size_t i = rows.size();
         const std::string at = "/journal/rows/" + std::to_string(i);
-        out.push_back(checkJournalRow(at, rows[i], rules, settings));
-        const int32_t entry = out.back().entry;
+        rows.push_back(checkJournalRow(at, value, rules, settings));
+        const int32_t entry = rows.back().entry;
         if (entry >= 0 && !entries.emplace(entry, i).second)
             throw SaveFileError(at + "/entry", "inventory entry " + std::to_string(entry) + " is also the one of row " +
                                                    std::to_string(entries[entry]));
     }
+
+private:
+    const SaveRules& rules;
+    const SettingsStore::Values& settings;
+    Journal& rows;
+    std::map<int32_t, size_t> entries; // which row holds each inventory entry
+};
+
+// What the reader of a save took out of the document as it read it: the journal's rows,
+// checked one by one against the settings read before them, and those settings.
+struct StreamedRows {
+    SettingsStore::Values settings;
+    Journal rows;
+    std::optional<SaveFileError> refused; // the first row at fault
+};
+
+Journal checkJournal(const json& journal, const SaveRules& rules, const SettingsStore::Values& settings,
+                     StreamedRows* streamed) {
+    if (!journal.is_object()) refuse("/journal", "an object with the journal's version and rows", journal);
+    for (const auto& [member, ignored] : journal.items())
+        if (member != "version" && member != "rows")
+            throw SaveFileError("/journal/" + member, "not a member of the journal");
+    const json& version = memberOf(journal, "version");
+    if (!version.is_number_integer() || version.get<int64_t>() != journalSchemaVersion)
+        refuse("/journal/version", std::to_string(journalSchemaVersion) + ", the journal version this game reads",
+               version);
+    const json& rows = memberOf(journal, "rows");
+    if (!rows.is_array()) refuse("/journal/rows", "an array of journal rows", rows);
+    if (streamed) {
+        if (streamed->refused) throw *streamed->refused;
+        return std::move(streamed->rows);
+    }
+    Journal out;
+    JournalRowChecks checks(rules, settings, out);
+    for (const json& row : rows) checks.add(row);
     return out;
+}
+
+// Each setting, then the inventory they make.
+SettingsStore::Values checkSettings(const json& settings, const SaveRules& rules, bool withIdentity) {
+    SettingsStore::Values out;
+    for (const auto& [key, value] : settings.items()) out.emplace(key, checkSetting(key, value, rules, withIdentity));
+    checkInventory(out);
+    return out;
+}
+
+// Checks in the order of checkSave; `streamed` holds the rows when the reader checked them.
+SaveState checkSaveWith(const json& save, const SaveRules& rules, StreamedRows* streamed) {
+    if (!save.is_object()) refuse("", "a JSON object", save);
+    const json& version = memberOf(save, "version");
+    const bool withJournal = version == 2 || version == 3;
+    if (version != 1 && !withJournal) refuse("/version", "1, 2 or 3, the versions this game reads", version);
+    for (const auto& [member, value] : save.items())
+        if (member != "format" && member != "version" && member != "settings" && (member != "journal" || !withJournal))
+            throw SaveFileError((json::json_pointer() / member).to_string(),
+                                member == "journal" ? "not a member of a save file of version 1"
+                                                    : "not a member of a save file");
+    const json& format = memberOf(save, "format");
+    if (format != saveFormatName) refuse("/format", std::string("\"") + saveFormatName + "\"", format);
+    const json& settings = memberOf(save, "settings");
+    if (!settings.is_object()) refuse("/settings", "an object of settings", settings);
+
+    SaveState state;
+    state.settings = streamed ? std::move(streamed->settings) : checkSettings(settings, rules, version == 3);
+    if (withJournal) state.journal = checkJournal(memberOf(save, "journal"), rules, state.settings, streamed);
+    return state;
 }
 
 } // namespace
@@ -384,28 +453,7 @@ nlohmann::ordered_json exportSettings(SettingsStore& store) {
             {"journal", {{"version", journalSchemaVersion}, {"rows", rows}}}};
 }
 
-SaveState checkSave(const json& save, const SaveRules& rules) {
-    if (!save.is_object()) refuse("", "a JSON object", save);
-    const json version = save.value("version", json());
-    const bool withJournal = version == 2 || version == 3;
-    if (version != 1 && !withJournal) refuse("/version", "1, 2 or 3, the versions this game reads", version);
-    for (const auto& [member, value] : save.items())
-        if (member != "format" && member != "version" && member != "settings" && (member != "journal" || !withJournal))
-            throw SaveFileError((json::json_pointer() / member).to_string(),
-                                member == "journal" ? "not a member of a save file of version 1"
-                                                    : "not a member of a save file");
-    const json format = save.value("format", json());
-    if (format != saveFormatName) refuse("/format", std::string("\"") + saveFormatName + "\"", format);
-    const json settings = save.value("settings", json());
-    if (!settings.is_object()) refuse("/settings", "an object of settings", settings);
-
-    SaveState state;
-    for (const auto& [key, value] : settings.items())
-        state.settings.emplace(key, checkSetting(key, value, rules, version == 3));
-    checkInventory(state.settings);
-    if (withJournal) state.journal = checkJournal(save.value("journal", json()), rules, state.settings);
-    return state;
-}
+SaveState checkSave(const json& save, const SaveRules& rules) { return checkSaveWith(save, rules, nullptr); }
 
 namespace {
 
@@ -481,16 +529,157 @@ void writeFile(const std::string& file, const std::string& text) {
     }
 }
 
-json parseSave(const std::string& text) {
-    checkNesting(text);
-    try {
-        return json::parse(text);
-    } catch (const json::exception& e) { // a syntax error, or a number beyond a double
-        std::string why = e.what();
-        if (const size_t end = why.find("] "); why.starts_with("[json.exception") && end != std::string::npos)
-            why.erase(0, end + 2);
-        throw SaveFileError("", "not JSON: " + why);
+// The document of a save as the whole-tree reader builds it, but for the journal's rows: those
+// are checked as they are read, one at a time, when the settings and the version came before
+// them (as the game writes a save), and none is kept but as its JournalRow. A refusal found on
+// the way waits for the end of the file, so that a fault of the JSON, or one checkSave finds
+// first, is still the one given. A member written twice, where the last one counts, leaves
+// the rows checked against what may not count: the file is then read again as a whole tree.
+class SaveReader {
+public:
+    explicit SaveReader(const SaveRules& rules) : rules(rules) {}
+
+    json document;
+    bool readAgain = false;
+    // The rows when they were checked while read.
+    StreamedRows* streamed() { return rowsMode == Rows::Checked ? &rows : nullptr; }
+
+    bool null() { return value(nullptr); }
+    bool boolean(bool v) { return value(v); }
+    bool number_integer(json::number_integer_t v) { return value(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return value(v); }
+    bool number_float(json::number_float_t v, const std::string&) { return value(v); }
+    bool string(std::string& v) { return value(std::move(v)); }
+    bool binary(json::binary_t& v) { return value(std::move(v)); }
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(std::string& name) {
+        if (path.size() == 1 || (path.size() == 2 && inJournal)) {
+            std::set<std::string>& seen = path.size() == 1 ? topMembers : journalMembersSeen;
+            if (!seen.insert(name).second) readAgain = true;
+        }
+        pendingKey = std::move(name);
+        return true;
     }
+    template <class Exception>
+    bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        throw e;
+    }
+
+private:
+    enum class Rows { Kept, Checked, Dropped };
+
+    bool atRow() const { return inRows && path.size() == 3; }
+
+    // Where the value now read goes: its place in the open container, or a row of its own.
+    json* place(json&& v) {
+        if (atRow()) {
+            row = std::move(v);
+            return &row;
+        }
+        if (path.empty()) {
+            document = std::move(v);
+            return &document;
+        }
+        json& parent = *path.back();
+        if (parent.is_object()) {
+            json& slot = parent[pendingKey];
+            slot = std::move(v);
+            return &slot;
+        }
+        parent.push_back(std::move(v));
+        return &parent.back();
+    }
+
+    bool value(json&& v) {
+        const bool wholeRow = atRow();
+        place(std::move(v));
+        if (wholeRow) take();
+        return true;
+    }
+
+    bool open(json::value_t type) {
+        const bool journal = path.size() == 1 && pendingKey == "journal" && type == json::value_t::object;
+        const bool journalRows = path.size() == 2 && inJournal && pendingKey == "rows" && type == json::value_t::array;
+        path.push_back(place(json(type)));
+        if (path.size() == 2) inJournal = journal;
+        if (journalRows) beginRows();
+        return true;
+    }
+
+    bool close() {
+        const bool row = path.size() == 4 && inRows;
+        path.pop_back();
+        if (row) take();
+        if (path.size() == 2) inRows = false;
+        return true;
+    }
+
+    // The settings and the version read so far decide what becomes of the rows.
+    void beginRows() {
+        inRows = true;
+        const json& version = memberOf(document, "version");
+        const json& settings = memberOf(document, "settings");
+        if (topMembers.count("version") == 0 || topMembers.count("settings") == 0) return;
+        // Refused before its rows are looked at, the file's rows need no keeping.
+        rowsMode = Rows::Dropped;
+        if ((version != 2 && version != 3) || !settings.is_object()) return;
+        try {
+            rows.settings = checkSettings(settings, rules, version == 3);
+        } catch (const SaveFileError&) {
+            return;
+        }
+        checks.emplace(rules, rows.settings, rows.rows);
+        rowsMode = Rows::Checked;
+    }
+
+    void take() {
+        if (rowsMode == Rows::Kept) {
+            path.back()->push_back(std::move(row));
+        } else if (rowsMode == Rows::Checked && !rows.refused) {
+            try {
+                checks->add(row);
+            } catch (const SaveFileError& e) {
+                rows.refused = e;
+            }
+        }
+        row = json();
+    }
+
+    const SaveRules& rules;
+    std::vector<json*> path; // the containers open, outermost first
+    std::string pendingKey;
+    std::set<std::string> topMembers;
+    std::set<std::string> journalMembersSeen;
+    bool inJournal = false; // path[1] is the save's journal
+    bool inRows = false;    // path[2] is its rows
+    json row;
+    Rows rowsMode = Rows::Kept;
+    StreamedRows rows;
+    std::optional<JournalRowChecks> checks;
+};
+
+SaveFileError notJson(const json::exception& e) {
+    std::string why = e.what();
+    if (const size_t end = why.find("] "); why.starts_with("[json.exception") && end != std::string::npos)
+        why.erase(0, end + 2);
+    return SaveFileError("", "not JSON: " + why);
+}
+
+// checkSave over the text of a save, without the whole tree of its journal.
+SaveState readSave(const std::string& text, const SaveRules& rules) {
+    checkNesting(text);
+    SaveReader reader(rules);
+    json whole;
+    try { // a syntax error, or a number beyond a double
+        json::sax_parse(text, &reader);
+        if (reader.readAgain) whole = json::parse(text);
+    } catch (const json::exception& e) {
+        throw notJson(e);
+    }
+    return reader.readAgain ? checkSave(whole, rules) : checkSaveWith(reader.document, rules, reader.streamed());
 }
 
 } // namespace
@@ -509,7 +698,7 @@ ExportResult exportSave(const fs::path& settings, const std::string& file) {
 }
 
 ImportResult importSave(const std::string& file, const fs::path& settings, const SaveRules& rules) {
-    SaveState state = checkSave(parseSave(readFile(file)), rules);
+    SaveState state = readSave(readFile(file), rules);
     const DataFolderLock folderLock(settings.parent_path());
     Log log;
     const auto store = SqliteSettingsStore::open(settings, log, StoreMode::Import);

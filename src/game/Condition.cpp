@@ -79,18 +79,17 @@ DropIdentity storedIdentity(const SettingsStore& s, int32_t entry) {
 
 std::vector<DropIdentity> storedIdentities(const SettingsStore& s, int32_t count) {
     std::vector<DropIdentity> out(static_cast<size_t>(std::max(count, 0)));
-    for (const auto& [key, value] : s.all()) {
-        if (auto n = keyNumber(key, wearPrefix); n && *n < count) {
-            // As storedIdentity reads it: a value of another kind reads as 0.
-            const auto* wear = std::get_if<float>(&value);
-            out[static_cast<size_t>(*n)].wear = wear ? *wear : 0.f;
-        } else if (auto t = keyNumber(key, tallyPrefix); t && *t < count) {
-            DropIdentity& d = out[static_cast<size_t>(*t)];
-            d.tallied = true;
-            const auto* at = std::get_if<int32_t>(&value);
-            d.talliedAt = at ? *at : 0;
-        }
-    }
+    // As storedIdentity reads them: a value of another kind reads as 0.
+    s.numbered(wearPrefix).forEach(count, [&](int32_t n, const StoreValue& value) {
+        const auto* wear = std::get_if<float>(&value);
+        out[static_cast<size_t>(n)].wear = wear ? *wear : 0.f;
+    });
+    s.numbered(tallyPrefix).forEach(count, [&](int32_t n, const StoreValue& value) {
+        DropIdentity& d = out[static_cast<size_t>(n)];
+        d.tallied = true;
+        const auto* at = std::get_if<int32_t>(&value);
+        d.talliedAt = at ? *at : 0;
+    });
     return out;
 }
 

@@ -91,6 +91,8 @@ bool Inventory::hasRoomFor(const Grading& g, const SettingsStore& s, int32_t ent
 }
 
 void Inventory::start() {
+    // The reload reads these three lists; made together, they take one pass over the keys.
+    engine().settings().listNumbered({"InvId", wearPrefix, tallyPrefix});
     inventorySlotCount = slotCountFor(inventoryCount(engine().settings()));
     Engine& e = engine();
     if (slotTemplate && inventorySlots)

@@ -68,86 +68,42 @@ void addKeys(SettingsStore& s, int32_t caseIndex, int32_t delta) {
     s.setInt(numberedKey("key", caseIndex), saturatingAdd(keyCount(s, caseIndex), delta));
 }
 
-std::optional<int32_t> keyNumber(std::string_view key, std::string_view prefix) {
-    if (!key.starts_with(prefix)) return std::nullopt;
-    const std::string_view digits = key.substr(prefix.size());
-    if (digits.empty() || digits[0] == '-' || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
-    int32_t n = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    return n;
-}
-
 namespace {
 
-std::optional<int32_t> entryNumber(std::string_view key) { return keyNumber(key, "InvId"); }
+const NumberedKeys& storedEntries(const SettingsStore& s) { return s.numbered("InvId"); }
 
 } // namespace
 
 std::vector<int32_t> inventoryEntries(const SettingsStore& s) {
     std::vector<int32_t> entries;
-    for (const auto& [key, _] : s.all())
-        if (auto n = entryNumber(key)) entries.push_back(*n);
-    std::sort(entries.begin(), entries.end());
+    entries.reserve(storedEntries(s).size());
+    storedEntries(s).forEach(int64_t{1} << 32, [&](int32_t n, const StoreValue&) { entries.push_back(n); });
     return entries;
 }
 
-std::optional<int32_t> highestInventoryEntry(const SettingsStore& s) {
-    std::optional<int32_t> highest;
-    for (const auto& [key, _] : s.all())
-        if (auto n = entryNumber(key); n && (!highest || *n > *highest)) highest = n;
-    return highest;
-}
+std::optional<int32_t> highestInventoryEntry(const SettingsStore& s) { return storedEntries(s).highest(); }
 
 int32_t inventoryCount(const SettingsStore& s, const std::vector<int32_t>& entries) {
     const int64_t bearable = entries.empty() ? 0 : int64_t{entries.back()} + 1;
     return static_cast<int32_t>(std::clamp<int64_t>(s.getInt("inv_count"), 0, bearable));
 }
 
-namespace {
-
-// Entry numbers up to this far are looked up one by one; beyond it listing the keys is cheaper.
-bool withinReach(const SettingsStore& s, int64_t count) { return count <= 2 * int64_t(s.size()) + 64; }
-
-} // namespace
-
 int32_t inventoryCount(const SettingsStore& s) {
     const int32_t stored = s.getInt("inv_count");
     if (stored <= 0) return 0;
-    if (!withinReach(s, stored)) return inventoryCount(s, inventoryEntries(s));
-    for (int32_t n = stored; n-- > 0;)
-        if (s.hasKey(numberedKey("InvId", n))) return n + 1;
-    return 0;
+    // Within reach of the number of keys, the highest entry below the count bounds it.
+    const bool withinReach = stored <= 2 * int64_t(s.size()) + 64;
+    const std::optional<int32_t> highest = storedEntries(s).highest(withinReach ? stored : int64_t{1} << 32);
+    return highest ? static_cast<int32_t>(std::min<int64_t>(stored, int64_t{*highest} + 1)) : 0;
 }
 
+// A value of another kind reads as the empty text, as getString gives it.
 void forEachStoredEntry(const SettingsStore& s, const std::function<void(int32_t, const std::string&)>& visit) {
-    const int32_t count = inventoryCount(s);
-    if (withinReach(s, count)) {
-        // One pass over the stored keys puts each entry below the count at its number; looking
-        // every number up took a hash lookup, a cache miss or two and a copy an entry. The
-        // texts are read while their key is at hand and kept as an index among the distinct
-        // ones (a few hundred weapons), so the walk in number order touches no stored key
-        // again. A value of another kind reads as the empty text, as getString gives it.
-        static const std::string none;
-        std::vector<const std::string*> distinct;
-        std::unordered_map<std::string_view, uint32_t> indexOf;
-        std::vector<uint32_t> byNumber(static_cast<size_t>(count)); // 0: no entry, else the index + 1
-        for (const auto& [key, value] : s.all())
-            if (auto n = entryNumber(key); n && *n < count) {
-                const auto* text = std::get_if<std::string>(&value);
-                const std::string& id = text ? *text : none;
-                auto [at, added] = indexOf.try_emplace(id, uint32_t(distinct.size()));
-                if (added) distinct.push_back(&id);
-                byNumber[static_cast<size_t>(*n)] = at->second + 1;
-            }
-        for (int32_t n = 0; n < count; ++n)
-            if (uint32_t k = byNumber[static_cast<size_t>(n)]) visit(n, *distinct[k - 1]);
-        return;
-    }
-    for (int32_t n : inventoryEntries(s)) {
-        if (n >= count) break;
-        visit(n, s.getString(numberedKey("InvId", n)));
-    }
+    static const std::string none;
+    storedEntries(s).forEach(inventoryCount(s), [&](int32_t n, const StoreValue& value) {
+        const auto* text = std::get_if<std::string>(&value);
+        visit(n, text ? *text : none);
+    });
 }
 
 std::string moneyText(float amount) {

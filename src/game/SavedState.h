@@ -58,13 +58,8 @@ int32_t keyCount(const SettingsStore& s, int32_t caseIndex);
 // Adds to that count as read above, saturating.
 void addKeys(SettingsStore& s, int32_t caseIndex, int32_t delta);
 
-// n for a key prefix + n as the game writes it (and for a number alone, with no prefix):
-// decimal digits without a sign or a leading zero. Read in place: copying and reprinting every key of a full store took
-// a millisecond.
-std::optional<int32_t> keyNumber(std::string_view key, std::string_view prefix);
-
-// The numbers n of the stored "InvId" + n entries, ascending; only keys in the form the game
-// writes them count ("InvId7", not "InvId07" or "InvId-5").
+// The numbers n of the stored "InvId" + n entries, ascending, from the store's list of them;
+// only keys in the form the game writes them count ("InvId7", not "InvId07" or "InvId-5").
 std::vector<int32_t> inventoryEntries(const SettingsStore& s);
 // The last of them, without sorting them all; none when no entry is stored.
 std::optional<int32_t> highestInventoryEntry(const SettingsStore& s);
@@ -72,13 +67,13 @@ std::optional<int32_t> highestInventoryEntry(const SettingsStore& s);
 // highest stored entry as that entry's number plus one. A damaged count can then neither
 // hide an entry from the next keep nor make a reader walk billions of absent entries.
 int32_t inventoryCount(const SettingsStore& s, const std::vector<int32_t>& entries);
-// The same count without listing the entries: while the count is within reach of the number
-// of keys, the entries below it are looked up by number instead (the usual store holds every
-// entry up to the count, so the highest is found at once).
+// The same count from the store's list: while the count is within reach of the number of keys
+// it is the highest entry below it plus one (the usual store holds every entry up to the
+// count, so that is the count itself).
 int32_t inventoryCount(const SettingsStore& s);
 // Calls `visit(n, id)` for every stored entry below the bounded count, in entry order, with
-// its id as getString reads it; by number or from the listed entries, as inventoryCount.
-// The ids are the store's own: `visit` must not change or delete entries while the walk runs.
+// its id as getString reads it, from the store's list of the entries. The ids are the
+// store's own: `visit` must not change or delete entries while the walk runs.
 void forEachStoredEntry(const SettingsStore& s, const std::function<void(int32_t, const std::string&)>& visit);
 
 // Stored keys that take a number: "key3", "InvId12", "achievement0".

@@ -339,6 +339,95 @@ TEST(SaveFile, AFileThatCannotBeReadOrWrittenIsNamedWithItsPath) {
     EXPECT_FALSE(fs::exists(none.parent_path()));
 }
 
+// The importer checks the journal's rows as it reads them, keeping none of their tree; its
+// answer is the whole tree's, whatever the order of the members, a member given twice (the
+// last counts), or a fault after a refused row that the whole tree's check meets first.
+TEST(SaveFile, AnImportReadRowByRowAnswersAsTheWholeTree) {
+    const std::string format = R"("format": "caseroll save")", v2 = R"("version": 2)", v3 = R"("version": 3)";
+    const std::string settings =
+        R"("settings": {"Balance": 2.5, "inv_count": 2, "InvId0": "0-1-2", "InvId1": "e-e-e"})";
+    const std::string noEntry = R"("settings": {"Balance": 2.5, "inv_count": 0})";
+    const std::string badSetting =
+        R"("settings": {"Balance": "2.5", "inv_count": 2, "InvId0": "0-1-2", "InvId1": "e-e-e"})";
+    const std::string kept = R"({"time": "2026-12-23 21:55:30", "case": 0, "item": "0-1-2", "rarity": 1, "price": 0.5,
+        "balance": 2.5, "entry": 0, "fate": "kept"})";
+    const std::string left = R"({"time": "2026-12-23 21:56:00", "case": 3, "item": "", "rarity": -1, "price": 0,
+        "balance": 2.5, "entry": -1, "fate": "left"})";
+    const std::string badRow = R"({"time": "2026-12-23 21:56:00", "case": 3, "item": "", "rarity": -1, "price": -1,
+        "balance": 2.5, "entry": -1, "fate": "left"})";
+    const auto journal = [](const std::vector<std::string>& rows, const std::string& version = "1") {
+        std::string list;
+        for (const std::string& row : rows) list += (list.empty() ? "" : ", ") + row;
+        return R"("journal": {"version": )" + version + R"(, "rows": [)" + list + "]}";
+    };
+    const auto save = [](const std::vector<std::string>& members) {
+        std::string text = "{";
+        for (const std::string& member : members) text += (text.size() > 1 ? ", " : "") + member;
+        return text + "}";
+    };
+    const std::string good = journal({kept, left});
+    const std::pair<const char*, std::string> cases[] = {
+        {"as the game writes it", save({format, v2, settings, good})},
+        {"version 3", save({format, v3, settings, good})},
+        {"the journal first", save({good, format, v2, settings})},
+        {"the version last", save({format, settings, good, v2})},
+        {"the settings after the journal", save({format, v2, good, settings})},
+        {"a bad row", save({format, v2, settings, journal({kept, badRow, left})})},
+        {"a bad row, the journal first", save({journal({badRow}), format, v2, settings})},
+        {"two bad rows: the first counts", save({format, v2, settings, journal({left, badRow, "7"})})},
+        {"a row of an entry held twice", save({format, v2, settings, journal({kept, left, kept})})},
+        {"a bad row, then a member of no save", save({format, v2, settings, journal({badRow}), R"("extra": 0)"})},
+        {"a bad row, then no JSON", save({format, v2, settings, journal({badRow})}) + ","},
+        {"a bad row, then a journal version", save({format, v2, settings, journal({badRow}, "2")})},
+        {"a bad setting and a bad row", save({format, v2, badSetting, journal({badRow})})},
+        {"the rows before the journal's version",
+         save({format, v2, settings, R"("journal": {"rows": [)" + badRow + R"(], "version": 2})"})},
+        {"version 1 with a journal", save({format, R"("version": 1)", settings, journal({badRow})})},
+        {"no format", save({v2, settings, journal({badRow})})},
+        {"the settings twice: the last hold no entry", save({format, v2, settings, good, noEntry})},
+        {"the settings twice: the last are sound", save({format, v2, noEntry, good, settings})},
+        {"the journal twice", save({format, v2, settings, journal({badRow}), good})},
+        {"the version twice", save({format, v2, settings, good, R"("version": 1)"})},
+        {"the rows twice", save({format, v2, settings,
+                                 R"("journal": {"version": 1, "rows": [)" + badRow + R"(], "rows": [)" + left + "]}"})},
+        {"rows not an array", save({format, v2, settings, R"("journal": {"version": 1, "rows": 7})"})},
+        {"a journal not an object", save({format, v2, settings, R"("journal": [7])"})},
+    };
+    const auto answer = [](auto check) -> std::string {
+        try {
+            check();
+        } catch (const SaveFileError& e) {
+            return std::string("refused: ") + e.what();
+        }
+        return "accepted";
+    };
+    test::TempDir dir;
+    const fs::path file = dir.path / "settings.sqlite3", saved = dir.path / "save.json";
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        SaveState whole;
+        const std::string expected = answer([&] {
+            nlohmann::json tree;
+            try {
+                tree = nlohmann::json::parse(text);
+            } catch (const nlohmann::json::exception&) {
+                throw SaveFileError("", "not JSON");
+            }
+            whole = checkSave(tree, shippedRules());
+        });
+        storeState(file, {{"key0", 7}});
+        writeText(saved, text);
+        const std::string got = answer([&] { importSave(saved.string(), file, shippedRules()); });
+        if (expected == "refused: not JSON") EXPECT_EQ(got.find("refused: not JSON: parse error"), 0u) << got;
+        else
+            EXPECT_EQ(got, expected);
+        if (got == "accepted") {
+            EXPECT_EQ(stateOf(file), whole.settings);
+            EXPECT_EQ(journalOf(file), whole.journal);
+        }
+    }
+}
+
 // A pipe is refused before a byte is read (no writer: a read would wait forever), a file above
 // the cap before it is read; nothing changes, and no lock file is made.
 TEST(SaveFile, AFileThatIsNotARegularOneOrTooLargeIsRefusedUnread) {

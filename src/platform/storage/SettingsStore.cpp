@@ -2,7 +2,103 @@
 
 #include "platform/core/Log.h"
 
+#include <charconv>
+
 namespace cr {
+
+std::optional<int32_t> keyNumber(std::string_view key, std::string_view prefix) {
+    if (!key.starts_with(prefix)) return std::nullopt;
+    const std::string_view digits = key.substr(prefix.size());
+    if (digits.empty() || digits[0] == '-' || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+    int32_t n = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return n;
+}
+
+std::optional<int32_t> NumberedKeys::highest(int64_t end) const {
+    const auto past =
+        end > INT32_MAX ? beyond.end() : beyond.lower_bound(static_cast<int32_t>(std::max<int64_t>(end, 0)));
+    if (past != beyond.begin()) return std::prev(past)->first;
+    for (size_t n = std::min(dense.size(), static_cast<size_t>(std::max<int64_t>(end, 0))); n-- > 0;)
+        if (dense[n]) return static_cast<int32_t>(n);
+    return std::nullopt;
+}
+
+// A number within twice the count held, plus a margin, extends the array; one further away
+// waits apart until the array reaches it.
+void NumberedKeys::put(int32_t n, const StoreValue& value) {
+    const auto at = static_cast<size_t>(n);
+    if (at >= dense.size() && at <= 2 * held + 64) {
+        dense.resize(at + 1);
+        for (auto it = beyond.begin(); it != beyond.end() && static_cast<size_t>(it->first) < dense.size();) {
+            dense[static_cast<size_t>(it->first)] = std::move(it->second);
+            it = beyond.erase(it);
+        }
+    }
+    if (at < dense.size()) {
+        held += !dense[at];
+        dense[at] = value;
+        return;
+    }
+    held += beyond.insert_or_assign(n, value).second;
+}
+
+void NumberedKeys::erase(int32_t n) {
+    const auto at = static_cast<size_t>(n);
+    if (at < dense.size()) {
+        held -= dense[at].has_value();
+        dense[at].reset();
+    } else {
+        held -= beyond.erase(n);
+    }
+}
+
+void NumberedKeys::fill(const std::vector<std::pair<int32_t, const StoreValue*>>& keys) {
+    clear();
+    const size_t reach = 2 * keys.size() + 64;
+    size_t size = 0;
+    for (const auto& [n, value] : keys)
+        if (static_cast<size_t>(n) <= reach) size = std::max(size, static_cast<size_t>(n) + 1);
+    dense.resize(size);
+    for (const auto& [n, value] : keys) {
+        if (static_cast<size_t>(n) < size) dense[static_cast<size_t>(n)] = *value;
+        else
+            beyond.emplace(n, *value);
+    }
+    held = keys.size();
+}
+
+void NumberedKeys::clear() {
+    dense.clear();
+    beyond.clear();
+    held = 0;
+}
+
+const NumberedKeys& SettingsStore::numbered(const std::string& prefix) const {
+    for (const auto& [kept, list] : lists)
+        if (kept == prefix) return *list;
+    listNumbered({prefix});
+    return *lists.back().second;
+}
+
+void SettingsStore::listNumbered(std::initializer_list<std::string_view> prefixes) const {
+    const size_t first = lists.size();
+    for (std::string_view prefix : prefixes)
+        if (std::none_of(lists.begin(), lists.end(), [&](const auto& kept) { return kept.first == prefix; }))
+            lists.emplace_back(std::string(prefix), std::make_unique<NumberedKeys>());
+    if (lists.size() > first) fill(first);
+}
+
+// One pass over the keys for the lists from `first` on. Each list's array is sized once,
+// from the count it holds, so that no number waits apart only to be moved in later.
+void SettingsStore::fill(size_t first) const {
+    std::vector<std::vector<std::pair<int32_t, const Value*>>> found(lists.size() - first);
+    for (const auto& [key, value] : values)
+        for (size_t i = first; i < lists.size(); ++i)
+            if (auto n = keyNumber(key, lists[i].first)) found[i - first].emplace_back(*n, &value);
+    for (size_t i = first; i < lists.size(); ++i) lists[i].second->fill(found[i - first]);
+}
 
 template <class T>
 T SettingsStore::get(const std::string& key) const {
@@ -36,17 +132,22 @@ void SettingsStore::setFloat(const std::string& key, float value) { set(key, val
 void SettingsStore::setString(const std::string& key, const std::string& value) { set(key, value); }
 
 void SettingsStore::set(const std::string& key, Value value) {
+    for (auto& [prefix, list] : lists)
+        if (auto n = keyNumber(key, prefix)) list->put(*n, value);
     pending.keys[key] = value;
     values[key] = std::move(value);
 }
 
 // A delete is passed on even when the mirror has no such key: the file may still hold it.
 void SettingsStore::deleteKey(const std::string& key) {
+    for (auto& [prefix, list] : lists)
+        if (auto n = keyNumber(key, prefix)) list->erase(*n);
     values.erase(key);
     pending.keys[key] = std::nullopt;
 }
 
 void SettingsStore::deleteAll() {
+    for (auto& [prefix, list] : lists) list->clear();
     values.clear();
     pending.keys.clear();
     pending.deleteAll = true;
@@ -72,6 +173,7 @@ std::optional<std::string> SettingsStore::replaceAll(Values state) {
     everything.whole = true;
     if (std::optional<std::string> refused = persist(everything).refused) return refused;
     values = std::move(state);
+    fill(0);
     pending = Changes{};
     failure.clear();
     for (StoreWriter* table : everything.tables) table->settled(std::nullopt);

@@ -4,12 +4,15 @@
 // commit wait in it until commit() hands them to the backend as one unit. The engine commits
 // at the end of every frame, so the writes of one action reach the file together or not at
 // all.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -56,6 +59,44 @@ public:
     // deleteAll(): every row goes with the settings.
     virtual void clear() = 0;
 };
+
+// n for a key prefix + n as the game writes it (and for a number alone, with no prefix):
+// decimal digits without a sign or a leading zero, within int32.
+std::optional<int32_t> keyNumber(std::string_view key, std::string_view prefix);
+
+// The keys prefix + n of one prefix (n as keyNumber reads it) with their values, in order of
+// n, kept by the store through every change: a walk over them in order reads one array instead
+// of a node of the key map per key. Numbers far past the others are held apart, so a stray
+// huge number makes no huge array.
+class NumberedKeys {
+public:
+    // visit(n, value) for every held n below `end`, ascending.
+    template <class Visit>
+    void forEach(int64_t end, Visit&& visit) const;
+    size_t size() const { return held; }
+    // The highest held n below `end`.
+    std::optional<int32_t> highest(int64_t end = int64_t{1} << 32) const;
+
+private:
+    friend class SettingsStore;
+    void put(int32_t n, const StoreValue& value);
+    // Holds just these keys, each number once.
+    void fill(const std::vector<std::pair<int32_t, const StoreValue*>>& keys);
+    void erase(int32_t n);
+    void clear();
+
+    std::vector<std::optional<StoreValue>> dense; // every n below its size
+    std::map<int32_t, StoreValue> beyond;         // numbers from dense.size() on
+    size_t held = 0;
+};
+
+template <class Visit>
+void NumberedKeys::forEach(int64_t end, Visit&& visit) const {
+    const size_t stop = std::min(dense.size(), static_cast<size_t>(std::max<int64_t>(end, 0)));
+    for (size_t n = 0; n < stop; ++n)
+        if (dense[n]) visit(static_cast<int32_t>(n), *dense[n]);
+    for (auto it = beyond.begin(); it != beyond.end() && it->first < end; ++it) visit(it->first, it->second);
+}
 
 class SettingsStore {
 public:
@@ -106,6 +147,11 @@ public:
 
     // Every key and its value.
     const Values& all() const { return values; }
+    // The keys `prefix` + n in order of n; listed from the keys on first ask, then kept as long
+    // as the store.
+    const NumberedKeys& numbered(const std::string& prefix) const;
+    // Lists every one of `prefixes` not listed yet, in one pass over the keys.
+    void listNumbered(std::initializer_list<std::string_view> prefixes) const;
     // Replaces every stored key with `state` now, in one transaction of its own with what the
     // tables have pending, which must all go in; the settings writes still pending go with
     // the old state. Returns the backend's or a table's reason when any of it was refused;
@@ -146,6 +192,8 @@ private:
     T get(const std::string& key) const;
     void set(const std::string& key, Value value);
     std::vector<StoreWriter*> tablesWithChanges() const;
+    // The kept lists of numbered keys from `first` on, made again from `values`.
+    void fill(size_t first) const;
 
     std::string where;
     Log* log;
@@ -153,6 +201,8 @@ private:
     Changes pending;
     std::string failure;
     std::vector<std::pair<std::type_index, std::unique_ptr<StoreWriter>>> writers;
+    // Made on first ask by a reader, kept through every change.
+    mutable std::vector<std::pair<std::string, std::unique_ptr<NumberedKeys>>> lists;
 };
 
 template <class T>

@@ -239,7 +239,9 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     prepareSchema(db.get(), file, mode, checkWhole);
-    Values values;
+    // Read into a list first and the map made at its size: growing the map a key at a time
+    // moved every node twenty times over a big save.
+    std::vector<std::pair<std::string, Value>> read;
     Statement rows = prepare(db.get(), "SELECT key, kind, value FROM settings", file);
     while (nextRow(db.get(), rows.get(), file)) {
         std::string key = text(rows.get(), 0);
@@ -250,14 +252,18 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
             return number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
         };
         if (kind == "int" && type == SQLITE_INTEGER && fitsInt32())
-            values.emplace(std::move(key), static_cast<int32_t>(sqlite3_column_int(rows.get(), 2)));
+            read.emplace_back(std::move(key), static_cast<int32_t>(sqlite3_column_int(rows.get(), 2)));
         else if (kind == "float" && type == SQLITE_FLOAT)
-            values.emplace(std::move(key), static_cast<float>(sqlite3_column_double(rows.get(), 2)));
+            read.emplace_back(std::move(key), static_cast<float>(sqlite3_column_double(rows.get(), 2)));
         else if (kind == "string" && type == SQLITE_TEXT)
-            values.emplace(std::move(key), text(rows.get(), 2));
+            read.emplace_back(std::move(key), text(rows.get(), 2));
         else
             throw InvalidFile(file, "the value of \"" + key + "\" is not a valid " + kind);
     }
+    Values values;
+    values.reserve(read.size());
+    for (auto& [key, value] : read) values.emplace(std::move(key), std::move(value));
+    read = {};
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // Reads come from the copies above: the pages read to make them need not stay cached.
     sqlite3_db_release_memory(db.get());
