@@ -9,7 +9,7 @@ mergeInto(LibraryManager.library, {
         running: {}, // browser: ticket -> AbortController
         worker: null,
         results: null, // node: the port the worker sends finished fetches to
-        servers: {}, // node: the ids of the worker's picture servers
+        servers: {}, // node: port -> the id of the worker's picture server on it
         lastServer: 0,
 
         // The worker under node, started with the first fetch or server.
@@ -151,15 +151,15 @@ mergeInto(LibraryManager.library, {
 
     // A picture server for `count` files: under node on 127.0.0.1 at a free port, in a browser
     // the page's own folder `adverts/`, which the site ships. Sets *base to the address the
-    // names follow (a new C string) and returns the server's id, or sets it to why not and
-    // returns 0.
+    // names follow (a new C string) and returns the port, 0 in a browser; or sets it to why
+    // not and returns -1.
     cr_pictures_serve__deps: ['$CrNet', 'malloc'],
     cr_pictures_serve: function (count, names, data, sizes, base) {
-        var id = ++CrNet.lastServer;
         if (!ENVIRONMENT_IS_NODE) {
             HEAP32[base >> 2] = CrNet.text(new URL('adverts/', document.baseURI).href);
-            return id;
+            return 0;
         }
+        var id = ++CrNet.lastServer;
         var files = {};
         for (var i = 0; i < count; ++i) {
             var at = HEAP32[(data >> 2) + i];
@@ -171,11 +171,11 @@ mergeInto(LibraryManager.library, {
         var port = Atomics.wait(slot, 0, 0, 10000) === 'timed-out' ? 0 : Atomics.load(slot, 0);
         if (port <= 0) {
             HEAP32[base >> 2] = CrNet.text('listen on a loopback port');
-            return 0;
+            return -1;
         }
-        CrNet.servers[id] = true;
+        CrNet.servers[port] = id;
         HEAP32[base >> 2] = CrNet.text('http://127.0.0.1:' + port + '/');
-        return id;
+        return port;
     },
 
     // `path` made absolute against the page's own address (a new C string); null outside a
@@ -187,9 +187,9 @@ mergeInto(LibraryManager.library, {
     },
 
     cr_pictures_close__deps: ['$CrNet'],
-    cr_pictures_close: function (id) {
-        if (!(id in CrNet.servers)) return;
-        delete CrNet.servers[id];
-        CrNet.worker.postMessage({kind: 'unserve', id: id});
+    cr_pictures_close: function (port) {
+        if (!(port in CrNet.servers)) return;
+        CrNet.worker.postMessage({kind: 'unserve', id: CrNet.servers[port]});
+        delete CrNet.servers[port];
     },
 });
