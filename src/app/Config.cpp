@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/net/PageAddress.h"
 
 namespace cr {
 namespace {
@@ -188,6 +189,11 @@ SteamSettings loadSteamSettings(const std::filesystem::path& file, Log& log) {
     if (const char* key = std::getenv("CASEROLL_STEAM_API_KEY"); key && *key) s.steamApiKey = key;
     if (const char* base = std::getenv("CASEROLL_STEAM_API_BASE"); base && *base) s.steamApiBase = base;
     while (!s.steamApiBase.empty() && s.steamApiBase.back() == '/') s.steamApiBase.pop_back();
+    // A page holds no key: it asks its own server, which adds one (tools/webserve.py).
+    if (auto endpoint = pageAddress("steam-api"); endpoint && s.steamApiKey.empty()) {
+        s.steamApiBase = *endpoint;
+        s.keyAtServer = true;
+    }
     return s;
 }
 

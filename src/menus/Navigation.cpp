@@ -252,15 +252,16 @@ void Navigation::showSteamStatus(const std::string& line) {
 void Navigation::RequestSteam(const std::string& steamId) {
     Engine& e = engine();
     SteamSettings& steam = SteamSettings::shared(e);
-    if (!steam.keyUsable()) {
+    if (!steam.keyAtServer && !steam.keyUsable()) {
         if (!steam.keyMissingLogged) e.log().warn(std::string("Steam profile: ") + SteamSettings::howToSetKey);
         steam.keyMissingLogged = true;
         showSteamStatus(LanguageManager::getLanguageText(e, SteamSettings::howToSetKey));
         AudiosManager::play(e, "Info");
         return;
     }
-    steamInfo = urlWithQuery(steam.steamApiBase + "/ISteamUser/GetPlayerSummaries/v0002/",
-                             {{"key", steam.steamApiKey}, {"steamids", steamId}});
+    QueryParams query = {{"steamids", steamId}};
+    if (!steam.keyAtServer) query.insert(query.begin(), {"key", steam.steamApiKey});
+    steamInfo = urlWithQuery(steam.steamApiBase + "/ISteamUser/GetPlayerSummaries/v0002/", query);
     e.log().line("Steam profile: " + maskedUrl(steamInfo));
     e.http().fetch(
         *this, steamInfo, FetchLimits::text(), [this, steamId](const FetchResult& r) { steamAnswered(steamId, r); },
@@ -270,11 +271,15 @@ void Navigation::RequestSteam(const std::string& steamId) {
 void Navigation::steamAnswered(const std::string& steamId, const FetchResult& result) {
     if (!result.ok()) {
         // Offline or refused says nothing about the ID: the player stays logged in.
-        showSteamStatus(result.status >= 300
-                            ? LanguageManager::getLanguageText(engine(), "Steam refused the request (HTTP {0})",
-                                                               std::to_string(result.status))
-                            : LanguageManager::getLanguageText(engine(), "Steam is not reachable"));
-        AudiosManager::play(engine(), "Info");
+        Engine& e = engine();
+        if (SteamSettings::shared(e).keyAtServer && result.status == 503)
+            showSteamStatus(LanguageManager::getLanguageText(e, SteamSettings::serverNeedsKey));
+        else
+            showSteamStatus(result.status >= 300
+                                ? LanguageManager::getLanguageText(e, "Steam refused the request (HTTP {0})",
+                                                                   std::to_string(result.status))
+                                : LanguageManager::getLanguageText(e, "Steam is not reachable"));
+        AudiosManager::play(e, "Info");
         return;
     }
     showSteamStatus("");

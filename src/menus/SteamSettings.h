@@ -14,8 +14,14 @@ struct SteamSettings {
     static constexpr const char* howToSetKey =
         "Set a Steam Web API key: CASEROLL_STEAM_API_KEY or [steam] api_key in config.toml";
 
+    // The endpoint of a page's own server, which adds its key itself and answers 503 when it
+    // has none (tools/webserve.py): the page holds no key.
+    static constexpr const char* serverNeedsKey =
+        "The profile needs the Steam Web API key of the page's server: [steam] api_key in its web-server.toml";
+
     std::string steamApiKey;
     std::string steamApiBase = defaultBase;
+    bool keyAtServer = false; // steamApiBase is such an endpoint; no key is sent
     bool keyMissingLogged = false;
 
     // 32 upper-case hexadecimal characters.

@@ -21,8 +21,7 @@ command -v evilwm >/dev/null || fail "evilwm is not installed (scripts/setup ins
 [ -n "${INSIDE_XVFB:-}" ] || exec env INSIDE_XVFB=1 xvfb-run -a -n "${CASEROLL_TEST_DISPLAY:-99}" \
     -s "-screen 0 1366x768x24 -nolisten tcp" sh "$0" "$@"
 
-evilwm -fn fixed >/dev/null 2>&1 &
-wm=$!
+wm=
 game=
 trap 'kill $game $wm 2>/dev/null || true' EXIT
 # Up to thirty seconds (a loaded machine) for CONDITION, a shell command, to hold.
@@ -30,7 +29,13 @@ await() {
     i=0
     until eval "$1"; do i=$((i + 1)); [ $i -lt 300 ] || return 1; sleep 0.1; done
 }
-await 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || fail "the window manager did not start"
+# The window manager, started again while it has exited: on a loaded machine the server may not
+# take connections yet when the first one tries.
+wm_up() {
+    kill -0 "$wm" 2>/dev/null || { evilwm -fn fixed >/dev/null 2>>"$work/wm.log" & wm=$!; }
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+await wm_up || fail "the window manager did not start: $(tail -3 "$work/wm.log")"
 
 runs=0
 start() { # OPTIONS...: starts the game, sets $game and $win

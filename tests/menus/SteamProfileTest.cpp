@@ -160,6 +160,40 @@ TEST_F(SteamProfile, TheLookUpShowsHowSteamAnsweredAndNothingWhileItStalls) {
         << "the avatar, still on its way";
 }
 
+// In a page the key stays with the page's server: the request carries none, and the
+// server's 503 (no key of its own) reads as that, while Steam's own refusals read as before.
+TEST_F(SteamProfile, AKeyHeldByThePagesServerIsNeitherNeededNorSent) {
+    test::ScriptedHttp page;
+    auto pageIn = world.engine.install(page);
+    SteamSettings& steam = SteamSettings::shared(world.engine);
+    steam.steamApiBase = "https://page.test/steam-api";
+    steam.keyAtServer = true;
+    world.add(R"({"objects": [{"name": "Status", "components": [{"type": "Text"}]}]})");
+    nav->steamStatus = world.engine.findByName("Status")->getComponent<Text>();
+    struct Row {
+        const char* steamId;
+        long status;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"76561197960287931", 503, SteamSettings::serverNeedsKey},
+        {"76561197960287932", 403, "Steam refused the request (HTTP 403)"},
+    };
+    for (const auto& [steamId, status, shown] : rows) {
+        SCOPED_TRACE(status);
+        nav->RequestSteam(steamId);
+        world.frames(1);
+        ASSERT_FALSE(page.requests().empty());
+        const std::string url = page.requests().back().url;
+        EXPECT_EQ(url,
+                  std::string("https://page.test/steam-api/ISteamUser/GetPlayerSummaries/v0002/?steamids=") + steamId);
+        page.reply(url, status, R"({"error": "..."})");
+        world.frames(1);
+        EXPECT_EQ(nav->steamStatus->text, shown);
+    }
+    EXPECT_FALSE(world.log().contains(SteamSettings::howToSetKey));
+}
+
 // A picture whose bottom-left 140 x 140 is white and the rest black, or one smaller than that.
 std::string avatarFile(int w, int h) {
     std::shared_ptr<SDL_Surface> s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32),

@@ -25,7 +25,7 @@ class ChannelHost;
 class HitBox;
 class Http;
 class HttpBackend;
-class Input;
+struct Input;
 class SettingsStore;
 struct TypeInfo;
 struct OpInfo;

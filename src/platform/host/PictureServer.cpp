@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/Engine.h"
@@ -31,19 +30,7 @@ std::string response(const std::string& status, const std::string& type, const s
 
 } // namespace
 
-PictureServer::PictureServer(const std::filesystem::path& folder) {
-    std::error_code err;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, err)) {
-        const std::string ext = entry.path().extension().string();
-        // A link may lead out of the folder: only files that are themselves in it are served.
-        if (!entry.is_regular_file() || entry.is_symlink() || (ext != ".png" && ext != ".jpg")) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files[entry.path().filename().string()] = bytes.str();
-    }
-    if (files.empty()) throw OperationFailed("no PNG or JPEG picture to serve in " + folder.string());
-
+PictureServer::PictureServer(const std::filesystem::path& folder) : files(picturesIn(folder)) {
     auto fail = [this](const std::string& what) {
         const std::string reason = what + ": " + std::strerror(errno);
         for (int fd : {listener, wake[0], wake[1]})
@@ -62,6 +49,7 @@ PictureServer::PictureServer(const std::filesystem::path& folder) {
     if (::listen(listener, 16) != 0) fail("listen");
     if (::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) fail("read its port");
     port = ntohs(addr.sin_port);
+    base = "http://127.0.0.1:" + std::to_string(port) + "/";
     thread = std::thread([this] { serve(); });
 }
 
@@ -70,10 +58,6 @@ PictureServer::~PictureServer() {
     while (::write(wake[1], &stop, 1) < 0 && errno == EINTR) {}
     thread.join();
     for (int fd : {listener, wake[0], wake[1]}) ::close(fd);
-}
-
-std::string PictureServer::url(const std::string& name) const {
-    return "http://127.0.0.1:" + std::to_string(port) + "/" + name;
 }
 
 struct PictureServer::Client {

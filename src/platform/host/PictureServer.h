@@ -5,6 +5,9 @@
 // served, by their bare names, and never one reached through a link (it may lead anywhere);
 // nothing else on disk is reachable.
 //
+// The web build's (WebPictureServer.cpp) serves them the same way from node's network worker;
+// in a browser they are the files of the page's own folder adverts/, which the site ships.
+//
 // It answers up to maxClients connections side by side, one request each ("Connection:
 // close"), from one poll loop. Each connection has a second to send its request and five to
 // take its answer; then it is let go, so neither a silent nor a slow client holds the others.
@@ -25,13 +28,16 @@ public:
     PictureServer& operator=(const PictureServer&) = delete;
 
     // "http://127.0.0.1:PORT/" followed by `name`.
-    std::string url(const std::string& name) const;
+    std::string url(const std::string& name) const { return base + name; }
 
     static constexpr size_t maxClients = 64;
     static constexpr int requestWaitMs = 1000;
     static constexpr int answerWaitMs = 5000;
 
 private:
+    // The pictures of `folder` by name; throws OperationFailed when there is none.
+    static std::map<std::string, std::string> picturesIn(const std::filesystem::path& folder);
+
     struct Client;
     void serve();
     // What to send back for a request's line and headers.
@@ -42,7 +48,8 @@ private:
     std::map<std::string, std::string> files; // name -> bytes
     int listener = -1;
     int wake[2] = {-1, -1}; // written to when the server stops
-    int port = 0;
+    int port = 0;           // 0 in a browser
+    std::string base;       // where the names follow
     std::thread thread;
 };
 
