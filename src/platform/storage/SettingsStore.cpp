@@ -20,7 +20,7 @@ std::optional<int32_t> NumberedKeys::highest(int64_t end) const {
     const auto past =
         end > INT32_MAX ? beyond.end() : beyond.lower_bound(static_cast<int32_t>(std::max<int64_t>(end, 0)));
     if (past != beyond.begin()) return std::prev(past)->first;
-    for (size_t n = std::min(dense.size(), static_cast<size_t>(std::max<int64_t>(end, 0))); n-- > 0;)
+    for (size_t n = denseBelow(end); n-- > 0;)
         if (dense[n]) return static_cast<int32_t>(n);
     return std::nullopt;
 }

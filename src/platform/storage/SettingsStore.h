@@ -84,6 +84,11 @@ private:
     void fill(const std::vector<std::pair<int32_t, const StoreValue*>>& keys);
     void erase(int32_t n);
     void clear();
+    // How many of the array's numbers lie below `end`, counted in 64 bits: a size_t of 32 bits
+    // (the web build) cannot hold the default end.
+    size_t denseBelow(int64_t end) const {
+        return static_cast<size_t>(std::clamp<int64_t>(end, 0, static_cast<int64_t>(dense.size())));
+    }
 
     std::vector<std::optional<StoreValue>> dense; // every n below its size
     std::map<int32_t, StoreValue> beyond;         // numbers from dense.size() on
@@ -92,7 +97,7 @@ private:
 
 template <class Visit>
 void NumberedKeys::forEach(int64_t end, Visit&& visit) const {
-    const size_t stop = std::min(dense.size(), static_cast<size_t>(std::max<int64_t>(end, 0)));
+    const size_t stop = denseBelow(end);
     for (size_t n = 0; n < stop; ++n)
         if (dense[n]) visit(static_cast<int32_t>(n), *dense[n]);
     for (auto it = beyond.begin(); it != beyond.end() && it->first < end; ++it) visit(it->first, it->second);
