@@ -236,14 +236,20 @@ bool isTimeText(const std::string& t) {
     return true;
 }
 
-constexpr const char* journalMembers[] = {"time", "case", "item", "rarity", "price", "balance", "entry", "fate"};
+// A row of journal version 1 has the first eight; version 2 adds the drop's wear and variant.
+constexpr const char* journalMembers[] = {"time",    "case",  "item", "rarity", "price",
+                                          "balance", "entry", "fate", "wear",   "tallied"};
+constexpr size_t version1Members = 8;
 
 JournalRow checkJournalRow(const std::string& at, const json& value, const SaveRules& rules,
-                           const SettingsStore::Values& settings) {
+                           const SettingsStore::Values& settings, int journalVersion = journalSchemaVersion) {
     if (!value.is_object()) refuse(at, "a journal row (an object)", value);
+    const auto membersEnd =
+        std::begin(journalMembers) + (journalVersion == 1 ? version1Members : std::size(journalMembers));
     for (const auto& [member, ignored] : value.items())
-        if (std::find(std::begin(journalMembers), std::end(journalMembers), member) == std::end(journalMembers))
-            throw SaveFileError(at + "/" + member, "not a member of a journal row");
+        if (std::find(std::begin(journalMembers), membersEnd, member) == membersEnd)
+            throw SaveFileError(at + "/" + member, "not a member of a journal row" +
+                                                       std::string(journalVersion == 1 ? " of journal version 1" : ""));
     const auto member = [&](const char* name) {
         if (!value.contains(name)) throw SaveFileError(at + "/" + name, "missing");
         return value.at(name);
@@ -303,31 +309,62 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
                        (row.fate == JournalFate::Kept ? "the drop" : std::string("the sold marker")),
                    value["entry"]);
     }
+    if (journalVersion == 1) {
+        row.wear = earlierRowWear(row.rarity);
+        return row;
+    }
+    row.wear = real("wear");
+    if (row.rarity < 0 ? row.wear != 0 : !(row.wear >= 0 && row.wear < 1))
+        refuse(at + "/wear", row.rarity < 0 ? "0 for an opening without a drop" : "a wear from 0 up to 1, 1 excluded",
+               value["wear"]);
+    const json tallied = member("tallied");
+    if (!tallied.is_boolean() || (row.rarity < 0 && tallied.get<bool>()))
+        refuse(at + "/tallied", row.rarity < 0 ? "false for an opening without a drop" : "true or false", tallied);
+    row.tallied = tallied.get<bool>();
     return row;
 }
 
-Journal checkJournal(const json& journal, const SaveRules& rules, const SettingsStore::Values& settings) {
+// What the journal took down beside its rows (version 2): dollars, 0 or more.
+constexpr const char* journalMoneyMembers[] = {"spentOnKeys", "earnedFromVideos"};
+constexpr double mostJournalMoney = 9e12;
+
+MoneySum checkJournalMoney(const json& journal, const char* name) {
+    const std::string at = std::string("/journal/") + name;
+    if (!journal.contains(name)) throw SaveFileError(at, "missing");
+    const json v = journal.at(name);
+    if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= mostJournalMoney))
+        refuse(at, "an amount of dollars from 0 to 9e12", v);
+    return moneySum(v.get<double>());
+}
+
+void checkJournal(const json& journal, const SaveRules& rules, SaveState& state) {
+    const SettingsStore::Values& settings = state.settings;
     if (!journal.is_object()) refuse("/journal", "an object with the journal's version and rows", journal);
-    for (const auto& [member, ignored] : journal.items())
-        if (member != "version" && member != "rows")
-            throw SaveFileError("/journal/" + member, "not a member of the journal");
     const json version = journal.value("version", json());
-    if (!version.is_number_integer() || version.get<int64_t>() != journalSchemaVersion)
-        refuse("/journal/version", std::to_string(journalSchemaVersion) + ", the journal version this game reads",
-               version);
+    if (!version.is_number_integer() || (version.get<int64_t>() != 1 && version.get<int64_t>() != journalSchemaVersion))
+        refuse("/journal/version",
+               "1 or " + std::to_string(journalSchemaVersion) + ", the journal versions this game reads", version);
+    const int journalVersion = static_cast<int>(version.get<int64_t>());
+    for (const auto& [member, ignored] : journal.items())
+        if (member != "version" && member != "rows" &&
+            (journalVersion == 1 || std::find(std::begin(journalMoneyMembers), std::end(journalMoneyMembers), member) ==
+                                        std::end(journalMoneyMembers)))
+            throw SaveFileError("/journal/" + member, "not a member of the journal");
+    if (journalVersion != 1)
+        state.journalMoney = {checkJournalMoney(journal, "spentOnKeys"),
+                              checkJournalMoney(journal, "earnedFromVideos")};
     const json rows = journal.value("rows", json());
     if (!rows.is_array()) refuse("/journal/rows", "an array of journal rows", rows);
-    Journal out;
+    Journal& out = state.journal;
     std::map<int32_t, size_t> entries; // which row holds each inventory entry
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::string at = "/journal/rows/" + std::to_string(i);
-        out.push_back(checkJournalRow(at, rows[i], rules, settings));
+        out.push_back(checkJournalRow(at, rows[i], rules, settings, journalVersion));
         const int32_t entry = out.back().entry;
         if (entry >= 0 && !entries.emplace(entry, i).second)
             throw SaveFileError(at + "/entry", "inventory entry " + std::to_string(entry) + " is also the one of row " +
                                                    std::to_string(entries[entry]));
     }
-    return out;
 }
 
 } // namespace
@@ -343,7 +380,8 @@ nlohmann::ordered_json exportSettings(SettingsStore& store) {
             settings[key] = std::get<std::string>(value);
     }
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const JournalRow& row : JournalTable::of(store).rows())
+    const JournalTable& journal = JournalTable::of(store);
+    for (const JournalRow& row : journal.rows())
         rows.push_back({{"time", row.time},
                         {"case", row.caseIndex},
                         {"item", row.item},
@@ -351,11 +389,18 @@ nlohmann::ordered_json exportSettings(SettingsStore& store) {
                         {"price", floatNumber(row.price)},
                         {"balance", floatNumber(row.balance)},
                         {"entry", row.entry},
-                        {"fate", journalFateNames[static_cast<size_t>(row.fate)]}});
+                        {"fate", journalFateNames[static_cast<size_t>(row.fate)]},
+                        {"wear", floatNumber(row.wear)},
+                        {"tallied", row.tallied}});
+    const JournalMoney& money = journal.money();
     return {{"format", saveFormatName},
             {"version", saveFormatVersion},
             {"settings", settings},
-            {"journal", {{"version", journalSchemaVersion}, {"rows", rows}}}};
+            {"journal",
+             {{"version", journalSchemaVersion},
+              {"rows", rows},
+              {"spentOnKeys", dollarsOf(money.spentOnKeys)},
+              {"earnedFromVideos", dollarsOf(money.earnedFromVideos)}}}};
 }
 
 SaveState checkSave(const json& save, const SaveRules& rules) {
@@ -377,7 +422,7 @@ SaveState checkSave(const json& save, const SaveRules& rules) {
     for (const auto& [key, value] : settings.items())
         state.settings.emplace(key, checkSetting(key, value, rules, version == 3));
     checkInventory(state.settings);
-    if (withJournal) state.journal = checkJournal(save.value("journal", json()), rules, state.settings);
+    if (withJournal) checkJournal(save.value("journal", json()), rules, state);
     return state;
 }
 
@@ -488,7 +533,8 @@ ImportResult importSave(const std::string& file, const fs::path& settings, const
     Log log;
     const auto store = SqliteSettingsStore::open(settings, log, StoreMode::Import);
     ImportResult done{store->backUp(), state.settings.size(), state.journal.size()};
-    if (auto refused = JournalTable::replaceAll(*store, std::move(state.settings), std::move(state.journal)))
+    if (auto refused =
+            JournalTable::replaceAll(*store, std::move(state.settings), std::move(state.journal), state.journalMoney))
         throw std::runtime_error("cannot write " + settings.string() + ": " + *refused +
                                  "; nothing changed (the previous state is also in " + done.backup.string() + ")");
     return done;

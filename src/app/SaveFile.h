@@ -56,7 +56,8 @@ nlohmann::ordered_json exportSettings(SettingsStore& store);
 
 struct SaveState {
     SettingsStore::Values settings;
-    Journal journal; // empty for a file of version 1
+    Journal journal;           // empty for a file of version 1
+    JournalMoney journalMoney; // none before journal version 2
 };
 // The state a save file describes, once every value in it has been checked: each key one the
 // game stores, its kind, its range, item ids in the catalogue, the inventory entries just

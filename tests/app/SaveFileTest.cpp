@@ -97,7 +97,7 @@ expect-setting inv_count 2
     world.store.setInt(Inventory::orderKey, Inventory::Rarity);
     world.store.setString(Inventory::arrangedKey, "1;;0");
     world.store.commit();
-    return {world.store.all(), JournalTable::of(world.store).rows()};
+    return {world.store.all(), JournalTable::of(world.store).rows(), JournalTable::of(world.store).money()};
 }
 
 TEST(SaveFile, ExportClearImportGivesBackEveryKeyAndValue) {
@@ -224,8 +224,8 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
          "/journal: not a member of a save file of version 1"},
         {"no journal in version 2", with("\"version\": 1", "\"version\": 2"),
          "/journal: expected an object with the journal's version and rows, got null"},
-        {"journal version", with2("{\"version\": 1, \"rows\"", "{\"version\": 2, \"rows\""),
-         "/journal/version: expected 1, the journal version this game reads, got 2"},
+        {"journal version", with2("{\"version\": 1, \"rows\"", "{\"version\": 3, \"rows\""),
+         "/journal/version: expected 1 or 2, the journal versions this game reads, got 3"},
         {"rows not an array", change(good2, journal, R"("journal": {"version": 1, "rows": {}})"),
          "/journal/rows: expected an array of journal rows, got {}"},
         {"row not an object", with2("[\n        {", "[7, {"),
@@ -421,18 +421,18 @@ TEST(SaveFile, AJournalTheGameCannotReadIsLeftOutAndNotReplaced) {
     storeState(settings, {{"key0", 2}});
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(settings.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE journal_schema SET version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE journal_schema SET version = 3", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     const fs::path save = dir.path / "save.json";
     const ExportResult done = exportSave(settings, save.string());
     EXPECT_EQ(done.journalRows, 0u);
-    EXPECT_NE(done.journalLeftOut.find("its journal has the layout version 2"), std::string::npos)
+    EXPECT_NE(done.journalLeftOut.find("its journal has the layout version 3"), std::string::npos)
         << done.journalLeftOut;
     try {
         importSave(save.string(), settings, shippedRules());
         ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("its journal has the layout version 2"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("its journal has the layout version 3"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("nothing changed"), std::string::npos) << e.what();
     }
     EXPECT_EQ(stateOf(settings), (SettingsStore::Values{{"key0", 2}}));

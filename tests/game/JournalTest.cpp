@@ -284,15 +284,14 @@ TEST_F(JournalFile, AJournalOfAnotherLayoutIsLeftAloneAndTheSettingsStillWork) {
         JournalTable::of(*store);
         store->setInt("key0", 3);
     }
-    execRaw(
-        file,
-        "UPDATE journal_schema SET version = 2; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, 'left')");
+    execRaw(file, "UPDATE journal_schema SET version = 3; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, "
+                  "'left', 0, 0)");
     {
         auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
         EXPECT_EQ(store->getInt("key0"), 3);
         EXPECT_TRUE(JournalTable::of(*store).rows().empty());
         EXPECT_TRUE(hasText(JournalTable::of(*store).failure(),
-                            "its journal has the layout version 2; this game keeps version 1"))
+                            "its journal has the layout version 3; this game keeps version 2"))
             << JournalTable::of(*store).failure();
         store->setInt("key0", 2);
         JournalTable::of(*store).add(openingRow(0, "", -1, JournalFate::Left));
@@ -410,8 +409,8 @@ TEST(JournalFigures, FromASmallJournal) {
         const JournalFigures f = journalFigures(c.rows, 6.5f);
         EXPECT_EQ(f.openings, c.openings);
         EXPECT_EQ(f.keysSpent, c.keysSpent);
-        EXPECT_NEAR(f.dropValue, c.dropValue, 1e-5);
-        EXPECT_NEAR(f.keptValue, c.keptValue, 1e-5);
+        EXPECT_NEAR(dollarsOf(f.dropValue), c.dropValue, 1e-5);
+        EXPECT_NEAR(dollarsOf(f.keptValue), c.keptValue, 1e-5);
         EXPECT_EQ(f.bestDrop, c.best);
         EXPECT_EQ(f.sinceRed, c.sinceRed);
         EXPECT_EQ(f.sinceGold, c.sinceGold);
