@@ -303,7 +303,11 @@ std::optional<std::string> JournalTable::load(StoreTables& tables) {
     };
     if (auto refused = columnsOf("journal_schema", schema)) return refused;
     if (auto refused = columnsOf("journal", found)) return refused;
-    if (schema.empty() && found.empty()) return tables.writable() ? tables.run(createJournal) : std::nullopt;
+    if (schema.empty() && found.empty()) {
+        if (!tables.writable()) return std::nullopt;
+        if (auto refused = tables.run(createJournal)) return refused;
+        return tables.run(upsertFigures, {journalFiguresText(counted, 0)});
+    }
     std::string version;
     if (schema == "version")
         if (auto refused = tables.query("SELECT version FROM journal_schema LIMIT 1",
