@@ -26,7 +26,8 @@ using Row = StoreTables::Row;
 
 // The layout of version journalSchemaVersion. Its own table holds the version, so that a
 // later layout is recognised and left alone; journal_summary holds the figures over every
-// row but the last (journalFiguresText), written with the rows.
+// row but the last (journalFiguresText) and journal_balance their balance line's spans,
+// written with the rows.
 constexpr const char* createJournal =
     "BEGIN; CREATE TABLE journal_schema (version INTEGER NOT NULL) STRICT;"
     "INSERT INTO journal_schema (version) VALUES (2);"
@@ -35,6 +36,8 @@ constexpr const char* createJournal =
     "entry INTEGER NOT NULL, fate TEXT NOT NULL CHECK (fate IN ('left', 'kept', 'sold')), "
     "wear REAL NOT NULL DEFAULT 0.35, tallied INTEGER NOT NULL DEFAULT 0 CHECK (tallied IN (0, 1))) STRICT;"
     "CREATE TABLE journal_summary (id INTEGER PRIMARY KEY CHECK (id = 1), figures TEXT NOT NULL) STRICT;"
+    "CREATE TABLE journal_balance (span INTEGER PRIMARY KEY, low REAL NOT NULL, high REAL NOT NULL, "
+    "low_first INTEGER NOT NULL) STRICT;"
     "CREATE INDEX journal_entry ON journal (entry); COMMIT";
 // Version 1 taken up in place: its rows get earlierRowWear() and are not tallied.
 constexpr const char* fromVersion1 =
@@ -42,6 +45,8 @@ constexpr const char* fromVersion1 =
     "ALTER TABLE journal ADD COLUMN tallied INTEGER NOT NULL DEFAULT 0 CHECK (tallied IN (0, 1));"
     "UPDATE journal SET wear = 0 WHERE rarity < 0;"
     "CREATE TABLE journal_summary (id INTEGER PRIMARY KEY CHECK (id = 1), figures TEXT NOT NULL) STRICT;"
+    "CREATE TABLE journal_balance (span INTEGER PRIMARY KEY, low REAL NOT NULL, high REAL NOT NULL, "
+    "low_first INTEGER NOT NULL) STRICT;"
     "UPDATE journal_schema SET version = 2; COMMIT";
 constexpr const char* version1Columns = "id, time, case_index, item, rarity, price, balance, entry, fate";
 constexpr const char* journalColumns = "id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied";
@@ -51,6 +56,8 @@ constexpr const char* version1AsTakenUp = "id, time, case_index, item, rarity, p
 constexpr const char* upsertRow = "INSERT OR REPLACE INTO journal (id, time, case_index, item, rarity, price, balance, "
                                   "entry, fate, wear, tallied) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
 constexpr const char* upsertFigures = "INSERT OR REPLACE INTO journal_summary (id, figures) VALUES (1, ?1)";
+constexpr const char* upsertSpan =
+    "INSERT OR REPLACE INTO journal_balance (span, low, high, low_first) VALUES (?1, ?2, ?3, ?4)";
 
 std::string textOf(const StoreValue& value) {
     if (const auto* number = std::get_if<int32_t>(&value)) return std::to_string(*number);
@@ -194,12 +201,6 @@ JournalFigures journalFigures(const Journal& rows, float balanceNow) {
 std::string journalFiguresText(const JournalFigures& f, size_t rows) {
     using json = nlohmann::json;
     const auto optional = [](const auto& value) { return value ? json(*value) : json(); };
-    json low = json::array(), high = json::array(), lowFirst = json::array();
-    for (const BalanceLine::Span& s : f.balanceLine.spans) {
-        low.push_back(s.low);
-        high.push_back(s.high);
-        lowFirst.push_back(s.lowFirst);
-    }
     return json{{"rows", rows},
                 {"openings", f.openings},
                 {"keysSpent", f.keysSpent},
@@ -214,10 +215,7 @@ std::string journalFiguresText(const JournalFigures& f, size_t rows) {
                 {"sinceGold", optional(f.sinceGold)},
                 {"perRarity", f.perRarity},
                 {"balanceWidth", f.balanceLine.width},
-                {"balanceFolded", f.balanceLine.folded},
-                {"balanceLow", low},
-                {"balanceHigh", high},
-                {"balanceLowFirst", lowFirst}}
+                {"balanceFolded", f.balanceLine.folded}}
         .dump();
 }
 
@@ -244,13 +242,7 @@ std::optional<std::pair<JournalFigures, size_t>> journalFiguresFrom(const std::s
         f.perRarity = j.at("perRarity").get<std::array<int32_t, 5>>();
         f.balanceLine.width = j.at("balanceWidth").get<uint64_t>();
         f.balanceLine.folded = j.at("balanceFolded").get<uint64_t>();
-        const auto low = j.at("balanceLow").get<std::vector<float>>();
-        const auto high = j.at("balanceHigh").get<std::vector<float>>();
-        const auto lowFirst = j.at("balanceLowFirst").get<std::vector<bool>>();
-        if (low.size() != high.size() || low.size() != lowFirst.size() || low.size() > BalanceLine::most ||
-            f.balanceLine.width == 0)
-            return std::nullopt;
-        for (size_t i = 0; i < low.size(); ++i) f.balanceLine.spans.push_back({low[i], high[i], lowFirst[i]});
+        if (f.balanceLine.width == 0) return std::nullopt;
         return std::pair(f, j.at("rows").get<size_t>());
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
@@ -267,10 +259,10 @@ JournalTable::JournalTable(SettingsStore& store) : store(store), columns(journal
         // once, and kept from then on by a game that writes the file.
         if (stale && tables->writable() && !countAgain()) {
             store.report("journal: counted the figures of " + std::to_string(count) + " rows of " + store.name());
-            if (auto refused = tables->run(upsertFigures, {journalFiguresText(counted, count ? count - 1 : 0)}))
+            if (auto refused = writeFigures(*tables))
                 store.report("journal: cannot keep the figures in " + store.name() + ": " + *refused);
             else
-                figuresChanged = false;
+                settledFigures();
         }
         return;
     }
@@ -306,7 +298,9 @@ std::optional<std::string> JournalTable::load(StoreTables& tables) {
     if (schema.empty() && found.empty()) {
         if (!tables.writable()) return std::nullopt;
         if (auto refused = tables.run(createJournal)) return refused;
-        return tables.run(upsertFigures, {journalFiguresText(counted, 0)});
+        if (auto refused = writeFigures(tables)) return refused;
+        settledFigures();
+        return std::nullopt;
     }
     std::string version;
     if (schema == "version")
@@ -348,7 +342,19 @@ std::optional<std::string> JournalTable::load(StoreTables& tables) {
         if (auto refused = tables.query("SELECT figures FROM journal_summary WHERE id = 1",
                                         [&](const Row& row) { kept = journalFiguresFrom(textOf(row[0])); }))
             return refused;
-    if (kept) counted = kept->first;
+    if (kept) {
+        counted = kept->first;
+        BalanceLine& line = counted.balanceLine;
+        if (auto refused = tables.query(
+                "SELECT span, low, high, low_first FROM journal_balance ORDER BY span", [&](const Row& row) {
+                    if (intOf(row[0]) == static_cast<int32_t>(line.spans.size()))
+                        line.spans.push_back({floatOf(row[1]), floatOf(row[2]), intOf(row[3]) != 0});
+                }))
+            return refused;
+        if (line.spans.size() == (line.folded + line.width - 1) / line.width) settledFigures();
+        else
+            kept.reset();
+    }
     stale = !kept || kept->second != (count ? count - 1 : 0);
     if (tables.writable()) return tables.run("CREATE INDEX IF NOT EXISTS journal_entry ON journal (entry)");
     return std::nullopt;
@@ -437,7 +443,29 @@ std::optional<std::string> JournalTable::countAgain() const {
     counted = std::move(fresh);
     stale = false;
     figuresChanged = true;
+    widthInFile = 0;
     return std::nullopt;
+}
+
+std::optional<std::string> JournalTable::writeFigures(StoreTables& tables) const {
+    const BalanceLine& line = counted.balanceLine;
+    // The spans change at the end, but for a fold of them all (the width doubles).
+    const bool every = widthInFile != line.width || spansInFile > line.spans.size();
+    if (every)
+        if (auto refused = tables.run("DELETE FROM journal_balance")) return refused;
+    for (size_t i = every ? 0 : std::max<size_t>(spansInFile, 1) - 1; i < line.spans.size(); ++i) {
+        const BalanceLine::Span& span = line.spans[i];
+        if (auto refused = tables.run(
+                upsertSpan, {static_cast<int32_t>(i), span.low, span.high, static_cast<int32_t>(span.lowFirst)}))
+            return refused;
+    }
+    return tables.run(upsertFigures, {journalFiguresText(counted, count ? count - 1 : 0)});
+}
+
+void JournalTable::settledFigures() const {
+    figuresChanged = false;
+    spansInFile = counted.balanceLine.spans.size();
+    widthInFile = counted.balanceLine.width;
 }
 
 JournalFigures JournalTable::figures(float balanceNow) const {
@@ -485,11 +513,13 @@ size_t JournalTable::add(JournalRow row) {
 
 void JournalTable::set(size_t index, JournalRow row) {
     if (index >= count) throw std::out_of_range("journal row " + std::to_string(index));
-    if (index + 1 < count && !stale) {
-        const std::optional<JournalRow> before = this->row(index);
-        if (!before || !followChange(counted, *before, row)) stale = true;
+    if (index + 1 < count) {
+        if (!stale) {
+            const std::optional<JournalRow> before = this->row(index);
+            if (!before || !followChange(counted, *before, row)) stale = true;
+        }
+        figuresChanged = true;
     }
-    figuresChanged = true;
     if (!file) kept[index] = row;
     changed.insert_or_assign(index, std::move(row));
 }
@@ -506,7 +536,7 @@ std::optional<std::string> JournalTable::write(StoreTables& tables) {
                                        std::string(journalFateNames[static_cast<size_t>(row.fate)]), row.wear,
                                        static_cast<int32_t>(row.tallied)});
     }
-    if (!error) error = tables.run(upsertFigures, {journalFiguresText(counted, count ? count - 1 : 0)});
+    if (!error && figuresChanged) error = writeFigures(tables);
     return error;
 }
 
@@ -520,7 +550,7 @@ void JournalTable::settled(const std::optional<std::string>& refused) {
     }
     clearAll = false;
     changed.clear();
-    figuresChanged = false;
+    settledFigures();
     inFile = count;
     if (!refusal.empty()) store.report("journal: saving to " + store.name() + " works again");
     refusal.clear();
@@ -533,6 +563,7 @@ void JournalTable::clear() {
     counted = {};
     stale = false;
     figuresChanged = true;
+    widthInFile = 0;
     clearAll = true;
 }
 
@@ -553,6 +584,7 @@ std::optional<std::string> JournalTable::replaceAll(SettingsStore& store, Settin
     JournalFigures countedBefore = std::exchange(journal.counted, std::move(figures));
     const bool staleBefore = std::exchange(journal.stale, false);
     journal.figuresChanged = true;
+    journal.widthInFile = 0;
     std::optional<std::string> refused = store.replaceAll(std::move(state));
     if (refused) {
         journal.counted = std::move(countedBefore);

@@ -166,6 +166,10 @@ private:
     std::optional<JournalRow> stored(size_t index) const;
     // The figures over rows 0 to count - 2 from every row, into `counted`.
     std::optional<std::string> countAgain() const;
+    // The kept figures into the file: the summary, and the balance line's spans that changed
+    // since the file last took them.
+    std::optional<std::string> writeFigures(StoreTables& tables) const;
+    void settledFigures() const; // the file holds them
     // each() reading only `columns` (the id first), made into rows by `decode`.
     std::optional<std::string> each(const char* columns, JournalRow (*decode)(const StoreTables::Row&),
                                     const std::function<void(size_t, const JournalRow&)>& take) const;
@@ -185,6 +189,8 @@ private:
     mutable JournalFigures counted;
     mutable bool stale = false;
     mutable bool figuresChanged = false; // not yet in the file
+    mutable size_t spansInFile = 0;      // of the balance line, as the file holds them
+    mutable uint64_t widthInFile = 0;    // their width; 0: unknown, all of them to be written
     std::string refusal;
     // Why the file's journal is left alone (a layout of another version); none while it is used.
     std::optional<std::string> unusable;

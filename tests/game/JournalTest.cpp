@@ -450,7 +450,8 @@ TEST(JournalFigures, ExpectedSharesAreTheFreshChoicesOfTheDrawTable) {
 // then on. Only read (the commands), the file stays at layout 1 and reads the same rows.
 TEST_F(JournalFile, ALayoutOneJournalIsTakenUpInPlace) {
     JournalTable::of(*SqliteSettingsStore::open(file, log, StoreMode::Play));
-    execRaw(file, "DROP TABLE journal; DROP TABLE journal_summary; UPDATE journal_schema SET version = 1;"
+    execRaw(file, "DROP TABLE journal; DROP TABLE journal_summary; DROP TABLE journal_balance;"
+                  "UPDATE journal_schema SET version = 1;"
                   "CREATE TABLE journal (id INTEGER PRIMARY KEY, time TEXT NOT NULL, case_index INTEGER NOT NULL, "
                   "item TEXT NOT NULL, rarity INTEGER NOT NULL, price REAL NOT NULL, balance REAL NOT NULL, "
                   "entry INTEGER NOT NULL, fate TEXT NOT NULL CHECK (fate IN ('left', 'kept', 'sold'))) STRICT;"
