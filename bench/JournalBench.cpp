@@ -86,6 +86,7 @@ void BM_JournalFiguresFromFile(benchmark::State& state) {
 }
 BENCHMARK(BM_JournalFiguresFromFile)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Iterations(5) // each reopens the file, outside the timing
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
