@@ -44,17 +44,16 @@ std::string plainAmount(float amount) {
     return text.substr(0, text.size() - 2); // without " $"
 }
 
-std::string identityOf(const JournalRow& row) {
+std::string wearText(const JournalRow& row, int decimals) {
     char wear[16];
-    std::snprintf(wear, sizeof wear, "%.3f", static_cast<double>(row.wear));
-    return std::string(conditions[static_cast<size_t>(conditionOf(row.wear))].name) + " " + wear +
-           (row.tallied ? std::string(" ") + DropIdentity::talliedName : "");
+    std::snprintf(wear, sizeof wear, "%.*f", decimals, static_cast<double>(row.wear));
+    return wear;
 }
 
-std::string wearField(const JournalRow& row) {
-    char wear[16];
-    std::snprintf(wear, sizeof wear, "%.4f", static_cast<double>(row.wear));
-    return wear;
+// "Scuffed 0.352", then " Tallied" for a tallied drop.
+std::string identityOf(const JournalRow& row) {
+    return std::string(conditions[static_cast<size_t>(conditionOf(row.wear))].name) + " " + wearText(row, 3) +
+           (row.tallied ? std::string(" ") + DropIdentity::talliedName : "");
 }
 
 } // namespace
@@ -114,7 +113,7 @@ std::string journalCsv(const Journal& rows, const SaveRules& rules) {
                                       plainAmount(row.balance),
                                       std::string(journalFateNames[static_cast<size_t>(row.fate)]),
                                       row.entry >= 0 ? std::to_string(row.entry) : "",
-                                      dropped ? wearField(row) : "",
+                                      dropped ? wearText(row, 4) : "",
                                       dropped ? (row.tallied ? "yes" : "no") : ""};
         for (size_t f = 0; f < std::size(fields); ++f) out.append(f ? "," : "").append(csvField(fields[f]));
         out += "\n";
