@@ -1,6 +1,7 @@
 // The luck journal's costs: a kept drop's frame with its journal row, in a file that already
-// holds many rows; the figures the profile's journal computes when it shows; and opening a
-// file with many rows, with and without the whole-file check.
+// holds many rows; the figures the profile's journal computes when it shows, over rows in
+// memory and from a file just opened, and a count of every row in a file; and opening a file
+// with many rows, with and without the whole-file check.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -61,6 +62,33 @@ void BM_JournalFigures(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(journalFigures(rows, 3.5f));
 }
 BENCHMARK(BM_JournalFigures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The figures of a file of N rows just opened, as the journal panel's first show asks for
+// them (0), and counted again from every row, as `caseroll journal` checks them (1).
+void BM_JournalFiguresFromFile(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("caseroll-bench-figures-" + std::to_string(::getpid()));
+    const fs::path file = dir / "settings.sqlite3";
+    fs::remove_all(dir);
+    Log log;
+    log.setEcho(false);
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        for (int32_t n = 0; n < state.range(0); ++n) JournalTable::of(*store).add(keptRow(n));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        const JournalTable& journal = JournalTable::of(*store);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(state.range(1) ? journal.recount(3.5f) : journal.figures(3.5f));
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_JournalFiguresFromFile)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Iterations(5) // each reopens the file, outside the timing
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Opening the settings file as the game starts: N inventory entries and N journal rows read;
 // after a clean exit (0) without the whole-file check, after an unclean one (1) with it.

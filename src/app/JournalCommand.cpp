@@ -5,6 +5,7 @@
 #include "app/AssetsPath.h"
 #include "app/CommandLine.h"
 #include "app/Options.h"
+#include "game/Condition.h"
 #include "game/DrawTable.h"
 #include "game/Journal.h"
 #include "game/Rarity.h"
@@ -43,19 +44,34 @@ std::string plainAmount(float amount) {
     return text.substr(0, text.size() - 2); // without " $"
 }
 
+std::string wearText(const JournalRow& row, int decimals) {
+    char wear[16];
+    std::snprintf(wear, sizeof wear, "%.*f", decimals, static_cast<double>(row.wear));
+    return wear;
+}
+
+// "Scuffed 0.352", then " Tallied" for a tallied drop.
+std::string identityOf(const JournalRow& row, const Grading& g) {
+    return g.conditions[static_cast<size_t>(conditionOf(g, row.wear))].name + " " + wearText(row, 3) +
+           (row.tallied ? " " + g.tallied.name : "");
+}
+
 } // namespace
 
-std::string journalText(const Journal& rows, float balanceNow, const SaveRules& rules) {
-    const JournalFigures f = journalFigures(rows, balanceNow);
+std::string journalText(const Journal& rows, const JournalFigures& f, float balanceNow, const SaveRules& rules) {
     std::string out;
     out += "openings: " + std::to_string(f.openings) + "\n";
     out += "keys spent: " + std::to_string(f.keysSpent) + "\n";
-    out += "value of all drops: " + shortMoneyText(f.dropValue) + "\n";
-    out += "value kept: " + shortMoneyText(f.keptValue) + "\n";
-    if (f.bestDrop) {
+    out += "value of all drops: " + shortMoneyText(dollarsOf(f.dropValue)) + "\n";
+    out += "value kept: " + shortMoneyText(dollarsOf(f.keptValue)) + "\n";
+    out += "spent on keys: " + shortMoneyText(dollarsOf(f.money.spentOnKeys)) + "\n";
+    out += "earned from sales: " + shortMoneyText(dollarsOf(f.soldValue)) + "\n";
+    out += "earned from videos: " + shortMoneyText(dollarsOf(f.money.earnedFromVideos)) + "\n";
+    out += "net: " + shortMoneyText(f.net()) + "\n";
+    if (f.bestDrop && *f.bestDrop < rows.size()) {
         const JournalRow& best = rows[*f.bestDrop];
-        out += "best drop: " + weaponOf(best, rules) + " (" + rarityOf(best) + ", " + best.item + ") " +
-               moneyText(best.price) + "\n";
+        out += "best drop: " + weaponOf(best, rules) + " (" + rarityOf(best) + ", " + best.item + ", " +
+               identityOf(best, rules.grading) + ") " + moneyText(best.price) + "\n";
     } else {
         out += "best drop: none yet\n";
     }
@@ -75,14 +91,15 @@ std::string journalText(const Journal& rows, float balanceNow, const SaveRules& 
         const JournalRow& row = rows[i];
         out += "  " + std::to_string(i + 1) + "  " + row.time + "  case " + std::to_string(row.caseIndex);
         if (isRarity(row.rarity))
-            out += "  " + row.item + " " + weaponOf(row, rules) + " (" + rarityOf(row) + ") " + moneyText(row.price);
+            out += "  " + row.item + " " + weaponOf(row, rules) + " (" + rarityOf(row) + ", " +
+                   identityOf(row, rules.grading) + ") " + moneyText(row.price);
         out += "  balance " + moneyText(row.balance) + "  " + fateOf(row) + "\n";
     }
     return out;
 }
 
 std::string journalCsv(const Journal& rows, const SaveRules& rules) {
-    std::string out = "number,time,case,item,weapon,rarity,price,balance,fate,entry\n";
+    std::string out = "number,time,case,item,weapon,rarity,price,balance,fate,entry,wear,tallied\n";
     for (size_t i = 0; i < rows.size(); ++i) {
         const JournalRow& row = rows[i];
         const bool dropped = isRarity(row.rarity);
@@ -95,7 +112,9 @@ std::string journalCsv(const Journal& rows, const SaveRules& rules) {
                                       dropped ? plainAmount(row.price) : "",
                                       plainAmount(row.balance),
                                       std::string(journalFateNames[static_cast<size_t>(row.fate)]),
-                                      row.entry >= 0 ? std::to_string(row.entry) : ""};
+                                      row.entry >= 0 ? std::to_string(row.entry) : "",
+                                      dropped ? wearText(row, 4) : "",
+                                      dropped ? (row.tallied ? "yes" : "no") : ""};
         for (size_t f = 0; f < std::size(fields); ++f) out.append(f ? "," : "").append(csvField(fields[f]));
         out += "\n";
     }
@@ -142,8 +161,20 @@ int runJournal(int argc, char** argv) {
     if (!journal.failure().empty())
         throw std::runtime_error("the journal in " + settings.string() + " cannot be read: " + journal.failure());
     const SaveRules rules = SaveRules::fromContent(findAssets());
-    const std::string text =
-        csv ? journalCsv(journal.rows(), rules) : journalText(journal.rows(), storedBalance(*store), rules);
+    const float balance = storedBalance(*store);
+    std::string text;
+    if (csv) {
+        text = journalCsv(journal.rows(), rules);
+    } else {
+        // The figures the game keeps, checked against a count of every row; the count is shown.
+        const JournalFigures counted = journal.recount(balance);
+        if (journal.figures(balance) != counted)
+            std::fprintf(stderr,
+                         "caseroll journal: the figures kept in %s differ from a count of its rows; "
+                         "the count is shown\n",
+                         settings.c_str());
+        text = journalText(journal.rows(), counted, balance, rules);
+    }
     std::fputs(text.c_str(), stdout);
     return 0;
 }

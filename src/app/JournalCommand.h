@@ -7,8 +7,8 @@
 
 namespace cr {
 
-// The figures, as the profile's journal shows them, then one line per row.
-std::string journalText(const Journal& rows, float balanceNow, const SaveRules& rules);
+// The figures `f` over `rows`, as the profile's journal shows them, then one line per row.
+std::string journalText(const Journal& rows, const JournalFigures& f, float balanceNow, const SaveRules& rules);
 // A header line, then one line per row; fields with a comma or a quote are quoted.
 std::string journalCsv(const Journal& rows, const SaveRules& rules);
 

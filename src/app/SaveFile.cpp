@@ -49,6 +49,7 @@ SaveRules SaveRules::fromContent(const fs::path& assets) {
     const Resources content(assets);
     const Catalogue catalogue = Catalogue::load(content, Catalogue::shippedFile);
     SaveRules rules;
+    rules.grading = catalogue.grading;
     for (size_t i = 0; i < catalogue.cases.size(); ++i) {
         const CasesSort::Case& c = catalogue.cases[i];
         std::array<int32_t, 5> sizes{};
@@ -263,14 +264,20 @@ bool isTimeText(const std::string& t) {
     return true;
 }
 
-constexpr const char* journalMembers[] = {"time", "case", "item", "rarity", "price", "balance", "entry", "fate"};
+// A row of journal version 1 has the first eight; version 2 adds the drop's wear and variant.
+constexpr const char* journalMembers[] = {"time",    "case",  "item", "rarity", "price",
+                                          "balance", "entry", "fate", "wear",   "tallied"};
+constexpr size_t version1Members = 8;
 
 JournalRow checkJournalRow(const std::string& at, const json& value, const SaveRules& rules,
-                           const SettingsStore::Values& settings) {
+                           const SettingsStore::Values& settings, int journalVersion = journalSchemaVersion) {
     if (!value.is_object()) refuse(at, "a journal row (an object)", value);
+    const auto membersEnd =
+        std::begin(journalMembers) + (journalVersion == 1 ? version1Members : std::size(journalMembers));
     for (const auto& [member, ignored] : value.items())
-        if (std::find(std::begin(journalMembers), std::end(journalMembers), member) == std::end(journalMembers))
-            throw SaveFileError(at + "/" + member, "not a member of a journal row");
+        if (std::find(std::begin(journalMembers), membersEnd, member) == membersEnd)
+            throw SaveFileError(at + "/" + member, "not a member of a journal row" +
+                                                       std::string(journalVersion == 1 ? " of journal version 1" : ""));
     const auto member = [&](const char* name) {
         if (!value.contains(name)) throw SaveFileError(at + "/" + name, "missing");
         return value.at(name);
@@ -330,6 +337,18 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
                        (row.fate == JournalFate::Kept ? "the drop" : std::string("the sold marker")),
                    value["entry"]);
     }
+    if (journalVersion == 1) {
+        row.wear = earlierRowWear(row.rarity);
+        return row;
+    }
+    row.wear = real("wear");
+    if (row.rarity < 0 ? row.wear != 0 : !(row.wear >= 0 && row.wear < 1))
+        refuse(at + "/wear", row.rarity < 0 ? "0 for an opening without a drop" : "a wear from 0 up to 1, 1 excluded",
+               value["wear"]);
+    const json tallied = member("tallied");
+    if (!tallied.is_boolean() || (row.rarity < 0 && tallied.get<bool>()))
+        refuse(at + "/tallied", row.rarity < 0 ? "false for an opening without a drop" : "true or false", tallied);
+    row.tallied = tallied.get<bool>();
     return row;
 }
 
@@ -345,13 +364,13 @@ const json& memberOf(const json& object, const char* name) {
 // The rows of a journal, checked in turn; the first at fault refuses them all.
 class JournalRowChecks {
 public:
-    JournalRowChecks(const SaveRules& rules, const SettingsStore::Values& settings, Journal& rows)
-        : rules(rules), settings(settings), rows(rows) {}
+    JournalRowChecks(const SaveRules& rules, const SettingsStore::Values& settings, Journal& rows, int journalVersion)
+        : rules(rules), settings(settings), rows(rows), journalVersion(journalVersion) {}
 
     void add(const json& value) {
         const size_t i = rows.size();
         const std::string at = "/journal/rows/" + std::to_string(i);
-        rows.push_back(checkJournalRow(at, value, rules, settings));
+        rows.push_back(checkJournalRow(at, value, rules, settings, journalVersion));
         const int32_t entry = rows.back().entry;
         if (entry >= 0 && !entries.emplace(entry, i).second)
             throw SaveFileError(at + "/entry", "inventory entry " + std::to_string(entry) + " is also the one of row " +
@@ -362,6 +381,7 @@ private:
     const SaveRules& rules;
     const SettingsStore::Values& settings;
     Journal& rows;
+    const int journalVersion;
     std::map<int32_t, size_t> entries; // which row holds each inventory entry
 };
 
@@ -373,26 +393,51 @@ struct StreamedRows {
     std::optional<SaveFileError> refused; // the first row at fault
 };
 
-Journal checkJournal(const json& journal, const SaveRules& rules, const SettingsStore::Values& settings,
-                     StreamedRows* streamed) {
+// What the journal took down beside its rows (version 2): dollars, 0 or more.
+constexpr const char* journalMoneyMembers[] = {"spentOnKeys", "earnedFromVideos"};
+constexpr double mostJournalMoney = 9e12;
+
+MoneySum checkJournalMoney(const json& journal, const char* name) {
+    const std::string at = std::string("/journal/") + name;
+    if (!journal.contains(name)) throw SaveFileError(at, "missing");
+    const json& v = journal.at(name);
+    if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= mostJournalMoney))
+        refuse(at, "an amount of dollars from 0 to 9e12", v);
+    return moneySum(v.get<double>());
+}
+
+// The journal's version when it is one this game reads, else none.
+std::optional<int> readableJournalVersion(const json& version) {
+    if (!version.is_number_integer()) return std::nullopt;
+    const int64_t v = version.get<int64_t>();
+    if (v != 1 && v != journalSchemaVersion) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+void checkJournal(const json& journal, const SaveRules& rules, SaveState& state, StreamedRows* streamed) {
     if (!journal.is_object()) refuse("/journal", "an object with the journal's version and rows", journal);
-    for (const auto& [member, ignored] : journal.items())
-        if (member != "version" && member != "rows")
-            throw SaveFileError("/journal/" + member, "not a member of the journal");
     const json& version = memberOf(journal, "version");
-    if (!version.is_number_integer() || version.get<int64_t>() != journalSchemaVersion)
-        refuse("/journal/version", std::to_string(journalSchemaVersion) + ", the journal version this game reads",
-               version);
+    const std::optional<int> journalVersion = readableJournalVersion(version);
+    if (!journalVersion)
+        refuse("/journal/version",
+               "1 or " + std::to_string(journalSchemaVersion) + ", the journal versions this game reads", version);
+    for (const auto& [member, ignored] : journal.items())
+        if (member != "version" && member != "rows" &&
+            (*journalVersion == 1 || std::find(std::begin(journalMoneyMembers), std::end(journalMoneyMembers),
+                                               member) == std::end(journalMoneyMembers)))
+            throw SaveFileError("/journal/" + member, "not a member of the journal");
+    if (*journalVersion != 1)
+        state.journalMoney = {checkJournalMoney(journal, "spentOnKeys"),
+                              checkJournalMoney(journal, "earnedFromVideos")};
     const json& rows = memberOf(journal, "rows");
     if (!rows.is_array()) refuse("/journal/rows", "an array of journal rows", rows);
     if (streamed) {
         if (streamed->refused) throw *streamed->refused;
-        return std::move(streamed->rows);
+        state.journal = std::move(streamed->rows);
+        return;
     }
-    Journal out;
-    JournalRowChecks checks(rules, settings, out);
+    JournalRowChecks checks(rules, state.settings, state.journal, *journalVersion);
     for (const json& row : rows) checks.add(row);
-    return out;
 }
 
 // Each setting, then the inventory they make.
@@ -421,7 +466,7 @@ SaveState checkSaveWith(const json& save, const SaveRules& rules, StreamedRows* 
 
     SaveState state;
     state.settings = streamed ? std::move(streamed->settings) : checkSettings(settings, rules, version == 3);
-    if (withJournal) state.journal = checkJournal(memberOf(save, "journal"), rules, state.settings, streamed);
+    if (withJournal) checkJournal(memberOf(save, "journal"), rules, state, streamed);
     return state;
 }
 
@@ -438,7 +483,8 @@ nlohmann::ordered_json exportSettings(SettingsStore& store) {
             settings[key] = std::get<std::string>(value);
     }
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (const JournalRow& row : JournalTable::of(store).rows())
+    const JournalTable& journal = JournalTable::of(store);
+    for (const JournalRow& row : journal.rows())
         rows.push_back({{"time", row.time},
                         {"case", row.caseIndex},
                         {"item", row.item},
@@ -446,11 +492,18 @@ nlohmann::ordered_json exportSettings(SettingsStore& store) {
                         {"price", floatNumber(row.price)},
                         {"balance", floatNumber(row.balance)},
                         {"entry", row.entry},
-                        {"fate", journalFateNames[static_cast<size_t>(row.fate)]}});
+                        {"fate", journalFateNames[static_cast<size_t>(row.fate)]},
+                        {"wear", floatNumber(row.wear)},
+                        {"tallied", row.tallied}});
+    const JournalMoney& money = journal.money();
     return {{"format", saveFormatName},
             {"version", saveFormatVersion},
             {"settings", settings},
-            {"journal", {{"version", journalSchemaVersion}, {"rows", rows}}}};
+            {"journal",
+             {{"version", journalSchemaVersion},
+              {"rows", rows},
+              {"spentOnKeys", dollarsOf(money.spentOnKeys)},
+              {"earnedFromVideos", dollarsOf(money.earnedFromVideos)}}}};
 }
 
 SaveState checkSave(const json& save, const SaveRules& rules) { return checkSaveWith(save, rules, nullptr); }
@@ -622,16 +675,19 @@ private:
         inRows = true;
         const json& version = memberOf(document, "version");
         const json& settings = memberOf(document, "settings");
-        if (topMembers.count("version") == 0 || topMembers.count("settings") == 0) return;
+        if (topMembers.count("version") == 0 || topMembers.count("settings") == 0 ||
+            journalMembersSeen.count("version") == 0)
+            return;
         // Refused before its rows are looked at, the file's rows need no keeping.
         rowsMode = Rows::Dropped;
-        if ((version != 2 && version != 3) || !settings.is_object()) return;
+        const std::optional<int> journalVersion = readableJournalVersion(memberOf(*path[1], "version"));
+        if ((version != 2 && version != 3) || !settings.is_object() || !journalVersion) return;
         try {
             rows.settings = checkSettings(settings, rules, version == 3);
         } catch (const SaveFileError&) {
             return;
         }
-        checks.emplace(rules, rows.settings, rows.rows);
+        checks.emplace(rules, rows.settings, rows.rows, *journalVersion);
         rowsMode = Rows::Checked;
     }
 
@@ -703,7 +759,8 @@ ImportResult importSave(const std::string& file, const fs::path& settings, const
     Log log;
     const auto store = SqliteSettingsStore::open(settings, log, StoreMode::Import);
     ImportResult done{store->backUp(), state.settings.size(), state.journal.size()};
-    if (auto refused = JournalTable::replaceAll(*store, std::move(state.settings), std::move(state.journal)))
+    if (auto refused =
+            JournalTable::replaceAll(*store, std::move(state.settings), std::move(state.journal), state.journalMoney))
         throw std::runtime_error("cannot write " + settings.string() + ": " + *refused +
                                  "; nothing changed (the previous state is also in " + done.backup.string() + ")");
     return done;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/Condition.h"
 #include "game/Journal.h"
 #include "platform/storage/SettingsStore.h"
 
@@ -35,6 +36,8 @@ struct SaveRules {
     int32_t achievements = 0;
     // Each weapon's name by its item id, for listings.
     std::unordered_map<std::string, std::string> weaponNames;
+    // The catalogue's conditions and variant, for listings.
+    Grading grading;
 
     // The achievement list the scene includes, one record each.
     static constexpr const char* achievementsFile = "scenes/achievements.json";
@@ -56,7 +59,8 @@ nlohmann::ordered_json exportSettings(SettingsStore& store);
 
 struct SaveState {
     SettingsStore::Values settings;
-    Journal journal; // empty for a file of version 1
+    Journal journal;           // empty for a file of version 1
+    JournalMoney journalMoney; // none before journal version 2
 };
 // The state a save file describes, once every value in it has been checked: each key one the
 // game stores, its kind, its range, item ids in the catalogue, the inventory entries just

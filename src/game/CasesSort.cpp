@@ -340,6 +340,8 @@ void CasesSort::resolveDrop(Object& tile) {
         row.item = tile.name;
         row.rarity = isRarity(level) ? level : -1;
         row.price = won ? dropIdentity.price(grading, won->itemPrice) : 0;
+        row.wear = won ? dropIdentity.wear : 0;
+        row.tallied = won && dropIdentity.tallied;
     });
     AudiosManager::play(engine(), "OpenCase");
     if (dropedWeaponPanel) {

@@ -1,10 +1,15 @@
 #include "game/Journal.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
 
+#include "game/Condition.h"
 #include "game/Rarity.h"
 
 namespace cr {
@@ -20,17 +25,39 @@ namespace {
 using Row = StoreTables::Row;
 
 // The layout of version journalSchemaVersion. Its own table holds the version, so that a
-// later layout is recognised and left alone.
+// later layout is recognised and left alone; journal_summary holds the figures over every
+// row but the last (journalFiguresText) and journal_balance their balance line's spans,
+// written with the rows.
 constexpr const char* createJournal =
     "BEGIN; CREATE TABLE journal_schema (version INTEGER NOT NULL) STRICT;"
-    "INSERT INTO journal_schema (version) VALUES (1);"
+    "INSERT INTO journal_schema (version) VALUES (2);"
     "CREATE TABLE journal (id INTEGER PRIMARY KEY, time TEXT NOT NULL, case_index INTEGER NOT NULL, "
     "item TEXT NOT NULL, rarity INTEGER NOT NULL, price REAL NOT NULL, balance REAL NOT NULL, "
-    "entry INTEGER NOT NULL, fate TEXT NOT NULL CHECK (fate IN ('left', 'kept', 'sold'))) STRICT;"
+    "entry INTEGER NOT NULL, fate TEXT NOT NULL CHECK (fate IN ('left', 'kept', 'sold')), "
+    "wear REAL NOT NULL DEFAULT 0.35, tallied INTEGER NOT NULL DEFAULT 0 CHECK (tallied IN (0, 1))) STRICT;"
+    "CREATE TABLE journal_summary (id INTEGER PRIMARY KEY CHECK (id = 1), figures TEXT NOT NULL) STRICT;"
+    "CREATE TABLE journal_balance (span INTEGER PRIMARY KEY, low REAL NOT NULL, high REAL NOT NULL, "
+    "low_first INTEGER NOT NULL) STRICT;"
     "CREATE INDEX journal_entry ON journal (entry); COMMIT";
-constexpr const char* journalColumns = "id, time, case_index, item, rarity, price, balance, entry, fate";
+// Version 1 taken up in place: its rows get earlierRowWear() and are not tallied.
+constexpr const char* fromVersion1 =
+    "BEGIN; ALTER TABLE journal ADD COLUMN wear REAL NOT NULL DEFAULT 0.35;"
+    "ALTER TABLE journal ADD COLUMN tallied INTEGER NOT NULL DEFAULT 0 CHECK (tallied IN (0, 1));"
+    "UPDATE journal SET wear = 0 WHERE rarity < 0;"
+    "CREATE TABLE journal_summary (id INTEGER PRIMARY KEY CHECK (id = 1), figures TEXT NOT NULL) STRICT;"
+    "CREATE TABLE journal_balance (span INTEGER PRIMARY KEY, low REAL NOT NULL, high REAL NOT NULL, "
+    "low_first INTEGER NOT NULL) STRICT;"
+    "UPDATE journal_schema SET version = 2; COMMIT";
+constexpr const char* version1Columns = "id, time, case_index, item, rarity, price, balance, entry, fate";
+constexpr const char* journalColumns = "id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied";
+// A version 1 file that is only read (the commands) reads as if taken up.
+constexpr const char* version1AsTakenUp = "id, time, case_index, item, rarity, price, balance, entry, fate, "
+                                          "CASE WHEN rarity < 0 THEN 0.0 ELSE 0.35 END, 0";
 constexpr const char* upsertRow = "INSERT OR REPLACE INTO journal (id, time, case_index, item, rarity, price, balance, "
-                                  "entry, fate) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+                                  "entry, fate, wear, tallied) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+constexpr const char* upsertFigures = "INSERT OR REPLACE INTO journal_summary (id, figures) VALUES (1, ?1)";
+constexpr const char* upsertSpan =
+    "INSERT OR REPLACE INTO journal_balance (span, low, high, low_first) VALUES (?1, ?2, ?3, ?4)";
 
 std::string textOf(const StoreValue& value) {
     if (const auto* number = std::get_if<int32_t>(&value)) return std::to_string(*number);
@@ -49,43 +76,106 @@ float floatOf(const StoreValue& value) {
     return real ? *real : 0;
 }
 
-} // namespace
-
-namespace {
+JournalFate fateOf(const StoreValue& value) { return journalFateNamed(textOf(value)).value_or(JournalFate::Left); }
 
 JournalRow rowOf(const Row& row) {
-    return {
-        textOf(row[1]),  intOf(row[2]),   textOf(row[3]), intOf(row[4]),
-        floatOf(row[5]), floatOf(row[6]), intOf(row[7]),  journalFateNamed(textOf(row[8])).value_or(JournalFate::Left)};
+    return {textOf(row[1]),  intOf(row[2]), textOf(row[3]), intOf(row[4]),   floatOf(row[5]),
+            floatOf(row[6]), intOf(row[7]), fateOf(row[8]), floatOf(row[9]), intOf(row[10]) != 0};
 }
 
-// What the figures read of a row: its drop, its balance and whether it was left.
-constexpr const char* figureColumns = "id, rarity, price, balance, fate = 'left'";
+// What the figures read of a row: its drop, its balance and its fate.
+constexpr const char* figureColumns = "id, rarity, price, balance, fate";
 
 JournalRow figuresRowOf(const Row& row) {
     JournalRow part;
     part.rarity = intOf(row[1]);
     part.price = floatOf(row[2]);
     part.balance = floatOf(row[3]);
-    part.fate = intOf(row[4]) ? JournalFate::Left : JournalFate::Kept;
+    part.fate = fateOf(row[4]);
     return part;
 }
 
-// What a row adds to the figures.
-auto figuresPartOf(const JournalRow& row) {
-    return std::tuple(row.rarity, row.price, row.balance, row.fate == JournalFate::Left);
+// Once its drop is in, a row changes only its fate: the kept and sold sums follow it as long
+// as they only grow. False: the figures cannot follow `before` becoming `after`.
+bool followChange(JournalFigures& f, const JournalRow& before, const JournalRow& after) {
+    if (std::tuple(before.rarity, before.price, before.balance) != std::tuple(after.rarity, after.price, after.balance))
+        return false;
+    if (!isRarity(after.rarity)) return true;
+    const auto kept = [](const JournalRow& r) { return r.fate != JournalFate::Left; };
+    const auto sold = [](const JournalRow& r) { return r.fate == JournalFate::Sold; };
+    if ((kept(before) && !kept(after)) || (sold(before) && !sold(after))) return false;
+    const MoneySum price = moneySum(after.price);
+    if (!kept(before) && kept(after)) addMoney(f.keptValue, price);
+    if (!sold(before) && sold(after)) addMoney(f.soldValue, price);
+    return true;
+}
+
+BalanceLine::Span merged(const BalanceLine::Span& a, const BalanceLine::Span& b) {
+    const bool lowOfA = a.low <= b.low, highOfA = a.high >= b.high;
+    return {lowOfA ? a.low : b.low, highOfA ? a.high : b.high,
+            lowOfA == highOfA ? (lowOfA ? a.lowFirst : b.lowFirst) : lowOfA};
 }
 
 } // namespace
 
+float earlierRowWear(int32_t rarity) { return isRarity(rarity) ? DropIdentity::unknownWear : 0; }
+
+MoneySum moneySum(double dollars) {
+    const double micros = std::round(dollars * 1e6);
+    constexpr double limit = 9e18;
+    if (std::isnan(micros)) return 0;
+    return static_cast<MoneySum>(std::clamp(micros, -limit, limit));
+}
+
+void addMoney(MoneySum& sum, MoneySum amount) {
+    if (__builtin_add_overflow(sum, amount, &sum))
+        sum = amount > 0 ? std::numeric_limits<MoneySum>::max() : std::numeric_limits<MoneySum>::min();
+}
+
+void BalanceLine::add(float balance) {
+    if (folded % width == 0 && spans.size() == most) {
+        for (size_t i = 0; i < most / 2; ++i) spans[i] = merged(spans[2 * i], spans[2 * i + 1]);
+        spans.resize(most / 2);
+        width *= 2;
+    }
+    if (folded++ % width == 0) {
+        spans.push_back({balance, balance, true});
+        return;
+    }
+    Span& last = spans.back();
+    if (balance < last.low) {
+        last.low = balance;
+        last.lowFirst = false;
+    } else if (balance > last.high) {
+        last.high = balance;
+        last.lowFirst = true;
+    }
+}
+
+std::vector<float> BalanceLine::points() const {
+    std::vector<float> out;
+    out.reserve(spans.size() * (width > 1 ? 2 : 1) + 1);
+    for (const Span& s : spans) {
+        if (width == 1) {
+            out.push_back(s.low);
+            continue;
+        }
+        out.push_back(s.lowFirst ? s.low : s.high);
+        out.push_back(s.lowFirst ? s.high : s.low);
+    }
+    return out;
+}
+
 void JournalFigures::add(size_t index, const JournalRow& row) {
     ++keysSpent;
-    balances.push_back(row.balance);
+    balanceLine.add(row.balance);
     if (!isRarity(row.rarity)) return;
     ++openings;
     ++perRarity[static_cast<size_t>(row.rarity)];
-    dropValue += row.price;
-    if (row.fate != JournalFate::Left) keptValue += row.price;
+    const MoneySum price = moneySum(row.price);
+    addMoney(dropValue, price);
+    if (row.fate != JournalFate::Left) addMoney(keptValue, price);
+    if (row.fate == JournalFate::Sold) addMoney(soldValue, price);
     if (!bestDrop || row.price > bestPrice) {
         bestDrop = index;
         bestPrice = row.price;
@@ -96,6 +186,11 @@ void JournalFigures::add(size_t index, const JournalRow& row) {
     if (row.rarity == 4) sinceGold = 0;
 }
 
+void JournalFigures::close(float balanceNow) {
+    balances = balanceLine.points();
+    balances.push_back(balanceNow);
+}
+
 JournalFigures journalFigures(const Journal& rows, float balanceNow) {
     JournalFigures f;
     for (size_t i = 0; i < rows.size(); ++i) f.add(i, rows[i]);
@@ -103,12 +198,72 @@ JournalFigures journalFigures(const Journal& rows, float balanceNow) {
     return f;
 }
 
-JournalTable::JournalTable(SettingsStore& store) : store(store) {
+std::string journalFiguresText(const JournalFigures& f, size_t rows) {
+    using json = nlohmann::json;
+    const auto optional = [](const auto& value) { return value ? json(*value) : json(); };
+    return json{{"rows", rows},
+                {"openings", f.openings},
+                {"keysSpent", f.keysSpent},
+                {"dropValue", f.dropValue},
+                {"keptValue", f.keptValue},
+                {"soldValue", f.soldValue},
+                {"spentOnKeys", f.money.spentOnKeys},
+                {"earnedFromVideos", f.money.earnedFromVideos},
+                {"bestDrop", optional(f.bestDrop)},
+                {"bestPrice", f.bestPrice},
+                {"sinceRed", optional(f.sinceRed)},
+                {"sinceGold", optional(f.sinceGold)},
+                {"perRarity", f.perRarity},
+                {"balanceWidth", f.balanceLine.width},
+                {"balanceFolded", f.balanceLine.folded}}
+        .dump();
+}
+
+std::optional<std::pair<JournalFigures, size_t>> journalFiguresFrom(const std::string& text) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    try {
+        JournalFigures f;
+        const auto optional = [&](const char* name, auto& out) {
+            if (!j.at(name).is_null())
+                out = j.at(name).get<typename std::remove_reference_t<decltype(out)>::value_type>();
+        };
+        f.openings = j.at("openings").get<int32_t>();
+        f.keysSpent = j.at("keysSpent").get<int32_t>();
+        f.dropValue = j.at("dropValue").get<MoneySum>();
+        f.keptValue = j.at("keptValue").get<MoneySum>();
+        f.soldValue = j.at("soldValue").get<MoneySum>();
+        f.money.spentOnKeys = j.at("spentOnKeys").get<MoneySum>();
+        f.money.earnedFromVideos = j.at("earnedFromVideos").get<MoneySum>();
+        optional("bestDrop", f.bestDrop);
+        f.bestPrice = j.at("bestPrice").get<float>();
+        optional("sinceRed", f.sinceRed);
+        optional("sinceGold", f.sinceGold);
+        f.perRarity = j.at("perRarity").get<std::array<int32_t, 5>>();
+        f.balanceLine.width = j.at("balanceWidth").get<uint64_t>();
+        f.balanceLine.folded = j.at("balanceFolded").get<uint64_t>();
+        if (f.balanceLine.width == 0) return std::nullopt;
+        return std::pair(f, j.at("rows").get<size_t>());
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+JournalTable::JournalTable(SettingsStore& store) : store(store), columns(journalColumns) {
     StoreTables* tables = store.tables();
     if (!tables) return;
     unusable = load(*tables);
     if (!unusable) {
         file = tables;
+        // Figures missing or behind their rows (a journal taken up from version 1): counted
+        // once, and kept from then on by a game that writes the file.
+        if (stale && tables->writable() && !countAgain()) {
+            store.report("journal: counted the figures of " + std::to_string(count) + " rows of " + store.name());
+            if (auto refused = writeFigures(*tables))
+                store.report("journal: cannot keep the figures in " + store.name() + ": " + *refused);
+            else
+                settledFigures();
+        }
         return;
     }
     count = inFile = 0;
@@ -116,26 +271,50 @@ JournalTable::JournalTable(SettingsStore& store) : store(store) {
     store.report("journal: " + store.name() + ": " + *unusable + "; openings are not saved");
 }
 
+std::optional<std::string> JournalTable::takeUpVersion1(StoreTables& tables) {
+    if (!tables.writable()) {
+        columns = version1AsTakenUp;
+        return std::nullopt;
+    }
+    if (auto refused = tables.run(fromVersion1)) {
+        tables.run("ROLLBACK");
+        return "its journal of layout version 1 cannot be taken up: " + *refused;
+    }
+    store.report("journal: " + store.name() +
+                 ": took up its journal of layout version 1; its drops read as wear 0.35, not tallied");
+    return std::nullopt;
+}
+
 // A journal of another layout keeps the settings usable: the reason comes back, and the
 // table is neither read nor written. The rows themselves are read only when asked for.
 std::optional<std::string> JournalTable::load(StoreTables& tables) {
-    std::string schema, columns;
+    std::string schema, found;
     const auto columnsOf = [&](const char* table, std::string& out) {
         return tables.query(std::string("SELECT name FROM pragma_table_info('") + table + "') ORDER BY cid",
                             [&](const Row& row) { out += (out.empty() ? "" : ", ") + textOf(row[0]); });
     };
     if (auto refused = columnsOf("journal_schema", schema)) return refused;
-    if (auto refused = columnsOf("journal", columns)) return refused;
-    if (schema.empty() && columns.empty()) return tables.writable() ? tables.run(createJournal) : std::nullopt;
+    if (auto refused = columnsOf("journal", found)) return refused;
+    if (schema.empty() && found.empty()) {
+        if (!tables.writable()) return std::nullopt;
+        if (auto refused = tables.run(createJournal)) return refused;
+        if (auto refused = writeFigures(tables)) return refused;
+        settledFigures();
+        return std::nullopt;
+    }
     std::string version;
     if (schema == "version")
         if (auto refused = tables.query("SELECT version FROM journal_schema LIMIT 1",
                                         [&](const Row& row) { version = textOf(row[0]); }))
             return refused;
-    if (version != std::to_string(journalSchemaVersion))
+    if (version == "1" && found == version1Columns) {
+        if (auto refused = takeUpVersion1(tables)) return refused;
+    } else if (version != std::to_string(journalSchemaVersion)) {
         return "its journal has the layout version " + (version.empty() ? std::string("(none)") : version) +
                "; this game keeps version " + std::to_string(journalSchemaVersion) + " and leaves that journal alone";
-    if (columns != journalColumns) return "its journal table has the columns " + columns;
+    } else if (found != journalColumns) {
+        return "its journal table has the columns " + found;
+    }
     // Rows numbered 1 to their count are the only ones read by index; the table's own check
     // holds their fates to the three names. Counting walks the smallest index, the ends are
     // looked up.
@@ -158,6 +337,25 @@ std::optional<std::string> JournalTable::load(StoreTables& tables) {
         return outOfOrder;
     }
     count = inFile = static_cast<size_t>(rows);
+    std::optional<std::pair<JournalFigures, size_t>> kept;
+    if (columns == journalColumns)
+        if (auto refused = tables.query("SELECT figures FROM journal_summary WHERE id = 1",
+                                        [&](const Row& row) { kept = journalFiguresFrom(textOf(row[0])); }))
+            return refused;
+    if (kept) {
+        counted = kept->first;
+        BalanceLine& line = counted.balanceLine;
+        if (auto refused = tables.query(
+                "SELECT span, low, high, low_first FROM journal_balance ORDER BY span", [&](const Row& row) {
+                    if (intOf(row[0]) == static_cast<int32_t>(line.spans.size()))
+                        line.spans.push_back({floatOf(row[1]), floatOf(row[2]), intOf(row[3]) != 0});
+                }))
+            return refused;
+        if (line.spans.size() == (line.folded + line.width - 1) / line.width) settledFigures();
+        else
+            kept.reset();
+    }
+    stale = !kept || kept->second != (count ? count - 1 : 0);
     if (tables.writable()) return tables.run("CREATE INDEX IF NOT EXISTS journal_entry ON journal (entry)");
     return std::nullopt;
 }
@@ -165,7 +363,7 @@ std::optional<std::string> JournalTable::load(StoreTables& tables) {
 std::optional<JournalRow> JournalTable::stored(size_t index) const {
     std::optional<JournalRow> found;
     if (index < inFile)
-        file->query(std::string("SELECT ") + journalColumns + " FROM journal WHERE id = " + std::to_string(index + 1),
+        file->query(std::string("SELECT ") + columns + " FROM journal WHERE id = " + std::to_string(index + 1),
                     [&](const Row& row) { found = rowOf(row); });
     return found;
 }
@@ -178,7 +376,7 @@ std::optional<JournalRow> JournalTable::row(size_t index) const {
 }
 
 std::optional<std::string> JournalTable::each(const std::function<void(size_t, const JournalRow&)>& take) const {
-    return each(journalColumns, rowOf, take);
+    return each(columns, rowOf, take);
 }
 
 std::optional<std::string> JournalTable::each(const char* columns, JournalRow (*decode)(const Row&),
@@ -232,32 +430,82 @@ std::optional<size_t> JournalTable::keptRowOfEntry(int32_t entry) const {
     return found;
 }
 
+std::optional<std::string> JournalTable::countAgain() const {
+    JournalFigures fresh;
+    fresh.money = counted.money;
+    const size_t upTo = count ? count - 1 : 0;
+    if (auto refused = each(figureColumns, figuresRowOf, [&](size_t index, const JournalRow& row) {
+            if (index < upTo) fresh.add(index, row);
+        })) {
+        store.report("journal: cannot read " + store.name() + ": " + *refused);
+        return refused;
+    }
+    counted = std::move(fresh);
+    stale = false;
+    figuresChanged = true;
+    widthInFile = 0;
+    return std::nullopt;
+}
+
+std::optional<std::string> JournalTable::writeFigures(StoreTables& tables) const {
+    const BalanceLine& line = counted.balanceLine;
+    // The spans change at the end, but for a fold of them all (the width doubles).
+    const bool every = widthInFile != line.width || spansInFile > line.spans.size();
+    if (every)
+        if (auto refused = tables.run("DELETE FROM journal_balance")) return refused;
+    for (size_t i = every ? 0 : std::max<size_t>(spansInFile, 1) - 1; i < line.spans.size(); ++i) {
+        const BalanceLine::Span& span = line.spans[i];
+        if (auto refused = tables.run(
+                upsertSpan, {static_cast<int32_t>(i), span.low, span.high, static_cast<int32_t>(span.lowFirst)}))
+            return refused;
+    }
+    return tables.run(upsertFigures, {journalFiguresText(counted, count ? count - 1 : 0)});
+}
+
+void JournalTable::settledFigures() const {
+    figuresChanged = false;
+    spansInFile = counted.balanceLine.spans.size();
+    widthInFile = counted.balanceLine.width;
+}
+
 JournalFigures JournalTable::figures(float balanceNow) const {
-    // The last row is left out of the kept figures: an opening's drop comes in after its row.
-    const size_t keep = count > 0 ? count - 1 : 0;
-    if (countedRows > keep) {
-        counted = {};
-        countedRows = 0;
-    }
+    if (stale) countAgain();
     JournalFigures f = counted;
-    if (countedRows < keep) {
-        const auto refused = each(figureColumns, figuresRowOf, [&](size_t index, const JournalRow& row) {
-            if (index >= countedRows && index < keep) f.add(index, row);
-        });
-        if (refused) {
-            store.report("journal: cannot read " + store.name() + ": " + *refused);
-        } else {
-            counted = f;
-            countedRows = keep;
-        }
-    }
-    for (size_t i = keep; i < count; ++i)
-        if (const std::optional<JournalRow> last = row(i)) f.add(i, *last);
+    if (count > 0)
+        if (const std::optional<JournalRow> last = row(count - 1)) f.add(count - 1, *last);
     f.close(balanceNow);
     return f;
 }
 
+JournalFigures JournalTable::recount(float balanceNow) const {
+    JournalFigures f;
+    f.money = counted.money;
+    if (auto refused =
+            each(figureColumns, figuresRowOf, [&](size_t index, const JournalRow& row) { f.add(index, row); }))
+        store.report("journal: cannot read " + store.name() + ": " + *refused);
+    f.close(balanceNow);
+    return f;
+}
+
+void JournalTable::keyBought(float price) {
+    addMoney(counted.money.spentOnKeys, moneySum(price));
+    figuresChanged = true;
+}
+
+void JournalTable::videoRewarded(float reward) {
+    addMoney(counted.money.earnedFromVideos, moneySum(reward));
+    figuresChanged = true;
+}
+
 size_t JournalTable::add(JournalRow row) {
+    // The row before is complete now: it joins the kept figures.
+    if (count > 0 && !stale) {
+        const std::optional<JournalRow> before = this->row(count - 1);
+        if (before) counted.add(count - 1, *before);
+        else
+            stale = true;
+    }
+    figuresChanged = true;
     if (!file) kept.push_back(row);
     changed.insert_or_assign(count, std::move(row));
     return count++;
@@ -265,12 +513,12 @@ size_t JournalTable::add(JournalRow row) {
 
 void JournalTable::set(size_t index, JournalRow row) {
     if (index >= count) throw std::out_of_range("journal row " + std::to_string(index));
-    if (index < countedRows) {
-        const std::optional<JournalRow> before = this->row(index);
-        if (!before || figuresPartOf(*before) != figuresPartOf(row)) {
-            counted = {};
-            countedRows = 0;
+    if (index + 1 < count) {
+        if (!stale) {
+            const std::optional<JournalRow> before = this->row(index);
+            if (!before || !followChange(counted, *before, row)) stale = true;
         }
+        figuresChanged = true;
     }
     if (!file) kept[index] = row;
     changed.insert_or_assign(index, std::move(row));
@@ -279,13 +527,16 @@ void JournalTable::set(size_t index, JournalRow row) {
 std::optional<std::string> JournalTable::write(StoreTables& tables) {
     if (unusable) return unusable;
     std::optional<std::string> error;
-    if (clearAll) error = tables.run("DELETE FROM journal");
+    if (stale) error = countAgain();
+    if (!error && clearAll) error = tables.run("DELETE FROM journal");
     for (auto it = changed.begin(); !error && it != changed.end(); ++it) {
         const JournalRow& row = it->second;
         error = tables.run(upsertRow, {static_cast<int32_t>(it->first + 1), row.time, row.caseIndex, row.item,
                                        row.rarity, row.price, row.balance, row.entry,
-                                       std::string(journalFateNames[static_cast<size_t>(row.fate)])});
+                                       std::string(journalFateNames[static_cast<size_t>(row.fate)]), row.wear,
+                                       static_cast<int32_t>(row.tallied)});
     }
+    if (!error && figuresChanged) error = writeFigures(tables);
     return error;
 }
 
@@ -299,6 +550,7 @@ void JournalTable::settled(const std::optional<std::string>& refused) {
     }
     clearAll = false;
     changed.clear();
+    settledFigures();
     inFile = count;
     if (!refusal.empty()) store.report("journal: saving to " + store.name() + " works again");
     refusal.clear();
@@ -309,12 +561,18 @@ void JournalTable::clear() {
     changed.clear();
     count = inFile = 0;
     counted = {};
-    countedRows = 0;
+    stale = false;
+    figuresChanged = true;
+    widthInFile = 0;
     clearAll = true;
 }
 
-std::optional<std::string> JournalTable::replaceAll(SettingsStore& store, SettingsStore::Values state, Journal rows) {
+std::optional<std::string> JournalTable::replaceAll(SettingsStore& store, SettingsStore::Values state, Journal rows,
+                                                    JournalMoney money) {
     JournalTable& journal = of(store);
+    JournalFigures figures;
+    figures.money = money;
+    for (size_t i = 0; i + 1 < rows.size(); ++i) figures.add(i, rows[i]);
     std::map<size_t, JournalRow> every;
     for (size_t i = 0; i < rows.size(); ++i) every.emplace_hint(every.end(), i, rows[i]);
     const size_t rowCount = rows.size();
@@ -323,10 +581,14 @@ std::optional<std::string> JournalTable::replaceAll(SettingsStore& store, Settin
     std::map<size_t, JournalRow> changedBefore = std::exchange(journal.changed, std::move(every));
     const size_t countBefore = std::exchange(journal.count, rowCount);
     const size_t inFileBefore = std::exchange(journal.inFile, 0);
-    journal.counted = {};
-    journal.countedRows = 0;
+    JournalFigures countedBefore = std::exchange(journal.counted, std::move(figures));
+    const bool staleBefore = std::exchange(journal.stale, false);
+    journal.figuresChanged = true;
+    journal.widthInFile = 0;
     std::optional<std::string> refused = store.replaceAll(std::move(state));
     if (refused) {
+        journal.counted = std::move(countedBefore);
+        journal.stale = staleBefore;
         journal.kept = std::move(keptBefore);
         journal.clearAll = clearBefore;
         journal.changed = std::move(changedBefore);

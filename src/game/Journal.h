@@ -29,19 +29,64 @@ struct JournalRow {
     float balance = 0;   // the balance when the key was spent
     int32_t entry = -1;  // the inventory entry it was kept in, -1 when it was not kept
     JournalFate fate = JournalFate::Left;
+    float wear = 0;       // the drop's wear, 0 while there is no drop
+    bool tallied = false; // whether the drop is a tallied one
     friend bool operator==(const JournalRow&, const JournalRow&) = default;
 };
 
 using Journal = std::vector<JournalRow>;
 
-// The layout of the journal's table; a file with another one keeps its journal untouched.
-inline constexpr int journalSchemaVersion = 1;
+// The layout of the journal's table; a file with another one keeps its journal untouched, but
+// for version 1 (rows without wear and variant), which a game that writes the file takes up.
+inline constexpr int journalSchemaVersion = 2;
+// What a row written before rows had them reads as: a drop's wear is the one an inventory
+// entry of that time reads as (its price was the catalogue price, which that wear keeps), not
+// tallied; a row without a drop has wear 0.
+float earlierRowWear(int32_t rarity);
+
+// Sums of money in millionths of a dollar: whole numbers add up to the same sum in any order,
+// so a sale counted when it happens equals a recount of the rows in their order. Adding
+// saturates, far beyond any amount of play.
+using MoneySum = int64_t;
+MoneySum moneySum(double dollars);
+void addMoney(MoneySum& sum, MoneySum amount);
+inline double dollarsOf(MoneySum sum) { return static_cast<double>(sum) / 1e6; }
+
+// What the journal takes down beside the rows, at the moment it happens.
+struct JournalMoney {
+    MoneySum spentOnKeys = 0;      // the store's price of every key bought
+    MoneySum earnedFromVideos = 0; // every video reward
+    friend bool operator==(const JournalMoney&, const JournalMoney&) = default;
+};
+
+// The balance at each opening, folded into at most `most` spans of equal length (a power of
+// two of openings) each kept by its least and greatest value: a long journal's line costs as
+// much to keep and to draw as a short one's, and keeps every rise and fall a column can show.
+struct BalanceLine {
+    static constexpr size_t most = 512;
+    struct Span {
+        float low = 0;
+        float high = 0;
+        bool lowFirst = true; // the least came before the greatest
+        friend bool operator==(const Span&, const Span&) = default;
+    };
+    uint64_t width = 1; // openings per span
+    uint64_t folded = 0;
+    std::vector<Span> spans;
+
+    void add(float balance);
+    // Every balance while a span holds one; then each span's least and greatest, in their order.
+    std::vector<float> points() const;
+    friend bool operator==(const BalanceLine&, const BalanceLine&) = default;
+};
 
 struct JournalFigures {
     int32_t openings = 0;           // rows that reached a drop
     int32_t keysSpent = 0;          // every row: each opening spends one key
-    double dropValue = 0;           // the prices of every drop
-    double keptValue = 0;           // the prices of the drops kept, sold later or not
+    MoneySum dropValue = 0;         // the prices of every drop
+    MoneySum keptValue = 0;         // the prices of the drops kept, sold later or not
+    MoneySum soldValue = 0;         // the prices of the drops sold: what the sales earned
+    JournalMoney money;             // not counted from the rows: what they took down
     std::optional<size_t> bestDrop; // the row of the dearest drop, the first of equals
     float bestPrice = 0;            // its price
     // Openings since the last red (level 3) and the last gold (level 4) drop; none: never.
@@ -50,17 +95,26 @@ struct JournalFigures {
     std::array<int32_t, 5> perRarity{};
     // The share of the drops that were of `level`; 0 before any drop.
     double share(size_t level) const { return openings ? static_cast<double>(perRarity[level]) / openings : 0; }
-    // The balance when each key was spent, then `balanceNow`.
+    // Sales and videos less the keys bought.
+    double net() const {
+        return dollarsOf(soldValue) + dollarsOf(money.earnedFromVideos) - dollarsOf(money.spentOnKeys);
+    }
+    BalanceLine balanceLine;
+    // After close(): the balance line's points, then `balanceNow`.
     std::vector<float> balances;
 
     // Counts in the next row, `index`.
     void add(size_t index, const JournalRow& row);
     // Ends the figures with the balance now.
-    void close(float balanceNow) { balances.push_back(balanceNow); }
+    void close(float balanceNow);
     friend bool operator==(const JournalFigures&, const JournalFigures&) = default;
 };
 
 JournalFigures journalFigures(const Journal& rows, float balanceNow);
+
+// The figures kept in the file, as JSON; none from a text that is not such figures.
+std::string journalFiguresText(const JournalFigures& f, size_t rows);
+std::optional<std::pair<JournalFigures, size_t>> journalFiguresFrom(const std::string& text);
 
 // The journal of one settings store: its rows stay in the store's database and are read when
 // asked for, one or all in turn (a file without one gets an empty journal); its changes are
@@ -79,9 +133,15 @@ public:
     const Journal& rows() const;
     // The row of the opening that kept its drop in inventory entry `entry`, still kept.
     std::optional<size_t> keptRowOfEntry(int32_t entry) const;
-    // The figures over every row. The ones over all rows but the last are kept between calls
-    // while no row they counted changes what it adds, so that showing them again reads one row.
+    // The figures over every row. The ones over all rows but the last are kept, in the file
+    // too, and follow each change of a row, so that showing them reads one row.
     JournalFigures figures(float balanceNow) const;
+    // The same figures counted again from every row, to check the kept ones by.
+    JournalFigures recount(float balanceNow) const;
+    // The store's price of a key bought and a video's reward, taken down when they happen.
+    void keyBought(float price);
+    void videoRewarded(float reward);
+    const JournalMoney& money() const { return counted.money; }
     // Appends a row; returns its index.
     size_t add(JournalRow row);
     // Replaces the row at `index` (one add() returned).
@@ -92,16 +152,24 @@ public:
 
     // Replaces the store's settings with `state` and the journal with `rows` in one
     // transaction, for an import; refused, neither changes (see SettingsStore::replaceAll).
-    static std::optional<std::string> replaceAll(SettingsStore& store, SettingsStore::Values state, Journal rows);
+    static std::optional<std::string> replaceAll(SettingsStore& store, SettingsStore::Values state, Journal rows,
+                                                 JournalMoney money = {});
 
-    bool hasChanges() const override { return clearAll || !changed.empty(); }
+    bool hasChanges() const override { return clearAll || !changed.empty() || figuresChanged; }
     std::optional<std::string> write(StoreTables& tables) override;
     void settled(const std::optional<std::string>& refused) override;
     void clear() override;
 
 private:
     std::optional<std::string> load(StoreTables& tables);
+    std::optional<std::string> takeUpVersion1(StoreTables& tables);
     std::optional<JournalRow> stored(size_t index) const;
+    // The figures over rows 0 to count - 2 from every row, into `counted`.
+    std::optional<std::string> countAgain() const;
+    // The kept figures into the file: the summary, and the balance line's spans that changed
+    // since the file last took them.
+    std::optional<std::string> writeFigures(StoreTables& tables) const;
+    void settledFigures() const; // the file holds them
     // each() reading only `columns` (the id first), made into rows by `decode`.
     std::optional<std::string> each(const char* columns, JournalRow (*decode)(const StoreTables::Row&),
                                     const std::function<void(size_t, const JournalRow&)>& take) const;
@@ -114,8 +182,15 @@ private:
     bool clearAll = false;                // every row goes first
     std::map<size_t, JournalRow> changed; // then these rows, added or replaced
     mutable Journal everyRow;             // what rows() read last
-    mutable JournalFigures counted;       // the figures over rows 0 to countedRows - 1
-    mutable size_t countedRows = 0;
+    const char* columns;                  // the columns of a row, as the file holds them
+    // The figures over rows 0 to count - 2, the last row's drop and fate still to come;
+    // with `money`. Stale: to be counted again from the rows (a row changed in a way they
+    // cannot follow).
+    mutable JournalFigures counted;
+    mutable bool stale = false;
+    mutable bool figuresChanged = false; // not yet in the file
+    mutable size_t spansInFile = 0;      // of the balance line, as the file holds them
+    mutable uint64_t widthInFile = 0;    // their width; 0: unknown, all of them to be written
     std::string refusal;
     // Why the file's journal is left alone (a layout of another version); none while it is used.
     std::optional<std::string> unusable;

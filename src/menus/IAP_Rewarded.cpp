@@ -1,6 +1,7 @@
 #include "menus/IAP_Rewarded.h"
 
 #include "channel/ADManager.h"
+#include "game/Journal.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
 #include "platform/core/Object.h"
@@ -71,6 +72,7 @@ void IAP_Rewarded::ShowRewardedAd() {
 void IAP_Rewarded::addReward(Engine& e) {
     SettingsStore& s = e.settings();
     addToBalance(s, reward);
+    JournalTable::of(s).videoRewarded(reward);
     shared(e).checkBalance = true;
 }
 

@@ -20,6 +20,10 @@ void LuckJournal::describe(Describe<LuckJournal>& d) {
     d.field("keysSpent", &LuckJournal::keysSpent);
     d.field("dropValue", &LuckJournal::dropValue);
     d.field("keptValue", &LuckJournal::keptValue);
+    d.field("spentOnKeys", &LuckJournal::spentOnKeys);
+    d.field("salesEarned", &LuckJournal::salesEarned);
+    d.field("videosEarned", &LuckJournal::videosEarned);
+    d.field("net", &LuckJournal::net);
     d.field("bestDrop", &LuckJournal::bestDrop);
     d.field("sinceRed", &LuckJournal::sinceRed);
     d.field("sinceGold", &LuckJournal::sinceGold);
@@ -29,6 +33,7 @@ void LuckJournal::describe(Describe<LuckJournal>& d) {
     d.field("balanceChart", &LuckJournal::balanceChart);
     d.field("balanceHigh", &LuckJournal::balanceHigh);
     d.field("balanceLow", &LuckJournal::balanceLow);
+    d.field("bestMark", &LuckJournal::bestMark);
     d.field("noOpenings", &LuckJournal::noOpenings);
 }
 CASEROLL_COMPONENT(LuckJournal);
@@ -38,6 +43,9 @@ namespace {
 void setText(const Ref<Text>& label, const std::string& text) {
     if (label) label->text = text;
 }
+
+constexpr Color gainColor{0x7e / 255.f, 0xe0 / 255.f, 0x81 / 255.f, 1};
+constexpr Color lossColor{0xff / 255.f, 0x6b / 255.f, 0x5e / 255.f, 1};
 
 } // namespace
 
@@ -49,18 +57,26 @@ void LuckJournal::show() {
     setText(openings, std::to_string(f.openings));
     setText(keysSpent, std::to_string(f.keysSpent));
     // Sums without bound, in the short form from a thousand million on.
-    setText(dropValue, shortMoneyText(f.dropValue));
-    setText(keptValue, shortMoneyText(f.keptValue));
+    setText(dropValue, shortMoneyText(dollarsOf(f.dropValue)));
+    setText(keptValue, shortMoneyText(dollarsOf(f.keptValue)));
+    setText(spentOnKeys, shortMoneyText(dollarsOf(f.money.spentOnKeys)));
+    setText(salesEarned, shortMoneyText(dollarsOf(f.soldValue)));
+    setText(videosEarned, shortMoneyText(dollarsOf(f.money.earnedFromVideos)));
+    if (net) {
+        net->text = shortMoneyText(f.net());
+        net->color = f.net() < 0 ? lossColor : gainColor;
+    }
     const auto since = [&](const std::optional<int32_t>& n) {
         return LanguageManager::getLanguageText(e, sinceText(n));
     };
     setText(sinceRed, since(f.sinceRed));
     setText(sinceGold, since(f.sinceGold));
 
+    const std::optional<JournalRow> found = f.bestDrop ? journal.row(*f.bestDrop) : std::nullopt;
     if (bestDrop) {
         bestDrop->text = LanguageManager::getLanguageText(e, noDropText);
         bestDrop->color = Color{0xa5 / 255.f, 0xae / 255.f, 0xc2 / 255.f, 1};
-        if (const std::optional<JournalRow> found = f.bestDrop ? journal.row(*f.bestDrop) : std::nullopt) {
+        if (found) {
             const JournalRow& best = *found;
             const auto id = parseItemId(best.item);
             const CasesSort::Item* w =
@@ -90,7 +106,18 @@ void LuckJournal::show() {
 
     // The balance from the first opening on; before one there is no line to draw.
     const bool any = f.keysSpent > 0;
+    // Only a change of the values makes the chart walk them again.
     if (balanceChart) balanceChart->values = any ? f.balances : std::vector<float>{};
+    if (bestMark) {
+        // The balances are spread over the chart's width, the balance now at its right end.
+        bestMark->setActive(found.has_value());
+        if (found) {
+            bestMark->rect.anchorMin.x = bestMark->rect.anchorMax.x =
+                static_cast<float>(*f.bestDrop) / static_cast<float>(f.keysSpent);
+            if (auto* line = bestMark->getComponent<Image>(); line && isRarity(found->rarity))
+                line->color = rarityColors[found->rarity];
+        }
+    }
     const auto [low, high] = std::minmax_element(f.balances.begin(), f.balances.end());
     setText(balanceHigh, any ? shortMoneyText(*high) : "");
     setText(balanceLow, any ? shortMoneyText(*low) : "");

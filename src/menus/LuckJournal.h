@@ -10,9 +10,10 @@ namespace cr {
 
 class CasesSort;
 
-// The luck journal's panel: the figures over every opening recorded, the drops per rarity
-// against the shares the roll is expected to give, and the balance over the openings. Built
-// afresh each time the panel shows.
+// The luck journal's panel: the figures over every opening recorded, what the keys cost and
+// the sales and videos paid, the drops per rarity against the shares the roll is expected to
+// give, and the balance over the openings with the best drop marked. Built afresh each time
+// the panel shows, from the figures the journal keeps.
 class LuckJournal : public Component {
 public:
     static constexpr const char* typeName = "LuckJournal";
@@ -23,6 +24,10 @@ public:
     Ref<Text> keysSpent;
     Ref<Text> dropValue;
     Ref<Text> keptValue;
+    Ref<Text> spentOnKeys;
+    Ref<Text> salesEarned;
+    Ref<Text> videosEarned;
+    Ref<Text> net;
     Ref<Text> bestDrop;
     Ref<Text> sinceRed;
     Ref<Text> sinceGold;
@@ -32,6 +37,7 @@ public:
     Ref<LineChart> balanceChart;
     Ref<Text> balanceHigh;
     Ref<Text> balanceLow;
+    Ref<Object> bestMark;   // across the balance chart, at the best drop's opening
     Ref<Object> noOpenings; // shown instead of the charts' content before the first opening
 
     void onEnable() override { show(); }

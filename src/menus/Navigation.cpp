@@ -5,6 +5,7 @@
 
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
+#include "game/Journal.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
 #include "menus/IAP_Rewarded.h"
@@ -371,6 +372,7 @@ void Navigation::BuyKeyButton(int32_t idKey) {
     float least = keyPrice + -0.01f;
     if (balance >= least) {
         addToBalance(s, -keyPrice);
+        JournalTable::of(s).keyBought(keyPrice);
         addKeys(s, idKey, 1);
         showBalance();
         if (CasesSort* cases = caseScreen(engine());

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -43,11 +44,11 @@ Journal journalOf(const fs::path& settings) {
     return JournalTable::of(*SqliteSettingsStore::open(settings, quiet, StoreMode::Play)).rows();
 }
 
-void storeState(const fs::path& settings, SettingsStore::Values state, Journal journal = {}) {
+void storeState(const fs::path& settings, SettingsStore::Values state, Journal journal = {}, JournalMoney money = {}) {
     Log quiet;
     quiet.setEcho(false);
     ASSERT_FALSE(JournalTable::replaceAll(*SqliteSettingsStore::open(settings, quiet, StoreMode::Play),
-                                          std::move(state), std::move(journal)));
+                                          std::move(state), std::move(journal), money));
 }
 
 size_t backups(const fs::path& dir) {
@@ -106,7 +107,7 @@ expect-setting inv_count 2
     world.store.setInt(Inventory::orderKey, Inventory::Rarity);
     world.store.setString(Inventory::arrangedKey, "1;;0");
     world.store.commit();
-    return {world.store.all(), JournalTable::of(world.store).rows()};
+    return {world.store.all(), JournalTable::of(world.store).rows(), JournalTable::of(world.store).money()};
 }
 
 TEST(SaveFile, ExportClearImportGivesBackEveryKeyAndValue) {
@@ -143,6 +144,99 @@ TEST(SaveFile, ExportClearImportGivesBackEveryKeyAndValue) {
     exportSave(settings, again.string());
     std::ifstream a(save), b(again);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+// The journal's rows carry their drop's wear and variant, and the journal what keys cost and
+// videos paid, through export and import; a journal of version 1 imports its rows with the
+// wear of before and no variant, and no money taken down. What the game never writes is refused.
+TEST(SaveFile, TheJournalsWearVariantAndMoneyGoThroughTheSaveFile) {
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    SaveState played = playedState();
+    played.journal[1].tallied = true;
+    const JournalMoney money{3 * moneySum(6.12f), 2 * moneySum(5)};
+    storeState(settings, played.settings, played.journal, money);
+    const fs::path save = dir.path / "save.json";
+    exportSave(settings, save.string());
+    std::ifstream in(save);
+    const nlohmann::json exported = nlohmann::json::parse(in);
+    const nlohmann::json& journal = exported["journal"];
+    EXPECT_EQ(journal["version"], 2);
+    EXPECT_EQ(journal["spentOnKeys"], 18.36);
+    EXPECT_EQ(journal["earnedFromVideos"], 10.0);
+    ASSERT_EQ(journal["rows"].size(), 3u);
+    EXPECT_EQ(journal["rows"][1]["wear"].get<float>(), played.journal[1].wear);
+    EXPECT_EQ(journal["rows"][1]["tallied"], true);
+    EXPECT_EQ(journal["rows"][2]["wear"], 0.0) << "left before its drop";
+
+    const auto imported = [&](const nlohmann::json& file) {
+        writeText(save, file.dump());
+        storeState(settings, {});
+        importSave(save.string(), settings, shippedRules());
+        Log quiet;
+        quiet.setEcho(false);
+        const auto store = SqliteSettingsStore::open(settings, quiet, StoreMode::Play);
+        const JournalTable& table = JournalTable::of(*store);
+        EXPECT_EQ(table.figures(1), table.recount(1));
+        return std::pair(table.rows(), table.money());
+    };
+    EXPECT_EQ(imported(exported), std::pair(played.journal, money));
+
+    nlohmann::json version1 = exported;
+    version1["journal"] = {{"version", 1}, {"rows", journal["rows"]}};
+    Journal before = played.journal;
+    for (size_t i = 0; i < before.size(); ++i) {
+        version1["journal"]["rows"][i].erase("wear");
+        version1["journal"]["rows"][i].erase("tallied");
+        before[i].wear = earlierRowWear(before[i].rarity);
+        before[i].tallied = false;
+    }
+    EXPECT_EQ(imported(version1), std::pair(before, JournalMoney{}));
+
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a wear of 1", [](nlohmann::json& j) { j["journal"]["rows"][1]["wear"] = 1.0; },
+         "/journal/rows/1/wear: expected a wear from 0 up to 1, 1 excluded, got 1.0"},
+        {"a wear without a drop", [](nlohmann::json& j) { j["journal"]["rows"][2]["wear"] = 0.2; },
+         "/journal/rows/2/wear: expected 0 for an opening without a drop, got 0.2"},
+        {"tallied as a word", [](nlohmann::json& j) { j["journal"]["rows"][1]["tallied"] = "yes"; },
+         "/journal/rows/1/tallied: expected true or false, got \"yes\""},
+        {"tallied without a drop", [](nlohmann::json& j) { j["journal"]["rows"][2]["tallied"] = true; },
+         "/journal/rows/2/tallied: expected false for an opening without a drop, got true"},
+        {"a row without its wear", [](nlohmann::json& j) { j["journal"]["rows"][0].erase("wear"); },
+         "/journal/rows/0/wear: missing"},
+        {"a wear in journal version 1",
+         [](nlohmann::json& j) {
+             j["journal"]["version"] = 1;
+             j["journal"].erase("spentOnKeys");
+             j["journal"].erase("earnedFromVideos");
+         },
+         "/journal/rows/0/tallied: not a member of a journal row of journal version 1"},
+        {"money spent below 0", [](nlohmann::json& j) { j["journal"]["spentOnKeys"] = -1; },
+         "/journal/spentOnKeys: expected an amount of dollars from 0 to 9e12, got -1"},
+        {"money in journal version 1",
+         [](nlohmann::json& j) {
+             j["journal"] = {{"version", 1}, {"rows", nlohmann::json::array()}, {"spentOnKeys", 1}};
+         },
+         "/journal/spentOnKeys: not a member of the journal"},
+        {"no video money", [](nlohmann::json& j) { j["journal"].erase("earnedFromVideos"); },
+         "/journal/earnedFromVideos: missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json changed = exported;
+        c.change(changed);
+        try {
+            checkSave(changed, shippedRules());
+            ADD_FAILURE() << "accepted";
+        } catch (const SaveFileError& e) {
+            EXPECT_EQ(std::string(e.what()).find(c.reason), 0u) << e.what();
+        }
+    }
 }
 
 // Every refusal names the value at fault and what was expected; the settings and the folder
@@ -251,8 +345,8 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
          "/journal: not a member of a save file of version 1"},
         {"no journal in version 2", with("\"version\": 1", "\"version\": 2"),
          "/journal: expected an object with the journal's version and rows, got null"},
-        {"journal version", with2("{\"version\": 1, \"rows\"", "{\"version\": 2, \"rows\""),
-         "/journal/version: expected 1, the journal version this game reads, got 2"},
+        {"journal version", with2("{\"version\": 1, \"rows\"", "{\"version\": 3, \"rows\""),
+         "/journal/version: expected 1 or 2, the journal versions this game reads, got 3"},
         {"rows not an array", change(good2, journal, R"("journal": {"version": 1, "rows": {}})"),
          "/journal/rows: expected an array of journal rows, got {}"},
         {"row not an object", with2("[\n        {", "[7, {"),
@@ -549,18 +643,18 @@ TEST(SaveFile, AJournalTheGameCannotReadIsLeftOutAndNotReplaced) {
     storeState(settings, {{"key0", 2}});
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(settings.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE journal_schema SET version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE journal_schema SET version = 3", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     const fs::path save = dir.path / "save.json";
     const ExportResult done = exportSave(settings, save.string());
     EXPECT_EQ(done.journalRows, 0u);
-    EXPECT_NE(done.journalLeftOut.find("its journal has the layout version 2"), std::string::npos)
+    EXPECT_NE(done.journalLeftOut.find("its journal has the layout version 3"), std::string::npos)
         << done.journalLeftOut;
     try {
         importSave(save.string(), settings, shippedRules());
         ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("its journal has the layout version 2"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("its journal has the layout version 3"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("nothing changed"), std::string::npos) << e.what();
     }
     EXPECT_EQ(stateOf(settings), (SettingsStore::Values{{"key0", 2}}));

@@ -18,7 +18,7 @@ nlohmann::json save(int version, const nlohmann::json& extra) {
     nlohmann::json settings = {{"inv_count", 2}, {"InvId0", "0-1-2"}, {"InvId1", "e-e-e"}};
     settings.update(extra);
     nlohmann::json out = {{"format", saveFormatName}, {"version", version}, {"settings", settings}};
-    if (version >= 2) out["journal"] = {{"version", journalSchemaVersion}, {"rows", nlohmann::json::array()}};
+    if (version >= 2) out["journal"] = {{"version", 1}, {"rows", nlohmann::json::array()}};
     return out;
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "app/Scenario.h"
@@ -11,6 +15,7 @@
 #include "game/DrawTable.h"
 #include "game/Journal.h"
 #include "game/SavedState.h"
+#include "menus/IAP_Rewarded.h"
 #include "menus/SaveNotice.h"
 #include "platform/core/Log.h"
 #include "platform/host/RecordingHost.h"
@@ -79,6 +84,8 @@ frames 2
     EXPECT_EQ(kept.rarity, parseItemId(kept.item)->level);
     const Grading g = world.engine.findComponent<CasesSort>()->grading;
     EXPECT_EQ(kept.price, storedIdentity(world.store, 0).price(g, priceOf(kept.item))) << "the drop's own price";
+    EXPECT_EQ(kept.wear, storedIdentity(world.store, 0).wear);
+    EXPECT_EQ(kept.tallied, storedIdentity(world.store, 0).tallied);
     EXPECT_EQ(kept.entry, 0);
     EXPECT_EQ(kept.fate, JournalFate::Kept);
 
@@ -285,15 +292,14 @@ TEST_F(JournalFile, AJournalOfAnotherLayoutIsLeftAloneAndTheSettingsStillWork) {
         JournalTable::of(*store);
         store->setInt("key0", 3);
     }
-    execRaw(
-        file,
-        "UPDATE journal_schema SET version = 2; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, 'left')");
+    execRaw(file, "UPDATE journal_schema SET version = 3; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, "
+                  "'left', 0, 0)");
     {
         auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
         EXPECT_EQ(store->getInt("key0"), 3);
         EXPECT_TRUE(JournalTable::of(*store).rows().empty());
         EXPECT_TRUE(hasText(JournalTable::of(*store).failure(),
-                            "its journal has the layout version 2; this game keeps version 1"))
+                            "its journal has the layout version 3; this game keeps version 2"))
             << JournalTable::of(*store).failure();
         store->setInt("key0", 2);
         JournalTable::of(*store).add(openingRow(0, "", -1, JournalFate::Left));
@@ -411,8 +417,8 @@ TEST(JournalFigures, FromASmallJournal) {
         const JournalFigures f = journalFigures(c.rows, 6.5f);
         EXPECT_EQ(f.openings, c.openings);
         EXPECT_EQ(f.keysSpent, c.keysSpent);
-        EXPECT_NEAR(f.dropValue, c.dropValue, 1e-5);
-        EXPECT_NEAR(f.keptValue, c.keptValue, 1e-5);
+        EXPECT_NEAR(dollarsOf(f.dropValue), c.dropValue, 1e-5);
+        EXPECT_NEAR(dollarsOf(f.keptValue), c.keptValue, 1e-5);
         EXPECT_EQ(f.bestDrop, c.best);
         EXPECT_EQ(f.sinceRed, c.sinceRed);
         EXPECT_EQ(f.sinceGold, c.sinceGold);
@@ -437,6 +443,213 @@ TEST(JournalFigures, ExpectedSharesAreTheFreshChoicesOfTheDrawTable) {
         sum += shares[level];
     }
     EXPECT_DOUBLE_EQ(sum, 1);
+}
+
+// A journal of layout 1 (rows without wear and variant) is taken up in place by a game that
+// writes the file: every row stays, a drop reads as the wear an entry of that time reads as,
+// not tallied, a row without a drop as wear 0; the figures are counted once and kept from
+// then on. Only read (the commands), the file stays at layout 1 and reads the same rows.
+TEST_F(JournalFile, ALayoutOneJournalIsTakenUpInPlace) {
+    JournalTable::of(*SqliteSettingsStore::open(file, log, StoreMode::Play));
+    execRaw(file, "DROP TABLE journal; DROP TABLE journal_summary; DROP TABLE journal_balance;"
+                  "UPDATE journal_schema SET version = 1;"
+                  "CREATE TABLE journal (id INTEGER PRIMARY KEY, time TEXT NOT NULL, case_index INTEGER NOT NULL, "
+                  "item TEXT NOT NULL, rarity INTEGER NOT NULL, price REAL NOT NULL, balance REAL NOT NULL, "
+                  "entry INTEGER NOT NULL, fate TEXT NOT NULL CHECK (fate IN ('left', 'kept', 'sold'))) STRICT;"
+                  "CREATE INDEX journal_entry ON journal (entry);"
+                  "INSERT INTO journal VALUES (1, '2026-12-23 21:55:30', 2, '2-0-13', 0, 0.5, 1, 0, 'sold'),"
+                  "(2, '2026-12-23 21:56:30', 0, '', -1, 0, 1.5, -1, 'left'),"
+                  "(3, '2026-12-23 21:57:30', 1, '1-3-0', 3, 9.25, 1.5, 1, 'kept')");
+    const Journal expected{
+        {"2026-12-23 21:55:30", 2, "2-0-13", 0, 0.5f, 1, 0, JournalFate::Sold, DropIdentity::unknownWear, false},
+        {"2026-12-23 21:56:30", 0, "", -1, 0, 1.5f, -1, JournalFate::Left, 0, false},
+        {"2026-12-23 21:57:30", 1, "1-3-0", 3, 9.25f, 1.5f, 1, JournalFate::Kept, DropIdentity::unknownWear, false}};
+    const auto version = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT version FROM journal_schema", -1, &select, nullptr);
+        const int v = sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int(select, 0) : -1;
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        return v;
+    };
+    {
+        const auto reader = SqliteSettingsStore::open(file, log, StoreMode::ReadOnly);
+        const JournalTable& journal = JournalTable::of(*reader);
+        EXPECT_EQ(journal.failure(), "");
+        EXPECT_EQ(journal.rows(), expected);
+        EXPECT_EQ(journal.figures(3), journalFigures(expected, 3));
+    }
+    EXPECT_EQ(version(), 1) << "only read, the file is as it was";
+    {
+        const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        const JournalTable& journal = JournalTable::of(*store);
+        EXPECT_EQ(journal.failure(), "");
+        EXPECT_EQ(journal.rows(), expected);
+        EXPECT_EQ(journal.figures(3), journalFigures(expected, 3));
+        EXPECT_EQ(journal.figures(3), journal.recount(3));
+    }
+    EXPECT_EQ(version(), 2);
+    const auto journalLines = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines())
+            if (line.starts_with("journal:")) lines.push_back(line);
+        return lines;
+    };
+    ASSERT_EQ(journalLines().size(), 2u);
+    EXPECT_TRUE(hasText(journalLines()[0], "took up its journal of layout version 1")) << journalLines()[0];
+    EXPECT_TRUE(hasText(journalLines()[1], "counted the figures of 3 rows")) << journalLines()[1];
+    const auto again = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    EXPECT_EQ(JournalTable::of(*again).rows(), expected);
+    EXPECT_EQ(JournalTable::of(*again).figures(3), journalFigures(expected, 3));
+    EXPECT_EQ(journalLines().size(), 2u) << "the figures are in the file now: " << journalLines().back();
+}
+
+// The figures the journal keeps (in memory, in the file across restarts) equal a count of
+// every row after any play: rows added, drops coming in, kept, sold long after, a change the
+// kept figures cannot follow (a sold row kept again), more openings than the balance line has
+// spans; and they carry what keys and videos cost and paid, which the rows do not say.
+TEST_F(JournalFile, KeptFiguresEqualACountOfEveryRow) {
+    Journal mirror;
+    JournalMoney money;
+    auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    std::mt19937 random(11);
+    const auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        const JournalTable& journal = JournalTable::of(*store);
+        JournalFigures expected = journalFigures(mirror, 7);
+        expected.money = money;
+        EXPECT_EQ(journal.figures(7), expected);
+        EXPECT_EQ(journal.recount(7), expected);
+    };
+    std::vector<size_t> keptRows;
+    for (int opening = 0; opening < 1400; ++opening) {
+        JournalRow row{"2026-12-23 21:55:30", 0, "", -1, 0, static_cast<float>(random() % 2000) / 100, -1};
+        mirror.push_back(row);
+        JournalTable::of(*store).add(row);
+        if (random() % 10 == 0) continue; // left while it rolled
+        row.item = "0-1-0";
+        row.rarity = static_cast<int32_t>(random() % 5);
+        row.price = static_cast<float>(random() % 5000) / 100;
+        row.wear = 0.5f;
+        if (random() % 2) {
+            row.entry = opening;
+            row.fate = JournalFate::Kept;
+            keptRows.push_back(mirror.size() - 1);
+        }
+        mirror.back() = row;
+        JournalTable::of(*store).set(mirror.size() - 1, row);
+        if (!keptRows.empty() && random() % 4 == 0) {
+            const size_t sold = keptRows[random() % keptRows.size()];
+            if (mirror[sold].fate == JournalFate::Kept) {
+                mirror[sold].fate = JournalFate::Sold;
+                JournalTable::of(*store).set(sold, mirror[sold]);
+            }
+        }
+        if (random() % 7 == 0) {
+            JournalTable::of(*store).keyBought(6.12f);
+            addMoney(money.spentOnKeys, moneySum(6.12f));
+        }
+        if (random() % 9 == 0) {
+            JournalTable::of(*store).videoRewarded(5);
+            addMoney(money.earnedFromVideos, moneySum(5));
+        }
+        if (random() % 5 == 0) store->commit();
+        if (opening % 350 == 0) check("opening " + std::to_string(opening));
+    }
+    check("played");
+    for (size_t i : keptRows)
+        if (mirror[i].fate == JournalFate::Sold) {
+            mirror[i].fate = JournalFate::Kept;
+            JournalTable::of(*store).set(i, mirror[i]);
+            break;
+        }
+    check("a sold row kept again");
+    store->commit();
+    store.reset();
+    store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    check("after a restart");
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    const JournalFigures f = JournalTable::of(*store).figures(7);
+    EXPECT_LE(f.balances.size(), 2 * BalanceLine::most + 1);
+    float low = 7, high = 7;
+    for (const JournalRow& row : mirror) {
+        low = std::min(low, row.balance);
+        high = std::max(high, row.balance);
+    }
+    EXPECT_EQ(*std::min_element(f.balances.begin(), f.balances.end()), low);
+    EXPECT_EQ(*std::max_element(f.balances.begin(), f.balances.end()), high);
+}
+
+// The balance line keeps every balance while there are few, then each span's least and
+// greatest in the order they came: a dip and a peak inside a span both stay, in order.
+TEST(JournalFigures, TheBalanceLineFoldsLongRunsKeepingTheirExtremes) {
+    BalanceLine few;
+    for (float b : {3.f, 1.f, 2.f}) few.add(b);
+    EXPECT_EQ(few.points(), (std::vector<float>{3, 1, 2}));
+
+    BalanceLine many;
+    const size_t n = BalanceLine::most * 4;
+    for (size_t i = 0; i < n; ++i)
+        many.add(i == 10 ? -5.f : i == 12 ? 50.f : i == 1000 ? 60.f : i == 1001 ? -6.f : 1.f);
+    EXPECT_EQ(many.width, 4u);
+    ASSERT_EQ(many.spans.size(), BalanceLine::most);
+    const std::vector<float> points = many.points();
+    ASSERT_EQ(points.size(), 2 * BalanceLine::most);
+    // Openings 8 to 11: 1 first, the dip at 10; 12 to 15: the peak first; 1000 to 1003 likewise.
+    EXPECT_EQ(std::vector<float>(points.begin() + 4, points.begin() + 8), (std::vector<float>{1, -5, 50, 1}));
+    EXPECT_EQ(points[500], 60);
+    EXPECT_EQ(points[501], -6);
+}
+
+// Money sums are whole millionths: the same in any order, and they saturate instead of wrapping.
+TEST(JournalFigures, MoneySumsAreWholeAndSaturate) {
+    EXPECT_EQ(moneySum(6.12f), 6120000);
+    EXPECT_EQ(moneySum(0.1) + moneySum(0.2), moneySum(0.3));
+    MoneySum sum = std::numeric_limits<MoneySum>::max() - 1;
+    addMoney(sum, moneySum(5));
+    EXPECT_EQ(sum, std::numeric_limits<MoneySum>::max());
+    EXPECT_EQ(moneySum(std::nan("")), 0);
+}
+
+// What the store took for a key, what a video paid and what a sale earned are in the
+// figures as they happen, and in the net; they survive the save file's round trip.
+TEST_F(PlayedJournal, ProfitAndLossFollowPurchasesSalesAndVideos) {
+    world.store.setFloat("Balance", 20);
+    play(R"(frames 2
+press Navigation.StorePanel
+frames 1
+click Canvas/Panels/StorePanel/**/Key0
+frames 2
+press Navigation.StorePanel
+frames 1
+click Canvas/Panels/StorePanel/**/Key1
+frames 2
+)");
+    IAP_Rewarded::addReward(world.engine); // what the video's answer runs
+    play(R"(frames 1
+click @CasesSort.caseContent/**/0
+wait-visible @CasesSort.dropedWeaponPanel 12
+frames 120
+press CasesSort.ApplyButton
+frames 1
+press Navigation.InventoryPanel
+frames 2
+click @Inventory.inventorySlots/**/${InvId0}
+press CasesSort.SellThisItem
+frames 2
+)");
+    ASSERT_EQ(world.store.getString("InvId0"), soldMarker);
+    const JournalFigures f = JournalTable::of(world.store).figures(storedBalance(world.store));
+    const auto& cases = world.engine.findComponent<CasesSort>()->casesList;
+    const float key0 = cases[0].keyPrice, key1 = cases[1].keyPrice;
+    EXPECT_EQ(f.money.spentOnKeys, moneySum(key0) + moneySum(key1));
+    EXPECT_EQ(f.money.earnedFromVideos, moneySum(5));
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(f.soldValue, moneySum(rows()[0].price));
+    EXPECT_NEAR(f.net(), rows()[0].price + 5.0 - key0 - key1, 1e-6);
+    EXPECT_NEAR(storedBalance(world.store), 20 + f.net(), 1e-4) << "the net is what the balance gained";
 }
 
 } // namespace
