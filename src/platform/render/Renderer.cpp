@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -151,7 +152,9 @@ void Renderer::begin(Engine& engine) {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
     const size_t screen = size_t(std::max(pw, 1)) * size_t(std::max(ph, 1)) * 4;
-    pictures.setBudget(std::clamp(screen * 6, size_t{16} << 20, size_t{128} << 20));
+    const size_t pictureBudget = std::clamp(screen * 6, size_t{16} << 20, size_t{128} << 20);
+    pictures.setBudget(pictureBudget);
+    aheadBudget = pictureBudget / 2;
     texts.setBudget(std::clamp(screen * 2, size_t{4} << 20, size_t{32} << 20));
     outerClips.clear();
 
@@ -184,6 +187,11 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
         const PictureFile* file;
     };
     std::vector<Job> jobs;
+    // What the frame clips away, a scroll or a change of order may bring into sight next: made
+    // ahead on the helper, in the frame's order, within a share of the cache's budget.
+    std::vector<PictureKey> later;
+    std::unordered_map<PictureKey, const PictureFile*, PictureHash> laterFiles;
+    size_t laterBytes = 0;
     SDL_Rect area = toRect(toPixels({0, 0, canvas.x, canvas.y}));
     std::vector<SDL_Rect> clips{area};
     for (const DrawItem& item : items) {
@@ -196,16 +204,30 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
         } else if (const auto* q = std::get_if<Quad>(&item)) {
             clip = clips.back();
             SDL_FRect where = toPixels(q->rect);
-            if (!q->picture || q->picture.record()->pixels || !shows(*q, where)) continue;
+            if (!q->picture || q->picture.record()->pixels) continue;
+            const bool now = shows(*q, where);
+            if (!now && (toSdl(q->color).a == 0 || !(q->fill > 0))) continue;
             PictureFile& pic = pictureFile(engine, q->picture);
             if (!pic.vector || !pic.problem.empty()) continue;
             where = placed(*q, where, pic.size);
             PictureKey key{q->picture, int(where.w), int(where.h)};
             if (where.w < 1 || where.h < 1 || pictures.find(key) || prepared.contains(key)) continue;
-            prepared.emplace(key, nullptr);
-            jobs.push_back({key, &pic});
+            if (!now) {
+                const size_t bytes = size_t(key.w) * size_t(key.h) * 4;
+                if (laterBytes + bytes > aheadBudget || !laterFiles.emplace(key, &pic).second) continue;
+                laterBytes += bytes;
+                later.push_back(key);
+            } else if (SDL_Surface* made = ahead.take(key)) {
+                prepared.emplace(key, made);
+            } else {
+                prepared.emplace(key, nullptr);
+                jobs.push_back({key, &pic});
+            }
         }
     }
+    ahead.wantOnly(later, [&](const PictureKey& key) {
+        return [file = *laterFiles.at(key), w = key.w, h = key.h] { return rasterise(file, w, h); };
+    });
     std::vector<SDL_Surface*> made(jobs.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -213,10 +235,15 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
     };
     {
         size_t threads = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
-        std::vector<std::jthread> helpers;
-        for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
-        rasterisedAside = rasterisedAside || threads > 1;
+        std::vector<std::thread> helpers;
+        try {
+            for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Without threads the frame makes them all itself.
+        }
+        rasterisedAside = rasterisedAside || !helpers.empty();
         work();
+        for (std::thread& helper : helpers) helper.join();
     }
     for (size_t i = 0; i < jobs.size(); ++i) prepared[jobs[i].key] = made[i];
 }

@@ -1,0 +1,164 @@
+#pragma once
+#include <SDL.h>
+#include <malloc.h>
+
+#include <chrono>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace cr {
+
+// Surfaces made on a helper thread before a frame wants them, by key: the frame that wants
+// one only takes it. Where no thread can start (a browser without threads), nothing is made
+// ahead and every frame makes its own.
+template <class Key, class Hash = std::hash<Key>>
+class RasterAhead {
+public:
+    using Make = std::function<SDL_Surface*()>; // runs on the helper: it may use no state of the caller's
+
+    RasterAhead() = default;
+    ~RasterAhead() {
+        if (helper.joinable()) {
+            {
+                std::lock_guard lock(m);
+                stopping = true;
+            }
+            wake.notify_one();
+            helper.join();
+        }
+        for (auto& [_, job] : jobs)
+            if (job->state == Job::Made) SDL_FreeSurface(job->made);
+    }
+    RasterAhead(const RasterAhead&) = delete;
+    RasterAhead& operator=(const RasterAhead&) = delete;
+
+    // Whether a helper makes surfaces: it starts with the first that is wanted.
+    bool runs() const { return helper.joinable(); }
+
+    // The surfaces of `keys` are made from now on, in that order, from `makeFor(key)` for those
+    // not asked for before; those asked for before and not listed now are dropped (not made,
+    // or freed).
+    template <class MakeFor>
+    void wantOnly(const std::vector<Key>& keys, MakeFor&& makeFor) {
+        if (!tried && !keys.empty()) {
+            tried = true;
+            start();
+        }
+        if (!runs()) return;
+        std::unordered_map<Key, std::shared_ptr<Job>, Hash> wanted;
+        bool added = false;
+        {
+            std::lock_guard lock(m);
+            for (const Key& key : keys) {
+                if (wanted.contains(key)) continue;
+                if (auto it = jobs.find(key); it != jobs.end()) {
+                    wanted.emplace(key, std::move(it->second));
+                    jobs.erase(it);
+                    continue;
+                }
+                auto job = std::make_shared<Job>();
+                job->make = makeFor(key);
+                waiting.push_back(job);
+                wanted.emplace(key, std::move(job));
+                added = true;
+            }
+            for (auto& [_, job] : jobs) drop(*job);
+        }
+        jobs = std::move(wanted);
+        if (added) wake.notify_one();
+    }
+
+    // The surface made for `key`, waited for while the helper makes it; the caller owns it.
+    // Null when it was not wanted, has not had its turn yet (it is not made ahead then) or
+    // could not be made: the caller makes it itself, and so learns why it cannot.
+    SDL_Surface* take(const Key& key) {
+        auto it = jobs.find(key);
+        if (it == jobs.end()) return nullptr;
+        std::shared_ptr<Job> job = std::move(it->second);
+        jobs.erase(it);
+        std::unique_lock lock(m);
+        if (job->state == Job::Waiting) {
+            job->state = Job::Dropped;
+            return nullptr;
+        }
+        done.wait(lock, [&] { return job->state != Job::Making; });
+        return std::exchange(job->made, nullptr);
+    }
+
+private:
+    struct Job {
+        enum State { Waiting, Making, Made, Dropped };
+        Make make;
+        State state = Waiting;
+        SDL_Surface* made = nullptr;
+    };
+
+    // Under the lock.
+    static void drop(Job& job) {
+        if (job.state == Job::Made) SDL_FreeSurface(std::exchange(job.made, nullptr));
+        job.state = Job::Dropped; // one being made is freed when it is done
+    }
+
+    void start() {
+        try {
+            helper = std::thread([this] { work(); });
+        } catch (const std::system_error&) {
+            // No threads here: every frame makes its own.
+        }
+    }
+
+    void work() {
+        std::unique_lock lock(m);
+        for (;;) {
+            // What the rasteriser freed stays in this thread's allocator arena otherwise. Handed
+            // back once no work has come for a while: a trim walks every arena under its lock,
+            // and the frames of an action that allocate meanwhile would wait for it.
+            if (waiting.empty() && madeSinceTrim &&
+                !wake.wait_for(lock, quietBeforeTrim, [&] { return stopping || !waiting.empty(); })) {
+                madeSinceTrim = false;
+                lock.unlock();
+                malloc_trim(0);
+                lock.lock();
+            }
+            wake.wait(lock, [&] { return stopping || !waiting.empty(); });
+            if (stopping) return;
+            std::shared_ptr<Job> job = std::move(waiting.front());
+            waiting.pop_front();
+            if (job->state == Job::Dropped) continue;
+            job->state = Job::Making;
+            lock.unlock();
+            SDL_Surface* made = std::exchange(job->make, {})();
+            lock.lock();
+            madeSinceTrim = true;
+            if (job->state == Job::Dropped) {
+                SDL_FreeSurface(made);
+            } else {
+                job->made = made;
+                job->state = Job::Made;
+            }
+            done.notify_all();
+        }
+    }
+
+    std::unordered_map<Key, std::shared_ptr<Job>, Hash> jobs; // asked for and not taken; the caller's thread only
+    std::mutex m;                                             // guards what follows and each job's state
+    std::condition_variable wake;                             // work waits, or stopping
+    std::condition_variable done;                             // a job was made
+    std::deque<std::shared_ptr<Job>> waiting;
+    bool stopping = false;
+    bool tried = false; // to start the helper
+    bool madeSinceTrim = false;
+    static constexpr std::chrono::seconds quietBeforeTrim{2};
+    std::thread helper; // last: it starts once the rest is in place
+};
+
+} // namespace cr
