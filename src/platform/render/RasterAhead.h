@@ -1,9 +1,13 @@
 #pragma once
 #include <SDL.h>
 #include <malloc.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <chrono>
-
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -77,21 +81,36 @@ public:
         if (added) wake.notify_one();
     }
 
-    // The surface made for `key`, waited for while the helper makes it; the caller owns it.
-    // Null when it was not wanted, has not had its turn yet (it is not made ahead then) or
-    // could not be made: the caller makes it itself, and so learns why it cannot.
+    // The allocator keeps what threads freed in their arenas: handed back to the system on the
+    // helper once no work has come for a while, or at once where no helper can start.
+    void trimLater() {
+        if (!tried) {
+            tried = true;
+            start();
+        }
+        if (!runs()) {
+            malloc_trim(0);
+            return;
+        }
+        {
+            std::lock_guard lock(m);
+            trimDue = true;
+        }
+        wake.notify_one();
+    }
+
+    // The surface made for `key`; the caller owns it. Null when it was not wanted or is not
+    // made yet (the helper's is then dropped: waiting on a thread below the frame's would
+    // hold the frame), or could not be made: the caller makes it itself, and so learns why.
     SDL_Surface* take(const Key& key) {
         auto it = jobs.find(key);
         if (it == jobs.end()) return nullptr;
         std::shared_ptr<Job> job = std::move(it->second);
         jobs.erase(it);
-        std::unique_lock lock(m);
-        if (job->state == Job::Waiting) {
-            job->state = Job::Dropped;
-            return nullptr;
-        }
-        done.wait(lock, [&] { return job->state != Job::Making; });
-        return std::exchange(job->made, nullptr);
+        std::lock_guard lock(m);
+        if (job->state == Job::Made) return std::exchange(job->made, nullptr);
+        job->state = Job::Dropped;
+        return nullptr;
     }
 
 private:
@@ -117,20 +136,24 @@ private:
     }
 
     void work() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+        // Below the frame's threads: what it makes is wanted later, if at all.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
         std::unique_lock lock(m);
         for (;;) {
-            // What the rasteriser freed stays in this thread's allocator arena otherwise. Handed
-            // back once no work has come for a while: a trim walks every arena under its lock,
-            // and the frames of an action that allocate meanwhile would wait for it.
-            if (waiting.empty() && madeSinceTrim &&
-                !wake.wait_for(lock, quietBeforeTrim, [&] { return stopping || !waiting.empty(); })) {
-                madeSinceTrim = false;
+            wake.wait(lock, [&] { return stopping || !waiting.empty() || trimDue; });
+            if (stopping) return;
+            if (waiting.empty()) {
+                // A trim walks every arena under its lock, and the frames of an action that
+                // allocate meanwhile would wait for it: it waits until no work has come for a while.
+                if (wake.wait_for(lock, quietBeforeTrim, [&] { return stopping || !waiting.empty(); })) continue;
+                trimDue = false;
                 lock.unlock();
                 malloc_trim(0);
                 lock.lock();
+                continue;
             }
-            wake.wait(lock, [&] { return stopping || !waiting.empty(); });
-            if (stopping) return;
             std::shared_ptr<Job> job = std::move(waiting.front());
             waiting.pop_front();
             if (job->state == Job::Dropped) continue;
@@ -138,25 +161,23 @@ private:
             lock.unlock();
             SDL_Surface* made = std::exchange(job->make, {})();
             lock.lock();
-            madeSinceTrim = true;
+            trimDue = true;
             if (job->state == Job::Dropped) {
                 SDL_FreeSurface(made);
             } else {
                 job->made = made;
                 job->state = Job::Made;
             }
-            done.notify_all();
         }
     }
 
     std::unordered_map<Key, std::shared_ptr<Job>, Hash> jobs; // asked for and not taken; the caller's thread only
     std::mutex m;                                             // guards what follows and each job's state
     std::condition_variable wake;                             // work waits, or stopping
-    std::condition_variable done;                             // a job was made
     std::deque<std::shared_ptr<Job>> waiting;
     bool stopping = false;
-    bool tried = false; // to start the helper
-    bool madeSinceTrim = false;
+    bool tried = false;   // to start the helper
+    bool trimDue = false; // memory was freed that the allocator keeps until trimmed
     static constexpr std::chrono::seconds quietBeforeTrim{2};
     std::thread helper; // last: it starts once the rest is in place
 };

@@ -1,7 +1,6 @@
 #include "platform/render/Renderer.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,8 +173,8 @@ void Renderer::end() {
     for (auto& [_, surface] : prepared) SDL_FreeSurface(surface);
     prepared.clear();
     // The helpers' allocator arenas keep what the rasteriser freed, pages the process would
-    // otherwise hold for good: hand them back once their pictures are drawn.
-    if (std::exchange(rasterisedAside, false)) malloc_trim(0);
+    // otherwise hold for good: handed back once the frames of the action are drawn.
+    if (std::exchange(rasterisedAside, false)) ahead.trimLater();
 }
 
 void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
@@ -225,9 +224,6 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
             }
         }
     }
-    ahead.wantOnly(later, [&](const PictureKey& key) {
-        return [file = *laterFiles.at(key), w = key.w, h = key.h] { return rasterise(file, w, h); };
-    });
     std::vector<SDL_Surface*> made(jobs.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -246,6 +242,10 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
         for (std::thread& helper : helpers) helper.join();
     }
     for (size_t i = 0; i < jobs.size(); ++i) prepared[jobs[i].key] = made[i];
+    // Once the frame's own are made, which the helper would otherwise take cores from.
+    ahead.wantOnly(later, [&](const PictureKey& key) {
+        return [file = *laterFiles.at(key), w = key.w, h = key.h] { return rasterise(file, w, h); };
+    });
 }
 
 void Renderer::pushClip(const RectF& r) {

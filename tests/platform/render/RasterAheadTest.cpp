@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "platform/render/RasterAhead.h"
 
@@ -113,26 +112,21 @@ TEST_F(RasterAheadTest, WhatIsNoLongerWantedIsFreedOrNeverMade) {
     EXPECT_EQ(made[12], 1);
 }
 
-// A frame that wants a surface before its turn makes it itself: the helper must not make it
-// too. One being made is waited for rather than made twice.
-TEST_F(RasterAheadTest, TakingBeforeItsTurnLeavesItToTheCallerAndOneBeingMadeIsWaitedFor) {
+// A frame that wants a surface before the helper has made it makes it itself: the helper must
+// not make it too if its turn has not come, and what it is making then is freed, not kept.
+TEST_F(RasterAheadTest, TakingBeforeItIsMadeLeavesItToTheCaller) {
     held = 1;
     RasterAhead<int> ahead;
     ahead.wantOnly({1, 2, 3, 0}, makers());
     waitUntilMaking(1);
     EXPECT_EQ(ahead.take(2), nullptr);
-    std::thread later([&] {
-        std::this_thread::sleep_for(20ms);
-        release();
-    });
-    SDL_Surface* s = ahead.take(1);
-    later.join();
-    EXPECT_EQ(s, kept.at(1));
-    SDL_FreeSurface(s);
+    EXPECT_EQ(ahead.take(1), nullptr) << "waited for the helper";
+    release();
     waitUntilMaking(0);
-    s = ahead.take(3);
+    SDL_Surface* s = ahead.take(3);
     EXPECT_EQ(s, kept.at(3));
     SDL_FreeSurface(s);
+    EXPECT_FALSE(heldByQueue(1)) << "made while taken, and kept";
     EXPECT_EQ(madeCounts(), (std::map<int, int>{{0, 1}, {1, 1}, {3, 1}}));
 }
 
