@@ -191,6 +191,7 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
     std::vector<PictureKey> later;
     std::unordered_map<PictureKey, const PictureFile*, PictureHash> laterFiles;
     size_t laterBytes = 0;
+    int filesAhead = 16;
     SDL_Rect area = toRect(toPixels({0, 0, canvas.x, canvas.y}));
     std::vector<SDL_Rect> clips{area};
     for (const DrawItem& item : items) {
@@ -206,6 +207,8 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
             if (!q->picture || q->picture.record()->pixels) continue;
             const bool now = shows(*q, where);
             if (!now && (toSdl(q->color).a == 0 || !(q->fill > 0))) continue;
+            // Files read for what is out of sight are a few a frame: each is a read from the disk.
+            if (!now && !pictureFileRead(engine, q->picture) && filesAhead-- <= 0) continue;
             PictureFile& pic = pictureFile(engine, q->picture);
             if (!pic.vector || !pic.problem.empty()) continue;
             where = placed(*q, where, pic.size);
@@ -244,7 +247,8 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
     for (size_t i = 0; i < jobs.size(); ++i) prepared[jobs[i].key] = made[i];
     // Once the frame's own are made, which the helper would otherwise take cores from.
     ahead.wantOnly(later, [&](const PictureKey& key) {
-        return [file = *laterFiles.at(key), w = key.w, h = key.h] { return rasterise(file, w, h); };
+        // The engine keeps its picture files, unchanged once read, for longer than its renderer.
+        return [file = laterFiles.at(key), w = key.w, h = key.h] { return rasterise(*file, w, h); };
     });
 }
 
