@@ -177,7 +177,13 @@ void Renderer::end() {
     if (std::exchange(rasterisedAside, false)) ahead.trimLater();
 }
 
-void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
+void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) { makeBefore(engine, items, true); }
+
+void Renderer::prepareLater(Engine& engine, const std::vector<DrawItem>& items) {
+    if (filesUnread) makeBefore(engine, items, false);
+}
+
+void Renderer::makeBefore(Engine& engine, const std::vector<DrawItem>& items, bool shown) {
     drawing = &engine;
     canvas = engine.canvasSize();
     view = fit();
@@ -206,7 +212,7 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
             SDL_FRect where = toPixels(q->rect);
             if (!q->picture || q->picture.record()->pixels) continue;
             const bool now = shows(*q, where);
-            if (!now && (toSdl(q->color).a == 0 || !(q->fill > 0))) continue;
+            if (now ? !shown : toSdl(q->color).a == 0 || !(q->fill > 0)) continue;
             // Files read for what is out of sight are a few a frame: each is a read from the disk.
             if (!now && !pictureFileRead(engine, q->picture) && filesAhead-- <= 0) continue;
             PictureFile& pic = pictureFile(engine, q->picture);
@@ -245,6 +251,7 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
         for (std::thread& helper : helpers) helper.join();
     }
     for (size_t i = 0; i < jobs.size(); ++i) prepared[jobs[i].key] = made[i];
+    filesUnread = filesAhead < 0;
     // Once the frame's own are made, which the helper would otherwise take cores from.
     ahead.wantOnly(later, [&](const PictureKey& key) {
         // The engine keeps its picture files, unchanged once read, for longer than its renderer.
