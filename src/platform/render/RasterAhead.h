@@ -27,7 +27,8 @@ namespace cr {
 template <class Key, class Hash = std::hash<Key>>
 class RasterAhead {
 public:
-    using Make = std::function<SDL_Surface*()>; // runs on the helper: it may use no state of the caller's
+    // Runs on the helper: what it reads must outlive the queue and not change meanwhile.
+    using Make = std::function<SDL_Surface*()>;
 
     RasterAhead() = default;
     ~RasterAhead() {
