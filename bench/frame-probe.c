@@ -1,7 +1,10 @@
 // Preloaded into the game by bench/frame-probe: writes one line per presented frame to the file
 // named by CASEROLL_FRAME_PROBE, "WALL_SECONDS BUSY_MS", where BUSY_MS is the main thread's
-// time since the previous present less the time it spent waiting for events or sleeping to
-// pace presents. A frame that waits on the disk counts as busy: the player sees it.
+// time from the later of the previous present and the last wake from waiting for events, less
+// the time it slept since to pace presents. An action's frame begins when the loop wakes to its
+// event: the idle passes before it (a few steps and a comparison of the frame every 50 ms,
+// with nothing to present) are no part of it. A frame that waits on the disk counts as busy:
+// the player sees it.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <pthread.h>
@@ -12,7 +15,7 @@
 static FILE* out;
 static pthread_t mainThread;
 static int haveMain;
-static double lastPresent = -1, waited;
+static double lastPresent = -1, since = -1, waited;
 
 static double now(clockid_t clock) {
     struct timespec t;
@@ -26,9 +29,11 @@ static int onMain(void) { return haveMain && pthread_equal(pthread_self(), mainT
 
 typedef int (*SDL_WaitEventTimeout_t)(void*, int);
 int SDL_WaitEventTimeout(void* event, int ms) {
-    double from = now(CLOCK_MONOTONIC);
     int r = REAL(SDL_WaitEventTimeout)(event, ms);
-    if (onMain()) waited += now(CLOCK_MONOTONIC) - from;
+    if (onMain()) {
+        since = now(CLOCK_MONOTONIC);
+        waited = 0;
+    }
     return r;
 }
 
@@ -59,9 +64,10 @@ void SDL_RenderPresent(void* renderer) {
         if (file) out = fopen(file, "w");
     }
     if (out && lastPresent >= 0) {
-        fprintf(out, "%.6f %.3f\n", now(CLOCK_REALTIME), (t - lastPresent - waited) * 1000);
+        double from = since > lastPresent ? since : lastPresent;
+        fprintf(out, "%.6f %.3f\n", now(CLOCK_REALTIME), (t - from - waited) * 1000);
         fflush(out);
     }
-    lastPresent = t;
+    lastPresent = since = t;
     waited = 0;
 }

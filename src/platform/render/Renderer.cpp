@@ -1,7 +1,6 @@
 #include "platform/render/Renderer.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -151,7 +151,9 @@ void Renderer::begin(Engine& engine) {
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(sdl, &pw, &ph);
     const size_t screen = size_t(std::max(pw, 1)) * size_t(std::max(ph, 1)) * 4;
-    pictures.setBudget(std::clamp(screen * 6, size_t{16} << 20, size_t{128} << 20));
+    const size_t pictureBudget = std::clamp(screen * 6, size_t{16} << 20, size_t{128} << 20);
+    pictures.setBudget(pictureBudget);
+    aheadBudget = pictureBudget / 2;
     texts.setBudget(std::clamp(screen * 2, size_t{4} << 20, size_t{32} << 20));
     outerClips.clear();
 
@@ -171,11 +173,17 @@ void Renderer::end() {
     for (auto& [_, surface] : prepared) SDL_FreeSurface(surface);
     prepared.clear();
     // The helpers' allocator arenas keep what the rasteriser freed, pages the process would
-    // otherwise hold for good: hand them back once their pictures are drawn.
-    if (std::exchange(rasterisedAside, false)) malloc_trim(0);
+    // otherwise hold for good: handed back once the frames of the action are drawn.
+    if (std::exchange(rasterisedAside, false)) ahead.trimLater();
 }
 
-void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
+void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) { makeBefore(engine, items, true); }
+
+void Renderer::prepareLater(Engine& engine, const std::vector<DrawItem>& items) {
+    if (filesUnread) makeBefore(engine, items, false);
+}
+
+void Renderer::makeBefore(Engine& engine, const std::vector<DrawItem>& items, bool shown) {
     drawing = &engine;
     canvas = engine.canvasSize();
     view = fit();
@@ -184,6 +192,12 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
         const PictureFile* file;
     };
     std::vector<Job> jobs;
+    // What the frame clips away, a scroll or a change of order may bring into sight next: made
+    // ahead on the helper, in the frame's order, within a share of the cache's budget.
+    std::vector<PictureKey> later;
+    std::unordered_map<PictureKey, const PictureFile*, PictureHash> laterFiles;
+    size_t laterBytes = 0;
+    int filesAhead = 16;
     SDL_Rect area = toRect(toPixels({0, 0, canvas.x, canvas.y}));
     std::vector<SDL_Rect> clips{area};
     for (const DrawItem& item : items) {
@@ -196,14 +210,27 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
         } else if (const auto* q = std::get_if<Quad>(&item)) {
             clip = clips.back();
             SDL_FRect where = toPixels(q->rect);
-            if (!q->picture || q->picture.record()->pixels || !shows(*q, where)) continue;
+            if (!q->picture || q->picture.record()->pixels) continue;
+            const bool now = shows(*q, where);
+            if (now ? !shown : toSdl(q->color).a == 0 || !(q->fill > 0)) continue;
+            // Files read for what is out of sight are a few a frame: each is a read from the disk.
+            if (!now && !pictureFileRead(engine, q->picture) && filesAhead-- <= 0) continue;
             PictureFile& pic = pictureFile(engine, q->picture);
             if (!pic.vector || !pic.problem.empty()) continue;
             where = placed(*q, where, pic.size);
             PictureKey key{q->picture, int(where.w), int(where.h)};
             if (where.w < 1 || where.h < 1 || pictures.find(key) || prepared.contains(key)) continue;
-            prepared.emplace(key, nullptr);
-            jobs.push_back({key, &pic});
+            if (!now) {
+                const size_t bytes = size_t(key.w) * size_t(key.h) * 4;
+                if (laterBytes + bytes > aheadBudget || !laterFiles.emplace(key, &pic).second) continue;
+                laterBytes += bytes;
+                later.push_back(key);
+            } else if (SDL_Surface* made = ahead.take(key)) {
+                prepared.emplace(key, made);
+            } else {
+                prepared.emplace(key, nullptr);
+                jobs.push_back({key, &pic});
+            }
         }
     }
     std::vector<SDL_Surface*> made(jobs.size());
@@ -213,12 +240,23 @@ void Renderer::prepare(Engine& engine, const std::vector<DrawItem>& items) {
     };
     {
         size_t threads = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
-        std::vector<std::jthread> helpers;
-        for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
-        rasterisedAside = rasterisedAside || threads > 1;
+        std::vector<std::thread> helpers;
+        try {
+            for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Without threads the frame makes them all itself.
+        }
+        rasterisedAside = rasterisedAside || !helpers.empty();
         work();
+        for (std::thread& helper : helpers) helper.join();
     }
     for (size_t i = 0; i < jobs.size(); ++i) prepared[jobs[i].key] = made[i];
+    filesUnread = filesAhead < 0;
+    // Once the frame's own are made, which the helper would otherwise take cores from.
+    ahead.wantOnly(later, [&](const PictureKey& key) {
+        // The engine keeps its picture files, unchanged once read, for longer than its renderer.
+        return [file = laterFiles.at(key), w = key.w, h = key.h] { return rasterise(*file, w, h); };
+    });
 }
 
 void Renderer::pushClip(const RectF& r) {

@@ -13,6 +13,7 @@
 #include "platform/render/FontLocator.h"
 #include "platform/render/NullPainter.h"
 #include "platform/render/Painter.h"
+#include "platform/render/RasterAhead.h"
 #include "platform/render/TextureCache.h"
 #include "platform/resources/Asset.h"
 #include "platform/resources/Picture.h"
@@ -42,8 +43,12 @@ public:
     // Rasterises the vector pictures that a recorded frame of `engine` draws and that are not
     // cached at the size they are drawn at, side by side on a few threads; drawing the frame
     // next takes them instead of rasterising them one after the other. Pictures the frame
-    // clips away are left alone, as drawing leaves them.
+    // clips away are not drawn, but made on a helper thread while the frame is shown, so that
+    // a later frame which brings them into sight finds them made.
     void prepare(Engine& engine, const std::vector<DrawItem>& items);
+    // For a frame already shown: lists for the helper what the frame clips away and whose
+    // files prepare left unread (it reads a few a frame), a few more files each call.
+    void prepareLater(Engine& engine, const std::vector<DrawItem>& items);
 
     // Output pixel (y down, from the top left) to canvas point (y up, from the lower left),
     // and back, for the canvas of the last frame begun.
@@ -109,6 +114,8 @@ private:
     static SDL_FRect placed(const Quad& q, SDL_FRect where, PixelSize size);
     void setClip(const SDL_Rect& r);
     bool clippedAway() const { return clip.w <= 0 || clip.h <= 0; }
+    // prepare, or with `shown` false prepareLater.
+    void makeBefore(Engine& engine, const std::vector<DrawItem>& items, bool shown);
     void drawPicture(const Quad& q, SDL_FRect where, SDL_Color color);
     void drawSolid(SDL_FRect where, SDL_Color color, float radius);
     float drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color);
@@ -141,6 +148,9 @@ private:
     TextureCache<PictureKey, PictureHash> pictures{128u << 20};
     std::unordered_map<PictureKey, SDL_Surface*, PictureHash> prepared; // rasterised, not drawn yet
     bool rasterisedAside = false;                                       // on helper threads, since the last frame ended
+    RasterAhead<PictureKey, PictureHash> ahead;                         // pictures the frame drawn last clips away
+    size_t aheadBudget = 8u << 20;                                      // bytes of pixels made ahead at most
+    bool filesUnread = false; // picture files of what the last frame clipped away, left unread
     TextureCache<TextKey, TextHash> texts{32u << 20};
     std::unordered_map<FitKey, int, FitHash> fitted;
     std::unordered_map<TextKey, SDL_Point, TextHash> measured;

@@ -287,7 +287,11 @@ void Window::waitEvents(float seconds) { SDL_WaitEventTimeout(nullptr, std::max(
 
 bool Window::drawIfChanged(Engine& engine, bool force) {
     drawTree(engine, frame);
-    if (!std::exchange(redraw, false) && !force && frame.sameFrame(shown)) return false;
+    if (!std::exchange(redraw, false) && !force && frame.sameFrame(shown)) {
+        // An idle pass gives the helper more of what the frame shown clips away.
+        painter->prepareLater(engine, frame.items);
+        return false;
+    }
     painter->prepare(engine, frame.items);
     frame.replay(*painter);
     std::swap(frame, shown);

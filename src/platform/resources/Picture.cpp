@@ -150,4 +150,8 @@ PictureFile& pictureFile(Engine& engine, const Sprite& sprite) {
     return *file;
 }
 
+bool pictureFileRead(Engine& engine, const Sprite& sprite) {
+    return engine.shared<PictureFiles>().byAsset.contains(sprite.record());
+}
+
 } // namespace cr

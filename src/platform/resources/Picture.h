@@ -44,6 +44,8 @@ struct PictureFile {
 // size comes from the header where it is stated; other files are decoded once to learn it.
 // Only for sprites of files: a picture made at run time has no file.
 PictureFile& pictureFile(Engine& engine, const Sprite& sprite);
+// Whether pictureFile has read the sprite's file already.
+bool pictureFileRead(Engine& engine, const Sprite& sprite);
 
 // A sprite's width and height in its picture, headless; {0, 0} for a picture that cannot be read.
 // A picture made at run time (MemoryPicture) has the size of its pixels.

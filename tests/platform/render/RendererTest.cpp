@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -704,6 +705,63 @@ TEST_F(RenderTest, AFramePreparedAheadDrawsAsTheFrameDrawnPictureByPicture) {
     EXPECT_EQ(differing, 0) << "rows that differ";
     EXPECT_TRUE(isColor(at({400, 400}), blue));
     EXPECT_TRUE(engine.log().lines().empty()) << engine.log().lines().front();
+}
+
+// What a frame clips away is made ahead on the helper; once scrolled into sight it must draw
+// as a frame that makes it itself draws it, and a picture that cannot be drawn is still
+// reported only once it shows, and once.
+TEST_F(RenderTest, PicturesMadeAheadOfAScrollDrawAsPicturesMadeInTheFrame) {
+    writeAsset("sprites/wide.svg",
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+               R"(<rect width="200" height="100" fill="#0000ff"/><circle cx="50" cy="50" r="40" fill="#ff0"/></svg>)");
+    writeAsset("sprites/tall.svg",
+               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 90">)"
+               R"(<rect width="30" height="45" fill="#f00"/><rect y="45" width="30" height="45" fill="#0f0"/></svg>)");
+    writeAsset("sprites/broken.svg", "this is not a picture");
+    Object* view = box({200, 400, 600, 600});
+    view->addComponent<ScrollView>();
+    Object* content = box({0, 0, 600, 600}, view);
+    paint(box({0, 0, 600, 600}, content), white)->sprite = Sprite::fromPath("sprites/tall.svg");
+    // Below the view until scrolled: the same picture at another size, another picture kept
+    // to its aspect, and one that cannot be drawn.
+    paint(box({0, -600, 300, 500}, content), white)->sprite = Sprite::fromPath("sprites/tall.svg");
+    Image* kept = paint(box({300, -600, 300, 300}, content), white);
+    kept->sprite = Sprite::fromPath("sprites/wide.svg");
+    kept->preserveAspect = true;
+    paint(box({300, -400, 300, 300}, content), red)->sprite = Sprite::fromPath("sprites/broken.svg");
+    engine.log().clear();
+
+    auto windowFrame = [&] {
+        NullPainter frame;
+        drawTree(engine, frame);
+        renderer->prepare(engine, frame.items);
+        frame.replay(*renderer);
+    };
+    windowFrame();
+    EXPECT_TRUE(engine.log().lines().empty()) << engine.log().lines().front();
+    // Time for the helper; the frame below is the same whether it made them or not.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    content->rect.position = {0, 600};
+    engine.markTreeChanged();
+    windowFrame();
+    windowFrame();
+
+    HeadlessTarget byItself(540, 960);
+    {
+        Renderer plain(byItself.sdlRenderer());
+        drawTree(engine, plain);
+    }
+    const SDL_Surface* a = target->surface();
+    const SDL_Surface* b = byItself.surface();
+    long differing = 0;
+    for (int y = 0; y < a->h; ++y)
+        differing += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                                 static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows that differ";
+    EXPECT_TRUE(isColor(at({350, 850}), {1, 0, 0, 1})); // the tall picture's upper half, scrolled in
+    EXPECT_EQ(std::count_if(engine.log().lines().begin(), engine.log().lines().end(),
+                            [](const std::string& l) { return l.find("broken.svg") != std::string::npos; }),
+              1);
 }
 
 } // namespace
