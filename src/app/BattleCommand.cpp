@@ -10,6 +10,7 @@
 
 #include "app/AssetsPath.h"
 #include "app/CommandLine.h"
+#include "app/Format.h"
 #include "app/Opener.h"
 #include "platform/resources/Resources.h"
 
@@ -34,6 +35,10 @@ const CasesSort::Item& weaponOf(const Catalogue& catalogue, const ItemId& id) {
     return (*catalogue.cases[static_cast<size_t>(id.caseIndex)].level(id.level))[static_cast<size_t>(id.weapon)];
 }
 
+const std::string& conditionName(const Catalogue& catalogue, const DropIdentity& identity) {
+    return catalogue.grading.conditions[static_cast<size_t>(identity.condition(catalogue.grading))].name;
+}
+
 } // namespace
 
 std::string battleJson(const Battle& battle, const Catalogue& catalogue) {
@@ -42,14 +47,12 @@ std::string battleJson(const Battle& battle, const Catalogue& catalogue) {
     for (int32_t s = 0; s < battle.seatCount(); ++s) {
         Json drops = Json::array();
         for (const Battle::Drop& d : battle.seats[static_cast<size_t>(s)])
-            drops.push_back(
-                {{"item", fillItemId(d.id.caseIndex, d.id.level, d.id.weapon)},
-                 {"weapon", weaponOf(catalogue, d.id).itemName},
-                 {"condition",
-                  catalogue.grading.conditions[static_cast<size_t>(d.identity.condition(catalogue.grading))].name},
-                 {"wear", std::round(d.identity.wear * 1e6) / 1e6},
-                 {"tallied", d.identity.tallied},
-                 {"price", cents(d.price)}});
+            drops.push_back({{"item", fillItemId(d.id.caseIndex, d.id.level, d.id.weapon)},
+                             {"weapon", weaponOf(catalogue, d.id).itemName},
+                             {"condition", conditionName(catalogue, d.identity)},
+                             {"wear", std::round(d.identity.wear * 1e6) / 1e6},
+                             {"tallied", d.identity.tallied},
+                             {"price", cents(d.price)}});
         seats.push_back({{"seat", s}, {"bot", s > 0}, {"drops", std::move(drops)}, {"total", cents(battle.total(s))}});
     }
     const Json out = {{"case", battle.caseIndex}, {"bots", battle.bots},
@@ -60,26 +63,20 @@ std::string battleJson(const Battle& battle, const Catalogue& catalogue) {
 }
 
 std::string battleText(const Battle& battle, const Catalogue& catalogue) {
-    const auto line = [](const char* pattern, auto... values) {
-        std::string text(static_cast<size_t>(std::snprintf(nullptr, 0, pattern, values...)), '\0');
-        std::snprintf(text.data(), text.size() + 1, pattern, values...);
-        return text;
-    };
     const CasesSort::Case& c = catalogue.cases[static_cast<size_t>(battle.caseIndex)];
     std::string out =
-        line("battle: case %d \"%s\", %d bots, %d rounds, %s total wins, seed %llu\n", battle.caseIndex,
-             c.caseName.c_str(), battle.bots, battle.rounds, battle.mode == Battle::Mode::High ? "highest" : "lowest",
-             static_cast<unsigned long long>(battle.seed));
+        format("battle: case %d \"%s\", %d bots, %d rounds, %s total wins, seed %llu\n", battle.caseIndex,
+               c.caseName.c_str(), battle.bots, battle.rounds, battle.mode == Battle::Mode::High ? "highest" : "lowest",
+               static_cast<unsigned long long>(battle.seed));
     const int32_t winner = battle.winner();
     for (int32_t s = 0; s < battle.seatCount(); ++s) {
-        out += line("\nseat %d (%s)%s: total %.2f\n", s, s == 0 ? "player" : "bot", s == winner ? ", winner" : "",
-                    battle.total(s));
+        out += format("\nseat %d (%s)%s: total %.2f\n", s, s == 0 ? "player" : "bot", s == winner ? ", winner" : "",
+                      battle.total(s));
         for (const Battle::Drop& d : battle.seats[static_cast<size_t>(s)])
-            out += line(
-                "  %-8s %-34s %-16s %.3f %8.2f%s\n", fillItemId(d.id.caseIndex, d.id.level, d.id.weapon).c_str(),
-                weaponOf(catalogue, d.id).itemName.c_str(),
-                catalogue.grading.conditions[static_cast<size_t>(d.identity.condition(catalogue.grading))].name.c_str(),
-                d.identity.wear, d.price, d.identity.tallied ? " tallied" : "");
+            out +=
+                format("  %-8s %-34s %-16s %.3f %8.2f%s\n", fillItemId(d.id.caseIndex, d.id.level, d.id.weapon).c_str(),
+                       weaponOf(catalogue, d.id).itemName.c_str(), conditionName(catalogue, d.identity).c_str(),
+                       d.identity.wear, d.price, d.identity.tallied ? " tallied" : "");
     }
     return out;
 }

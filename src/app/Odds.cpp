@@ -19,6 +19,7 @@
 
 #include "app/AssetsPath.h"
 #include "app/CommandLine.h"
+#include "app/Format.h"
 #include "app/FrameLoop.h"
 #include "app/Numbers.h"
 #include "app/Opener.h"
@@ -37,12 +38,6 @@ std::pair<double, double> interval95(long hits, long n) {
     double centre = (p + z * z / (2 * nn)) / (1 + z * z / nn);
     double half = z * std::sqrt(p * (1 - p) / nn + z * z / (4 * nn * nn)) / (1 + z * z / nn);
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
-}
-
-std::string format(const char* pattern, auto... values) {
-    std::string line(static_cast<size_t>(std::snprintf(nullptr, 0, pattern, values...)), '\0');
-    std::snprintf(line.data(), line.size() + 1, pattern, values...);
-    return line;
 }
 
 // The drops of one item id, and of them those per condition and the tallied ones.
