@@ -19,20 +19,14 @@
 
 #include "app/AssetsPath.h"
 #include "app/CommandLine.h"
+#include "app/Format.h"
 #include "app/FrameLoop.h"
 #include "app/Numbers.h"
-#include "game/CasesSort.h"
+#include "app/Opener.h"
 #include "game/Catalogue.h"
 #include "game/Rarity.h"
-#include "game/SavedState.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/resources/Resources.h"
-#include "platform/scene/SceneLoader.h"
-#include "platform/storage/MemorySettingsStore.h"
-#include "platform/storage/SettingsStore.h"
-#include "platform/ui/Layout.h"
 
 namespace cr {
 namespace {
@@ -44,12 +38,6 @@ std::pair<double, double> interval95(long hits, long n) {
     double centre = (p + z * z / (2 * nn)) / (1 + z * z / nn);
     double half = z * std::sqrt(p * (1 - p) / nn + z * z / (4 * nn * nn)) / (1 + z * z / nn);
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
-}
-
-std::string format(const char* pattern, auto... values) {
-    std::string line(static_cast<size_t>(std::snprintf(nullptr, 0, pattern, values...)), '\0');
-    std::snprintf(line.data(), line.size() + 1, pattern, values...);
-    return line;
 }
 
 // The drops of one item id, and of them those per condition and the tallied ones.
@@ -78,68 +66,24 @@ struct Tally {
     }
 };
 
-// One engine with its own store and a pristine screen, kept asleep; every opening runs on a
-// fresh copy of it, as every opening in the game runs on a freshly loaded screen. An engine
-// lives on one thread: each worker makes its own.
-class Opener {
-public:
-    explicit Opener(const OddsRun& r) : run(r), engine(Resources(r.assets)), storeIn(engine.install(store)) {
-        engine.log().setEcho(false);
-        engine.layoutSystem = [this] { layoutTree(engine); };
-        Object* holder = engine.createObject("Pristine");
-        holder->setActive(false);
-        auto loaded = SceneLoader::load(engine.resources(), "scenes/odds.json");
-        pristine = loaded[0].get();
-        engine.addRoots(std::move(loaded));
-        pristine->setParent(holder, false);
-    }
-
-    // Throws std::runtime_error when the roll does not stop.
-    void open(int32_t caseIndex, long n, Tally& into) {
-        engine.random().seed(Random::streamSeed(Random::streamSeed(run.seed, static_cast<uint64_t>(caseIndex)),
-                                                static_cast<uint64_t>(n)));
-        Object* screen = engine.instantiate(*pristine, pristine->worldPosition(), nullptr);
-        store.setInt(numberedKey("key", caseIndex), 1);
-        engine.frame(frameStep); // the screen's start-up
-        CasesSort& cs = *screen->getComponent<CasesSort>();
-        cs.caseOpenButton(caseIndex);
-        long frames = 0;
-        while (!cs.dropedWeaponPanel->activeSelf()) {
-            engine.frame(frameStep);
-            if (++frames > 60L * 120)
-                throw std::runtime_error(format("opening %ld of case %d did not stop within 120 s", n, caseIndex));
-        }
-        into.frames += frames;
-        ItemTally& item = into.byItem[cs.checkSprite->object().name];
-        ++item.drops;
-        if (auto id = parseItemId(cs.checkSprite->object().name))
-            if (const CasesSort::Item* w = cs.weapon(id->caseIndex, id->level, id->weapon)) {
-                const DropIdentity& drop = cs.droppedIdentity();
-                into.paid += drop.price(cs.grading, w->itemPrice);
-                item.conditions.resize(cs.grading.conditions.size());
-                ++item.conditions[static_cast<size_t>(drop.condition(cs.grading))];
-                item.tallied += drop.tallied;
-            }
-        engine.destroy(*screen);
-        engine.log().clear();
-        // Nothing of one opening goes to the next: not its counters, nor its journal row, which
-        // would otherwise pile up over a long run.
-        store.deleteAll();
-    }
-
-private:
-    const OddsRun& run;
-    MemorySettingsStore store;
-    Engine engine;
-    Engine::Installed storeIn;
-    Object* pristine = nullptr;
-};
+// What one opening adds to its case's figures.
+void count(const Opened& opened, const Grading& g, Tally& into) {
+    into.frames += opened.frames;
+    ItemTally& item = into.byItem[opened.itemName];
+    ++item.drops;
+    if (!opened.id) return;
+    into.paid += opened.price;
+    item.conditions.resize(g.conditions.size());
+    ++item.conditions[static_cast<size_t>(opened.identity.condition(g))];
+    item.tallied += opened.identity.tallied;
+}
 
 // The openings go out in batches to whichever worker is free; every opening has its own
 // stream, so who runs it does not matter.
 class Workers {
 public:
-    Workers(const OddsRun& r, std::vector<int32_t> c) : run(r), cases(std::move(c)), totals(cases.size()) {}
+    Workers(const OddsRun& r, const Grading& g, std::vector<int32_t> c)
+        : run(r), grading(g), cases(std::move(c)), totals(cases.size()) {}
 
     std::vector<Tally> runAll(const std::function<void(long)>& progress) {
         const long all = run.openings * static_cast<long>(cases.size());
@@ -166,12 +110,16 @@ private:
         std::vector<Tally> mine(cases.size());
         std::optional<std::string> failed;
         try {
-            Opener opener(run);
+            Opener opener(run.assets);
             for (long first; !stop && (first = next.fetch_add(batch)) < all;) {
                 long last = std::min(all, first + batch);
                 for (long i = first; i < last; ++i) {
                     size_t c = static_cast<size_t>(i / run.openings);
-                    opener.open(cases[c], i % run.openings, mine[c]);
+                    // Opening n of case c draws from the stream seeded by (seed, c, n).
+                    const uint64_t seed =
+                        Random::streamSeed(Random::streamSeed(run.seed, static_cast<uint64_t>(cases[c])),
+                                           static_cast<uint64_t>(i % run.openings));
+                    count(opener.open(cases[c], seed), grading, mine[c]);
                 }
                 done += last - first;
             }
@@ -187,6 +135,7 @@ private:
     }
 
     const OddsRun& run;
+    const Grading& grading;
     const std::vector<int32_t> cases;
     std::atomic<long> next{0};
     std::atomic<long> done{0};
@@ -209,7 +158,7 @@ OddsMeasured measureOdds(const OddsRun& run, const std::function<void(long)>& pr
     std::vector<int32_t> cases;
     for (long c = run.caseIndex.value_or(0); c < (run.caseIndex ? *run.caseIndex + 1 : count); ++c)
         cases.push_back(static_cast<int32_t>(c));
-    std::vector<Tally> tallies = Workers(run, cases).runAll(progress);
+    std::vector<Tally> tallies = Workers(run, catalogue.grading, cases).runAll(progress);
 
     OddsMeasured out;
     out.odds.seed = run.seed;

@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/AssetsPath.h"
+#include "app/BattleCommand.h"
 #include "app/ExtractTexts.h"
 #include "app/JournalCommand.h"
 #include "app/Odds.h"
@@ -24,6 +25,7 @@ struct Command {
 
 const Command commands[] = {
     {"odds", cr::runOdds, cr::oddsUsage},
+    {"battle", cr::runBattle, cr::battleUsage},
     {"extract-texts", cr::runExtractTexts, cr::extractTextsUsage},
     {"export", cr::runSaveTransfer, [] { return cr::saveTransferUsage("export"); }},
     {"import", cr::runSaveTransfer, [] { return cr::saveTransferUsage("import"); }},

@@ -16,8 +16,8 @@ game="--data-dir $work/game"
 
 # Help: every command, both spellings, from an empty folder that stays empty.
 cd "$work/here"
-for command in "" odds extract-texts export import journal; do
-    case $command in odds | extract-texts) data= ;; *) data=$game ;; esac
+for command in "" odds battle extract-texts export import journal; do
+    case $command in odds | battle | extract-texts) data= ;; *) data=$game ;; esac
     for help in --help -h; do
         "$caseroll" $command $help $data >"$work/out" 2>"$work/err" || fail "caseroll $command $help exits $?"
         head -n 1 "$work/out" | grep -q "^usage: caseroll $command" || fail "caseroll $command $help: $(head -n 1 "$work/out")"
@@ -29,7 +29,7 @@ cmp -s "$work/game/settings.sqlite3" "$work/settings.before" || fail "a --help c
 [ "$(ls "$work/game")" = "$listed" ] || fail "a --help made $(ls "$work/game") of $listed"
 
 # A full disk behind standard output fails the run.
-for run in "--help" "journal --csv $game" "journal $game" "export - $game" "odds --json --openings 3 --jobs 1 --seed 1" "extract-texts --help"; do
+for run in "--help" "journal --csv $game" "journal $game" "export - $game" "odds --json --openings 3 --jobs 1 --seed 1" "battle --json --seed 1" "extract-texts --help"; do
     if "$caseroll" $run >/dev/full 2>"$work/err"; then fail "caseroll $run > /dev/full exits 0"; fi
     grep -q "cannot write to standard output" "$work/err" || fail "caseroll $run > /dev/full: $(cat "$work/err")"
 done
