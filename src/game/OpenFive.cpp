@@ -149,8 +149,13 @@ void OpenFive::showDrops() {
 void OpenFive::showChoice(size_t row) {
     if (row >= rows.size() || !rows[row]) return;
     Object* label = rows[row]->find("Choice/Label");
-    if (auto* text = label ? label->getComponent<Text>() : nullptr)
-        text->text = LanguageManager::getLanguageText(engine(), openings[row].sell ? sellText : keepText);
+    auto* text = label ? label->getComponent<Text>() : nullptr;
+    if (!text) return;
+    const bool sell = openings[row].sell;
+    text->text = LanguageManager::getLanguageText(engine(), sell ? sellText : keepText);
+    // A drop to be sold reads in the sale's green, one to be kept in the card's grey.
+    text->color =
+        sell ? Color{0x7e / 255.f, 0xe0 / 255.f, 0x81 / 255.f, 1} : Color{0xd6 / 255.f, 0xdb / 255.f, 0xe6 / 255.f, 1};
 }
 
 void OpenFive::Choose(int32_t row) {
