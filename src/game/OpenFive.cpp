@@ -1,9 +1,12 @@
 #include "game/OpenFive.h"
 
+#include <algorithm>
+
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
 #include "game/Inventory.h"
 #include "game/Rarity.h"
+#include "game/Reveal.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
 #include "platform/core/Engine.h"
@@ -112,6 +115,7 @@ void OpenFive::showDrops() {
     Engine& e = engine();
     shown = true;
     double total = 0;
+    int32_t best = -1;
     for (size_t i = 0; i < openings.size(); ++i) {
         Opening& o = openings[i];
         // In strip order: the drops' identities come off the side stream as five single
@@ -119,23 +123,27 @@ void OpenFive::showDrops() {
         const CasesSort::Item* won = cases->countDrop(o.drop, o.identity, o.journalRow);
         const float price = won ? o.identity.price(cases->grading, won->itemPrice) : 0;
         total += price;
-        Object* row = i < rows.size() ? rows[i].get() : nullptr;
-        if (!row) continue;
         const auto id = parseItemId(o.drop);
         const int32_t level = id && isRarity(id->level) ? id->level : -1;
-        if (auto* picture = row->find("Picture") ? row->find("Picture")->getComponent<Image>() : nullptr)
-            picture->sprite = won ? won->itemSprite : Sprite();
-        if (auto* name = row->find("Name") ? row->find("Name")->getComponent<Text>() : nullptr)
-            name->text = won ? LanguageManager::getLanguageText(e, won->itemName)
-                             : LanguageManager::getLanguageText(e, CasesSort::unknownItemText);
-        if (auto* rarity = row->find("Rarity") ? row->find("Rarity")->getComponent<Text>() : nullptr) {
+        if (won) best = std::max(best, level);
+        Object* row = i < rows.size() ? rows[i].get() : nullptr;
+        if (!row) continue;
+        auto part = [row](const char* name) { return row->find(name); };
+        auto label = [&](const char* name) -> Text* {
+            Object* o = part(name);
+            return o ? o->getComponent<Text>() : nullptr;
+        };
+        if (Object* picture = part("Picture"))
+            if (auto* image = picture->getComponent<Image>()) image->sprite = won ? won->itemSprite : Sprite();
+        if (Text* name = label("Name"))
+            name->text = LanguageManager::getLanguageText(e, won ? won->itemName : CasesSort::unknownItemText);
+        if (Text* rarity = label("Rarity")) {
             rarity->text = level >= 0 ? LanguageManager::getLanguageText(e, rarityNames[level]) : "";
             if (level >= 0) rarity->color = rarityColors[level];
         }
-        if (auto* condition = row->find("Condition") ? row->find("Condition")->getComponent<Text>() : nullptr)
+        if (Text* condition = label("Condition"))
             condition->text = won ? identityText(e, cases->grading, o.identity, false) : "";
-        if (auto* shownPrice = row->find("Price") ? row->find("Price")->getComponent<Text>() : nullptr)
-            shownPrice->text = moneyText(price);
+        if (Text* shownPrice = label("Price")) shownPrice->text = moneyText(price);
         showChoice(i);
     }
     if (totalText)
@@ -143,6 +151,8 @@ void OpenFive::showDrops() {
     if (rolling) rolling->setActive(false);
     results->setActive(true);
     AudiosManager::play(e, "OpenCase");
+    // The best drop's sound, as its own card would play it.
+    if (best >= 3) AudiosManager::play(e, best == 3 ? Reveal::redSound : Reveal::goldSound);
     delayedInterstitial(e, 0.8f);
 }
 

@@ -6,6 +6,7 @@
 #include "game/Journal.h"
 #include "game/OpenFive.h"
 #include "game/SavedState.h"
+#include "platform/audio/RecordingAudio.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneManager.h"
 #include "support/TestWorld.h"
@@ -198,6 +199,46 @@ TEST_F(OpenFivePlay, KeptAndSoldAsChosen) {
         }
         EXPECT_NEAR(storedBalance(store()), 1 + gained, 1e-4);
         EXPECT_FALSE(five().open());
+    }
+}
+
+// The five drops play "OpenCase" once, and the best of them its own sound when it is red or
+// gold, as its card would.
+TEST_F(OpenFivePlay, TheBestDropSoundsWhenRedOrGold) {
+    struct Case {
+        std::vector<int32_t> draws; // each strip's rarity draws (0..999), all tiles alike
+        int red, gold;
+    };
+    for (const Case& c : {Case{{250, 800, 900, 250, 250}, 0, 0}, Case{{250, 250, 960, 250, 250}, 1, 0},
+                          Case{{250, 960, 250, 250, 995}, 0, 1}}) {
+        SCOPED_TRACE(c.red + 2 * c.gold);
+        test::TestWorld w;
+        RecordingAudio sound;
+        Engine::Installed soundIn = w.engine.install(sound);
+        w.useShippedScenes();
+        int rarityDraws = 0;
+        w.engine.random().script(
+            [&](int32_t lo, int32_t hi) { return hi == 1000 ? c.draws[static_cast<size_t>(rarityDraws++ / 50)] : lo; });
+        w.store.setInt("key1", 5);
+        SceneManager::of(w.engine).loadSceneNow(0);
+        w.add(R"({"objects": [{"name": "Audio", "components": [{"type": "AudiosManager", "musicClips": [
+            {"soundName": "OpenCase", "audioClip": "sounds/OpenCase.wav"},
+            {"soundName": "DropRed", "audioClip": "sounds/DropRed.wav"},
+            {"soundName": "DropGold", "audioClip": "sounds/DropGold.wav"}]}]}]})");
+        w.frames(1);
+        OpenFive& open = fiveOf(w);
+        open.Open(1);
+        for (int f = 0; f < 60 * 60 && !open.results->activeSelf(); ++f) w.frames(1);
+        ASSERT_TRUE(open.results->activeSelf());
+        int opens = 0, red = 0, gold = 0;
+        for (const auto& p : sound.plays) {
+            opens += p.clip == "sounds/OpenCase.wav";
+            red += p.clip == "sounds/DropRed.wav";
+            gold += p.clip == "sounds/DropGold.wav";
+        }
+        EXPECT_EQ(opens, 1);
+        EXPECT_EQ(red, c.red);
+        EXPECT_EQ(gold, c.gold);
     }
 }
 
