@@ -221,15 +221,20 @@ void CasesSort::caseOpenButton(int32_t currentCase) {
     if (caseViewPanel) caseViewPanel->setActive(false);
     caseOpen = !caseOpen;
     rollPower = static_cast<float>(engine().random().range(60, 150));
-    addKeys(s, currentCase, -1);
+    journalRow = spendKey(currentCase);
+    CasesRandom(currentCase);
+}
+
+size_t CasesSort::spendKey(int32_t caseIndex) {
+    SettingsStore& s = engine().settings();
+    addKeys(s, caseIndex, -1);
     addToCounter(s, "achievement0", 1);
     addToCounter(s, "achievement4", 1);
     JournalRow opening;
     opening.time = engine().clock().now();
-    opening.caseIndex = currentCase;
+    opening.caseIndex = caseIndex;
     opening.balance = storedBalance(s);
-    journalRow = JournalTable::of(s).add(opening);
-    CasesRandom(currentCase);
+    return JournalTable::of(s).add(opening);
 }
 
 void CasesSort::CasesRandom(int32_t caseID) {
@@ -237,6 +242,10 @@ void CasesSort::CasesRandom(int32_t caseID) {
         engine().log().warn("CasesRandom: no case " + std::to_string(caseID) + " in the catalogue");
         return;
     }
+    fillStrip(caseID, *rollPanel);
+}
+
+void CasesSort::fillStrip(int32_t caseID, Object& strip) {
     const Case& chosen = casesList[static_cast<size_t>(caseID)];
     const DrawTable& draws = DrawTable::roll();
     Engine& e = engine();
@@ -258,7 +267,7 @@ void CasesSort::CasesRandom(int32_t caseID) {
                            ? WeaponLevelTemplates[static_cast<size_t>(weaponIndex)].get()
                            : nullptr;
         if (!tmpl) continue;
-        Object* tile = e.instantiate(*tmpl, {0, 0}, rollPanel.get());
+        Object* tile = e.instantiate(*tmpl, {0, 0}, &strip);
         tile->name = fillItemId(caseID, weaponIndex, dropId);
         tile->rect.scale = {1, 1};
     }
@@ -280,7 +289,13 @@ void CasesSort::update() {
 
 void CasesSort::rollStep() {
     Engine& e = engine();
-    float& rollSpeed = shared(e).rollSpeed;
+    Object* rest = stepRoll(e, shared(e).rollSpeed, rollPower, lineChecker.get(),
+                            std::numeric_limits<float>::infinity(), checkSprite, soundCheck, indexCheck);
+    if (rest && dropedWeaponPanel && !dropedWeaponPanel->activeSelf()) resolveDrop(*rest);
+}
+
+Object* stepRoll(Engine& e, float& rollSpeed, float rollPower, const Object* marker, float reach, Ref<HitBox>& under,
+                 bool& soundCheck, std::string& indexCheck) {
     float step = rollPower * e.time().steadyDeltaTime();
     // 1. Decelerate toward 0 without passing it.
     if (std::fabs(rollSpeed) <= step) rollSpeed = 0;
@@ -289,13 +304,14 @@ void CasesSort::rollStep() {
 
     // 2. The tile under the marker: the first hit shape straight up from it.
     Object* tile = nullptr;
-    if (lineChecker) {
-        RayHit hit = raycast(e, lineChecker->worldPosition(), {0, 1});
-        checkSprite = hit.box;
+    if (marker) {
+        RayHit hit = raycast(e, marker->worldPosition(), {0, 1}, reach);
+        under = hit.box;
         if (hit) tile = &hit.box->object();
     }
 
     // 3. Exactly one branch.
+    Object* rest = nullptr;
     if (tile && rollSpeed != 0) {
         if (!soundCheck) {
             AudiosManager::play(e, "Roll");
@@ -303,24 +319,40 @@ void CasesSort::rollStep() {
             soundCheck = true;
         }
     } else if (tile) {
-        if (dropedWeaponPanel && !dropedWeaponPanel->activeSelf()) resolveDrop(*tile);
+        rest = tile;
     } else if (rollSpeed == 0) {
         // Stopped in a gap: creep on in the same direction.
         rollSpeed = std::min(-10 + step, 3.f);
-        return;
+        return nullptr;
     } else {
         indexCheck = "#";
-        return;
+        return nullptr;
     }
     // 4.
     if (indexCheck != tile->name) soundCheck = false;
+    return rest;
 }
 
 void CasesSort::resolveDrop(Object& tile) {
-    SettingsStore& s = engine().settings();
     if (dropedWeaponImage)
         if (auto* shown = tile.getComponent<Image>()) dropedWeaponImage->sprite = shown->sprite;
-    std::vector<std::string> pieces = splitItemId(tile.name);
+    const Item* won = countDrop(tile.name, dropIdentity, journalRow);
+    if (won && droppedWeaponPrice) droppedWeaponPrice->text = moneyText(won->itemPrice);
+    AudiosManager::play(engine(), "OpenCase");
+    if (dropedWeaponPanel) {
+        dropedWeaponPanel->setActive(true);
+        const std::vector<std::string> pieces = splitItemId(tile.name);
+        if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>())
+            reveal->play(pieces.size() >= 3 ? parsePiece(pieces[1]) : -1, won ? won->itemPrice : 0,
+                         won ? won->itemName : "", tile, won ? &dropIdentity : nullptr, grading);
+    }
+    delayedInterstitial(engine(), 0.8f);
+}
+
+const CasesSort::Item* CasesSort::countDrop(const std::string& itemId, DropIdentity& identity,
+                                            std::optional<size_t> row) {
+    SettingsStore& s = engine().settings();
+    std::vector<std::string> pieces = splitItemId(itemId);
     addToCounter(s, "CasesAll", 1);
     int32_t level = -1;
     const Item* won = nullptr;
@@ -328,29 +360,21 @@ void CasesSort::resolveDrop(Object& tile) {
         int32_t c = parsePiece(pieces[0]), w = parsePiece(pieces[2]);
         level = parsePiece(pieces[1]);
         won = weapon(c, level, w);
-        if (won) dropIdentity = drawIdentity(engine().random(), grading, won->wearLow, won->wearHigh);
-        if (won && droppedWeaponPrice) droppedWeaponPrice->text = moneyText(won->itemPrice);
+        if (won) identity = drawIdentity(engine().random(), grading, won->wearLow, won->wearHigh);
         const char* counter = level == 0   ? "achievement2"
                               : level == 3 ? "achievement3"
                               : level == 4 ? "achievement1"
                                            : nullptr;
         if (counter) addToCounter(s, counter, 1);
     }
-    changeJournalRow(s, journalRow, [&](JournalRow& row) {
-        row.item = tile.name;
-        row.rarity = isRarity(level) ? level : -1;
-        row.price = won ? dropIdentity.price(grading, won->itemPrice) : 0;
-        row.wear = won ? dropIdentity.wear : 0;
-        row.tallied = won && dropIdentity.tallied;
+    changeJournalRow(s, row, [&](JournalRow& r) {
+        r.item = itemId;
+        r.rarity = isRarity(level) ? level : -1;
+        r.price = won ? identity.price(grading, won->itemPrice) : 0;
+        r.wear = won ? identity.wear : 0;
+        r.tallied = won && identity.tallied;
     });
-    AudiosManager::play(engine(), "OpenCase");
-    if (dropedWeaponPanel) {
-        dropedWeaponPanel->setActive(true);
-        if (auto* reveal = dropedWeaponPanel->getComponent<Reveal>())
-            reveal->play(level, won ? won->itemPrice : 0, won ? won->itemName : "", tile, won ? &dropIdentity : nullptr,
-                         grading);
-    }
-    delayedInterstitial(engine(), 0.8f);
+    return won;
 }
 
 void CasesSort::ApplyButton() {
@@ -359,31 +383,40 @@ void CasesSort::ApplyButton() {
     // there is nothing to store and the entry would be unreadable.
     if (!kept) return;
     SettingsStore& s = engine().settings();
-    // After the highest entry stored, whatever the count says: a keep never overwrites one.
-    const std::optional<int32_t> highest = highestInventoryEntry(s);
-    const int32_t n = highest ? saturatingAdd(*highest, 1) : 0;
-    if (n < std::numeric_limits<int32_t>::max()) {
-        s.setString(numberedKey("InvId", n), kept->object().name);
-        dropIdentity.talliedAt = s.getInt("achievement0");
-        storeIdentity(s, n, dropIdentity);
-        s.setInt("inv_count", n + 1);
-        changeJournalRow(s, journalRow, [&](JournalRow& row) {
-            row.entry = n;
-            row.fate = JournalFate::Kept;
-        });
+    if (const std::optional<int32_t> n = keepDrop(kept->object().name, dropIdentity, journalRow)) {
         // A full grid keeps the entry but shows no view of it, and says so.
-        const char* said = Inventory::hasRoomFor(grading, s, n) ? "{0} went to your inventory" : fullGridText;
+        const char* said = Inventory::hasRoomFor(grading, s, *n) ? "{0} went to your inventory" : fullGridText;
         if (auto id = parseItemId(kept->object().name))
-            if (const Item* w = weapon(id->caseIndex, id->level, id->weapon)) {
-                Collection::keep(s, casesList[static_cast<size_t>(id->caseIndex)], *id);
+            if (const Item* w = weapon(id->caseIndex, id->level, id->weapon))
                 Notice::post(engine(), LanguageManager::getLanguageText(engine(), said, w->itemName));
-            }
-    } else {
-        engine().log().warn("ApplyButton: the inventory has no entry number left; the drop is not kept");
     }
     caseOpen = !caseOpen;
     engine().host().holdCover(false);
     SceneManager::of(engine()).loadScene(0);
+}
+
+std::optional<int32_t> CasesSort::keepDrop(const std::string& itemId, DropIdentity identity,
+                                           std::optional<size_t> row) {
+    SettingsStore& s = engine().settings();
+    // After the highest entry stored, whatever the count says: a keep never overwrites one.
+    const std::optional<int32_t> highest = highestInventoryEntry(s);
+    const int32_t n = highest ? saturatingAdd(*highest, 1) : 0;
+    if (n == std::numeric_limits<int32_t>::max()) {
+        engine().log().warn("ApplyButton: the inventory has no entry number left; the drop is not kept");
+        return std::nullopt;
+    }
+    s.setString(numberedKey("InvId", n), itemId);
+    identity.talliedAt = s.getInt("achievement0");
+    storeIdentity(s, n, identity);
+    s.setInt("inv_count", n + 1);
+    changeJournalRow(s, row, [&](JournalRow& r) {
+        r.entry = n;
+        r.fate = JournalFate::Kept;
+    });
+    if (auto id = parseItemId(itemId))
+        if (weapon(id->caseIndex, id->level, id->weapon))
+            Collection::keep(s, casesList[static_cast<size_t>(id->caseIndex)], *id);
+    return n;
 }
 
 void CasesSort::CanselButton() {

@@ -121,11 +121,25 @@ public:
     void BuyMoreKeys();
     // The roll.
     void CasesRandom(int32_t caseID);
+    // An opening begun: its key spent, the openings counted, its journal row (returned) added.
+    size_t spendKey(int32_t caseIndex);
+    // Fills a strip with the 50 tiles of one opening of a catalogue case.
+    void fillStrip(int32_t caseID, Object& strip);
+    // A drop resolved: its counters, its identity drawn into `identity` and its journal row.
+    // The weapon it names, or null.
+    const Item* countDrop(const std::string& itemId, DropIdentity& identity, std::optional<size_t> row);
+    // A drop stored in a new inventory entry with its identity, its journal row and its
+    // collection; the entry, or none when no entry number is left.
+    std::optional<int32_t> keepDrop(const std::string& itemId, DropIdentity identity, std::optional<size_t> row);
     // Selling. An entry that names no catalogue weapon shows this and cannot be sold.
     static constexpr const char* unknownItemText = "Unknown item";
     static constexpr const char* fullGridText = "{0} is kept, but the inventory is full: sell a weapon to see it";
     void SellItem(int32_t c, int32_t l, int32_t w, int32_t n);
     void SellThisItem();
+
+    // What the case list's scroll view moves: the list, or the object that holds it with
+    // whatever comes below it.
+    Object* scrolledContent() const;
 
     // The wear and variant of the latest drop.
     const DropIdentity& droppedIdentity() const { return dropIdentity; }
@@ -140,9 +154,6 @@ private:
     DropIdentity dropIdentity;
     // The luck journal's row of the opening under way.
     std::optional<size_t> journalRow;
-    // What the case list's scroll view moves: the list, or the object that holds it with
-    // whatever comes below it.
-    Object* scrolledContent() const;
     // The list's place before the opening, held for a while after the reload: what comes
     // below the list (a native advert) arrives later, and until then the list is too short
     // to stand there. A press or the wheel lets go of it.
@@ -151,6 +162,12 @@ private:
     double listPlaceUntil = 0;
     static constexpr double listPlaceSeconds = 5;
 };
+
+// One roll step of a strip with its own speed and deceleration: it slows, finds the tile
+// straight up from `marker` within `reach` (into `under`) and ticks once per tile passed. The
+// tile it rests on once stopped; null while it moves or creeps out of a gap.
+Object* stepRoll(Engine& e, float& rollSpeed, float rollPower, const Object* marker, float reach, Ref<HitBox>& under,
+                 bool& soundCheck, std::string& indexCheck);
 
 // The open button of a case entry: its object's name is the case index it opens.
 class ButtonId : public Component {

@@ -6,6 +6,7 @@
 #include "channel/DelayedInterstitial.h"
 #include "game/CasesSort.h"
 #include "game/Journal.h"
+#include "game/OpenFive.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
 #include "menus/IAP_Rewarded.h"
@@ -84,10 +85,13 @@ CasesSort* caseScreen(Engine& e) {
 }
 
 // From OPEN until KEEP or LEAVE the opening panel stands where the case panel was, and both
-// end it with a reload: no panel may come over it, nor the case list back under it.
+// end it with a reload: no panel may come over it, nor the case list back under it. So with
+// five openings at once, until their drops are kept or sold.
 bool openingOn(Engine& e) {
     CasesSort* cases = caseScreen(e);
-    return cases && cases->caseOpen;
+    if (cases && cases->caseOpen) return true;
+    const OpenFive* five = e.findComponent<OpenFive>();
+    return five && five->open();
 }
 
 constexpr double changeSeconds = 1.6;
