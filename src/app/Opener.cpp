@@ -39,13 +39,14 @@ Opened Opener::open(int32_t caseIndex, uint64_t seed) {
     }
     out.itemName = cs.checkSprite->object().name;
     out.id = parseItemId(out.itemName);
-    if (out.id)
+    if (out.id) {
         if (const CasesSort::Item* w = cs.weapon(out.id->caseIndex, out.id->level, out.id->weapon)) {
             out.identity = cs.droppedIdentity();
             out.price = out.identity.price(cs.grading, w->itemPrice);
         } else {
             out.id.reset();
         }
+    }
     engine.destroy(*screen);
     engine.log().clear();
     // Nothing of one opening goes to the next: not its counters, nor its journal row, which

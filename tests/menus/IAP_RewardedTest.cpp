@@ -140,7 +140,9 @@ TEST_F(CoinsForAVideo, WhileTheHostHasNoVideoTheOfferSaysWhenTheNextComes) {
         host.videoWait = r.wait;
         coins->GetMoney();
         EXPECT_EQ(next.activeSelf(), r.said != nullptr) << r.wait.value_or(-1);
-        if (r.said) EXPECT_EQ(next.getComponent<Text>()->text, r.said);
+        if (r.said) {
+            EXPECT_EQ(next.getComponent<Text>()->text, r.said);
+        }
         EXPECT_EQ(watch.interactable, r.said == nullptr) << r.wait.value_or(-1);
         coins->CancelAd();
     }
