@@ -1,6 +1,7 @@
 #include "game/BattlePanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "game/CasesSort.h"
@@ -56,6 +57,9 @@ std::string seatName(Engine& e, int32_t seat) {
     return seat == 0 ? LanguageManager::getLanguageText(e, BattlePanel::playerText)
                      : LanguageManager::getLanguageText(e, BattlePanel::botFormat, std::to_string(seat));
 }
+
+// A total as the rules compare it, to the cent: a float of the sum would read 2.175 as 2.17.
+std::string totalText(double total) { return moneyText(static_cast<float>(std::llround(total * 100) / 100.0)); }
 
 // Runs `f` with the engine's draws taken from `stream`: the strip's fill and the drop's
 // identity then come from the seat's own stream, as `caseroll battle` draws them.
@@ -135,6 +139,11 @@ void BattlePanel::Start() {
     played.seed = static_cast<uint64_t>(e.random().range(0, INT32_MAX)) << 32 |
                   static_cast<uint64_t>(e.random().range(0, INT32_MAX));
     played.seats.assign(static_cast<size_t>(played.seatCount()), {});
+    // The setup as `caseroll battle` takes it, to play the same battle again headless.
+    e.log().line("BattlePanel: --case " + std::to_string(played.caseIndex) + " --bots " + std::to_string(played.bots) +
+                 " --rounds " + std::to_string(played.rounds) + " --mode " +
+                 std::string(Battle::modeName(played.mode)) + " --seed " + std::to_string(played.seed));
+    if (Object* scrolled = cases->scrolledContent()) CasesSort::shared(e).openedListAt = scrolled->rect.position;
     // The player's keys, a round each, are paid at once: each an opening with its journal row.
     journalRows.clear();
     for (int32_t r = 0; r < played.rounds; ++r) journalRows.push_back(cases->spendKey(played.caseIndex));
@@ -243,7 +252,7 @@ void BattlePanel::endRound() {
 void BattlePanel::showSeat(int32_t seat) {
     if (static_cast<size_t>(seat) >= seatBlocks.size()) return;
     if (Text* total = textOf(seatBlocks[static_cast<size_t>(seat)].get(), "Total"))
-        total->text = moneyText(static_cast<float>(played.total(seat)));
+        total->text = totalText(played.total(seat));
 }
 
 void BattlePanel::showResult() {
@@ -266,9 +275,8 @@ void BattlePanel::showResult() {
     double all = 0;
     for (int32_t i = 0; i < played.seatCount(); ++i) all += played.total(i);
     if (winnerText)
-        winnerText->text = winner == 0
-                               ? LanguageManager::getLanguageText(e, wonFormat, moneyText(static_cast<float>(all)))
-                               : LanguageManager::getLanguageText(e, lostFormat, std::to_string(winner));
+        winnerText->text = winner == 0 ? LanguageManager::getLanguageText(e, wonFormat, totalText(all))
+                                       : LanguageManager::getLanguageText(e, lostFormat, std::to_string(winner));
     for (size_t i = 0; i < resultRows.size(); ++i) {
         Object* row = resultRows[i].get();
         if (!row) continue;
@@ -280,7 +288,7 @@ void BattlePanel::showResult() {
             name->color = seat == winner ? Color{0xf7 / 255.f, 0xc0 / 255.f, 0x4a / 255.f, 1}
                                          : Color{0xee / 255.f, 0xf2 / 255.f, 0xfa / 255.f, 1};
         }
-        if (Text* total = textOf(row, "Total")) total->text = moneyText(static_cast<float>(played.total(seat)));
+        if (Text* total = textOf(row, "Total")) total->text = totalText(played.total(seat));
         const std::vector<Battle::Drop>& drops = played.seats[i];
         for (size_t r = 0; r < static_cast<size_t>(Battle::maxRounds); ++r) {
             Object* slot = row->find("Drop" + std::to_string(r));

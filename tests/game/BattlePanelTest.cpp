@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "app/BattleCommand.h"
 #include "app/Opener.h"
 #include "game/BattlePanel.h"
@@ -88,6 +91,13 @@ TEST_F(BattlePlay, TheResultIsTheBattleCommandsForTheSeed) {
                 EXPECT_EQ(a.identity.tallied, b.identity.tallied);
                 EXPECT_FLOAT_EQ(a.price, b.price);
             }
+        }
+        // Each seat's total reads as the command writes it, to the cent the rules compare.
+        for (size_t seat = 0; seat < rules.seats.size(); ++seat) {
+            char cents[32];
+            std::snprintf(cents, sizeof cents, "%.2f $",
+                          std::round(rules.total(static_cast<int32_t>(seat)) * 100) / 100);
+            EXPECT_EQ(panel().resultRows[seat]->find("Total")->getComponent<Text>()->text, cents) << "seat " << seat;
         }
         const int32_t winner = rules.winner();
         EXPECT_EQ(shown.winner(), winner);
