@@ -194,6 +194,8 @@ ACHIEVEMENTS = [
     ("Regular", "Claim 7 days in a row", 7),
     ("Completionist", "Complete a case collection", 1),
     ("Contractor", "Sign 3 trade-up contracts", 3),
+    ("Handful", "Open five cases at once 3 times", 3),
+    ("Victor", "Win a case battle", 1),
 ]
 
 
@@ -727,10 +729,11 @@ def main():
     ach_art = [medal_svg(RARITY[1][0], "key"), trophy_svg(RARITY[4][0], "star", False), medal_svg(RARITY[0][0], "gem"),
                medal_svg(RARITY[3][0], "flame"), trophy_svg(RARITY[2][0], "chest", True),
                medal_svg(RARITY[2][0], "star"), trophy_svg(RARITY[3][0], "gem", True),
-               medal_svg(RARITY[4][0], "chest")]
+               medal_svg(RARITY[4][0], "chest"), None, trophy_svg(RARITY[3][0], "flame", True)]
     records = []
     for i, ((title, desc, count), art) in enumerate(zip(ACHIEVEMENTS, ach_art)):
-        write(f"sprites/achievements/ach{i}.svg", art)
+        if art:  # None: a picture made apart from this script, which stays as it is
+            write(f"sprites/achievements/ach{i}.svg", art)
         records.append({"achievName": title, "achievDescription": desc,
                         "achievImage": f"sprites/achievements/ach{i}.svg", "forCompleteCount": count})
     write("scenes/achievements.json", json.dumps(records, indent=2, ensure_ascii=False) + "\n")

@@ -160,8 +160,8 @@ def check_catalogue(problems):
 def check_achievements(problems):
     with open(os.path.join(ASSETS, "scenes", "achievements.json"), encoding="utf-8") as f:
         recs = json.load(f)
-    if len(recs) != 9:
-        problems.append(f"achievements: {len(recs)} records, want 9")
+    if len(recs) != 10:
+        problems.append(f"achievements: {len(recs)} records, want 10")
     for r in recs:
         if list(r) != ["achievName", "achievDescription", "achievImage", "forCompleteCount"]:
             problems.append(f"achievements: fields {list(r)}")
@@ -174,7 +174,7 @@ def check_achievements(problems):
                 problems.append(f"achievements: {text!r} is too long for its row")
         if not (isinstance(r["forCompleteCount"], int) and r["forCompleteCount"] > 0):
             problems.append(f"achievements: {r['achievName']} target {r['forCompleteCount']!r}")
-    if len(recs) == 9 and recs[4]["forCompleteCount"] <= recs[0]["forCompleteCount"]:
+    if len(recs) == 10 and recs[4]["forCompleteCount"] <= recs[0]["forCompleteCount"]:
         problems.append("achievements: the long opening goal is not above the first one")
 
 

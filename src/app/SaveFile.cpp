@@ -24,6 +24,7 @@
 #include "app/CommandLine.h"
 #include "app/Options.h"
 #include "app/TargetFile.h"
+#include "game/BattlePanel.h"
 #include "game/CasesSort.h"
 #include "game/Catalogue.h"
 #include "game/Collection.h"
@@ -183,6 +184,7 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
         return day;
     }
     if (key == DailyStreak::streakKey) return wholeValue(key, value, 1, int32Max);
+    if (key == BattlePanel::takenKey) return wholeValue(key, value, 0, int32Max);
     if (key == "SteamID") {
         std::string id = textValue(key, value, "a Steam ID of 17 digits");
         if (id.size() != 17 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "channel/DelayedInterstitial.h"
+#include "game/BattlePanel.h"
 #include "game/CasesSort.h"
 #include "game/Journal.h"
 #include "game/OpenFive.h"
@@ -86,12 +87,14 @@ CasesSort* caseScreen(Engine& e) {
 
 // From OPEN until KEEP or LEAVE the opening panel stands where the case panel was, and both
 // end it with a reload: no panel may come over it, nor the case list back under it. So with
-// five openings at once, until their drops are kept or sold.
+// five openings at once, until their drops are kept or sold, and with a battle, from its
+// setup to its result.
 bool openingOn(Engine& e) {
     CasesSort* cases = caseScreen(e);
     if (cases && cases->caseOpen) return true;
     const OpenFive* five = e.findComponent<OpenFive>();
-    return five && five->open();
+    const BattlePanel* battle = e.findComponent<BattlePanel>();
+    return (five && five->open()) || (battle && battle->open());
 }
 
 constexpr double changeSeconds = 1.6;

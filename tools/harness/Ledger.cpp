@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "game/BattlePanel.h"
 #include "game/CasesSort.h"
 #include "game/Collection.h"
 #include "game/SavedState.h"
@@ -281,14 +282,15 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
             problems.push_back(row + ": the entry holds " +
                                (entry ? "\"" + entry->text + "\"" : std::string("nothing")) + ", not \"" + want + "\"");
     }
-    // A trade-up contract's weapon comes from no opening: as many as were signed have no row.
+    // A trade-up contract's weapon comes from no opening, nor a bot's drop won in a battle:
+    // as many as were signed and taken have no row.
     std::vector<std::string> rowless;
     for (const auto& [key, v] : s) {
         int64_t n = 0;
         if (numbered(key, "InvId", n) && v.text != soldMarker && !named.count(static_cast<int32_t>(n)))
             rowless.push_back("\"" + key + "\" = " + v.text + " has no kept row in the journal");
     }
-    if (static_cast<double>(rowless.size()) > number(TradeUp::signedKey, 0))
+    if (static_cast<double>(rowless.size()) > number(TradeUp::signedKey, 0) + number(BattlePanel::takenKey, 0))
         problems.insert(problems.end(), rowless.begin(), rowless.end());
 
     if (const double openings = number("achievement0", 0); openings != static_cast<double>(journal.size()))

@@ -1,0 +1,108 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/Battle.h"
+#include "platform/core/Component.h"
+#include "platform/core/Random.h"
+#include "platform/physics2d/Physics2D.h"
+#include "platform/reflect/TypeInfo.h"
+#include "platform/ui/Graphics.h"
+
+namespace cr {
+
+class CasesSort;
+
+// A case battle against bots, played on screen: the player picks the case, 1 to 3 bots, the
+// mode and 1 to 5 rounds and pays a key a round; each round every seat's strip rolls, one
+// under the other, each an opening of its own with the battle's draws for that seat and round
+// (Battle::drawSeed), so the drops are those `caseroll battle` gives for the same seed. The
+// winner takes every drop: when it is the player, all of them are kept in one frame's commit.
+class BattlePanel : public Component {
+public:
+    static constexpr const char* typeName = "BattlePanel";
+    static void describe(Describe<BattlePanel>& d);
+
+    static constexpr int32_t seatsMax = Battle::maxBots + 1;
+    static constexpr const char* wonKey = "achievement9"; // the battles the player won
+    // The bots' drops kept from battles won: entries that, like a contract's weapon, come
+    // from no opening of the player's and so have no journal row.
+    static constexpr const char* takenKey = "BattleTaken";
+    // How far up a marker looks for its strip's tile: not as far as the strip above.
+    static constexpr float markerReach = 150;
+    // How long a round's drops stand before the next round rolls.
+    static constexpr double roundPause = 1.2;
+
+    Ref<CasesSort> cases;
+    Ref<Object> panel;
+    Ref<Object> setup; // the choices before the battle
+    Ref<Image> casePicture;
+    Ref<Text> caseText;
+    Ref<Text> botsText;
+    Ref<Text> roundsText;
+    Ref<Text> modeText;
+    Ref<Text> costText;
+    Ref<Object> rolling;
+    Ref<Text> roundText;
+    // A seat's block while rolling: its Name, Drop and Total texts over its strip.
+    std::vector<Ref<Object>> seatBlocks;
+    std::vector<Ref<Object>> strips; // filled with tiles and slid, each at its own speed
+    std::vector<Ref<Object>> markers;
+    Ref<Object> results;
+    Ref<Text> winnerText;
+    // A seat's result: its Name and Total texts and Drop0 to Drop4, each a Picture and a Price.
+    std::vector<Ref<Object>> resultRows;
+
+    static constexpr const char* fewKeysText = "Not enough keys: this battle costs {0}";
+    static constexpr const char* botsFormat = "Bots: {0}";
+    static constexpr const char* roundsFormat = "Rounds: {0}";
+    static constexpr const char* highText = "HIGHEST WINS";
+    static constexpr const char* lowText = "LOWEST WINS";
+    static constexpr const char* costFormat = "Costs {0} keys";
+    static constexpr const char* haveFormat = "You have {0}";
+    static constexpr const char* roundFormat = "Round {0}";
+    static constexpr const char* playerText = "You";
+    static constexpr const char* botFormat = "Bot {0}";
+    static constexpr const char* wonFormat = "You win every drop: {0}";
+    static constexpr const char* lostFormat = "Bot {0} wins; your drops are lost";
+
+    void update() override; // the strips' roll steps, then the pause between rounds
+    void Show();            // the setup, for the case the list shows first
+    void ChangeCase(int32_t step);
+    void ChangeBots(int32_t step);
+    void ChangeRounds(int32_t step);
+    void ToggleMode();
+    void Start(); // pays the keys and rolls the first round; with too few keys, says so
+    void Close(); // back to the case list, from the setup or the result
+    bool open() const;
+    bool playing() const { return stage != Stage::Setup; }
+    // The battle so far: its setup, its seed (drawn from the game's random source at Start)
+    // and the drops of the rounds played.
+    const Battle& battle() const { return played; }
+
+private:
+    enum class Stage { Setup, Rolling, Pause, Result };
+    struct Seat {
+        Random stream; // the draws of this seat's opening of the round
+        float speed = 0;
+        float power = 0;
+        bool soundCheck = false;
+        std::string indexCheck;
+        Ref<HitBox> under;
+        std::string drop; // the tile it rests on, once stopped
+    };
+    void showSetup();
+    void startRound();
+    void endRound();
+    void showResult();
+    void showSeat(int32_t seat);
+    Battle played;
+    Stage stage = Stage::Setup;
+    int32_t round = 0;
+    std::vector<Seat> seats;
+    std::vector<size_t> journalRows; // the player's openings, a round each
+    double pauseUntil = 0;
+};
+
+} // namespace cr
