@@ -342,7 +342,7 @@ TEST_F(DrawPassTest, AStillPointerMeetsWhatChangesUnderIt) {
     }
 }
 
-TEST_F(DrawPassTest, APanelThatShowsUnderAStillPointerTakesItsHover) {
+TEST_F(DrawPassTest, APanelThatShowsUnderAStillPointerTakesItsHoverWithinTheLoopsPass) {
     Object* button = box("button", {100, 100, 400, 200});
     paint(button, red);
     auto* under = button->addComponent<Button>();
@@ -354,10 +354,21 @@ TEST_F(DrawPassTest, APanelThatShowsUnderAStillPointerTakesItsHover) {
     engine.input().pointer = {300, 200};
     pointer.step();
     ASSERT_TRUE(under->hovered());
+    // A later step of the same pass: the pointer has not moved, but the tree has.
+    engine.input().sameEvents = true;
     panel->setActive(true);
-    pointer.step(); // the pointer has not moved
+    pointer.step();
     EXPECT_FALSE(under->hovered());
     EXPECT_TRUE(over->hovered());
+    // Moved out from under the pointer, the panel keeps its hover for the rest of the pass,
+    // and loses it at the next pass's first step.
+    panel->rect.position = {0, 1000};
+    pointer.step();
+    EXPECT_TRUE(over->hovered());
+    engine.input().sameEvents = false;
+    pointer.step();
+    EXPECT_FALSE(over->hovered());
+    EXPECT_TRUE(under->hovered());
 }
 
 // The window shows a frame only when it differs from the last one shown, so every change that
