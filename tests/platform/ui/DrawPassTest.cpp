@@ -371,6 +371,31 @@ TEST_F(DrawPassTest, APanelThatShowsUnderAStillPointerTakesItsHoverWithinTheLoop
     EXPECT_TRUE(under->hovered());
 }
 
+// A painter draws a frame over the items of its last one: what it holds then is what a new
+// painter draws, with fewer items, more, or others in their place.
+TEST_F(DrawPassTest, AFrameDrawnOverTheLastOneEqualsOneDrawnAfresh) {
+    Object* back = box("back", {0, 0, 1080, 1920});
+    paint(back, blue);
+    Object* row = box("row", {0, 0, 500, 100}, back);
+    row->addComponent<Text>()->text = "A <color=red>long</color> label";
+    Object* more = box("more", {0, 200, 500, 100}, back);
+    more->addComponent<Text>()->text = "More";
+    paint(box("after", {0, 400, 10, 10}, back), red);
+    const std::function<void()> changes[] = {
+        [&] { more->setActive(false); },
+        [&] { row->getComponent<Text>()->text = "B"; },
+        [&] { back->getComponent<Image>()->setEnabled(false); },
+        [&] { more->setActive(true), back->getComponent<Image>()->setEnabled(true); },
+    };
+    draw();
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        NullPainter fresh;
+        drawTree(engine, fresh);
+        EXPECT_EQ(draw(), fresh.items) << "change " << i;
+    }
+}
+
 // The window shows a frame only when it differs from the last one shown, so every change that
 // can be seen has to change the frame's items, and a screen left alone must not.
 TEST_F(DrawPassTest, EveryVisibleChangeMakesADifferentFrame) {
