@@ -23,10 +23,12 @@ bool FrameLoop::pass() {
     const bool stall = due > maxStepsPerLoop;
     for (int i = 0; i < (stall ? 1 : due) && more(); ++i, ++ran) {
         const double step = stall ? behind : frameStep;
+        engine.input().sameEvents = i > 0;
         engine.frame(static_cast<float>(step));
         engine.input().beginFrame(); // an event's edge is seen by one frame
         behind -= step;
     }
+    engine.input().sameEvents = false;
     const bool takeShot = !screenshot.empty() && engine.time().unscaledTime >= 1.0;
     if (!screen.drawIfChanged(engine, takeShot)) return true;
     if (takeShot) {

@@ -40,8 +40,9 @@ public:
     static constexpr int maxStepsPerLoop = 15;
     // How long at most the loop waits while nothing on screen changes: changes that come with
     // time in update() (a countdown, an advert's pacing) show within this; a delayed call runs
-    // when it is due, and the frame after an event is drawn at once.
-    static constexpr float idleWait = 0.05f;
+    // when it is due, and the frame after an event is drawn at once. Each wake costs a walk of
+    // the pointer and a comparison of the frame, so it is as long as a player does not see.
+    static constexpr float idleWait = 0.1f;
 
     FrameLoop(Engine& engine, Screen& screen, Pace& pace) : engine(engine), screen(screen), pace(pace) {}
 

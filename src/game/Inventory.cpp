@@ -529,6 +529,7 @@ void Inventory::arrange() {
 void Inventory::SelectedItemGrabbed(bool on) {
     for (Object* o : engine().findWithTag("Item"))
         if (auto* img = o->getComponent<Image>()) img->raycastTarget = on;
+    engine().markTreeChanged(); // the pointer's targets are found again
 }
 
 void Inventory::ToggleArrange() {

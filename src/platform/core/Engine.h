@@ -180,7 +180,12 @@ public:
     std::function<void()> layoutSystem;
     void markLayoutDirty() { layoutDirty = true; }
     // Objects came, went, moved in the tree or switched on or off (components too).
-    void markTreeChanged() { layoutDirty = updatesDirty = true; }
+    void markTreeChanged() {
+        layoutDirty = updatesDirty = true;
+        ++treeChanges;
+    }
+    // Counts markTreeChanged calls: what is kept about the tree is good while this stays.
+    unsigned long treeVersion() const { return treeChanges; }
     // Lays out now if anything changed since the last layout.
     void ensureLayout();
     // Runs a hook or operation; an OperationFailed ends it with a log line.
@@ -236,6 +241,7 @@ private:
     bool quitting = false;
     bool layoutDirty = true;
     bool updatesDirty = true; // the components to update each frame are collected again
+    unsigned long treeChanges = 0;
 
     struct Delayed {
         Ref<Component> owner;

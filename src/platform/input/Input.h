@@ -30,6 +30,9 @@ struct Input {
     // Where the focused text field is, while one has focus: the window takes text input
     // (and places an input method's window) only then. Kept across frames.
     std::optional<RectF> textArea;
+    // A later step of one pass of the window's loop: no events came and nothing was drawn
+    // since the step before, so what the pointer is over is taken as that step found it.
+    bool sameEvents = false;
 
     // Clears the one-frame edges; held state and position carry over.
     void beginFrame() {

@@ -7,7 +7,7 @@ namespace cr {
 void NullPainter::begin(Engine& e) {
     engine = &e;
     canvas = e.canvasSize();
-    items.clear();
+    drawn = 0;
 }
 
 void NullPainter::replay(Painter& to) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <variant>
 #include <vector>
 
@@ -20,11 +21,11 @@ using DrawItem = std::variant<Quad, TextRun, ClipPush, ClipPop>;
 class NullPainter final : public Painter {
 public:
     void begin(Engine& engine) override;
-    void quad(const Quad& q) override { items.emplace_back(q); }
-    void text(const TextRun& t) override { items.emplace_back(t); }
-    void pushClip(const RectF& r) override { items.emplace_back(ClipPush{r}); }
-    void popClip() override { items.emplace_back(ClipPop{}); }
-    void end() override {}
+    void quad(const Quad& q) override { add(q); }
+    void text(const TextRun& t) override { add(t); }
+    void pushClip(const RectF& r) override { add(ClipPush{r}); }
+    void popClip() override { add(ClipPop{}); }
+    void end() override { items.resize(std::min(drawn, items.size())); }
 
     // Sends the recorded frame to another painter, as it was drawn.
     void replay(Painter& to) const;
@@ -35,6 +36,17 @@ public:
     Engine* engine = nullptr; // whose frame it is
     Vec2 canvas;
     std::vector<DrawItem> items;
+
+private:
+    // A frame is drawn over the items of an earlier one, so that their texts keep their storage
+    // from frame to frame; end() drops what is left of it.
+    template <class T>
+    void add(const T& item) {
+        if (drawn < items.size()) items[drawn++] = item;
+        else
+            drawn = (items.emplace_back(item), items.size());
+    }
+    size_t drawn = 0;
 };
 
 } // namespace cr

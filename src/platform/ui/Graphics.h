@@ -22,7 +22,7 @@ public:
     bool filled = false;
     float fillAmount = 1;
     bool preserveAspect = false;
-    bool raycastTarget = true; // takes the pointer
+    bool raycastTarget = true; // takes the pointer; a change on a live object calls markTreeChanged
 
     // Set by the button that shows its state on this image: `tint` multiplies `color`, then
     // `lift` moves the result that share of the way to white (above 0) or black (below 0);
@@ -44,7 +44,7 @@ public:
 
     Sprite texture;
     Color color;
-    bool raycastTarget = true; // takes the pointer
+    bool raycastTarget = true; // takes the pointer; a change on a live object calls markTreeChanged
 
     void draw(Painter& p, const RectF& rect) const override;
     bool takesPointer() const override { return raycastTarget; }
@@ -68,8 +68,8 @@ public:
     bool wrap = true;
     bool bestFit = false;
     std::string font;
-    bool markup = true; // off: tags show as written (text a player typed)
-    bool raycastTarget = false;
+    bool markup = true;         // off: tags show as written (text a player typed)
+    bool raycastTarget = false; // as Image's
 
     // Where the input field that edits this label shows its caret: a byte offset into a
     // one-line text, or -1 for none.

@@ -40,22 +40,45 @@ struct HitWalk {
     Vec2 p;
     Object* hit = nullptr;
 
-    void visit(Object& o, const Object::Placement& parentAt) {
+    template <class T>
+    void visit(const T& t, const Object::Placement& parentAt) {
+        Object& o = *t.object;
         if (!o.activeSelf() || o.destroyRequested()) return;
         Object::Placement at = o.placementIn(parentAt);
         bool inside = o.rectOf(at).contains(p);
         if (inside && takesPointer(o)) hit = &o;
         // A scroll view hides whatever of its content lies outside it: nothing below is hit.
-        if (!inside && !o.children().empty() && clips(o)) return;
-        for (auto& k : o.children()) visit(*k, at);
+        if (!inside && !t.below.empty() && clips(o)) return;
+        for (auto& k : t.below) visit(k, at);
     }
 };
 } // namespace
 
+// Objects switched off, going or without a pointer taker below are left out: switching one
+// on, a component's enabling and a move in the tree all change the tree's version.
+void PointerSystem::findTargets() const {
+    targets.clear();
+    std::function<bool(Object&, Target&)> find = [&](Object& o, Target& t) {
+        if (!o.activeSelf() || o.destroyRequested()) return false;
+        t.object = &o;
+        for (auto& k : o.children()) {
+            Target below{};
+            if (find(*k, below)) t.below.push_back(std::move(below));
+        }
+        return takesPointer(o) || !t.below.empty();
+    };
+    for (auto& root : engine.roots())
+        if (Target t{}; find(*root, t)) targets.emplace(root.get(), std::move(t));
+    targetsOf = engine.treeVersion();
+    targetsFound = true;
+}
+
 Object* PointerSystem::hitTest(Vec2 p) const {
+    if (!targetsFound || targetsOf != engine.treeVersion()) findTargets();
     HitWalk walk{p};
     const Object::Placement canvas{engine.canvasSize(), {0, 0}, {1, 1}};
-    for (Object* root : drawOrderRoots(engine)) walk.visit(*root, canvas);
+    for (Object* root : drawOrderRoots(engine))
+        if (auto t = targets.find(root); t != targets.end()) walk.visit(t->second, canvas);
     return walk.hit;
 }
 
@@ -85,7 +108,13 @@ void PointerSystem::updateHover(Object* hit) {
 void PointerSystem::step() {
     Input& in = engine.input();
     engine.ensureLayout();
-    Object* hit = hitTest(in.pointer);
+    // The steps of one pass all see the state its first step walked: the frame drawn after them
+    // shows what that step found, and the next pass walks again.
+    const bool same = in.sameEvents && in.pointer == walkedAt && walkedIn == engine.treeVersion();
+    Object* hit = same ? lastHit.get() : hitTest(in.pointer);
+    lastHit = hit;
+    walkedAt = in.pointer;
+    walkedIn = engine.treeVersion();
     updateHover(hit);
 
     if (in.pointerDown) {

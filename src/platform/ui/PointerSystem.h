@@ -1,4 +1,5 @@
 #pragma once
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -26,6 +27,13 @@ public:
     static constexpr float dragThreshold = 14;
 
 private:
+    // An object the walk visits: one that takes the pointer, or holds one that does. The rest
+    // (labels, pictures) are never hit and are left out, until the tree changes.
+    struct Target {
+        Object* object;
+        std::vector<Target> below;
+    };
+    void findTargets() const;
     void updateHover(Object* hit);
     void typeIntoFocus(Input& in);
     // The back key closes the open panel that asks for it (the last in drawing order), and
@@ -37,6 +45,12 @@ private:
     Ref<ScrollView> pressedScroll;
     Vec2 pressAt, lastAt;
     bool dragging = false;
+    Ref<Object> lastHit; // what the last walk found at walkedAt, in tree version walkedIn
+    Vec2 walkedAt;
+    unsigned long walkedIn = 0;
+    mutable std::unordered_map<const Object*, Target> targets; // by root; absent: nothing below takes the pointer
+    mutable unsigned long targetsOf = 0;                       // the tree version they were found in
+    mutable bool targetsFound = false;
 };
 
 } // namespace cr

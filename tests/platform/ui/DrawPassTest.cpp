@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/render/NullPainter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrawPass.h"
@@ -286,6 +287,113 @@ TEST_F(DrawPassTest, PointerIsNotHitOutsideAClip) {
     PointerSystem pointer(engine);
     EXPECT_EQ(pointer.hitTest({250, 450}), row);
     EXPECT_EQ(pointer.hitTest({250, 600}), nullptr);
+}
+
+// The pointer keeps which objects can take it until the tree changes; a still pointer still
+// meets whatever comes, goes or moves under it.
+TEST_F(DrawPassTest, AStillPointerMeetsWhatChangesUnderIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&, Object& panel, Object& button, Object& label)> change;
+        const char* hit; // the name of what the pointer meets after the change, or null
+    } cases[] = {
+        {"nothing", nullptr, "button"},
+        {"a panel shows on top", [](Engine&, Object& panel, Object&, Object&) { panel.setActive(true); }, "panel"},
+        {"the button moves away",
+         [](Engine&, Object&, Object& button, Object&) {
+             button.rect.position = {0, 1500};
+         },
+         "back"},
+        {"a label above it starts taking the pointer",
+         [](Engine& e, Object&, Object&, Object& label) {
+             label.getComponent<Text>()->raycastTarget = true;
+             e.markTreeChanged();
+         },
+         "label"},
+        {"a picture is added to the label", [](Engine&, Object&, Object&, Object& label) { paint(&label, green); },
+         "label"},
+        {"the button's picture is switched off",
+         [](Engine&, Object&, Object& button, Object&) { button.getComponent<Image>()->setEnabled(false); }, "back"},
+        {"the button is destroyed",
+         [](Engine& e, Object&, Object& button, Object&) {
+             e.destroy(button);
+             e.frame(0);
+         },
+         "back"},
+    };
+    for (const Case& c : cases) {
+        Engine world;
+        auto at = [&](const char* name, RectF r, Object* parent) { return test::box(world, name, r, parent); };
+        Object* back = at("back", {0, 0, 1080, 1920}, nullptr);
+        paint(back, blue);
+        Object* button = at("button", {100, 100, 400, 200}, back);
+        paint(button, red);
+        button->addComponent<Button>();
+        Object* label = at("label", {100, 100, 400, 200}, back); // above the button, drawn only
+        label->addComponent<Text>()->text = "Sell";
+        Object* panel = at("panel", {0, 0, 1080, 960}, nullptr);
+        paint(panel, green);
+        panel->setActive(false);
+        PointerSystem pointer(world);
+        ASSERT_EQ(pointer.hitTest({300, 200}), button) << c.name;
+        if (c.change) c.change(world, *panel, *button, *label);
+        Object* hit = pointer.hitTest({300, 200});
+        EXPECT_EQ(hit ? hit->name : std::string("none"), c.hit ? c.hit : "none") << c.name;
+    }
+}
+
+TEST_F(DrawPassTest, APanelThatShowsUnderAStillPointerTakesItsHoverWithinTheLoopsPass) {
+    Object* button = box("button", {100, 100, 400, 200});
+    paint(button, red);
+    auto* under = button->addComponent<Button>();
+    Object* panel = box("panel", {0, 0, 1080, 960});
+    paint(panel, green);
+    auto* over = panel->addComponent<Button>();
+    panel->setActive(false);
+    PointerSystem pointer(engine);
+    engine.input().pointer = {300, 200};
+    pointer.step();
+    ASSERT_TRUE(under->hovered());
+    // A later step of the same pass: the pointer has not moved, but the tree has.
+    engine.input().sameEvents = true;
+    panel->setActive(true);
+    pointer.step();
+    EXPECT_FALSE(under->hovered());
+    EXPECT_TRUE(over->hovered());
+    // Moved out from under the pointer, the panel keeps its hover for the rest of the pass,
+    // and loses it at the next pass's first step.
+    panel->rect.position = {0, 1000};
+    pointer.step();
+    EXPECT_TRUE(over->hovered());
+    engine.input().sameEvents = false;
+    pointer.step();
+    EXPECT_FALSE(over->hovered());
+    EXPECT_TRUE(under->hovered());
+}
+
+// A painter draws a frame over the items of its last one: what it holds then is what a new
+// painter draws, with fewer items, more, or others in their place.
+TEST_F(DrawPassTest, AFrameDrawnOverTheLastOneEqualsOneDrawnAfresh) {
+    Object* back = box("back", {0, 0, 1080, 1920});
+    paint(back, blue);
+    Object* row = box("row", {0, 0, 500, 100}, back);
+    row->addComponent<Text>()->text = "A <color=red>long</color> label";
+    Object* more = box("more", {0, 200, 500, 100}, back);
+    more->addComponent<Text>()->text = "More";
+    paint(box("after", {0, 400, 10, 10}, back), red);
+    const std::function<void()> changes[] = {
+        [&] { more->setActive(false); },
+        [&] { row->getComponent<Text>()->text = "B"; },
+        [&] { back->getComponent<Image>()->setEnabled(false); },
+        [&] { more->setActive(true), back->getComponent<Image>()->setEnabled(true); },
+    };
+    draw();
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        NullPainter fresh;
+        drawTree(engine, fresh);
+        EXPECT_EQ(draw(), fresh.items) << "change " << i;
+    }
 }
 
 // The window shows a frame only when it differs from the last one shown, so every change that
