@@ -3,8 +3,6 @@
 #include <cmath>
 #include <map>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "game/Catalogue.h"
@@ -17,6 +15,7 @@
 #include "platform/storage/MemorySettingsStore.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/storage/TempDir.h"
+#include "support/KilledChild.h"
 
 namespace cr {
 namespace {
@@ -206,31 +205,16 @@ TEST(TradeUp, AKillLeavesTheTenInputsOrTheNewWeapon) {
     for (const bool committed : {false, true}) {
         test::TempDir dir;
         const auto file = dir.path / "settings.sqlite3";
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            Log log;
-            auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        ASSERT_TRUE(test::killedAfter([&] {
+            static Log log;
+            SettingsStore* store = SqliteSettingsStore::open(file, log, StoreMode::Play).release();
             keepAll(*store, sevenAndThree());
             store->commit();
             Random r;
             r.seed(5);
             if (!TradeUp::sign(*store, shipped(), grading(), inputsOf(*store, 10), r)) _exit(2);
             if (committed) store->commit();
-            (void)!write(ready[1], "x", 1);
-            for (;;) pause();
-        }
-        close(ready[1]);
-        char byte = 0;
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        close(ready[0]);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        }));
 
         Log log;
         const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/TempDir.h"
+#include "support/KilledChild.h"
 #include "support/SettingsFileRows.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,6 @@
 #include <regex>
 #include <set>
 #include <stdexcept>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace cr {
 namespace {
@@ -374,13 +371,8 @@ class SqliteKilled : public SqliteSettingsStoreTest, public testing::WithParamIn
 // A process killed with SIGKILL between two writes of one action, or right after its
 // commit: the action is wholly undone or wholly done, and the one before it stays.
 TEST_P(SqliteKilled, LeavesEachActionWholeOrAbsent) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    ASSERT_TRUE(test::killedAfter([&] {
+        SettingsStore* store = SqliteSettingsStore::open(file, log, StoreMode::Play).release();
         store->setInt("inv_count", 1);
         store->setString("InvId0", "1-0-2");
         store->commit();
@@ -389,17 +381,7 @@ TEST_P(SqliteKilled, LeavesEachActionWholeOrAbsent) {
             store->setInt("inv_count", 2);
             store->commit();
         }
-        (void)!write(ready[1], "x", 1);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
 
     const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
     EXPECT_EQ(store->getString("InvId0"), "1-0-2");
