@@ -59,7 +59,7 @@ public:
     static constexpr const char* roundsFormat = "Rounds: {0}";
     static constexpr const char* highText = "HIGHEST WINS";
     static constexpr const char* lowText = "LOWEST WINS";
-    static constexpr const char* costFormat = "Costs {0} keys";
+    static constexpr const char* costFormat = "Keys it costs: {0}";
     static constexpr const char* haveFormat = "You have {0}";
     static constexpr const char* roundFormat = "Round {0}";
     static constexpr const char* playerText = "You";
