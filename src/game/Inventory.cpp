@@ -281,12 +281,16 @@ Inventory::BulkSale Inventory::saleOfStack(const SettingsStore& s, const CasesSo
     return chooseSale(s, catalogue, [&key](const std::string& other, const ItemId&) { return other == key; });
 }
 
-void Inventory::sellEntry(SettingsStore& s, int32_t entry, float price) {
+void Inventory::retireEntry(SettingsStore& s, int32_t entry) {
     s.setString(numberedKey("InvId", entry), soldMarker);
     forgetIdentity(s, entry);
-    addToBalance(s, price);
     changeJournalRow(s, JournalTable::of(s).keptRowOfEntry(entry),
                      [](JournalRow& row) { row.fate = JournalFate::Sold; });
+}
+
+void Inventory::sellEntry(SettingsStore& s, int32_t entry, float price) {
+    retireEntry(s, entry);
+    addToBalance(s, price);
 }
 
 void Inventory::offerStack(int32_t entry) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "game/Collection.h"
+#include "game/Inventory.h"
 #include "game/Journal.h"
 #include "platform/core/Random.h"
 #include "platform/storage/SettingsStore.h"
@@ -123,12 +124,7 @@ std::optional<int32_t> TradeUp::sign(SettingsStore& s, const std::vector<CasesSo
     if (n == std::numeric_limits<int32_t>::max()) return std::nullopt;
 
     const Outcome result = draw(r, cases, g, in);
-    for (const Input& i : in) {
-        s.setString(numberedKey("InvId", i.entry), soldMarker);
-        forgetIdentity(s, i.entry);
-        changeJournalRow(s, JournalTable::of(s).keptRowOfEntry(i.entry),
-                         [](JournalRow& row) { row.fate = JournalFate::Sold; });
-    }
+    for (const Input& i : in) Inventory::retireEntry(s, i.entry);
     s.setString(numberedKey("InvId", n), fillItemId(result.id.caseIndex, result.id.level, result.id.weapon));
     storeIdentity(s, n, result.identity);
     s.setInt("inv_count", n + 1);
