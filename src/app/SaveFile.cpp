@@ -180,7 +180,7 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
     }
     if (key == DailyStreak::dayKey) {
         std::string day = textValue(key, value, "a date \"YYYY-MM-DD\" of the calendar");
-        if (!parseCalendarDate(day)) refuse(pointerTo(key), "a date \"YYYY-MM-DD\" of the calendar", value);
+        if (!calendarDateOf(day)) refuse(pointerTo(key), "a date \"YYYY-MM-DD\" of the calendar", value);
         return day;
     }
     if (key == DailyStreak::streakKey) return wholeValue(key, value, 1, int32Max);

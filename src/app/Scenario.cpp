@@ -130,19 +130,6 @@ constexpr double maxCoordinate = 1e6;
 
 std::string got(const std::string& text) { return ", got \"" + text + "\""; }
 
-// "YYYY-MM-DD" with a day the month has; none for anything else.
-std::optional<CalendarDate> parseDate(const std::string& text) {
-    std::vector<std::string> parts = split(text, '-');
-    if (parts.size() != 3 || parts[0].size() != 4 || parts[1].size() != 2 || parts[2].size() != 2) return std::nullopt;
-    auto year = wholeNumber<int>(parts[0], 1, 9999);
-    auto month = wholeNumber<int>(parts[1], 1, 12);
-    auto day = wholeNumber<int>(parts[2], 1, 31);
-    if (!year || !month || !day) return std::nullopt;
-    CalendarDate d{*year, *month, *day};
-    if (!isCalendarDate(d)) return std::nullopt;
-    return d;
-}
-
 // "14:07" or "14:07:31": the seconds from midnight.
 std::optional<int32_t> parseTimeOfDay(const std::string& text) {
     std::vector<std::string> parts = split(text, ':');
@@ -467,7 +454,7 @@ std::span<const Scenario::Command> Scenario::commands() {
          }},
         {"date", 0,
          [](Scenario& s, const Line& l) -> std::string {
-             auto d = parseDate(l.rest);
+             auto d = calendarDateOf(l.rest);
              if (!d) return "date expects a calendar date YYYY-MM-DD (a day its month has)" + got(l.rest);
              s.engine.clock().set(*d);
              return "";

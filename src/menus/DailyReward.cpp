@@ -1,8 +1,6 @@
 #include "menus/DailyReward.h"
 
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
@@ -16,40 +14,22 @@ namespace cr {
 
 namespace {
 
-std::chrono::sys_days daysOf(const CalendarDate& d) {
-    return std::chrono::year{d.year} / std::chrono::month{static_cast<unsigned>(d.month)} /
-           std::chrono::day{static_cast<unsigned>(d.day)};
-}
-
 constexpr Color lit{0xf7 / 255.f, 0xc0 / 255.f, 0x4a / 255.f, 1};
 constexpr Color next{0x2f / 255.f, 0x6f / 255.f, 0xd6 / 255.f, 1};
 constexpr Color unlit{0x2a / 255.f, 0x32 / 255.f, 0x46 / 255.f, 1};
 
 } // namespace
 
-std::optional<CalendarDate> parseCalendarDate(std::string_view text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    CalendarDate d;
-    const auto number = [&](size_t at, size_t length, int& into) {
-        const char* end = text.data() + at + length;
-        const auto [ptr, ec] = std::from_chars(text.data() + at, end, into);
-        return ec == std::errc() && ptr == end && text[at] != '+' && text[at] != '-';
-    };
-    if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day) || !isCalendarDate(d))
-        return std::nullopt;
-    return d;
-}
-
 DailyStreak DailyStreak::stored(const SettingsStore& s) {
     DailyStreak row;
-    row.last = parseCalendarDate(s.getString(dayKey));
+    row.last = calendarDateOf(s.getString(dayKey));
     row.streak = std::max(s.getInt(streakKey), 0);
     return row;
 }
 
 std::optional<int32_t> DailyStreak::claimOn(const CalendarDate& today) const {
     if (!last) return 1;
-    const auto gap = (daysOf(today) - daysOf(*last)).count();
+    const int64_t gap = daysSinceEpoch(today) - daysSinceEpoch(*last);
     if (gap < 1) return std::nullopt;
     return gap == 1 ? saturatingAdd(streak, 1) : 1;
 }

@@ -32,9 +32,6 @@ struct DailyStreak {
     static float amount(int32_t streak);
 };
 
-// "2026-03-05" as CalendarDate::text() writes it; none for anything else.
-std::optional<CalendarDate> parseCalendarDate(std::string_view text);
-
 // The top bar's daily reward button and its panel: the mark on the button while today's
 // claim waits, the seven days of the row, and the claim.
 class DailyReward : public Component {

@@ -11,17 +11,7 @@ namespace {
 
 constexpr int64_t secondsPerDay = 86400;
 
-// Days from 1970-01-01 in the proleptic Gregorian calendar, and back: counted in eras of 400
-// years, which repeat exactly.
-int64_t daysSinceEpoch(const CalendarDate& d) {
-    const int64_t y = d.year - (d.month <= 2 ? 1 : 0);
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yearOfEra = y - era * 400;
-    const int64_t dayOfYear = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
+// Back from days since 1970-01-01: counted in eras of 400 years, which repeat exactly.
 CalendarDate dateOfDays(int64_t days) {
     days += 719468;
     const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
@@ -36,8 +26,18 @@ CalendarDate dateOfDays(int64_t days) {
 
 } // namespace
 
-std::optional<int64_t> momentOf(std::string_view text) {
-    static constexpr std::string_view form = "0000-00-00 00:00:00";
+// Counted in eras of 400 years, which repeat exactly.
+int64_t daysSinceEpoch(const CalendarDate& d) {
+    const int64_t y = d.year - (d.month <= 2 ? 1 : 0);
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yearOfEra = y - era * 400;
+    const int64_t dayOfYear = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+std::optional<CalendarDate> calendarDateOf(std::string_view text) {
+    static constexpr std::string_view form = "0000-00-00";
     if (text.size() != form.size()) return std::nullopt;
     for (size_t i = 0; i < form.size(); ++i)
         if (form[i] == '0' ? text[i] < '0' || text[i] > '9' : text[i] != form[i]) return std::nullopt;
@@ -47,9 +47,22 @@ std::optional<int64_t> momentOf(std::string_view text) {
         return n;
     };
     const CalendarDate d{number(0, 4), number(5, 2), number(8, 2)};
-    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-    if (!isCalendarDate(d) || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-    return daysSinceEpoch(d) * secondsPerDay + hour * 3600 + minute * 60 + second;
+    if (!isCalendarDate(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<int64_t> momentOf(std::string_view text) {
+    static constexpr std::string_view form = " 00:00:00";
+    const std::optional<CalendarDate> d = calendarDateOf(text.substr(0, 10));
+    if (!d || text.size() != 10 + form.size()) return std::nullopt;
+    for (size_t i = 0; i < form.size(); ++i) {
+        const char c = text[10 + i];
+        if (form[i] == '0' ? c < '0' || c > '9' : c != form[i]) return std::nullopt;
+    }
+    const auto number = [&](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    const int hour = number(11), minute = number(14), second = number(17);
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    return daysSinceEpoch(*d) * secondsPerDay + hour * 3600 + minute * 60 + second;
 }
 
 std::string momentText(int64_t moment) {

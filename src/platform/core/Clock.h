@@ -21,6 +21,11 @@ int daysInMonth(int year, int month);
 // Year 1 to 9999, a month 1 to 12 and a day that month has.
 bool isCalendarDate(const CalendarDate& d);
 
+// "2026-03-05": four, two and two digits naming a day the calendar has; none for anything else.
+std::optional<CalendarDate> calendarDateOf(std::string_view text);
+// Days from 1970-01-01 in the proleptic Gregorian calendar.
+int64_t daysSinceEpoch(const CalendarDate& d);
+
 // A moment of the local calendar as seconds from 1970-01-01 00:00:00 of it (no time zone:
 // the clock's own count), and its text "2026-03-05 14:07:31". A text of another form, or of
 // a day or time the calendar does not have, is none.
