@@ -56,6 +56,14 @@ std::string identityOf(const JournalRow& row, const Grading& g) {
            (row.tallied ? " " + g.tallied.name : "");
 }
 
+bool isReward(const JournalRow& row) { return row.kind == JournalKind::Daily || row.kind == JournalKind::Collection; }
+
+std::string givenText(const JournalRow& row, const char* between) {
+    std::string text;
+    for (int32_t entry : row.given) text += (text.empty() ? "" : between) + std::to_string(entry);
+    return text;
+}
+
 } // namespace
 
 std::string journalText(const Journal& rows, const JournalFigures& f, float balanceNow, const SaveRules& rules) {
@@ -67,6 +75,7 @@ std::string journalText(const Journal& rows, const JournalFigures& f, float bala
     out += "spent on keys: " + shortMoneyText(dollarsOf(f.money.spentOnKeys)) + "\n";
     out += "earned from sales: " + shortMoneyText(dollarsOf(f.soldValue)) + "\n";
     out += "earned from videos: " + shortMoneyText(dollarsOf(f.money.earnedFromVideos)) + "\n";
+    out += "earned from rewards: " + shortMoneyText(dollarsOf(f.rewards)) + "\n";
     out += "net: " + shortMoneyText(f.net()) + "\n";
     if (f.bestDrop && *f.bestDrop < rows.size()) {
         const JournalRow& best = rows[*f.bestDrop];
@@ -89,17 +98,26 @@ std::string journalText(const Journal& rows, const JournalFigures& f, float bala
     out += "rows:\n";
     for (size_t i = 0; i < rows.size(); ++i) {
         const JournalRow& row = rows[i];
-        out += "  " + std::to_string(i + 1) + "  " + row.time + "  case " + std::to_string(row.caseIndex);
+        // An opening's line is the one it had before the modes wrote rows; theirs name their kind.
+        out += "  " + std::to_string(i + 1) + "  " + row.time;
+        if (row.kind != JournalKind::Opening)
+            out +=
+                "  " + std::string(journalKindNames[static_cast<size_t>(row.kind)]) + (isReward(row) ? " reward" : "");
+        if (row.kind != JournalKind::Daily) out += "  case " + std::to_string(row.caseIndex);
+        if (isReward(row)) out += "  +" + moneyText(static_cast<float>(dollarsOf(row.coins)));
         if (isRarity(row.rarity))
             out += "  " + row.item + " " + weaponOf(row, rules) + " (" + rarityOf(row) + ", " +
                    identityOf(row, rules.grading) + ") " + moneyText(row.price);
-        out += "  balance " + moneyText(row.balance) + "  " + fateOf(row) + "\n";
+        out += "  balance " + moneyText(row.balance);
+        if (!isReward(row)) out += "  " + fateOf(row);
+        if (!row.given.empty()) out += "  for entries " + givenText(row, ", ");
+        out += "\n";
     }
     return out;
 }
 
 std::string journalCsv(const Journal& rows, const SaveRules& rules) {
-    std::string out = "number,time,case,item,weapon,rarity,price,balance,fate,entry,wear,tallied\n";
+    std::string out = "number,time,case,item,weapon,rarity,price,balance,fate,entry,wear,tallied,kind,coins,given\n";
     for (size_t i = 0; i < rows.size(); ++i) {
         const JournalRow& row = rows[i];
         const bool dropped = isRarity(row.rarity);
@@ -114,7 +132,10 @@ std::string journalCsv(const Journal& rows, const SaveRules& rules) {
                                       std::string(journalFateNames[static_cast<size_t>(row.fate)]),
                                       row.entry >= 0 ? std::to_string(row.entry) : "",
                                       dropped ? wearText(row, 4) : "",
-                                      dropped ? (row.tallied ? "yes" : "no") : ""};
+                                      dropped ? (row.tallied ? "yes" : "no") : "",
+                                      std::string(journalKindNames[static_cast<size_t>(row.kind)]),
+                                      isReward(row) ? plainAmount(static_cast<float>(dollarsOf(row.coins))) : "",
+                                      givenText(row, " ")};
         for (size_t f = 0; f < std::size(fields); ++f) out.append(f ? "," : "").append(csvField(fields[f]));
         out += "\n";
     }
@@ -129,8 +150,8 @@ struct JournalArgs {
 };
 
 CommandLine journalCommandLine(JournalArgs& a) {
-    CommandLine c("journal", "[OPTIONS]", "The luck journal's figures, then one line per opening.");
-    c.flag("csv", "the openings as CSV with a header (the data folder's\nname goes to standard error)", a.csv)
+    CommandLine c("journal", "[OPTIONS]", "The luck journal's figures, then one line per row.");
+    c.flag("csv", "the rows as CSV with a header (the data folder's\nname goes to standard error)", a.csv)
         .value("data-dir", "DIR", "the game's data folder, as for the game", "a folder", textInto(a.dataDir));
     return c;
 }

@@ -30,6 +30,7 @@
 #include "game/Collection.h"
 #include "game/Inventory.h"
 #include "game/SavedState.h"
+#include "game/TradeUp.h"
 #include "menus/Achievement.h"
 #include "menus/DailyReward.h"
 #include "platform/core/Clock.h"
@@ -266,20 +267,53 @@ bool isTimeText(const std::string& t) {
     return true;
 }
 
-// A row of journal version 1 has the first eight; version 2 adds the drop's wear and variant.
-constexpr const char* journalMembers[] = {"time",    "case",  "item", "rarity", "price",
-                                          "balance", "entry", "fate", "wear",   "tallied"};
-constexpr size_t version1Members = 8;
+// A row of journal version 1 has the first eight; version 2 adds the drop's wear and variant,
+// version 3 the row's kind and what a mode's row moved.
+constexpr const char* journalMembers[] = {"time", "case", "item",    "rarity", "price", "balance", "entry",
+                                          "fate", "wear", "tallied", "kind",   "coins", "given"};
+constexpr size_t membersOfVersion[] = {0, 8, 10, std::size(journalMembers)};
+
+// What the journal took down beside its rows, and a reward's coins: dollars, 0 or more.
+constexpr double mostJournalMoney = 9e12;
+
+MoneySum journalMoneyAt(const std::string& at, const json& v) {
+    if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= mostJournalMoney))
+        refuse(at, "an amount of dollars from 0 to 9e12", v);
+    return moneySum(v.get<double>());
+}
+
+// The ten entries a trade-up signed away: each one a different entry of the inventory that
+// holds the sold marker, none the row's own.
+std::vector<int32_t> checkGiven(const std::string& at, const json& given, const SettingsStore::Values& settings,
+                                int32_t ownEntry) {
+    if (!given.is_array() || given.size() != static_cast<size_t>(TradeUp::inputs))
+        refuse(at, "an array of the ten inventory entries the contract signed away", given);
+    std::vector<int32_t> entries;
+    for (size_t i = 0; i < given.size(); ++i) {
+        const json& v = given[i];
+        const std::string where = at + "/" + std::to_string(i);
+        if (!wholeInRange(v, 0, int32Max - 1)) refuse(where, "an inventory entry, a whole number from 0", v);
+        const auto entry = static_cast<int32_t>(v.get<int64_t>());
+        const auto stored = settings.find(numberedKey("InvId", entry));
+        const auto* held = stored == settings.end() ? nullptr : std::get_if<std::string>(&stored->second);
+        if (!held || *held != soldMarker || entry == ownEntry ||
+            std::find(entries.begin(), entries.end(), entry) != entries.end())
+            refuse(where, "an inventory entry of its own that holds the sold marker", v);
+        entries.push_back(entry);
+    }
+    return entries;
+}
 
 JournalRow checkJournalRow(const std::string& at, const json& value, const SaveRules& rules,
                            const SettingsStore::Values& settings, int journalVersion = journalSchemaVersion) {
     if (!value.is_object()) refuse(at, "a journal row (an object)", value);
-    const auto membersEnd =
-        std::begin(journalMembers) + (journalVersion == 1 ? version1Members : std::size(journalMembers));
+    const auto membersEnd = std::begin(journalMembers) + membersOfVersion[journalVersion];
     for (const auto& [member, ignored] : value.items())
         if (std::find(std::begin(journalMembers), membersEnd, member) == membersEnd)
             throw SaveFileError(at + "/" + member, "not a member of a journal row" +
-                                                       std::string(journalVersion == 1 ? " of journal version 1" : ""));
+                                                       (journalVersion == journalSchemaVersion
+                                                            ? std::string()
+                                                            : " of journal version " + std::to_string(journalVersion)));
     const auto member = [&](const char* name) {
         if (!value.contains(name)) throw SaveFileError(at + "/" + name, "missing");
         return value.at(name);
@@ -302,10 +336,39 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
         return v.get<std::string>();
     };
     JournalRow row;
+    // Absent: an opening, as every row of the versions before.
+    if (value.contains("kind")) {
+        const json& kind = value.at("kind");
+        const std::optional<JournalKind> named =
+            kind.is_string() ? journalKindNamed(kind.get<std::string>()) : std::nullopt;
+        if (!named)
+            refuse(at + "/kind",
+                   "a row kind the game writes: \"opening\", \"trade-up\", \"daily\", \"collection\" or \"battle\"",
+                   kind);
+        row.kind = *named;
+    }
+    const std::string kindName(journalKindNames[static_cast<size_t>(row.kind)]);
+    const bool reward = row.kind == JournalKind::Daily || row.kind == JournalKind::Collection;
+    const bool gained = row.kind == JournalKind::TradeUp || row.kind == JournalKind::Battle;
+    const auto onlyFor = [&](const char* name, bool allowed) {
+        if (!allowed && value.contains(name))
+            throw SaveFileError(at + "/" + name, "not a member of a journal row of kind \"" + kindName + "\"");
+    };
+    onlyFor("coins", reward);
+    onlyFor("given", row.kind == JournalKind::TradeUp);
     row.time = text("time", "a local time \"YYYY-MM-DD hh:mm:ss\"");
     if (!isTimeText(row.time)) refuse(at + "/time", "a local time \"YYYY-MM-DD hh:mm:ss\"", value["time"]);
-    row.caseIndex = whole("case", 0, static_cast<int32_t>(rules.weaponsPerLevel.size()) - 1);
-    row.rarity = whole("rarity", -1, 4);
+    // A daily reward belongs to no case; a reward brings no weapon, a mode's weapon row one
+    // (a contract's of purple or higher).
+    if (row.kind == JournalKind::Daily) row.caseIndex = whole("case", -1, -1);
+    else
+        row.caseIndex = whole("case", 0, static_cast<int32_t>(rules.weaponsPerLevel.size()) - 1);
+    row.rarity = reward ? whole("rarity", -1, -1)
+                        : whole("rarity",
+                                !gained                            ? -1
+                                : row.kind == JournalKind::TradeUp ? 1
+                                                                   : 0,
+                                4);
     row.item = text("item", "the item id of the drop, or \"\" for none");
     const std::optional<ItemId> id = parseItemId(row.item);
     if (row.rarity < 0 ? !row.item.empty()
@@ -324,6 +387,8 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
         refuse(at + "/fate",
                row.rarity < 0 ? "\"left\" for an opening without a drop" : "\"left\", \"kept\" or \"sold\"",
                value["fate"]);
+    if (gained && *fate == JournalFate::Left)
+        refuse(at + "/fate", "\"kept\" or \"sold\" for a weapon a " + kindName + " row gained", value["fate"]);
     row.fate = *fate;
     row.entry = whole("entry", -1, int32Max - 1);
     // A kept drop's entry holds it; a sold one's holds the sold marker; a left one has none.
@@ -351,6 +416,8 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
     if (!tallied.is_boolean() || (row.rarity < 0 && tallied.get<bool>()))
         refuse(at + "/tallied", row.rarity < 0 ? "false for an opening without a drop" : "true or false", tallied);
     row.tallied = tallied.get<bool>();
+    if (reward) row.coins = journalMoneyAt(at + "/coins", member("coins"));
+    if (row.kind == JournalKind::TradeUp) row.given = checkGiven(at + "/given", member("given"), settings, row.entry);
     return row;
 }
 
@@ -395,24 +462,20 @@ struct StreamedRows {
     std::optional<SaveFileError> refused; // the first row at fault
 };
 
-// What the journal took down beside its rows (version 2): dollars, 0 or more.
+// What the journal took down beside its rows (versions 2 and 3).
 constexpr const char* journalMoneyMembers[] = {"spentOnKeys", "earnedFromVideos"};
-constexpr double mostJournalMoney = 9e12;
 
 MoneySum checkJournalMoney(const json& journal, const char* name) {
     const std::string at = std::string("/journal/") + name;
     if (!journal.contains(name)) throw SaveFileError(at, "missing");
-    const json& v = journal.at(name);
-    if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= mostJournalMoney))
-        refuse(at, "an amount of dollars from 0 to 9e12", v);
-    return moneySum(v.get<double>());
+    return journalMoneyAt(at, journal.at(name));
 }
 
 // The journal's version when it is one this game reads, else none.
 std::optional<int> readableJournalVersion(const json& version) {
     if (!version.is_number_integer()) return std::nullopt;
     const int64_t v = version.get<int64_t>();
-    if (v != 1 && v != journalSchemaVersion) return std::nullopt;
+    if (v < 1 || v > journalSchemaVersion) return std::nullopt;
     return static_cast<int>(v);
 }
 
@@ -422,7 +485,7 @@ void checkJournal(const json& journal, const SaveRules& rules, SaveState& state,
     const std::optional<int> journalVersion = readableJournalVersion(version);
     if (!journalVersion)
         refuse("/journal/version",
-               "1 or " + std::to_string(journalSchemaVersion) + ", the journal versions this game reads", version);
+               "1, 2 or " + std::to_string(journalSchemaVersion) + ", the journal versions this game reads", version);
     for (const auto& [member, ignored] : journal.items())
         if (member != "version" && member != "rows" &&
             (*journalVersion == 1 || std::find(std::begin(journalMoneyMembers), std::end(journalMoneyMembers),
@@ -486,17 +549,23 @@ nlohmann::ordered_json exportSettings(SettingsStore& store) {
     }
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     const JournalTable& journal = JournalTable::of(store);
-    for (const JournalRow& row : journal.rows())
-        rows.push_back({{"time", row.time},
-                        {"case", row.caseIndex},
-                        {"item", row.item},
-                        {"rarity", row.rarity},
-                        {"price", floatNumber(row.price)},
-                        {"balance", floatNumber(row.balance)},
-                        {"entry", row.entry},
-                        {"fate", journalFateNames[static_cast<size_t>(row.fate)]},
-                        {"wear", floatNumber(row.wear)},
-                        {"tallied", row.tallied}});
+    for (const JournalRow& row : journal.rows()) {
+        nlohmann::ordered_json out = {{"time", row.time},
+                                      {"case", row.caseIndex},
+                                      {"item", row.item},
+                                      {"rarity", row.rarity},
+                                      {"price", floatNumber(row.price)},
+                                      {"balance", floatNumber(row.balance)},
+                                      {"entry", row.entry},
+                                      {"fate", journalFateNames[static_cast<size_t>(row.fate)]},
+                                      {"wear", floatNumber(row.wear)},
+                                      {"tallied", row.tallied}};
+        // An opening's row is written as before the kinds came.
+        if (row.kind != JournalKind::Opening) out["kind"] = journalKindNames[static_cast<size_t>(row.kind)];
+        if (row.kind == JournalKind::Daily || row.kind == JournalKind::Collection) out["coins"] = dollarsOf(row.coins);
+        if (row.kind == JournalKind::TradeUp) out["given"] = row.given;
+        rows.push_back(std::move(out));
+    }
     const JournalMoney& money = journal.money();
     return {{"format", saveFormatName},
             {"version", saveFormatVersion},

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/CasesSort.h"
+#include "game/Journal.h"
 #include "game/Rarity.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
@@ -266,8 +267,24 @@ void BattlePanel::showResult() {
         for (int32_t i = 0; i < played.seatCount(); ++i)
             for (size_t r = 0; r < played.seats[static_cast<size_t>(i)].size(); ++r) {
                 const Battle::Drop& d = played.seats[static_cast<size_t>(i)][r];
-                cases->keepDrop(fillItemId(d.id.caseIndex, d.id.level, d.id.weapon), d.identity,
-                                i == 0 ? std::optional<size_t>(journalRows[r]) : std::nullopt);
+                const std::string item = fillItemId(d.id.caseIndex, d.id.level, d.id.weapon);
+                const std::optional<int32_t> entry =
+                    cases->keepDrop(item, d.identity, i == 0 ? std::optional<size_t>(journalRows[r]) : std::nullopt);
+                // The player's own drops have their openings' rows; a bot's gets a row of its own.
+                if (i == 0 || !entry) continue;
+                JournalRow taken;
+                taken.kind = JournalKind::Battle;
+                taken.time = e.clock().now();
+                taken.caseIndex = d.id.caseIndex;
+                taken.item = item;
+                taken.rarity = d.id.level;
+                taken.price = d.price;
+                taken.balance = storedBalance(s);
+                taken.entry = *entry;
+                taken.fate = JournalFate::Kept;
+                taken.wear = d.identity.wear;
+                taken.tallied = d.identity.tallied;
+                JournalTable::of(s).add(std::move(taken));
             }
         addToCounter(s, wonKey, 1);
         addToCounter(s, takenKey, played.bots * played.rounds);

@@ -98,8 +98,15 @@ bool Collection::paid(const SettingsStore& s, int32_t caseIndex) {
     return s.getInt(numberedKey(paidPrefix, caseIndex)) == 1;
 }
 
-bool Collection::claim(SettingsStore& s, const CasesSort::Case& c, int32_t caseIndex) {
+bool Collection::claim(SettingsStore& s, const CasesSort::Case& c, int32_t caseIndex, const std::string& time) {
     if (paid(s, caseIndex) || !of(s, c, caseIndex).complete()) return false;
+    JournalRow paid;
+    paid.kind = JournalKind::Collection;
+    paid.time = time;
+    paid.caseIndex = caseIndex;
+    paid.balance = storedBalance(s);
+    paid.coins = moneySum(reward(c));
+    JournalTable::of(s).add(std::move(paid));
     addToBalance(s, reward(c));
     s.setInt(numberedKey(paidPrefix, caseIndex), 1);
     addToCounter(s, completedKey, 1);

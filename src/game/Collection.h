@@ -49,9 +49,9 @@ struct Collection {
     static void keep(SettingsStore& s, const CasesSort::Case& c, const ItemId& id);
     static bool paid(const SettingsStore& s, int32_t caseIndex);
     static float reward(const CasesSort::Case& c) { return rewardKeys * c.keyPrice; }
-    // Pays a complete collection's reward into the balance once; false when it is not
-    // complete or has been paid.
-    static bool claim(SettingsStore& s, const CasesSort::Case& c, int32_t caseIndex);
+    // Pays a complete collection's reward into the balance once, with its journal row at
+    // local time `time`; false when it is not complete or has been paid.
+    static bool claim(SettingsStore& s, const CasesSort::Case& c, int32_t caseIndex, const std::string& time);
 };
 
 } // namespace cr

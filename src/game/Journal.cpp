@@ -1,6 +1,7 @@
 #include "game/Journal.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -20,6 +21,12 @@ std::optional<JournalFate> journalFateNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<JournalKind> journalKindNamed(std::string_view name) {
+    for (size_t i = 0; i < journalKindNames.size(); ++i)
+        if (journalKindNames[i] == name) return static_cast<JournalKind>(i);
+    return std::nullopt;
+}
+
 namespace {
 
 using Row = StoreTables::Row;
@@ -30,31 +37,51 @@ using Row = StoreTables::Row;
 // written with the rows.
 constexpr const char* createJournal =
     "BEGIN; CREATE TABLE journal_schema (version INTEGER NOT NULL) STRICT;"
-    "INSERT INTO journal_schema (version) VALUES (2);"
+    "INSERT INTO journal_schema (version) VALUES (3);"
     "CREATE TABLE journal (id INTEGER PRIMARY KEY, time TEXT NOT NULL, case_index INTEGER NOT NULL, "
     "item TEXT NOT NULL, rarity INTEGER NOT NULL, price REAL NOT NULL, balance REAL NOT NULL, "
     "entry INTEGER NOT NULL, fate TEXT NOT NULL CHECK (fate IN ('left', 'kept', 'sold')), "
-    "wear REAL NOT NULL DEFAULT 0.35, tallied INTEGER NOT NULL DEFAULT 0 CHECK (tallied IN (0, 1))) STRICT;"
+    "wear REAL NOT NULL DEFAULT 0.35, tallied INTEGER NOT NULL DEFAULT 0 CHECK (tallied IN (0, 1)), "
+    "kind TEXT NOT NULL DEFAULT 'opening' "
+    "CHECK (kind IN ('opening', 'trade-up', 'daily', 'collection', 'battle')), "
+    "coins INTEGER NOT NULL DEFAULT 0, given TEXT NOT NULL DEFAULT '') STRICT;"
     "CREATE TABLE journal_summary (id INTEGER PRIMARY KEY CHECK (id = 1), figures TEXT NOT NULL) STRICT;"
     "CREATE TABLE journal_balance (span INTEGER PRIMARY KEY, low REAL NOT NULL, high REAL NOT NULL, "
     "low_first INTEGER NOT NULL) STRICT;"
     "CREATE INDEX journal_entry ON journal (entry); COMMIT";
-// Version 1 taken up in place: its rows get earlierRowWear() and are not tallied.
+// Version 1 taken up in place: its rows get earlierRowWear() and are not tallied; then, as
+// version 2, every row is an opening.
 constexpr const char* fromVersion1 =
-    "BEGIN; ALTER TABLE journal ADD COLUMN wear REAL NOT NULL DEFAULT 0.35;"
+    "ALTER TABLE journal ADD COLUMN wear REAL NOT NULL DEFAULT 0.35;"
     "ALTER TABLE journal ADD COLUMN tallied INTEGER NOT NULL DEFAULT 0 CHECK (tallied IN (0, 1));"
     "UPDATE journal SET wear = 0 WHERE rarity < 0;"
     "CREATE TABLE journal_summary (id INTEGER PRIMARY KEY CHECK (id = 1), figures TEXT NOT NULL) STRICT;"
     "CREATE TABLE journal_balance (span INTEGER PRIMARY KEY, low REAL NOT NULL, high REAL NOT NULL, "
-    "low_first INTEGER NOT NULL) STRICT;"
-    "UPDATE journal_schema SET version = 2; COMMIT";
+    "low_first INTEGER NOT NULL) STRICT;";
+constexpr const char* fromVersion2 = "ALTER TABLE journal ADD COLUMN kind TEXT NOT NULL DEFAULT 'opening' "
+                                     "CHECK (kind IN ('opening', 'trade-up', 'daily', 'collection', 'battle'));"
+                                     "ALTER TABLE journal ADD COLUMN coins INTEGER NOT NULL DEFAULT 0;"
+                                     "ALTER TABLE journal ADD COLUMN given TEXT NOT NULL DEFAULT '';"
+                                     "UPDATE journal_schema SET version = 3;";
 constexpr const char* version1Columns = "id, time, case_index, item, rarity, price, balance, entry, fate";
-constexpr const char* journalColumns = "id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied";
-// A version 1 file that is only read (the commands) reads as if taken up.
+constexpr const char* version2Columns =
+    "id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied";
+constexpr const char* journalColumns =
+    "id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied, kind, coins, given";
+// The store reads whole numbers in 32 bits: the coins, in millionths, come as text.
+constexpr const char* rowColumns = "id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied, "
+                                   "kind, CAST(coins AS TEXT), given";
+// A file of an earlier layout that is only read (the commands) reads as if taken up.
 constexpr const char* version1AsTakenUp = "id, time, case_index, item, rarity, price, balance, entry, fate, "
-                                          "CASE WHEN rarity < 0 THEN 0.0 ELSE 0.35 END, 0";
-constexpr const char* upsertRow = "INSERT OR REPLACE INTO journal (id, time, case_index, item, rarity, price, balance, "
-                                  "entry, fate, wear, tallied) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+                                          "CASE WHEN rarity < 0 THEN 0.0 ELSE 0.35 END, 0, 'opening', '0', ''";
+constexpr const char* version2AsTakenUp = "id, time, case_index, item, rarity, price, balance, entry, fate, wear, "
+                                          "tallied, 'opening', '0', ''";
+// What the figures read of a row: its drop, its balance, its fate, its kind and its coins.
+constexpr const char* rowFigureColumns = "id, rarity, price, balance, fate, kind, CAST(coins AS TEXT)";
+constexpr const char* figuresAsTakenUp = "id, rarity, price, balance, fate, 'opening', '0'";
+constexpr const char* upsertRow =
+    "INSERT OR REPLACE INTO journal (id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied, "
+    "kind, coins, given) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
 constexpr const char* upsertFigures = "INSERT OR REPLACE INTO journal_summary (id, figures) VALUES (1, ?1)";
 constexpr const char* upsertSpan =
     "INSERT OR REPLACE INTO journal_balance (span, low, high, low_first) VALUES (?1, ?2, ?3, ?4)";
@@ -78,13 +105,41 @@ float floatOf(const StoreValue& value) {
 
 JournalFate fateOf(const StoreValue& value) { return journalFateNamed(textOf(value)).value_or(JournalFate::Left); }
 
-JournalRow rowOf(const Row& row) {
-    return {textOf(row[1]),  intOf(row[2]), textOf(row[3]), intOf(row[4]),   floatOf(row[5]),
-            floatOf(row[6]), intOf(row[7]), fateOf(row[8]), floatOf(row[9]), intOf(row[10]) != 0};
+JournalKind kindOf(const StoreValue& value) { return journalKindNamed(textOf(value)).value_or(JournalKind::Opening); }
+
+MoneySum coinsOf(const StoreValue& value) {
+    const std::string text = textOf(value);
+    MoneySum coins = 0;
+    std::from_chars(text.data(), text.data() + text.size(), coins);
+    return coins;
 }
 
-// What the figures read of a row: its drop, its balance and its fate.
-constexpr const char* figureColumns = "id, rarity, price, balance, fate";
+// The entries a trade-up signed away, as the column holds them: "3,5,8".
+std::string givenText(const std::vector<int32_t>& given) {
+    std::string text;
+    for (int32_t entry : given) text += (text.empty() ? "" : ",") + std::to_string(entry);
+    return text;
+}
+
+std::vector<int32_t> givenOf(const StoreValue& value) {
+    const std::string text = textOf(value);
+    std::vector<int32_t> given;
+    for (const char *at = text.data(), *end = at + text.size(); at < end; ++at) {
+        int32_t entry = 0;
+        at = std::from_chars(at, end, entry).ptr;
+        given.push_back(entry);
+    }
+    return given;
+}
+
+JournalRow rowOf(const Row& row) {
+    JournalRow r{textOf(row[1]),  intOf(row[2]), textOf(row[3]), intOf(row[4]),   floatOf(row[5]),
+                 floatOf(row[6]), intOf(row[7]), fateOf(row[8]), floatOf(row[9]), intOf(row[10]) != 0};
+    r.kind = kindOf(row[11]);
+    r.coins = coinsOf(row[12]);
+    r.given = givenOf(row[13]);
+    return r;
+}
 
 JournalRow figuresRowOf(const Row& row) {
     JournalRow part;
@@ -92,12 +147,17 @@ JournalRow figuresRowOf(const Row& row) {
     part.price = floatOf(row[2]);
     part.balance = floatOf(row[3]);
     part.fate = fateOf(row[4]);
+    part.kind = kindOf(row[5]);
+    part.coins = coinsOf(row[6]);
     return part;
 }
 
 // Once its drop is in, a row changes only its fate: the kept and sold sums follow it as long
 // as they only grow. False: the figures cannot follow `before` becoming `after`.
 bool followChange(JournalFigures& f, const JournalRow& before, const JournalRow& after) {
+    if (before.kind != after.kind || before.coins != after.coins) return false;
+    // A mode's row counts its coins alone, whatever becomes of its weapon.
+    if (after.kind != JournalKind::Opening) return true;
     if (std::tuple(before.rarity, before.price, before.balance) != std::tuple(after.rarity, after.price, after.balance))
         return false;
     if (!isRarity(after.rarity)) return true;
@@ -167,6 +227,10 @@ std::vector<float> BalanceLine::points() const {
 }
 
 void JournalFigures::add(size_t index, const JournalRow& row) {
+    if (row.kind != JournalKind::Opening) {
+        addMoney(rewards, row.coins);
+        return;
+    }
     ++keysSpent;
     balanceLine.add(row.balance);
     if (!isRarity(row.rarity)) return;
@@ -178,6 +242,7 @@ void JournalFigures::add(size_t index, const JournalRow& row) {
     if (row.fate == JournalFate::Sold) addMoney(soldValue, price);
     if (!bestDrop || row.price > bestPrice) {
         bestDrop = index;
+        bestAt = keysSpent - 1;
         bestPrice = row.price;
     }
     if (sinceRed) ++*sinceRed;
@@ -211,6 +276,8 @@ std::string journalFiguresText(const JournalFigures& f, size_t rows) {
                 {"earnedFromVideos", f.money.earnedFromVideos},
                 {"bestDrop", optional(f.bestDrop)},
                 {"bestPrice", f.bestPrice},
+                {"bestAt", f.bestAt},
+                {"rewards", f.rewards},
                 {"sinceRed", optional(f.sinceRed)},
                 {"sinceGold", optional(f.sinceGold)},
                 {"perRarity", f.perRarity},
@@ -237,6 +304,10 @@ std::optional<std::pair<JournalFigures, size_t>> journalFiguresFrom(const std::s
         f.money.earnedFromVideos = j.at("earnedFromVideos").get<MoneySum>();
         optional("bestDrop", f.bestDrop);
         f.bestPrice = j.at("bestPrice").get<float>();
+        // Figures of a journal of openings only (layout version 2) have neither: there the
+        // best drop's row is its opening, and no reward was taken down.
+        f.bestAt = j.value("bestAt", static_cast<int32_t>(f.bestDrop.value_or(0)));
+        f.rewards = j.value("rewards", MoneySum{0});
         optional("sinceRed", f.sinceRed);
         optional("sinceGold", f.sinceGold);
         f.perRarity = j.at("perRarity").get<std::array<int32_t, 5>>();
@@ -249,7 +320,7 @@ std::optional<std::pair<JournalFigures, size_t>> journalFiguresFrom(const std::s
     }
 }
 
-JournalTable::JournalTable(SettingsStore& store) : store(store), columns(journalColumns) {
+JournalTable::JournalTable(SettingsStore& store) : store(store), columns(rowColumns), figureColumns(rowFigureColumns) {
     StoreTables* tables = store.tables();
     if (!tables) return;
     unusable = load(*tables);
@@ -271,17 +342,20 @@ JournalTable::JournalTable(SettingsStore& store) : store(store), columns(journal
     store.report("journal: " + store.name() + ": " + *unusable + "; openings are not saved");
 }
 
-std::optional<std::string> JournalTable::takeUpVersion1(StoreTables& tables) {
+std::optional<std::string> JournalTable::takeUp(StoreTables& tables, int version) {
     if (!tables.writable()) {
-        columns = version1AsTakenUp;
+        columns = version == 1 ? version1AsTakenUp : version2AsTakenUp;
+        figureColumns = figuresAsTakenUp;
         return std::nullopt;
     }
-    if (auto refused = tables.run(fromVersion1)) {
+    const std::string steps = std::string("BEGIN;") + (version == 1 ? fromVersion1 : "") + fromVersion2 + "COMMIT";
+    if (auto refused = tables.run(steps)) {
         tables.run("ROLLBACK");
-        return "its journal of layout version 1 cannot be taken up: " + *refused;
+        return "its journal of layout version " + std::to_string(version) + " cannot be taken up: " + *refused;
     }
-    store.report("journal: " + store.name() +
-                 ": took up its journal of layout version 1; its drops read as wear 0.35, not tallied");
+    store.report("journal: " + store.name() + ": took up its journal of layout version " + std::to_string(version) +
+                 (version == 1 ? "; its drops read as wear 0.35, not tallied, and its rows as openings"
+                               : "; its rows read as openings"));
     return std::nullopt;
 }
 
@@ -307,8 +381,8 @@ std::optional<std::string> JournalTable::load(StoreTables& tables) {
         if (auto refused = tables.query("SELECT version FROM journal_schema LIMIT 1",
                                         [&](const Row& row) { version = textOf(row[0]); }))
             return refused;
-    if (version == "1" && found == version1Columns) {
-        if (auto refused = takeUpVersion1(tables)) return refused;
+    if ((version == "1" && found == version1Columns) || (version == "2" && found == version2Columns)) {
+        if (auto refused = takeUp(tables, version == "1" ? 1 : 2)) return refused;
     } else if (version != std::to_string(journalSchemaVersion)) {
         return "its journal has the layout version " + (version.empty() ? std::string("(none)") : version) +
                "; this game keeps version " + std::to_string(journalSchemaVersion) + " and leaves that journal alone";
@@ -338,7 +412,7 @@ std::optional<std::string> JournalTable::load(StoreTables& tables) {
     }
     count = inFile = static_cast<size_t>(rows);
     std::optional<std::pair<JournalFigures, size_t>> kept;
-    if (columns == journalColumns)
+    if (columns != version1AsTakenUp)
         if (auto refused = tables.query("SELECT figures FROM journal_summary WHERE id = 1",
                                         [&](const Row& row) { kept = journalFiguresFrom(textOf(row[0])); }))
             return refused;
@@ -531,10 +605,11 @@ std::optional<std::string> JournalTable::write(StoreTables& tables) {
     if (!error && clearAll) error = tables.run("DELETE FROM journal");
     for (auto it = changed.begin(); !error && it != changed.end(); ++it) {
         const JournalRow& row = it->second;
-        error = tables.run(upsertRow, {static_cast<int32_t>(it->first + 1), row.time, row.caseIndex, row.item,
-                                       row.rarity, row.price, row.balance, row.entry,
-                                       std::string(journalFateNames[static_cast<size_t>(row.fate)]), row.wear,
-                                       static_cast<int32_t>(row.tallied)});
+        error = tables.run(
+            upsertRow, {static_cast<int32_t>(it->first + 1), row.time, row.caseIndex, row.item, row.rarity, row.price,
+                        row.balance, row.entry, std::string(journalFateNames[static_cast<size_t>(row.fate)]), row.wear,
+                        static_cast<int32_t>(row.tallied), std::string(journalKindNames[static_cast<size_t>(row.kind)]),
+                        std::to_string(row.coins), givenText(row.given)});
     }
     if (!error && figuresChanged) error = writeFigures(tables);
     return error;

@@ -1,6 +1,7 @@
 #pragma once
-// The luck journal: one row per opening, kept in the game's own table of the settings file and
-// written in the store's commit with the settings; and what it says: the figures over its rows.
+// The luck journal: one row per opening and per event of the modes, kept in the game's own
+// table of the settings file and written in the store's commit with the settings; and what it
+// says: the figures over its rows.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -20,29 +21,13 @@ enum class JournalFate { Left, Kept, Sold };
 inline constexpr std::array<std::string_view, 3> journalFateNames{"left", "kept", "sold"};
 std::optional<JournalFate> journalFateNamed(std::string_view name);
 
-struct JournalRow {
-    std::string time; // local time the key was spent: "2026-12-23 21:55:30"
-    int32_t caseIndex = 0;
-    std::string item;    // the drop's item id; empty while there is no drop
-    int32_t rarity = -1; // the drop's level, -1 while there is no drop
-    float price = 0;     // the drop's own price when it dropped (by its condition and variant)
-    float balance = 0;   // the balance when the key was spent
-    int32_t entry = -1;  // the inventory entry it was kept in, -1 when it was not kept
-    JournalFate fate = JournalFate::Left;
-    float wear = 0;       // the drop's wear, 0 while there is no drop
-    bool tallied = false; // whether the drop is a tallied one
-    friend bool operator==(const JournalRow&, const JournalRow&) = default;
-};
-
-using Journal = std::vector<JournalRow>;
-
-// The layout of the journal's table; a file with another one keeps its journal untouched, but
-// for version 1 (rows without wear and variant), which a game that writes the file takes up.
-inline constexpr int journalSchemaVersion = 2;
-// What a row written before rows had them reads as: a drop's wear is the one an inventory
-// entry of that time reads as (its price was the catalogue price, which that wear keeps), not
-// tallied; a row without a drop has wear 0.
-float earlierRowWear(int32_t rarity);
+// What a row stands for: an opening (a key spent), or what a mode did: a trade-up contract
+// signed (the weapon gained, the entries signed away), a daily reward or a collection's reward
+// claimed (the coins paid), a bot's drop taken in a battle won (the weapon gained).
+enum class JournalKind { Opening, TradeUp, Daily, Collection, Battle };
+inline constexpr std::array<std::string_view, 5> journalKindNames{"opening", "trade-up", "daily", "collection",
+                                                                  "battle"};
+std::optional<JournalKind> journalKindNamed(std::string_view name);
 
 // Sums of money in millionths of a dollar: whole numbers add up to the same sum in any order,
 // so a sale counted when it happens equals a recount of the rows in their order. Adding
@@ -51,6 +36,37 @@ using MoneySum = int64_t;
 MoneySum moneySum(double dollars);
 void addMoney(MoneySum& sum, MoneySum amount);
 inline double dollarsOf(MoneySum sum) { return static_cast<double>(sum) / 1e6; }
+
+// An opening's row from the moment its key was spent; a mode's row from its event, with the
+// weapon it gained in the drop's fields (none for a reward), "the key was spent" read as "it
+// happened".
+struct JournalRow {
+    std::string time;      // local time the key was spent: "2026-12-23 21:55:30"
+    int32_t caseIndex = 0; // -1 for a daily reward, which belongs to no case
+    std::string item;      // the drop's item id; empty while there is no drop
+    int32_t rarity = -1;   // the drop's level, -1 while there is no drop
+    float price = 0;       // the drop's own price when it dropped (by its condition and variant)
+    float balance = 0;     // the balance when the key was spent
+    int32_t entry = -1;    // the inventory entry it was kept in, -1 when it was not kept
+    JournalFate fate = JournalFate::Left;
+    float wear = 0;       // the drop's wear, 0 while there is no drop
+    bool tallied = false; // whether the drop is a tallied one
+    JournalKind kind = JournalKind::Opening;
+    MoneySum coins = 0;           // what a reward paid into the balance
+    std::vector<int32_t> given{}; // the inventory entries a trade-up signed away
+    friend bool operator==(const JournalRow&, const JournalRow&) = default;
+};
+
+using Journal = std::vector<JournalRow>;
+
+// The layout of the journal's table; a file with another one keeps its journal untouched, but
+// for version 1 (rows without wear and variant) and version 2 (openings only), which a game
+// that writes the file takes up.
+inline constexpr int journalSchemaVersion = 3;
+// What a row written before rows had them reads as: a drop's wear is the one an inventory
+// entry of that time reads as (its price was the catalogue price, which that wear keeps), not
+// tallied; a row without a drop has wear 0.
+float earlierRowWear(int32_t rarity);
 
 // What the journal takes down beside the rows, at the moment it happens.
 struct JournalMoney {
@@ -80,24 +96,28 @@ struct BalanceLine {
     friend bool operator==(const BalanceLine&, const BalanceLine&) = default;
 };
 
+// The luck figures count the openings' rows only; the modes' rows add their rewards.
 struct JournalFigures {
     int32_t openings = 0;           // rows that reached a drop
-    int32_t keysSpent = 0;          // every row: each opening spends one key
+    int32_t keysSpent = 0;          // every opening's row: each spends one key
     MoneySum dropValue = 0;         // the prices of every drop
     MoneySum keptValue = 0;         // the prices of the drops kept, sold later or not
     MoneySum soldValue = 0;         // the prices of the drops sold: what the sales earned
     JournalMoney money;             // not counted from the rows: what they took down
     std::optional<size_t> bestDrop; // the row of the dearest drop, the first of equals
     float bestPrice = 0;            // its price
+    int32_t bestAt = 0;             // the openings before it: its place on the balance line
+    MoneySum rewards = 0;           // the coins of the daily and the collections' rewards
     // Openings since the last red (level 3) and the last gold (level 4) drop; none: never.
     std::optional<int32_t> sinceRed;
     std::optional<int32_t> sinceGold;
     std::array<int32_t, 5> perRarity{};
     // The share of the drops that were of `level`; 0 before any drop.
     double share(size_t level) const { return openings ? static_cast<double>(perRarity[level]) / openings : 0; }
-    // Sales and videos less the keys bought.
+    // Sales, videos and rewards less the keys bought.
     double net() const {
-        return dollarsOf(soldValue) + dollarsOf(money.earnedFromVideos) - dollarsOf(money.spentOnKeys);
+        return dollarsOf(soldValue) + dollarsOf(money.earnedFromVideos) + dollarsOf(rewards) -
+               dollarsOf(money.spentOnKeys);
     }
     BalanceLine balanceLine;
     // After close(): the balance line's points, then `balanceNow`.
@@ -162,7 +182,9 @@ public:
 
 private:
     std::optional<std::string> load(StoreTables& tables);
-    std::optional<std::string> takeUpVersion1(StoreTables& tables);
+    // A journal of layout version 1 or 2 brought to this one; read as if it were, when the
+    // file is only read.
+    std::optional<std::string> takeUp(StoreTables& tables, int version);
     std::optional<JournalRow> stored(size_t index) const;
     // The figures over rows 0 to count - 2 from every row, into `counted`.
     std::optional<std::string> countAgain() const;
@@ -183,6 +205,7 @@ private:
     std::map<size_t, JournalRow> changed; // then these rows, added or replaced
     mutable Journal everyRow;             // what rows() read last
     const char* columns;                  // the columns of a row, as the file holds them
+    const char* figureColumns;            // those that the figures read
     // The figures over rows 0 to count - 2, the last row's drop and fate still to come;
     // with `money`. Stale: to be counted again from the rows (a row changed in a way they
     // cannot follow).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 
 #include "game/Collection.h"
 #include "game/Inventory.h"
@@ -114,7 +115,7 @@ TradeUp::Outcome TradeUp::draw(Random& r, const std::vector<CasesSort::Case>& ca
 }
 
 std::optional<int32_t> TradeUp::sign(SettingsStore& s, const std::vector<CasesSort::Case>& cases, const Grading& g,
-                                     const std::vector<Input>& in, Random& r) {
+                                     const std::vector<Input>& in, Random& r, const std::string& time) {
     if (!valid(cases, in)) return std::nullopt;
     for (const Input& i : in)
         if (s.getString(numberedKey("InvId", i.entry)) != fillItemId(i.id.caseIndex, i.id.level, i.id.weapon))
@@ -124,7 +125,22 @@ std::optional<int32_t> TradeUp::sign(SettingsStore& s, const std::vector<CasesSo
     if (n == std::numeric_limits<int32_t>::max()) return std::nullopt;
 
     const Outcome result = draw(r, cases, g, in);
-    for (const Input& i : in) Inventory::retireEntry(s, i.entry);
+    JournalRow contract;
+    contract.kind = JournalKind::TradeUp;
+    contract.time = time;
+    contract.balance = storedBalance(s);
+    contract.caseIndex = result.id.caseIndex;
+    contract.item = fillItemId(result.id.caseIndex, result.id.level, result.id.weapon);
+    contract.rarity = result.id.level;
+    contract.price = result.price;
+    contract.wear = result.identity.wear;
+    contract.entry = n;
+    contract.fate = JournalFate::Kept;
+    for (const Input& i : in) {
+        Inventory::retireEntry(s, i.entry);
+        contract.given.push_back(i.entry);
+    }
+    JournalTable::of(s).add(std::move(contract));
     s.setString(numberedKey("InvId", n), fillItemId(result.id.caseIndex, result.id.level, result.id.weapon));
     storeIdentity(s, n, result.identity);
     s.setInt("inv_count", n + 1);

@@ -52,12 +52,12 @@ struct TradeUp {
     // level of that case.
     static Outcome draw(Random& r, const std::vector<CasesSort::Case>& cases, const Grading& g,
                         const std::vector<Input>& in);
-    // Signs the contract: the ten entries sold (their journal rows with them), the result
-    // kept in a new entry and in its case's collection, all in the settings' next commit.
-    // Returns the new entry; none when the inputs do not stand as they were read or are not
-    // valid(), and then nothing changes.
+    // Signs the contract at local time `time`: the ten entries sold (their journal rows with
+    // them), the result kept in a new entry and in its case's collection, and the contract's
+    // own journal row, all in the settings' next commit. Returns the new entry; none when the
+    // inputs do not stand as they were read or are not valid(), and then nothing changes.
     static std::optional<int32_t> sign(SettingsStore& s, const std::vector<CasesSort::Case>& cases, const Grading& g,
-                                       const std::vector<Input>& in, Random& r);
+                                       const std::vector<Input>& in, Random& r, const std::string& time);
 };
 
 } // namespace cr

@@ -89,7 +89,7 @@ void CollectionPanel::Claim() {
     const CasesSort* cs = casesSort.get();
     if (!cs || shownCase < 0 || shownCase >= static_cast<int32_t>(cs->casesList.size())) return;
     const CasesSort::Case& c = cs->casesList[static_cast<size_t>(shownCase)];
-    if (!Collection::claim(e.settings(), c, shownCase)) return;
+    if (!Collection::claim(e.settings(), c, shownCase, e.clock().now())) return;
     e.log().line("CollectionPanel: case " + std::to_string(shownCase) + " complete, " +
                  moneyText(Collection::reward(c)) + " paid");
     IAP_Rewarded::shared(e).checkBalance = true;

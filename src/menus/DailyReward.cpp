@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/Journal.h"
 #include "game/SavedState.h"
 #include "localisation/LanguageManager.h"
 #include "menus/IAP_Rewarded.h"
@@ -82,6 +83,13 @@ void DailyReward::Claim() {
     const std::optional<int32_t> streak = DailyStreak::stored(s).claimOn(today);
     if (!streak) return;
     const float amount = DailyStreak::amount(*streak);
+    JournalRow claim;
+    claim.kind = JournalKind::Daily;
+    claim.time = e.clock().now();
+    claim.caseIndex = -1;
+    claim.balance = storedBalance(s);
+    claim.coins = moneySum(amount);
+    JournalTable::of(s).add(std::move(claim));
     addToBalance(s, amount);
     s.setString(DailyStreak::dayKey, today.text());
     s.setInt(DailyStreak::streakKey, *streak);

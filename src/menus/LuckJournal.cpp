@@ -23,6 +23,7 @@ void LuckJournal::describe(Describe<LuckJournal>& d) {
     d.field("spentOnKeys", &LuckJournal::spentOnKeys);
     d.field("salesEarned", &LuckJournal::salesEarned);
     d.field("videosEarned", &LuckJournal::videosEarned);
+    d.field("rewardsEarned", &LuckJournal::rewardsEarned);
     d.field("net", &LuckJournal::net);
     d.field("bestDrop", &LuckJournal::bestDrop);
     d.field("sinceRed", &LuckJournal::sinceRed);
@@ -62,6 +63,7 @@ void LuckJournal::show() {
     setText(spentOnKeys, shortMoneyText(dollarsOf(f.money.spentOnKeys)));
     setText(salesEarned, shortMoneyText(dollarsOf(f.soldValue)));
     setText(videosEarned, shortMoneyText(dollarsOf(f.money.earnedFromVideos)));
+    setText(rewardsEarned, shortMoneyText(dollarsOf(f.rewards)));
     if (net) {
         net->text = shortMoneyText(f.net());
         net->color = f.net() < 0 ? lossColor : gainColor;
@@ -113,7 +115,7 @@ void LuckJournal::show() {
         bestMark->setActive(found.has_value());
         if (found) {
             bestMark->rect.anchorMin.x = bestMark->rect.anchorMax.x =
-                static_cast<float>(*f.bestDrop) / static_cast<float>(f.keysSpent);
+                static_cast<float>(f.bestAt) / static_cast<float>(f.keysSpent);
             if (auto* line = bestMark->getComponent<Image>(); line && isRarity(found->rarity))
                 line->color = rarityColors[found->rarity];
         }

@@ -11,7 +11,7 @@ namespace cr {
 class CasesSort;
 
 // The luck journal's panel: the figures over every opening recorded, what the keys cost and
-// the sales and videos paid, the drops per rarity against the shares the roll is expected to
+// the sales, videos and rewards paid, the drops per rarity against the shares the roll is expected to
 // give, and the balance over the openings with the best drop marked. Built afresh each time
 // the panel shows, from the figures the journal keeps.
 class LuckJournal : public Component {
@@ -27,6 +27,7 @@ public:
     Ref<Text> spentOnKeys;
     Ref<Text> salesEarned;
     Ref<Text> videosEarned;
+    Ref<Text> rewardsEarned; // the daily and the collections' rewards
     Ref<Text> net;
     Ref<Text> bestDrop;
     Ref<Text> sinceRed;

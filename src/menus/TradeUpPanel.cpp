@@ -158,7 +158,7 @@ void TradeUpPanel::Sign() {
     const CasesSort* cs = casesSort.get();
     if (!cs) return;
     const std::optional<int32_t> made =
-        TradeUp::sign(e.settings(), cs->casesList, cs->grading, chosenInputs(), e.random());
+        TradeUp::sign(e.settings(), cs->casesList, cs->grading, chosenInputs(), e.random(), e.clock().now());
     if (!made) return;
     if (const auto id = parseItemId(e.settings().getString(numberedKey("InvId", *made))))
         if (const CasesSort::Item* w = cs->weapon(id->caseIndex, id->level, id->weapon)) {

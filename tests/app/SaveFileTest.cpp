@@ -119,19 +119,21 @@ TEST(SaveFile, ExportClearImportGivesBackEveryKeyAndValue) {
     using F = JournalFate;
     std::vector<std::pair<JournalFate, int32_t>> fates;
     for (const JournalRow& row : played.journal) fates.emplace_back(row.fate, row.entry);
-    ASSERT_EQ(fates, (std::vector<std::pair<JournalFate, int32_t>>{{F::Sold, 0}, {F::Kept, 1}, {F::Left, -1}}));
+    ASSERT_EQ(fates,
+              (std::vector<std::pair<JournalFate, int32_t>>{{F::Left, -1}, {F::Sold, 0}, {F::Kept, 1}, {F::Left, -1}}));
+    ASSERT_EQ(played.journal[0].kind, JournalKind::Daily) << "the day's claim";
     storeState(settings, played.settings, played.journal);
 
     const fs::path save = dir.path / "save.json";
     const ExportResult exported = exportSave(settings, save.string());
     EXPECT_EQ(exported.settings, played.settings.size());
-    EXPECT_EQ(exported.journalRows, 3u);
+    EXPECT_EQ(exported.journalRows, 4u);
     EXPECT_EQ(exported.journalLeftOut, "");
     storeState(settings, {}); // the saves cleared
     ASSERT_TRUE(journalOf(settings).empty());
     const ImportResult done = importSave(save.string(), settings, shippedRules());
     EXPECT_EQ(done.settings, played.settings.size());
-    EXPECT_EQ(done.journalRows, 3u);
+    EXPECT_EQ(done.journalRows, 4u);
     EXPECT_EQ(stateOf(settings), played.settings);
     EXPECT_EQ(journalOf(settings), played.journal);
     // The backup holds the state before: the cleared one.
@@ -153,7 +155,7 @@ TEST(SaveFile, TheJournalsWearVariantAndMoneyGoThroughTheSaveFile) {
     test::TempDir dir;
     const fs::path settings = dir.path / "settings.sqlite3";
     SaveState played = playedState();
-    played.journal[1].tallied = true;
+    played.journal[2].tallied = true;
     const JournalMoney money{3 * moneySum(6.12f), 2 * moneySum(5)};
     storeState(settings, played.settings, played.journal, money);
     const fs::path save = dir.path / "save.json";
@@ -161,13 +163,13 @@ TEST(SaveFile, TheJournalsWearVariantAndMoneyGoThroughTheSaveFile) {
     std::ifstream in(save);
     const nlohmann::json exported = nlohmann::json::parse(in);
     const nlohmann::json& journal = exported["journal"];
-    EXPECT_EQ(journal["version"], 2);
+    EXPECT_EQ(journal["version"], 3);
     EXPECT_EQ(journal["spentOnKeys"], 18.36);
     EXPECT_EQ(journal["earnedFromVideos"], 10.0);
-    ASSERT_EQ(journal["rows"].size(), 3u);
-    EXPECT_EQ(journal["rows"][1]["wear"].get<float>(), played.journal[1].wear);
-    EXPECT_EQ(journal["rows"][1]["tallied"], true);
-    EXPECT_EQ(journal["rows"][2]["wear"], 0.0) << "left before its drop";
+    ASSERT_EQ(journal["rows"].size(), 4u);
+    EXPECT_EQ(journal["rows"][2]["wear"].get<float>(), played.journal[2].wear);
+    EXPECT_EQ(journal["rows"][2]["tallied"], true);
+    EXPECT_EQ(journal["rows"][3]["wear"], 0.0) << "left before its drop";
 
     const auto imported = [&](const nlohmann::json& file) {
         writeText(save, file.dump());
@@ -182,9 +184,11 @@ TEST(SaveFile, TheJournalsWearVariantAndMoneyGoThroughTheSaveFile) {
     };
     EXPECT_EQ(imported(exported), std::pair(played.journal, money));
 
+    // Journals of before the modes wrote rows: their rows are openings.
     nlohmann::json version1 = exported;
     version1["journal"] = {{"version", 1}, {"rows", journal["rows"]}};
-    Journal before = played.journal;
+    version1["journal"]["rows"].erase(0);
+    Journal before(played.journal.begin() + 1, played.journal.end());
     for (size_t i = 0; i < before.size(); ++i) {
         version1["journal"]["rows"][i].erase("wear");
         version1["journal"]["rows"][i].erase("tallied");
@@ -199,19 +203,20 @@ TEST(SaveFile, TheJournalsWearVariantAndMoneyGoThroughTheSaveFile) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"a wear of 1", [](nlohmann::json& j) { j["journal"]["rows"][1]["wear"] = 1.0; },
-         "/journal/rows/1/wear: expected a wear from 0 up to 1, 1 excluded, got 1.0"},
-        {"a wear without a drop", [](nlohmann::json& j) { j["journal"]["rows"][2]["wear"] = 0.2; },
-         "/journal/rows/2/wear: expected 0 for an opening without a drop, got 0.2"},
-        {"tallied as a word", [](nlohmann::json& j) { j["journal"]["rows"][1]["tallied"] = "yes"; },
-         "/journal/rows/1/tallied: expected true or false, got \"yes\""},
-        {"tallied without a drop", [](nlohmann::json& j) { j["journal"]["rows"][2]["tallied"] = true; },
-         "/journal/rows/2/tallied: expected false for an opening without a drop, got true"},
-        {"a row without its wear", [](nlohmann::json& j) { j["journal"]["rows"][0].erase("wear"); },
-         "/journal/rows/0/wear: missing"},
+        {"a wear of 1", [](nlohmann::json& j) { j["journal"]["rows"][2]["wear"] = 1.0; },
+         "/journal/rows/2/wear: expected a wear from 0 up to 1, 1 excluded, got 1.0"},
+        {"a wear without a drop", [](nlohmann::json& j) { j["journal"]["rows"][3]["wear"] = 0.2; },
+         "/journal/rows/3/wear: expected 0 for an opening without a drop, got 0.2"},
+        {"tallied as a word", [](nlohmann::json& j) { j["journal"]["rows"][2]["tallied"] = "yes"; },
+         "/journal/rows/2/tallied: expected true or false, got \"yes\""},
+        {"tallied without a drop", [](nlohmann::json& j) { j["journal"]["rows"][3]["tallied"] = true; },
+         "/journal/rows/3/tallied: expected false for an opening without a drop, got true"},
+        {"a row without its wear", [](nlohmann::json& j) { j["journal"]["rows"][1].erase("wear"); },
+         "/journal/rows/1/wear: missing"},
         {"a wear in journal version 1",
          [](nlohmann::json& j) {
              j["journal"]["version"] = 1;
+             j["journal"]["rows"].erase(0);
              j["journal"].erase("spentOnKeys");
              j["journal"].erase("earnedFromVideos");
          },
@@ -237,6 +242,140 @@ TEST(SaveFile, TheJournalsWearVariantAndMoneyGoThroughTheSaveFile) {
             EXPECT_EQ(std::string(e.what()).find(c.reason), 0u) << e.what();
         }
     }
+}
+
+// The rows of every kind go out and come back as they were: an opening's row is written as
+// before the kinds came, the others name their kind and what they moved. A row the game would
+// not write is refused, naming the member at fault.
+TEST(SaveFile, RowsOfEveryKindGoThroughTheSaveFile) {
+    SettingsStore::Values settings{
+        {"inv_count", 12}, {"InvId10", std::string("0-1-0")}, {"InvId11", std::string("0-2-0")}, {"Balance", 30.5f}};
+    for (int32_t n = 0; n < 10; ++n) settings.emplace(numberedKey("InvId", n), std::string(soldMarker));
+    const auto rowOf = [](JournalKind kind, int32_t caseIndex, const char* item, int32_t rarity, int32_t entry) {
+        JournalRow r;
+        r.time = "2026-12-24 08:00:00";
+        r.kind = kind;
+        r.caseIndex = caseIndex;
+        r.item = item;
+        r.rarity = rarity;
+        r.price = rarity < 0 ? 0 : 1.25f;
+        r.wear = rarity < 0 ? 0 : 0.25f;
+        r.balance = 3.5f;
+        r.entry = entry;
+        r.fate = entry < 0 ? JournalFate::Left : JournalFate::Kept;
+        return r;
+    };
+    Journal rows{rowOf(JournalKind::Opening, 0, "", -1, -1), rowOf(JournalKind::Daily, -1, "", -1, -1),
+                 rowOf(JournalKind::Collection, 0, "", -1, -1), rowOf(JournalKind::TradeUp, 0, "0-1-0", 1, 10),
+                 rowOf(JournalKind::Battle, 0, "0-2-0", 2, 11)};
+    rows[1].coins = moneySum(0.3);
+    rows[2].coins = moneySum(25);
+    rows[3].given = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    rows[4].tallied = true;
+
+    test::TempDir dir;
+    const fs::path file = dir.path / "settings.sqlite3";
+    storeState(file, settings, rows);
+    const fs::path save = dir.path / "save.json";
+    exportSave(file, save.string());
+    std::ifstream in(save);
+    const nlohmann::json exported = nlohmann::json::parse(in);
+    const nlohmann::json& out = exported["journal"]["rows"];
+    ASSERT_EQ(out.size(), rows.size());
+    EXPECT_FALSE(out[0].contains("kind")) << "an opening as before";
+    EXPECT_EQ(out[1]["kind"], "daily");
+    EXPECT_EQ(out[1]["coins"], 0.3);
+    EXPECT_EQ(out[2]["kind"], "collection");
+    EXPECT_EQ(out[2]["coins"], 25.0);
+    EXPECT_EQ(out[3]["kind"], "trade-up");
+    EXPECT_EQ(out[3]["given"], nlohmann::json({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_FALSE(out[3].contains("coins"));
+    EXPECT_EQ(out[4]["kind"], "battle");
+    storeState(file, {});
+    importSave(save.string(), file, shippedRules());
+    EXPECT_EQ(journalOf(file), rows);
+    EXPECT_EQ(stateOf(file), settings);
+    const fs::path again = dir.path / "again.json";
+    exportSave(file, again.string());
+    std::ifstream first(save), second(again);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}),
+              std::string(std::istreambuf_iterator<char>(second), {}))
+        << "the same file, byte for byte";
+
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"an unknown kind", [](nlohmann::json& rs) { rs[4]["kind"] = "raffle"; },
+         "/journal/rows/4/kind: expected a row kind the game writes: \"opening\", \"trade-up\", \"daily\", "
+         "\"collection\" or \"battle\", got \"raffle\""},
+        {"a kind that is no text", [](nlohmann::json& rs) { rs[0]["kind"] = 2; },
+         "/journal/rows/0/kind: expected a row kind the game writes"},
+        {"a reward without its coins", [](nlohmann::json& rs) { rs[1].erase("coins"); },
+         "/journal/rows/1/coins: missing"},
+        {"coins below 0", [](nlohmann::json& rs) { rs[2]["coins"] = -1; },
+         "/journal/rows/2/coins: expected an amount of dollars from 0 to 9e12, got -1"},
+        {"coins on a battle's row", [](nlohmann::json& rs) { rs[4]["coins"] = 1; },
+         "/journal/rows/4/coins: not a member of a journal row of kind \"battle\""},
+        {"coins on an opening", [](nlohmann::json& rs) { rs[0]["coins"] = 1; },
+         "/journal/rows/0/coins: not a member of a journal row of kind \"opening\""},
+        {"given beside a reward", [](nlohmann::json& rs) { rs[1]["given"] = rs[3]["given"]; },
+         "/journal/rows/1/given: not a member of a journal row of kind \"daily\""},
+        {"a daily reward of a case", [](nlohmann::json& rs) { rs[1]["case"] = 0; },
+         "/journal/rows/1/case: expected a whole number from -1 to -1, got 0"},
+        {"a collection of no case", [](nlohmann::json& rs) { rs[2]["case"] = -1; },
+         "/journal/rows/2/case: expected a whole number from 0 to"},
+        {"a reward with a weapon", [](nlohmann::json& rs) { rs[2]["rarity"] = 1; },
+         "/journal/rows/2/rarity: expected a whole number from -1 to -1, got 1"},
+        {"a battle's row without a weapon", [](nlohmann::json& rs) { rs[4]["rarity"] = -1; },
+         "/journal/rows/4/rarity: expected a whole number from 0 to 4, got -1"},
+        {"a contract that gave a blue", [](nlohmann::json& rs) { rs[3]["rarity"] = 0; },
+         "/journal/rows/3/rarity: expected a whole number from 1 to 4, got 0"},
+        {"a gained weapon left",
+         [](nlohmann::json& rs) {
+             rs[4]["fate"] = "left";
+             rs[4]["entry"] = -1;
+         },
+         "/journal/rows/4/fate: expected \"kept\" or \"sold\" for a weapon a battle row gained, got \"left\""},
+        {"a contract of nine", [](nlohmann::json& rs) { rs[3]["given"].erase(9); },
+         "/journal/rows/3/given: expected an array of the ten inventory entries the contract signed away"},
+        {"a contract without what it gave", [](nlohmann::json& rs) { rs[3].erase("given"); },
+         "/journal/rows/3/given: missing"},
+        {"an entry given twice", [](nlohmann::json& rs) { rs[3]["given"][9] = 0; },
+         "/journal/rows/3/given/9: expected an inventory entry of its own that holds the sold marker, got 0"},
+        {"a given entry still held", [](nlohmann::json& rs) { rs[3]["given"][0] = 11; },
+         "/journal/rows/3/given/0: expected an inventory entry of its own that holds the sold marker, got 11"},
+        {"a given entry beyond the inventory", [](nlohmann::json& rs) { rs[3]["given"][0] = 40; },
+         "/journal/rows/3/given/0: expected an inventory entry of its own that holds the sold marker, got 40"},
+        {"a battle's weapon not in its entry", [](nlohmann::json& rs) { rs[4]["entry"] = 10; },
+         "/journal/rows/4/entry: expected the inventory entry that holds the drop, got 10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nlohmann::json changed = exported;
+        c.change(changed["journal"]["rows"]);
+        try {
+            checkSave(changed, shippedRules());
+            ADD_FAILURE() << "accepted";
+        } catch (const SaveFileError& e) {
+            EXPECT_EQ(std::string(e.what()).find(c.reason), 0u) << e.what();
+        }
+    }
+    // A journal of version 2 knows no kinds.
+    nlohmann::json version2 = exported;
+    version2["journal"]["version"] = 2;
+    try {
+        checkSave(version2, shippedRules());
+        ADD_FAILURE() << "accepted";
+    } catch (const SaveFileError& e) {
+        EXPECT_EQ(
+            std::string(e.what()).find("/journal/rows/1/coins: not a member of a journal row of journal version 2"), 0u)
+            << e.what();
+    }
+    version2["journal"]["rows"] = nlohmann::json::array({out[0]});
+    EXPECT_EQ(checkSave(version2, shippedRules()).journal, Journal{rows[0]}) << "its rows are openings";
 }
 
 // Every refusal names the value at fault and what was expected; the settings and the folder
@@ -345,8 +484,8 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
          "/journal: not a member of a save file of version 1"},
         {"no journal in version 2", with("\"version\": 1", "\"version\": 2"),
          "/journal: expected an object with the journal's version and rows, got null"},
-        {"journal version", with2("{\"version\": 1, \"rows\"", "{\"version\": 3, \"rows\""),
-         "/journal/version: expected 1 or 2, the journal versions this game reads, got 3"},
+        {"journal version", with2("{\"version\": 1, \"rows\"", "{\"version\": 4, \"rows\""),
+         "/journal/version: expected 1, 2 or 3, the journal versions this game reads, got 4"},
         {"rows not an array", change(good2, journal, R"("journal": {"version": 1, "rows": {}})"),
          "/journal/rows: expected an array of journal rows, got {}"},
         {"row not an object", with2("[\n        {", "[7, {"),
@@ -643,18 +782,18 @@ TEST(SaveFile, AJournalTheGameCannotReadIsLeftOutAndNotReplaced) {
     storeState(settings, {{"key0", 2}});
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(settings.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE journal_schema SET version = 3", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE journal_schema SET version = 4", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     const fs::path save = dir.path / "save.json";
     const ExportResult done = exportSave(settings, save.string());
     EXPECT_EQ(done.journalRows, 0u);
-    EXPECT_NE(done.journalLeftOut.find("its journal has the layout version 3"), std::string::npos)
+    EXPECT_NE(done.journalLeftOut.find("its journal has the layout version 4"), std::string::npos)
         << done.journalLeftOut;
     try {
         importSave(save.string(), settings, shippedRules());
         ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("its journal has the layout version 3"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("its journal has the layout version 4"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("nothing changed"), std::string::npos) << e.what();
     }
     EXPECT_EQ(stateOf(settings), (SettingsStore::Values{{"key0", 2}}));

@@ -106,14 +106,25 @@ TEST_F(BattlePlay, TheResultIsTheBattleCommandsForTheSeed) {
         EXPECT_EQ(entries(), winner == 0 ? all : 0);
         EXPECT_EQ(store().getInt(BattlePanel::wonKey), winner == 0 ? 1 : 0);
         EXPECT_EQ(store().getInt("key1"), 0);
+        // A row for each key the player spent; a win adds one for each bot's drop it took,
+        // in the commit that keeps them, naming the entry it went to.
         const Journal rows = JournalTable::of(store()).rows();
-        ASSERT_EQ(rows.size(), static_cast<size_t>(s.rounds)) << "a row for each key the player spent";
+        const auto rounds = static_cast<size_t>(s.rounds);
+        ASSERT_EQ(rows.size(), winner == 0 ? rounds * static_cast<size_t>(s.bots + 1) : rounds);
         for (size_t r = 0; r < rows.size(); ++r) {
-            const Battle::Drop& d = shown.seats[0][r];
-            EXPECT_EQ(rows[r].item, fillItemId(d.id.caseIndex, d.id.level, d.id.weapon));
+            const bool own = r < rounds;
+            const size_t bot = own ? 0 : 1 + (r - rounds) / rounds;
+            const Battle::Drop& d = shown.seats[bot][own ? r : (r - rounds) % rounds];
+            EXPECT_EQ(rows[r].kind, own ? JournalKind::Opening : JournalKind::Battle) << r;
+            EXPECT_EQ(rows[r].item, fillItemId(d.id.caseIndex, d.id.level, d.id.weapon)) << r;
             EXPECT_NEAR(rows[r].price, d.price, 1e-4);
+            EXPECT_FLOAT_EQ(rows[r].wear, d.identity.wear);
             EXPECT_EQ(rows[r].fate, winner == 0 ? JournalFate::Kept : JournalFate::Left);
+            if (winner == 0) {
+                EXPECT_EQ(store().getString(numberedKey("InvId", rows[r].entry)), rows[r].item) << r;
+            }
         }
+        EXPECT_EQ(JournalTable::of(store()).figures(0).keysSpent, s.rounds) << "taken drops are no openings";
         playerWins += winner == 0;
         panel().Close();
         world.frames(2);

@@ -80,22 +80,36 @@ TEST(Collection, ASaveFromBeforeCollectionsReadsTheKeptWeaponsOffItsEntriesAndJo
 }
 
 TEST(Collection, TheRewardIsPaidOnceForACompleteCollection) {
+    constexpr const char* paidAt = "2026-12-24 10:00:00";
     MemorySettingsStore s;
     const CasesSort::Case c = smallCase();
     s.setFloat("Balance", 1);
     s.setString("Collected0", "11-1-1-1-0");
-    EXPECT_FALSE(Collection::claim(s, c, 0)) << "one weapon missing";
+    EXPECT_FALSE(Collection::claim(s, c, 0, paidAt)) << "one weapon missing";
     EXPECT_FLOAT_EQ(s.getFloat("Balance"), 1);
     EXPECT_FALSE(Collection::paid(s, 0));
 
     Collection::keep(s, c, ItemId{0, 4, 0});
     EXPECT_TRUE(Collection::of(s, c, 0).complete());
-    EXPECT_TRUE(Collection::claim(s, c, 0));
+    EXPECT_TRUE(Collection::claim(s, c, 0, paidAt));
     EXPECT_FLOAT_EQ(s.getFloat("Balance"), 1 + 10 * 2.5f);
+    // The reward's row, with the balance before it, in the commit of the payment.
+    const JournalTable& journal = JournalTable::of(s);
+    ASSERT_EQ(journal.size(), 1u);
+    JournalRow paid;
+    paid.kind = JournalKind::Collection;
+    paid.time = paidAt;
+    paid.caseIndex = 0;
+    paid.balance = 1;
+    paid.coins = 25'000'000;
+    EXPECT_EQ(*journal.row(0), paid);
+    EXPECT_EQ(journal.figures(26).rewards, 25'000'000);
+    EXPECT_EQ(journal.figures(26).keysSpent, 0) << "a reward spends no key";
     EXPECT_TRUE(Collection::paid(s, 0));
     EXPECT_EQ(s.getInt(Collection::completedKey), 1);
 
-    EXPECT_FALSE(Collection::claim(s, c, 0)) << "paid once";
+    EXPECT_FALSE(Collection::claim(s, c, 0, paidAt)) << "paid once";
+    EXPECT_EQ(JournalTable::of(s).size(), 1u) << "a refused claim writes no row";
     EXPECT_FLOAT_EQ(s.getFloat("Balance"), 1 + 10 * 2.5f);
     EXPECT_EQ(s.getInt(Collection::completedKey), 1);
     EXPECT_FALSE(Collection::paid(s, 1)) << "each case on its own";

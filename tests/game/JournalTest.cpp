@@ -292,14 +292,14 @@ TEST_F(JournalFile, AJournalOfAnotherLayoutIsLeftAloneAndTheSettingsStillWork) {
         JournalTable::of(*store);
         store->setInt("key0", 3);
     }
-    execRaw(file, "UPDATE journal_schema SET version = 3; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, "
-                  "'left', 0, 0)");
+    execRaw(file, "UPDATE journal_schema SET version = 4; INSERT INTO journal VALUES (1, 'later', 0, '', -1, 0, 0, -1, "
+                  "'left', 0, 0, 'opening', 0, '')");
     {
         auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
         EXPECT_EQ(store->getInt("key0"), 3);
         EXPECT_TRUE(JournalTable::of(*store).rows().empty());
         EXPECT_TRUE(hasText(JournalTable::of(*store).failure(),
-                            "its journal has the layout version 3; this game keeps version 2"))
+                            "its journal has the layout version 4; this game keeps version 3"))
             << JournalTable::of(*store).failure();
         store->setInt("key0", 2);
         JournalTable::of(*store).add(openingRow(0, "", -1, JournalFate::Left));
@@ -431,6 +431,44 @@ TEST(JournalFigures, FromASmallJournal) {
     EXPECT_EQ(sinceText(0), "0");
 }
 
+// The rows of a mode's event: a reward's coins, a weapon a trade-up or a battle gained.
+JournalRow modeRow(JournalKind kind, int32_t rarity, float price, double coins, float balance) {
+    JournalRow r = row(rarity, price, rarity < 0 ? JournalFate::Left : JournalFate::Kept, balance);
+    r.kind = kind;
+    r.coins = moneySum(coins);
+    if (kind == JournalKind::Daily) r.caseIndex = -1;
+    if (kind == JournalKind::TradeUp) r.given = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    return r;
+}
+
+// Rows of the modes, wherever they come, change no luck figure: the openings, keys, drops,
+// best drop, rarities and balance line are those of the openings alone, the best drop's row
+// is still found and its place on the line counts openings; they add their rewards to the net.
+TEST(JournalFigures, ModeRowsAddTheirRewardsAndNothingElse) {
+    using F = JournalFate;
+    using K = JournalKind;
+    const Journal openings{row(0, 0.1f, F::Kept, 1), row(3, 5, F::Sold, 1), row(-1, 0, F::Left, 6),
+                           row(2, 1, F::Kept, 6)};
+    const Journal withModes{modeRow(K::Daily, -1, 0, 0.3, 0.5f),
+                            row(0, 0.1f, F::Kept, 1),
+                            modeRow(K::TradeUp, 4, 90, 0, 40),
+                            modeRow(K::Battle, 4, 70, 0, -3),
+                            row(3, 5, F::Sold, 1),
+                            modeRow(K::Collection, -1, 0, 25, 100),
+                            row(-1, 0, F::Left, 6),
+                            row(2, 1, F::Kept, 6)};
+    JournalFigures alone = journalFigures(openings, 6.5f);
+    const JournalFigures mixed = journalFigures(withModes, 6.5f);
+    EXPECT_EQ(mixed.rewards, moneySum(25.3));
+    EXPECT_EQ(mixed.bestDrop, 4u) << "the red opening's row";
+    EXPECT_EQ(mixed.bestAt, 1) << "one opening before it";
+    EXPECT_NEAR(mixed.net(), alone.net() + 25.3, 1e-9);
+    alone.rewards = mixed.rewards;
+    alone.bestDrop = mixed.bestDrop;
+    EXPECT_EQ(mixed, alone);
+    EXPECT_EQ(mixed.balances, (std::vector<float>{1, 1, 6, 6, 6.5f}));
+}
+
 // A strip's tile repeats its predecessor or is a fresh choice, so the drops of each level
 // come in the share of that level's fresh choices.
 TEST(JournalFigures, ExpectedSharesAreTheFreshChoicesOfTheDrawTable) {
@@ -490,7 +528,7 @@ TEST_F(JournalFile, ALayoutOneJournalIsTakenUpInPlace) {
         EXPECT_EQ(journal.figures(3), journalFigures(expected, 3));
         EXPECT_EQ(journal.figures(3), journal.recount(3));
     }
-    EXPECT_EQ(version(), 2);
+    EXPECT_EQ(version(), 3);
     const auto journalLines = [&] {
         std::vector<std::string> lines;
         for (const std::string& line : log.lines())
@@ -506,10 +544,80 @@ TEST_F(JournalFile, ALayoutOneJournalIsTakenUpInPlace) {
     EXPECT_EQ(journalLines().size(), 2u) << "the figures are in the file now: " << journalLines().back();
 }
 
+// A journal of layout 2 (openings only) is taken up in place by a game that writes the file:
+// every row stays and reads as an opening, the figures kept beside them stay as they are and
+// equal a count of the rows; the rows of the modes follow it. Only read, it stays at layout 2.
+TEST_F(JournalFile, ALayoutTwoJournalIsTakenUpInPlaceWithItsFigures) {
+    const Journal expected{{"2026-12-23 21:55:30", 2, "2-0-13", 0, 0.5f, 1, 0, JournalFate::Sold, 0.12f, false},
+                           {"2026-12-23 21:56:30", 0, "", -1, 0, 1.5f, -1, JournalFate::Left, 0, false},
+                           {"2026-12-23 21:57:30", 1, "1-4-0", 4, 90.25f, 1.5f, 1, JournalFate::Kept, 0.61f, true},
+                           {"2026-12-23 21:58:30", 1, "1-3-0", 3, 9.25f, 0.5f, -1, JournalFate::Left, 0.2f, false}};
+    {
+        const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        for (const JournalRow& r : expected) JournalTable::of(*store).add(r);
+        JournalTable::of(*store).keyBought(2.5f);
+        store->commit();
+    }
+    // As a game of layout 2 left it: no kinds, and figures without what only the kinds bring.
+    execRaw(file, "ALTER TABLE journal DROP COLUMN kind; ALTER TABLE journal DROP COLUMN coins;"
+                  "ALTER TABLE journal DROP COLUMN given; UPDATE journal_schema SET version = 2;"
+                  "UPDATE journal_summary SET figures = json_remove(figures, '$.bestAt', '$.rewards')");
+    const auto read = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &select, nullptr);
+        std::string out;
+        if (sqlite3_step(select) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        return out;
+    };
+    const std::string keptFigures = read("SELECT figures FROM journal_summary");
+    JournalFigures figures = journalFigures(expected, 3);
+    figures.money.spentOnKeys = moneySum(2.5f);
+    {
+        const auto reader = SqliteSettingsStore::open(file, log, StoreMode::ReadOnly);
+        const JournalTable& journal = JournalTable::of(*reader);
+        EXPECT_EQ(journal.failure(), "");
+        EXPECT_EQ(journal.rows(), expected);
+        EXPECT_EQ(journal.figures(3), figures);
+        EXPECT_EQ(journal.recount(3), figures);
+    }
+    EXPECT_EQ(read("SELECT version FROM journal_schema"), "2") << "only read, the file is as it was";
+    const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    JournalTable& journal = JournalTable::of(*store);
+    EXPECT_EQ(journal.failure(), "");
+    EXPECT_EQ(journal.rows(), expected);
+    EXPECT_EQ(journal.figures(3), figures);
+    EXPECT_EQ(journal.recount(3), figures);
+    EXPECT_EQ(read("SELECT version FROM journal_schema"), "3");
+    EXPECT_EQ(read("SELECT figures FROM journal_summary"), keptFigures) << "the kept figures stay as they are";
+    EXPECT_EQ(read("SELECT group_concat(kind) FROM journal"), "opening,opening,opening,opening");
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_TRUE(hasText(log.lines().back(), "took up its journal of layout version 2")) << log.lines().back();
+    for (const std::string& line : log.lines()) EXPECT_FALSE(hasText(line, "counted the figures")) << line;
+
+    JournalRow daily = modeRow(JournalKind::Daily, -1, 0, 0.4, 3);
+    journal.add(daily);
+    store->commit();
+    JournalFigures after = journalFigures(expected, 3);
+    after.money = figures.money;
+    after.rewards = moneySum(0.4);
+    EXPECT_EQ(journal.figures(3), after);
+    const auto again = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    Journal all = expected;
+    all.push_back(daily);
+    EXPECT_EQ(JournalTable::of(*again).rows(), all);
+    EXPECT_EQ(JournalTable::of(*again).figures(3), after);
+    EXPECT_EQ(JournalTable::of(*again).recount(3), after);
+}
+
 // The figures the journal keeps (in memory, in the file across restarts) equal a count of
 // every row after any play: rows added, drops coming in, kept, sold long after, a change the
 // kept figures cannot follow (a sold row kept again), more openings than the balance line has
-// spans; and they carry what keys and videos cost and paid, which the rows do not say.
+// spans, the modes' rows among them; and they carry what keys and videos cost and paid, which
+// the rows do not say.
 TEST_F(JournalFile, KeptFiguresEqualACountOfEveryRow) {
     Journal mirror;
     JournalMoney money;
@@ -555,6 +663,18 @@ TEST_F(JournalFile, KeptFiguresEqualACountOfEveryRow) {
             JournalTable::of(*store).videoRewarded(5);
             addMoney(money.earnedFromVideos, moneySum(5));
         }
+        // A mode's row between the openings: a reward, or a weapon kept and perhaps sold later.
+        if (random() % 6 == 0) {
+            const bool reward = random() % 2;
+            JournalRow event = modeRow(reward ? JournalKind::Daily : JournalKind::Battle, reward ? -1 : 4,
+                                       reward ? 0 : 60, reward ? 0.7 : 0, static_cast<float>(random() % 2000) / 100);
+            if (!reward) {
+                event.entry = 100000 + opening;
+                keptRows.push_back(mirror.size());
+            }
+            mirror.push_back(event);
+            JournalTable::of(*store).add(event);
+        }
         if (random() % 5 == 0) store->commit();
         if (opening % 350 == 0) check("opening " + std::to_string(opening));
     }
@@ -575,6 +695,7 @@ TEST_F(JournalFile, KeptFiguresEqualACountOfEveryRow) {
     EXPECT_LE(f.balances.size(), 2 * BalanceLine::most + 1);
     float low = 7, high = 7;
     for (const JournalRow& row : mirror) {
+        if (row.kind != JournalKind::Opening) continue; // the line is the openings'
         low = std::min(low, row.balance);
         high = std::max(high, row.balance);
     }
@@ -613,11 +734,16 @@ TEST(JournalFigures, MoneySumsAreWholeAndSaturate) {
     EXPECT_EQ(moneySum(std::nan("")), 0);
 }
 
-// What the store took for a key, what a video paid and what a sale earned are in the
-// figures as they happen, and in the net; they survive the save file's round trip.
-TEST_F(PlayedJournal, ProfitAndLossFollowPurchasesSalesAndVideos) {
+// What the store took for a key, what a video and a daily reward paid and what a sale earned
+// are in the figures as they happen, and in the net: what the balance moved.
+TEST_F(PlayedJournal, ProfitAndLossFollowPurchasesSalesVideosAndRewards) {
     world.store.setFloat("Balance", 20);
     play(R"(frames 2
+press DailyReward.Show
+press DailyReward.Claim
+frames 1
+back
+frames 1
 press Navigation.StorePanel
 frames 1
 click Canvas/Panels/StorePanel/**/Key0
@@ -646,9 +772,14 @@ frames 2
     const float key0 = cases[0].keyPrice, key1 = cases[1].keyPrice;
     EXPECT_EQ(f.money.spentOnKeys, moneySum(key0) + moneySum(key1));
     EXPECT_EQ(f.money.earnedFromVideos, moneySum(5));
-    ASSERT_EQ(rows().size(), 1u);
-    EXPECT_EQ(f.soldValue, moneySum(rows()[0].price));
-    EXPECT_NEAR(f.net(), rows()[0].price + 5.0 - key0 - key1, 1e-6);
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows()[0].kind, JournalKind::Daily);
+    EXPECT_EQ(rows()[0].coins, moneySum(0.1));
+    EXPECT_FLOAT_EQ(rows()[0].balance, 20);
+    EXPECT_EQ(f.rewards, moneySum(0.1));
+    EXPECT_EQ(f.keysSpent, 1) << "the claim spent no key";
+    EXPECT_EQ(f.soldValue, moneySum(rows()[1].price));
+    EXPECT_NEAR(f.net(), rows()[1].price + 5.0 + 0.1 - key0 - key1, 1e-6);
     EXPECT_NEAR(storedBalance(world.store), 20 + f.net(), 1e-4) << "the net is what the balance gained";
 }
 

@@ -47,6 +47,8 @@ void keepAll(SettingsStore& s, const std::vector<std::pair<std::string, float>>&
     s.setInt("inv_count", static_cast<int32_t>(kept.size()));
 }
 
+constexpr const char* signedAt = "2026-12-24 09:15:00";
+
 std::vector<TradeUp::Input> inputsOf(const SettingsStore& s, int32_t count) {
     std::vector<TradeUp::Input> in;
     for (int32_t n = 0; n < count; ++n) in.push_back(*TradeUp::input(s, shipped(), grading(), n));
@@ -171,12 +173,14 @@ TEST(TradeUp, SigningSellsTheTenAndKeepsTheResultOrChangesNothing) {
 
     // An input sold since it was picked: nothing changes.
     s.setString("InvId4", soldMarker);
-    EXPECT_FALSE(TradeUp::sign(s, shipped(), grading(), in, r));
+    EXPECT_FALSE(TradeUp::sign(s, shipped(), grading(), in, r, signedAt));
     EXPECT_EQ(s.getString("InvId0"), sevenAndThree()[0].first);
     EXPECT_EQ(s.getInt("inv_count"), 11);
+    EXPECT_EQ(JournalTable::of(s).size(), 10u) << "no row for a contract not signed";
     s.setString("InvId4", sevenAndThree()[4].first);
 
-    const std::optional<int32_t> made = TradeUp::sign(s, shipped(), grading(), in, r);
+    s.setFloat("Balance", 4.5f);
+    const std::optional<int32_t> made = TradeUp::sign(s, shipped(), grading(), in, r, signedAt);
     ASSERT_EQ(made, 11);
     for (int32_t n = 0; n < 10; ++n) {
         EXPECT_EQ(s.getString(numberedKey("InvId", n)), soldMarker) << n;
@@ -194,13 +198,37 @@ TEST(TradeUp, SigningSellsTheTenAndKeepsTheResultOrChangesNothing) {
     });
     ASSERT_NE(shown, outcomes.end());
     EXPECT_FLOAT_EQ(storedIdentity(s, 11).wear, shown->identity.wear);
+    // The contract's own row: what it gained, where it went, and the ten it signed away; the
+    // luck figures still count the ten openings alone.
+    const JournalTable& journal = JournalTable::of(s);
+    ASSERT_EQ(journal.size(), 11u);
+    const JournalRow contract = *journal.row(10);
+    EXPECT_EQ(contract.kind, JournalKind::TradeUp);
+    EXPECT_EQ(contract.time, signedAt);
+    EXPECT_EQ(contract.item, s.getString("InvId11"));
+    EXPECT_EQ(contract.caseIndex, id->caseIndex);
+    EXPECT_EQ(contract.rarity, 1);
+    EXPECT_FLOAT_EQ(contract.price, shown->price);
+    EXPECT_FLOAT_EQ(contract.wear, shown->identity.wear);
+    EXPECT_FLOAT_EQ(contract.balance, 4.5f);
+    EXPECT_EQ(contract.entry, 11);
+    EXPECT_EQ(contract.fate, JournalFate::Kept);
+    EXPECT_EQ(contract.given, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(contract.coins, 0);
+    EXPECT_EQ(journal.keptRowOfEntry(11), 10u);
+    const JournalFigures f = journal.figures(4.5f);
+    EXPECT_EQ(f.keysSpent, 10);
+    EXPECT_EQ(f.openings, 10);
+    EXPECT_EQ(f.perRarity[1], 0) << "the gained weapon is no drop";
+    EXPECT_EQ(f, journal.recount(4.5f));
     EXPECT_TRUE(Collection::of(s, shipped()[static_cast<size_t>(id->caseIndex)], id->caseIndex).has(1, id->weapon));
     EXPECT_EQ(s.getInt(TradeUp::signedKey), 1);
-    EXPECT_FALSE(TradeUp::sign(s, shipped(), grading(), in, r)) << "the ten are gone";
+    EXPECT_FALSE(TradeUp::sign(s, shipped(), grading(), in, r, signedAt)) << "the ten are gone";
 }
 
 // A game killed while it signs, before or after the commit of that frame: the file holds the
-// ten inputs as they were, or the ten sold and the new weapon, never a part of either.
+// ten inputs as they were, or the ten sold, the new weapon and the contract's row, never a
+// part of either.
 TEST(TradeUp, AKillLeavesTheTenInputsOrTheNewWeapon) {
     for (const bool committed : {false, true}) {
         test::TempDir dir;
@@ -212,7 +240,7 @@ TEST(TradeUp, AKillLeavesTheTenInputsOrTheNewWeapon) {
             store->commit();
             Random r;
             r.seed(5);
-            if (!TradeUp::sign(*store, shipped(), grading(), inputsOf(*store, 10), r)) _exit(2);
+            if (!TradeUp::sign(*store, shipped(), grading(), inputsOf(*store, 10), r, signedAt)) _exit(2);
             if (committed) store->commit();
         }));
 
@@ -225,8 +253,16 @@ TEST(TradeUp, AKillLeavesTheTenInputsOrTheNewWeapon) {
         EXPECT_EQ(store->getInt("inv_count"), committed ? 11 : 10);
         EXPECT_EQ(store->hasKey("InvId10"), committed);
         const JournalTable& journal = JournalTable::of(*store);
-        ASSERT_EQ(journal.size(), 10u);
+        ASSERT_EQ(journal.size(), committed ? 11u : 10u);
         EXPECT_EQ(journal.row(0)->fate, committed ? JournalFate::Sold : JournalFate::Kept);
+        const std::optional<JournalRow> last = journal.row(journal.size() - 1);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->kind, committed ? JournalKind::TradeUp : JournalKind::Opening);
+        if (committed) {
+            EXPECT_EQ(last->entry, 10);
+            EXPECT_EQ(last->item, store->getString("InvId10"));
+            EXPECT_EQ(last->given.size(), 10u);
+        }
     }
 }
 

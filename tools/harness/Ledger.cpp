@@ -32,7 +32,8 @@ std::string stateText(const StoredSettings& s, const Journal& journal) {
         // Not its time: that is the clock's, and differs between two runs of one seed.
         out += "journal " + std::to_string(i + 1) + "\t" + std::to_string(r.caseIndex) + " " + r.item + " " +
                std::to_string(r.rarity) + " " + std::to_string(r.price) + " " + std::to_string(r.balance) + " " +
-               std::to_string(r.entry) + " " + std::string(journalFateNames[static_cast<size_t>(r.fate)]) + "\n";
+               std::to_string(r.entry) + " " + std::string(journalFateNames[static_cast<size_t>(r.fate)]) + " " +
+               std::string(journalKindNames[static_cast<size_t>(r.kind)]) + "\n";
     }
     return out;
 }
@@ -143,7 +144,8 @@ Journal SettingsFile::readJournal() {
         Statement table(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'journal'");
         if (!step(db, table) || sqlite3_column_int(table.s, 0) == 0) return out;
     }
-    Statement rows(db, "SELECT time, case_index, item, rarity, price, balance, entry, fate FROM journal ORDER BY id");
+    Statement rows(db,
+                   "SELECT time, case_index, item, rarity, price, balance, entry, fate, kind FROM journal ORDER BY id");
     while (step(db, rows)) {
         JournalRow r;
         r.time = rows.text(0);
@@ -154,6 +156,7 @@ Journal SettingsFile::readJournal() {
         r.balance = static_cast<float>(sqlite3_column_double(rows.s, 5));
         r.entry = sqlite3_column_int(rows.s, 6);
         r.fate = journalFateNamed(rows.text(7)).value_or(JournalFate::Left);
+        r.kind = journalKindNamed(rows.text(8)).value_or(JournalKind::Opening);
         out.push_back(std::move(r));
     }
     return out;
@@ -259,16 +262,21 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
 
     std::vector<int64_t> spent(catalogue.levels.size(), 0);
     std::set<int32_t> named;
+    size_t openingRows = 0;
     double sales = 0, magnitude = 0;
     for (size_t i = 0; i < journal.size(); ++i) {
         const JournalRow& r = journal[i];
         const std::string row = "journal row " + std::to_string(i + 1) + " (" + r.item + ", " +
                                 std::string(journalFateNames[static_cast<size_t>(r.fate)]) + ", entry " +
                                 std::to_string(r.entry) + ")";
-        if (r.caseIndex >= 0 && static_cast<size_t>(r.caseIndex) < spent.size())
-            ++spent[static_cast<size_t>(r.caseIndex)];
-        else
+        // Only an opening spends a key; a daily reward belongs to no case.
+        if (r.kind == JournalKind::Daily) {
+            if (r.caseIndex != -1) problems.push_back(row + " is a daily reward but names a case");
+        } else if (r.caseIndex >= 0 && static_cast<size_t>(r.caseIndex) < spent.size()) {
+            if (r.kind == JournalKind::Opening) ++spent[static_cast<size_t>(r.caseIndex)], ++openingRows;
+        } else {
             problems.push_back(row + " names no case of the catalogue");
+        }
         if (r.fate == JournalFate::Sold) sales += r.price;
         magnitude += std::abs(r.price);
         if (r.fate == JournalFate::Left) {
@@ -283,7 +291,7 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
                                (entry ? "\"" + entry->text + "\"" : std::string("nothing")) + ", not \"" + want + "\"");
     }
     // A trade-up contract's weapon comes from no opening, nor a bot's drop won in a battle:
-    // as many as were signed and taken have no row.
+    // kept before those had rows of their own, as many as were signed and taken have none.
     std::vector<std::string> rowless;
     for (const auto& [key, v] : s) {
         int64_t n = 0;
@@ -293,9 +301,9 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
     if (static_cast<double>(rowless.size()) > number(TradeUp::signedKey, 0) + number(BattlePanel::takenKey, 0))
         problems.insert(problems.end(), rowless.begin(), rowless.end());
 
-    if (const double openings = number("achievement0", 0); openings != static_cast<double>(journal.size()))
+    if (const double openings = number("achievement0", 0); openings != static_cast<double>(openingRows))
         problems.push_back("\"achievement0\" counts " + std::to_string(static_cast<int64_t>(openings)) +
-                           " openings, the journal has " + std::to_string(journal.size()) + " rows");
+                           " openings, the journal has " + std::to_string(openingRows) + " rows of openings");
 
     double prices = 0;
     int64_t operations = static_cast<int64_t>(journal.size());
