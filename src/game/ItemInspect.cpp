@@ -40,8 +40,12 @@ void ItemInspect::Show() {
         const auto index = journal.keptRowOfEntry(CasesSort::shared(e).iNum);
         const std::optional<JournalRow> row = index ? journal.row(*index) : std::nullopt;
         // Seconds are more than the player asked for.
-        droppedLabel->text = row ? LanguageManager::getLanguageText(e, droppedText, row->time.substr(0, 16))
-                                 : LanguageManager::getLanguageText(e, unrecordedText);
+        const char* said = !row                                ? nullptr
+                           : row->kind == JournalKind::TradeUp ? contractText
+                           : row->kind == JournalKind::Battle  ? battleText
+                                                               : droppedText;
+        droppedLabel->text = said ? LanguageManager::getLanguageText(e, said, row->time.substr(0, 16))
+                                  : LanguageManager::getLanguageText(e, unrecordedText);
     }
     object().setActive(true);
 }

@@ -8,7 +8,7 @@ namespace cr {
 class CasesSort;
 
 // A closer look at the weapon on the sell panel: its big picture, name, rarity, price and
-// when it dropped, from the luck journal's row of the opening that kept it.
+// when it dropped (or came from a contract or a battle), from the luck journal's row that kept it.
 class ItemInspect : public Component {
 public:
     static constexpr const char* typeName = "ItemInspect";
@@ -22,6 +22,8 @@ public:
     Ref<Text> droppedLabel;
 
     static constexpr const char* droppedText = "Dropped {0}";
+    static constexpr const char* contractText = "From a trade-up contract {0}";
+    static constexpr const char* battleText = "Won in a battle {0}";
     static constexpr const char* unrecordedText = "Dropped before the luck journal kept openings";
 
     // Fills the view for the weapon the sell panel shows and shows it; does nothing for an
