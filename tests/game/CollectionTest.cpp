@@ -2,7 +2,11 @@
 
 #include "game/Collection.h"
 #include "game/Journal.h"
+#include "platform/core/Log.h"
 #include "platform/storage/MemorySettingsStore.h"
+#include "platform/storage/SqliteSettingsStore.h"
+#include "platform/storage/TempDir.h"
+#include "support/KilledChild.h"
 
 namespace cr {
 namespace {
@@ -113,6 +117,36 @@ TEST(Collection, TheRewardIsPaidOnceForACompleteCollection) {
     EXPECT_FLOAT_EQ(s.getFloat("Balance"), 1 + 10 * 2.5f);
     EXPECT_EQ(s.getInt(Collection::completedKey), 1);
     EXPECT_FALSE(Collection::paid(s, 1)) << "each case on its own";
+}
+
+// A game killed as it pays a collection's reward, before or after the commit of that frame:
+// the file holds the payment with its journal row, or neither.
+TEST(Collection, AKillLeavesThePaymentWithItsRowOrNeither) {
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "committed" : "not committed");
+        test::TempDir dir;
+        const auto file = dir.path / "settings.sqlite3";
+        ASSERT_TRUE(test::killedAfter([&] {
+            static Log log;
+            SettingsStore* store = SqliteSettingsStore::open(file, log, StoreMode::Play).release();
+            store->setFloat("Balance", 1);
+            store->setString("Collected0", "11-1-1-1-1");
+            store->commit();
+            if (!Collection::claim(*store, smallCase(), 0, "2026-12-24 10:00:00")) _exit(2);
+            if (committed) store->commit();
+        }));
+        Log log;
+        const auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        EXPECT_EQ(Collection::paid(*store, 0), committed);
+        EXPECT_FLOAT_EQ(store->getFloat("Balance"), committed ? 26 : 1);
+        const JournalTable& journal = JournalTable::of(*store);
+        ASSERT_EQ(journal.size(), committed ? 1u : 0u);
+        if (committed) {
+            EXPECT_EQ(journal.row(0)->kind, JournalKind::Collection);
+            EXPECT_EQ(journal.row(0)->coins, 25'000'000);
+            EXPECT_EQ(journal.figures(26).rewards, 25'000'000) << "kept in the file's figures too";
+        }
+    }
 }
 
 } // namespace
