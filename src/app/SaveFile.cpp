@@ -363,12 +363,8 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
     if (row.kind == JournalKind::Daily) row.caseIndex = whole("case", -1, -1);
     else
         row.caseIndex = whole("case", 0, static_cast<int32_t>(rules.weaponsPerLevel.size()) - 1);
-    row.rarity = reward ? whole("rarity", -1, -1)
-                        : whole("rarity",
-                                !gained                            ? -1
-                                : row.kind == JournalKind::TradeUp ? 1
-                                                                   : 0,
-                                4);
+    const int32_t leastRarity = !gained ? -1 : row.kind == JournalKind::TradeUp ? 1 : 0;
+    row.rarity = whole("rarity", leastRarity, reward ? -1 : 4);
     row.item = text("item", "the item id of the drop, or \"\" for none");
     const std::optional<ItemId> id = parseItemId(row.item);
     if (row.rarity < 0 ? !row.item.empty()

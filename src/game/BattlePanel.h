@@ -27,7 +27,7 @@ public:
     static constexpr int32_t seatsMax = Battle::maxBots + 1;
     static constexpr const char* wonKey = "achievement9"; // the battles the player won
     // The bots' drops kept from battles won: entries that, like a contract's weapon, come
-    // from no opening of the player's and so have no journal row.
+    // from no opening of the player's; each has a journal row of its own kind.
     static constexpr const char* takenKey = "BattleTaken";
     // How far up a marker looks for its strip's tile: not as far as the strip above.
     static constexpr float markerReach = 150;
