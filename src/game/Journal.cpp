@@ -68,17 +68,20 @@ constexpr const char* version2Columns =
     "id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied";
 constexpr const char* journalColumns =
     "id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied, kind, coins, given";
-// The store reads whole numbers in 32 bits: the coins, in millionths, come as text.
+// The store reads whole numbers in 32 bits: coins, in millionths, beyond them come as text.
+#define CASEROLL_JOURNAL_COINS                                                                                         \
+    "CASE WHEN coins BETWEEN -2147483648 AND 2147483647 THEN coins ELSE CAST(coins AS TEXT) END"
 constexpr const char* rowColumns = "id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied, "
-                                   "kind, CAST(coins AS TEXT), given";
+                                   "kind, " CASEROLL_JOURNAL_COINS ", given";
 // A file of an earlier layout that is only read (the commands) reads as if taken up.
 constexpr const char* version1AsTakenUp = "id, time, case_index, item, rarity, price, balance, entry, fate, "
-                                          "CASE WHEN rarity < 0 THEN 0.0 ELSE 0.35 END, 0, 'opening', '0', ''";
+                                          "CASE WHEN rarity < 0 THEN 0.0 ELSE 0.35 END, 0, 'opening', 0, ''";
 constexpr const char* version2AsTakenUp = "id, time, case_index, item, rarity, price, balance, entry, fate, wear, "
-                                          "tallied, 'opening', '0', ''";
+                                          "tallied, 'opening', 0, ''";
 // What the figures read of a row: its drop, its balance, its fate, its kind and its coins.
-constexpr const char* rowFigureColumns = "id, rarity, price, balance, fate, kind, CAST(coins AS TEXT)";
-constexpr const char* figuresAsTakenUp = "id, rarity, price, balance, fate, 'opening', '0'";
+constexpr const char* rowFigureColumns = "id, rarity, price, balance, fate, kind, " CASEROLL_JOURNAL_COINS;
+#undef CASEROLL_JOURNAL_COINS
+constexpr const char* figuresAsTakenUp = "id, rarity, price, balance, fate, 'opening', 0";
 constexpr const char* upsertRow =
     "INSERT OR REPLACE INTO journal (id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied, "
     "kind, coins, given) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
@@ -108,6 +111,7 @@ JournalFate fateOf(const StoreValue& value) { return journalFateNamed(textOf(val
 JournalKind kindOf(const StoreValue& value) { return journalKindNamed(textOf(value)).value_or(JournalKind::Opening); }
 
 MoneySum coinsOf(const StoreValue& value) {
+    if (const auto* number = std::get_if<int32_t>(&value)) return *number;
     const std::string text = textOf(value);
     MoneySum coins = 0;
     std::from_chars(text.data(), text.data() + text.size(), coins);

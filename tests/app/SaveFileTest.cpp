@@ -269,7 +269,7 @@ TEST(SaveFile, RowsOfEveryKindGoThroughTheSaveFile) {
                  rowOf(JournalKind::Collection, 0, "", -1, -1), rowOf(JournalKind::TradeUp, 0, "0-1-0", 1, 10),
                  rowOf(JournalKind::Battle, 0, "0-2-0", 2, 11)};
     rows[1].coins = moneySum(0.3);
-    rows[2].coins = moneySum(25);
+    rows[2].coins = moneySum(4321.5); // more millionths than 32 bits hold
     rows[3].given = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     rows[4].tallied = true;
 
@@ -286,7 +286,7 @@ TEST(SaveFile, RowsOfEveryKindGoThroughTheSaveFile) {
     EXPECT_EQ(out[1]["kind"], "daily");
     EXPECT_EQ(out[1]["coins"], 0.3);
     EXPECT_EQ(out[2]["kind"], "collection");
-    EXPECT_EQ(out[2]["coins"], 25.0);
+    EXPECT_EQ(out[2]["coins"], 4321.5);
     EXPECT_EQ(out[3]["kind"], "trade-up");
     EXPECT_EQ(out[3]["given"], nlohmann::json({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_FALSE(out[3].contains("coins"));
