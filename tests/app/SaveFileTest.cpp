@@ -12,6 +12,7 @@
 
 #include "app/SaveFile.h"
 #include "app/Scenario.h"
+#include "game/BattlePanel.h"
 #include "game/CasesSort.h"
 #include "game/Collection.h"
 #include "game/Inventory.h"
@@ -590,23 +591,25 @@ TEST(SaveFile, ASaveAtEveryLimitExportsAndImportsAsItWas) {
         return text;
     };
     const auto state = [&](float balance, int32_t count, int32_t day, int32_t order) {
-        return SettingsStore::Values{{"Balance", balance},
-                                     {"key0", count},
-                                     {numberedKey("key", lastCase), most},
-                                     {"CasesAll", count},
-                                     {numberedKey("achievement", rules.achievements - 1), count},
-                                     {"nalto_gamecenter_day", day},
-                                     {CasesSort::fastRollKey, order ? 1 : 0},
-                                     {Inventory::orderKey, order},
-                                     {"SteamID", std::string(day == 1 ? "00000000000000000" : "99999999999999999")},
-                                     {DevelopmentHost::videoReadyKey, day == 1 ? earliest : latest},
-                                     {DailyStreak::dayKey, std::string(day == 1 ? "0001-01-01" : "9999-12-31")},
-                                     {DailyStreak::streakKey, day == 1 ? 1 : most},
-                                     {numberedKey(Collection::heldPrefix, lastCase), collection(day == 1 ? '0' : '1')},
-                                     {numberedKey(Collection::paidPrefix, lastCase), 1},
-                                     {"inv_count", 2},
-                                     {"InvId0", lastWeapon},
-                                     {"InvId1", std::string(soldMarker)}};
+        return SettingsStore::Values{
+            {"Balance", balance},
+            {"key0", count},
+            {numberedKey("key", lastCase), most},
+            {"CasesAll", count},
+            {numberedKey("achievement", rules.achievements - 1), count},
+            {"nalto_gamecenter_day", day},
+            {CasesSort::fastRollKey, order ? 1 : 0},
+            {Inventory::orderKey, order},
+            {"SteamID", std::string(day == 1 ? "00000000000000000" : "99999999999999999")},
+            {DevelopmentHost::videoReadyKey, day == 1 ? earliest : latest},
+            {DailyStreak::dayKey, std::string(day == 1 ? "0001-01-01" : "9999-12-31")},
+            {DailyStreak::streakKey, day == 1 ? 1 : most},
+            {numberedKey(Collection::heldPrefix, lastCase), collection(day == 1 ? '0' : '1')},
+            {numberedKey(Collection::paidPrefix, lastCase), 1},
+            {BattlePanel::underwayKey, std::string(day == 1 ? "0 1 1 low 0 2" : "0 3 1 high 18446744073709551615 2")},
+            {"inv_count", 2},
+            {"InvId0", lastWeapon},
+            {"InvId1", std::string(soldMarker)}};
     };
     const Journal rows{
         {"9999-12-31 23:59:59", lastCase, lastWeapon, 4, largest, -largest, 0, JournalFate::Kept},
