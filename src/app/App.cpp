@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +13,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <thread>
+
+#ifndef __EMSCRIPTEN__
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "app/AssetsPath.h"
 #include "app/Config.h"
@@ -91,7 +100,37 @@ private:
     std::unique_ptr<Renderer> renderer;
 };
 
-int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& recorder) {
+// The part of a script one game runs: from `firstLine` on. `killReport`, when there is one, is
+// the pipe on which a game that a `kill` line ends writes the line it dies in; `killedIn` is
+// the line that ended the game before this one.
+struct ScriptPart {
+    int firstLine = 1;
+    int killReport = -1;
+    int killedIn = 0;
+};
+
+#ifndef __EMSCRIPTEN__
+// Arms `kill` in a game of its own process: at the stage asked of the next commit that writes,
+// the line that runs goes down the pipe and the process ends as kill -9 ends it, with nothing
+// closed, flushed or unlocked.
+void armKills(Scenario& s, SqliteSettingsStore& store, int report) {
+    s.armKill = [&s, &store, report](Scenario::KillAt at) -> std::string {
+        const auto stage = at == Scenario::KillAt::BeforeCommit ? SqliteSettingsStore::CommitStage::Written
+                                                                : SqliteSettingsStore::CommitStage::Landed;
+        store.onCommit = [&s, report, stage](SqliteSettingsStore::CommitStage now) {
+            if (now != stage) return;
+            const int line = s.currentLine();
+            (void)!write(report, &line, sizeof line);
+            kill(getpid(), SIGKILL);
+            pause();
+        };
+        return "";
+    };
+}
+#endif
+
+int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& recorder,
+                [[maybe_unused]] SqliteSettingsStore& store, const ScriptPart& part) {
     Offscreen shots(w, h);
     if (!o.script.empty()) {
         // A folder opens as a stream that reads nothing: the script would pass without a line.
@@ -111,7 +150,13 @@ int runHeadless(Engine& engine, const Options& o, int w, int h, RecordingHost& r
             s.hostSend = [&](const std::string& m, const std::string& t) { recorder.send(m, t); };
             s.hostCount = [&](const std::string& m) { return recorder.count(m); };
         }
-        bool ok = s.runScript(in, o.script);
+#ifndef __EMSCRIPTEN__
+        if (part.killReport >= 0) armKills(s, store, part.killReport);
+#endif
+        if (part.killedIn)
+            engine.log().line("scenario: started again on " + o.dataDir + " after the kill in line " +
+                              std::to_string(part.killedIn));
+        bool ok = s.runScript(in, o.script, part.firstLine);
         if (ok && !o.screenshot.empty()) shots.save(engine, o.screenshot);
         return ok ? 0 : 1;
     }
@@ -196,7 +241,7 @@ Resources gameContent() {
 class Game {
 public:
     explicit Game(const Options& o);
-    int run();
+    int run(const ScriptPart& part = {});
 
 private:
     const Options options;
@@ -271,10 +316,10 @@ Game::Game(const Options& o)
     }
 }
 
-int Game::run() {
+int Game::run(const ScriptPart& part) {
     if (options.headless) {
         sayStart(engine, options, "none (headless)", "none (headless)");
-        return runHeadless(engine, options, width, height, recorder);
+        return runHeadless(engine, options, width, height, recorder, *store, part);
     }
     int status = runWindow(engine, options, *mixer);
     // The window is gone; the player should not wait for the sound device to close.
@@ -282,8 +327,76 @@ int Game::run() {
     return status;
 }
 
+#ifndef __EMSCRIPTEN__
+// The first `kill` line of the script from line `from` on; none also for a script that cannot
+// be read, which the game then reports.
+std::optional<int> killLineFrom(const std::string& script, int from) {
+    std::ifstream in(script);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::istringstream words(line);
+        std::string first;
+        if (number >= from && words >> first && first == "kill") return number;
+    }
+    return std::nullopt;
+}
+
+// A script with `kill` lines runs in parts, a game each: while a kill lies ahead, the part
+// runs in a forked child, before anything of a game is opened (an SQLite connection must not
+// cross a fork), and the game starts again on the data folder from the line after the one the
+// child died in. The last part runs here.
+int runScriptAcrossKills(const Options& o) {
+    ScriptPart part;
+    while (const std::optional<int> killLine = killLineFrom(o.script, part.firstLine)) {
+        int report[2];
+        if (pipe(report) != 0) throw std::runtime_error("kill: cannot make a pipe for the game's report");
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child < 0) throw std::runtime_error("kill: cannot fork a game to kill");
+        if (child == 0) {
+            close(report[0]);
+            part.killReport = report[1];
+            int status = 1;
+            try {
+                status = std::make_unique<Game>(o)->run(part);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "caseroll: %s\n", e.what());
+            }
+            std::fflush(nullptr);
+            _exit(status);
+        }
+        close(report[1]);
+        int diedIn = 0;
+        const bool reported = read(report[0], &diedIn, sizeof diedIn) == static_cast<ssize_t>(sizeof diedIn);
+        close(report[0]);
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (killed && reported) {
+            part.firstLine = diedIn + 1;
+            part.killedIn = diedIn;
+            continue;
+        }
+        // The game's own failure is reported already; any other end of the game is the kill's.
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0) return WEXITSTATUS(status);
+        const std::string how = WIFEXITED(status) ? "ended by itself (exit status 0)"
+                                : killed          ? "was killed from outside"
+                                                  : "died of signal " + std::to_string(WTERMSIG(status));
+        std::fprintf(stderr, "%s:%d: kill\n  the game %s instead of being killed by the kill of this line\n",
+                     o.script.c_str(), *killLine, how.c_str());
+        return 1;
+    }
+    return std::make_unique<Game>(o)->run(part);
+}
+#endif
+
 } // namespace
 
-int runGame(const Options& o) { return std::make_unique<Game>(o)->run(); }
+int runGame(const Options& o) {
+#ifndef __EMSCRIPTEN__
+    if (o.headless && !o.script.empty()) return runScriptAcrossKills(o);
+#endif
+    return std::make_unique<Game>(o)->run();
+}
 
 } // namespace cr

@@ -186,6 +186,15 @@ SettingsStore::Value checkSetting(const std::string& key, const json& value, con
     }
     if (key == DailyStreak::streakKey) return wholeValue(key, value, 1, int32Max);
     if (key == BattlePanel::takenKey) return wholeValue(key, value, 0, int32Max);
+    if (key == BattlePanel::underwayKey) {
+        static const std::string expected =
+            "a battle under way: \"case bots rounds high|low seed\" and a journal row a round, plain decimals "
+            "parted by single spaces, of a case of the catalogue";
+        std::string text = textValue(key, value, expected);
+        const std::optional<BattleUnderway> underway = BattleUnderway::parse(text);
+        if (!underway || underway->battle.caseIndex >= cases) refuse(pointerTo(key), expected, value);
+        return text;
+    }
     if (key == "SteamID") {
         std::string id = textValue(key, value, "a Steam ID of 17 digits");
         if (id.size() != 17 || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -509,6 +518,24 @@ SettingsStore::Values checkSettings(const json& settings, const SaveRules& rules
     return out;
 }
 
+// The openings a battle under way paid for are rows of the journal, each of the battle's case,
+// once, and not kept or sold: the battle's winner has not taken them yet.
+void checkBattleUnderway(const SaveState& state) {
+    const auto stored = state.settings.find(BattlePanel::underwayKey);
+    if (stored == state.settings.end()) return;
+    const BattleUnderway underway = *BattleUnderway::parse(std::get<std::string>(stored->second));
+    std::set<size_t> seen;
+    for (size_t row : underway.rows) {
+        const bool paid = row < state.journal.size() && state.journal[row].kind == JournalKind::Opening &&
+                          state.journal[row].caseIndex == underway.battle.caseIndex &&
+                          state.journal[row].fate == JournalFate::Left;
+        if (!paid || !seen.insert(row).second)
+            throw SaveFileError(pointerTo(BattlePanel::underwayKey),
+                                "journal row " + std::to_string(row) +
+                                    " is no opening of the battle's case still waiting for its winner");
+    }
+}
+
 // Checks in the order of checkSave; `streamed` holds the rows when the reader checked them.
 SaveState checkSaveWith(const json& save, const SaveRules& rules, StreamedRows* streamed) {
     if (!save.is_object()) refuse("", "a JSON object", save);
@@ -528,6 +555,7 @@ SaveState checkSaveWith(const json& save, const SaveRules& rules, StreamedRows* 
     SaveState state;
     state.settings = streamed ? std::move(streamed->settings) : checkSettings(settings, rules, version == 3);
     if (withJournal) checkJournal(memberOf(save, "journal"), rules, state, streamed);
+    checkBattleUnderway(state);
     return state;
 }
 

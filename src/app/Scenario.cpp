@@ -472,6 +472,19 @@ std::span<const Scenario::Command> Scenario::commands() {
              if (l.rest != "on" && l.rest != "off") return "settings-lock expects on or off";
              return s.holdSettingsLock(l.rest == "on");
          }},
+        {"kill", 0,
+         [](Scenario& s, const Line& l) -> std::string {
+             if (l.rest != "before-commit" && l.rest != "after-commit")
+                 return "kill expects before-commit or after-commit" + got(l.rest);
+             if (s.killArmedIn)
+                 return "kill: the kill of line " + std::to_string(s.killArmedIn) + " still waits for its commit";
+             if (!s.armKill)
+                 return "kill: this build cannot end the game and start it again (the browser has no processes to "
+                        "fork)";
+             std::string err = s.armKill(l.rest == "before-commit" ? KillAt::BeforeCommit : KillAt::AfterCommit);
+             if (err.empty()) s.killArmedIn = s.lineNumber;
+             return err;
+         }},
         {"screenshot", 0,
          [](Scenario& s, const Line& l) -> std::string {
              if (!s.screenshot) return "screenshot: no renderer";
@@ -639,12 +652,13 @@ std::string Scenario::run(const std::string& raw) {
     return "unknown command " + name;
 }
 
-bool Scenario::runScript(std::istream& in, const std::string& name) {
+bool Scenario::runScript(std::istream& in, const std::string& name, int firstLine) {
     scriptFolder = std::filesystem::absolute(name).parent_path();
     std::string line;
-    int number = 0;
+    int& number = lineNumber;
+    number = 0;
     while (std::getline(in, line)) {
-        ++number;
+        if (++number < firstLine) continue;
         std::string err;
         try {
             err = run(line);
@@ -656,6 +670,11 @@ bool Scenario::runScript(std::istream& in, const std::string& name) {
             return false;
         }
         if (engine.quitRequested()) break;
+    }
+    // A kill that never came would leave the script showing nothing of what it meant to.
+    if (killArmedIn) {
+        std::cerr << name << ":" << killArmedIn << ": kill\n  no commit came before the script ended\n";
+        return false;
     }
     // Lines after the game ended would pass without running: that is a broken script.
     while (std::getline(in, line)) {

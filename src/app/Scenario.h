@@ -31,11 +31,19 @@ public:
     // Takes (true) or lets go of (false) the settings file's write lock from outside the game,
     // as a second program writing it would; returns what went wrong, or an empty string.
     std::function<std::string(bool hold)> holdSettingsLock;
+    // `kill`: the game ends by SIGKILL at that point of the next commit that writes, and the
+    // runner starts it again on the same data folder; returns what went wrong, or an empty
+    // string. Unset where no game can be ended and started again (the browser has no fork).
+    enum class KillAt { BeforeCommit, AfterCommit };
+    std::function<std::string(KillAt at)> armKill;
 
     // Runs one command; returns an empty string when it held, otherwise what went wrong.
     std::string run(const std::string& line);
-    // Runs a whole script; prints the failing line and returns false at the first failure.
-    bool runScript(std::istream& in, const std::string& name);
+    // Runs a whole script, from line `firstLine` on (the lines before it ran in a game that a
+    // kill ended); prints the failing line and returns false at the first failure.
+    bool runScript(std::istream& in, const std::string& name, int firstLine = 1);
+    // The script's line that runs now, counted from 1.
+    int currentLine() const { return lineNumber; }
 
     void frames(int n);
     void clickAt(Vec2 canvasPoint);
@@ -57,6 +65,8 @@ private:
     std::map<std::string, std::string> remembered; // scenario variables, ${NAME}
     std::filesystem::path scriptFolder;            // where `scene` finds its files
     std::unique_ptr<PictureServer> pictures;       // `picture-server`: the advert pictures
+    int lineNumber = 0;
+    int killArmedIn = 0; // the `kill` line waiting for its commit, or 0
 };
 
 } // namespace cr

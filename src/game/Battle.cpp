@@ -1,5 +1,7 @@
 #include "game/Battle.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "platform/core/Random.h"
@@ -48,6 +50,41 @@ std::optional<Battle::Mode> Battle::parseMode(std::string_view text) {
     if (text == "high") return Mode::High;
     if (text == "low") return Mode::Low;
     return std::nullopt;
+}
+
+std::string BattleUnderway::text() const {
+    std::string out = std::to_string(battle.caseIndex) + " " + std::to_string(battle.bots) + " " +
+                      std::to_string(battle.rounds) + " " + std::string(Battle::modeName(battle.mode)) + " " +
+                      std::to_string(battle.seed);
+    for (size_t row : rows) out += " " + std::to_string(row);
+    return out;
+}
+
+std::optional<BattleUnderway> BattleUnderway::parse(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t space = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, space - at));
+        at = space + 1;
+    }
+    if (words.size() < 5) return std::nullopt;
+    const auto number = [](std::string_view w, auto& into) {
+        const auto [end, error] = std::from_chars(w.data(), w.data() + w.size(), into);
+        return error == std::errc() && end == w.data() + w.size();
+    };
+    BattleUnderway u;
+    const std::optional<Battle::Mode> mode = Battle::parseMode(words[3]);
+    if (!number(words[0], u.battle.caseIndex) || !number(words[1], u.battle.bots) ||
+        !number(words[2], u.battle.rounds) || !mode || !number(words[4], u.battle.seed))
+        return std::nullopt;
+    u.battle.mode = *mode;
+    for (size_t w = 5; w < words.size(); ++w)
+        if (!number(words[w], u.rows.emplace_back())) return std::nullopt;
+    // Read back, it must be written as it stands: no sign, no leading zero, nothing else.
+    if (u.battle.caseIndex < 0 || !u.battle.valid() || u.rows.size() != static_cast<size_t>(u.battle.rounds) ||
+        u.text() != text)
+        return std::nullopt;
+    return u;
 }
 
 } // namespace cr

@@ -4,6 +4,7 @@
 // player's; the bots are seats like it, with streams of the same kind.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,19 @@ struct Battle {
 
     static std::string_view modeName(Mode m) { return m == Mode::High ? "high" : "low"; }
     static std::optional<Mode> parseMode(std::string_view text);
+};
+
+// A battle whose keys are spent and whose winner has not taken the drops yet, as the store
+// keeps it from the commit that spends the keys to the one that settles it: the setup, the
+// seed and the journal rows of the player's openings, a round each, as plain decimals parted
+// by single spaces: "case bots rounds high|low seed row...".
+struct BattleUnderway {
+    Battle battle; // its seats empty
+    std::vector<size_t> rows;
+
+    std::string text() const;
+    // None unless the text is one text() writes of a valid battle with a row a round.
+    static std::optional<BattleUnderway> parse(std::string_view text);
 };
 
 } // namespace cr

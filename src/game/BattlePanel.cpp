@@ -47,6 +47,13 @@ void BattlePanel::describe(Describe<BattlePanel>& d) {
 }
 CASEROLL_COMPONENT(BattlePanel);
 
+void BattleResume::describe(Describe<BattleResume>& d) { d.required("battle", &BattleResume::battle); }
+CASEROLL_COMPONENT(BattleResume);
+
+void BattleResume::update() {
+    if (!std::exchange(asked, true) && battle) battle->Resume();
+}
+
 namespace {
 
 Text* textOf(Object* o, const char* part) {
@@ -57,6 +64,19 @@ Text* textOf(Object* o, const char* part) {
 std::string seatName(Engine& e, int32_t seat) {
     return seat == 0 ? LanguageManager::getLanguageText(e, BattlePanel::playerText)
                      : LanguageManager::getLanguageText(e, BattlePanel::botFormat, std::to_string(seat));
+}
+
+// The setup as `caseroll battle` takes it, to play the same battle again headless.
+std::string commandOf(const Battle& b) {
+    return "--case " + std::to_string(b.caseIndex) + " --bots " + std::to_string(b.bots) + " --rounds " +
+           std::to_string(b.rounds) + " --mode " + std::string(Battle::modeName(b.mode)) + " --seed " +
+           std::to_string(b.seed);
+}
+
+// Whether the opening of journal row `row` has its drop.
+bool dropCounted(SettingsStore& s, size_t row) {
+    const std::optional<JournalRow> r = JournalTable::of(s).row(row);
+    return r && !r->item.empty();
 }
 
 // A total as the rules compare it, to the cent: a float of the sum would read 2.175 as 2.17.
@@ -139,15 +159,37 @@ void BattlePanel::Start() {
     // The battle's seed is a draw of the game's own random source.
     played.seed = static_cast<uint64_t>(e.random().range(0, INT32_MAX)) << 32 |
                   static_cast<uint64_t>(e.random().range(0, INT32_MAX));
-    played.seats.assign(static_cast<size_t>(played.seatCount()), {});
-    // The setup as `caseroll battle` takes it, to play the same battle again headless.
-    e.log().line("BattlePanel: --case " + std::to_string(played.caseIndex) + " --bots " + std::to_string(played.bots) +
-                 " --rounds " + std::to_string(played.rounds) + " --mode " +
-                 std::string(Battle::modeName(played.mode)) + " --seed " + std::to_string(played.seed));
+    e.log().line("BattlePanel: " + commandOf(played));
     if (Object* scrolled = cases->scrolledContent()) CasesSort::shared(e).openedListAt = scrolled->rect.position;
-    // The player's keys, a round each, are paid at once: each an opening with its journal row.
+    // The player's keys, a round each, are paid at once: each an opening with its journal row,
+    // in the commit that stores the battle, so that a kill before its result leaves it to play out.
     journalRows.clear();
     for (int32_t r = 0; r < played.rounds; ++r) journalRows.push_back(cases->spendKey(played.caseIndex));
+    s.setString(underwayKey, BattleUnderway{played, journalRows}.text());
+    roll();
+}
+
+void BattlePanel::Resume() {
+    Engine& e = engine();
+    const SettingsStore& s = e.settings();
+    if (open() || !cases || !s.hasKey(underwayKey) || strips.size() < seatsMax || markers.size() < seatsMax) return;
+    const std::optional<BattleUnderway> underway = BattleUnderway::parse(s.getString(underwayKey));
+    if (!underway || underway->battle.caseIndex >= static_cast<int32_t>(cases->casesList.size())) {
+        e.log().warn("BattlePanel: the battle under way cannot be read: \"" + s.getString(underwayKey) + "\"");
+        return;
+    }
+    played = underway->battle;
+    journalRows = underway->rows;
+    e.log().line("BattlePanel: played out after a restart: " + commandOf(played));
+    if (cases->caseViewPanel) cases->caseViewPanel->setActive(false);
+    panel->setActive(true);
+    Notice::post(e, LanguageManager::getLanguageText(e, resumedText));
+    roll();
+}
+
+void BattlePanel::roll() {
+    Engine& e = engine();
+    played.seats.assign(static_cast<size_t>(played.seatCount()), {});
     e.host().holdCover(true);
     setup->setActive(false);
     rolling->setActive(true);
@@ -232,10 +274,12 @@ void BattlePanel::endRound() {
         const std::optional<ItemId> id = parseItemId(seat.drop);
         DropIdentity identity;
         const CasesSort::Item* won = nullptr;
+        const size_t row = journalRows[static_cast<size_t>(round)];
         withStream(e, seat.stream, [&] {
-            // The player's drop is an opening's, counted into its journal row; a bot's drop
-            // is drawn the same way and counts for no one.
-            if (i == 0) won = cases->countDrop(seat.drop, identity, journalRows[static_cast<size_t>(round)]);
+            // The player's drop is an opening's, counted into its journal row (once: a round
+            // played before a kill counted it then); a bot's drop is drawn the same way and
+            // counts for no one.
+            if (i == 0 && !dropCounted(e.settings(), row)) won = cases->countDrop(seat.drop, identity, row);
             else if (id && (won = cases->weapon(id->caseIndex, id->level, id->weapon)))
                 identity = drawIdentity(e.random(), cases->grading, won->wearLow, won->wearHigh);
         });
@@ -261,8 +305,10 @@ void BattlePanel::showResult() {
     SettingsStore& s = e.settings();
     stage = Stage::Result;
     const int32_t winner = played.winner();
+    s.deleteKey(underwayKey);
     // The winner takes all: the player's winnings are kept in this one frame, so in one
-    // commit; a lost battle leaves the player's drops unkept, their journal rows "left".
+    // commit with the battle's settling; a lost battle leaves the player's drops unkept,
+    // their journal rows "left".
     if (winner == 0) {
         for (int32_t i = 0; i < played.seatCount(); ++i)
             for (size_t r = 0; r < played.seats[static_cast<size_t>(i)].size(); ++r) {

@@ -19,6 +19,7 @@ class CasesSort;
 // under the other, each an opening of its own with the battle's draws for that seat and round
 // (Battle::drawSeed), so the drops are those `caseroll battle` gives for the same seed. The
 // winner takes every drop: when it is the player, all of them are kept in one frame's commit.
+// A battle left before its result (the game killed mid-roll) is played out at the next start.
 class BattlePanel : public Component {
 public:
     static constexpr const char* typeName = "BattlePanel";
@@ -29,6 +30,9 @@ public:
     // The bots' drops kept from battles won: entries that, like a contract's weapon, come
     // from no opening of the player's; each has a journal row of its own kind.
     static constexpr const char* takenKey = "BattleTaken";
+    // The battle under way (BattleUnderway::text()), stored in the commit that spends its
+    // keys and removed in the one that settles it.
+    static constexpr const char* underwayKey = "BattleUnderway";
     // How far up a marker looks for its strip's tile: not as far as the strip above.
     static constexpr float markerReach = 150;
     // How long a round's drops stand before the next round rolls.
@@ -66,6 +70,7 @@ public:
     static constexpr const char* botFormat = "Bot {0}";
     static constexpr const char* wonFormat = "You win every drop: {0}";
     static constexpr const char* lostFormat = "Bot {0} wins; your drops are lost";
+    static constexpr const char* resumedText = "Your unfinished battle plays out now";
 
     void update() override; // the strips' roll steps, then the pause between rounds
     void Show();            // the setup, for the case the list shows first
@@ -74,6 +79,9 @@ public:
     void ChangeRounds(int32_t step);
     void ToggleMode();
     void Start(); // pays the keys and rolls the first round; with too few keys, says so
+    // Plays out the battle under way, when one is stored, with its seed and the keys it
+    // spent: the same drops and winner as it would have had.
+    void Resume();
     void Close(); // back to the case list, from the setup or the result
     bool open() const;
     bool playing() const { return stage != Stage::Setup; }
@@ -93,6 +101,7 @@ private:
         std::string drop; // the tile it rests on, once stopped
     };
     void showSetup();
+    void roll(); // the rounds of the battle whose keys are paid
     void startRound();
     void endRound();
     void showResult();
@@ -103,6 +112,22 @@ private:
     std::vector<Seat> seats;
     std::vector<size_t> journalRows; // the player's openings, a round each
     double pauseUntil = 0;
+};
+
+// Asks the battle panel, hidden where no hook of its own runs, to play out a battle under way
+// as the case screen starts: in the first frame's update, once the case list's start has
+// shown it.
+class BattleResume : public Component {
+public:
+    static constexpr const char* typeName = "BattleResume";
+    static void describe(Describe<BattleResume>& d);
+
+    Ref<BattlePanel> battle;
+
+    void update() override;
+
+private:
+    bool asked = false;
 };
 
 } // namespace cr

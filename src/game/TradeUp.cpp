@@ -41,7 +41,9 @@ TradeUp::Outcome outcomeOf(const std::vector<CasesSort::Case>& cases, const Grad
 
 std::optional<TradeUp::Input> TradeUp::input(const SettingsStore& s, const std::vector<CasesSort::Case>& cases,
                                              const Grading& g, int32_t entry) {
-    const std::optional<ItemId> id = parseItemId(s.getString(numberedKey("InvId", entry)));
+    // A sold entry's marker reads as weapon 0-0-0 to the item id's parse: it is no input.
+    const std::string item = s.getString(numberedKey("InvId", entry));
+    const std::optional<ItemId> id = item == soldMarker ? std::nullopt : parseItemId(item);
     const CasesSort::Item* w = id ? weaponOf(cases, *id) : nullptr;
     if (!w) return std::nullopt;
     Input in;

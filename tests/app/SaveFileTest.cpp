@@ -12,6 +12,7 @@
 
 #include "app/SaveFile.h"
 #include "app/Scenario.h"
+#include "game/BattlePanel.h"
 #include "game/CasesSort.h"
 #include "game/Collection.h"
 #include "game/Inventory.h"
@@ -363,6 +364,17 @@ TEST(SaveFile, RowsOfEveryKindGoThroughTheSaveFile) {
             EXPECT_EQ(std::string(e.what()).find(c.reason), 0u) << e.what();
         }
     }
+    // A battle under way names its openings: a reward's row of its case is none.
+    nlohmann::json underway = exported;
+    underway["settings"][BattlePanel::underwayKey] = "0 1 1 high 5 0";
+    EXPECT_NO_THROW(checkSave(underway, shippedRules()));
+    underway["settings"][BattlePanel::underwayKey] = "0 1 1 high 5 2";
+    try {
+        checkSave(underway, shippedRules());
+        ADD_FAILURE() << "accepted";
+    } catch (const SaveFileError& e) {
+        EXPECT_EQ(std::string(e.what()).find("/settings/BattleUnderway: journal row 2 is no opening"), 0u) << e.what();
+    }
     // A journal of version 2 knows no kinds.
     nlohmann::json version2 = exported;
     version2["journal"]["version"] = 2;
@@ -516,6 +528,27 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
          "/journal/rows/0/entry: expected the inventory entry that holds the sold marker, got 0"},
         {"left with an entry", with2("\"entry\": -1", "\"entry\": 0"),
          "/journal/rows/1/entry: expected -1 for a drop that was left, got 0"},
+        {"battle under way without a row a round",
+         with2("\"key0\": 1", "\"key0\": 1, \"BattleUnderway\": \"3 1 2 high 5 1\""),
+         "/settings/BattleUnderway: expected a battle under way"},
+        {"battle under way with a leading zero",
+         with2("\"key0\": 1", "\"key0\": 1, \"BattleUnderway\": \"3 1 1 high 05 1\""),
+         "/settings/BattleUnderway: expected a battle under way"},
+        {"battle under way of a case not in the catalogue",
+         with2("\"key0\": 1", "\"key0\": 1, \"BattleUnderway\": \"99 1 1 low 5 1\""),
+         "/settings/BattleUnderway: expected a battle under way"},
+        {"battle under way over a kept opening",
+         with2("\"key0\": 1", "\"key0\": 1, \"BattleUnderway\": \"0 1 1 high 5 0\""),
+         "/settings/BattleUnderway: journal row 0 is no opening of the battle's case still waiting for its winner"},
+        {"battle under way over an opening of another case",
+         with2("\"key0\": 1", "\"key0\": 1, \"BattleUnderway\": \"2 1 1 high 5 1\""),
+         "/settings/BattleUnderway: journal row 1 is no opening"},
+        {"battle under way over one row twice",
+         with2("\"key0\": 1", "\"key0\": 1, \"BattleUnderway\": \"3 1 2 high 5 1 1\""),
+         "/settings/BattleUnderway: journal row 1 is no opening"},
+        {"battle under way without a journal",
+         with("\"key0\": 1", "\"key0\": 1, \"BattleUnderway\": \"3 1 1 high 5 1\""),
+         "/settings/BattleUnderway: journal row 1 is no opening"},
         {"two rows of one entry",
          with2(leftRow, R"({"time": "2026-12-23 21:56:00", "case": 0, "item": "0-1-2", "rarity": 1, "price": 0.5,
                             "balance": 2.5, "entry": 0, "fate": "kept"})"),
@@ -529,6 +562,9 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
     // The rows fail for their change alone.
     ASSERT_NO_THROW(checkSave(nlohmann::json::parse(good), shippedRules()));
     ASSERT_EQ(checkSave(nlohmann::json::parse(good2), shippedRules()).journal.size(), 2u);
+    ASSERT_NO_THROW(checkSave(
+        nlohmann::json::parse(change(good2, "\"key0\": 1", "\"key0\": 1, \"BattleUnderway\": \"3 1 1 low 5 1\"")),
+        shippedRules()));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         writeText(save, r.text);
@@ -705,23 +741,25 @@ TEST(SaveFile, ASaveAtEveryLimitExportsAndImportsAsItWas) {
         return text;
     };
     const auto state = [&](float balance, int32_t count, int32_t day, int32_t order) {
-        return SettingsStore::Values{{"Balance", balance},
-                                     {"key0", count},
-                                     {numberedKey("key", lastCase), most},
-                                     {"CasesAll", count},
-                                     {numberedKey("achievement", rules.achievements - 1), count},
-                                     {"nalto_gamecenter_day", day},
-                                     {CasesSort::fastRollKey, order ? 1 : 0},
-                                     {Inventory::orderKey, order},
-                                     {"SteamID", std::string(day == 1 ? "00000000000000000" : "99999999999999999")},
-                                     {DevelopmentHost::videoReadyKey, day == 1 ? earliest : latest},
-                                     {DailyStreak::dayKey, std::string(day == 1 ? "0001-01-01" : "9999-12-31")},
-                                     {DailyStreak::streakKey, day == 1 ? 1 : most},
-                                     {numberedKey(Collection::heldPrefix, lastCase), collection(day == 1 ? '0' : '1')},
-                                     {numberedKey(Collection::paidPrefix, lastCase), 1},
-                                     {"inv_count", 2},
-                                     {"InvId0", lastWeapon},
-                                     {"InvId1", std::string(soldMarker)}};
+        return SettingsStore::Values{
+            {"Balance", balance},
+            {"key0", count},
+            {numberedKey("key", lastCase), most},
+            {"CasesAll", count},
+            {numberedKey("achievement", rules.achievements - 1), count},
+            {"nalto_gamecenter_day", day},
+            {CasesSort::fastRollKey, order ? 1 : 0},
+            {Inventory::orderKey, order},
+            {"SteamID", std::string(day == 1 ? "00000000000000000" : "99999999999999999")},
+            {DevelopmentHost::videoReadyKey, day == 1 ? earliest : latest},
+            {DailyStreak::dayKey, std::string(day == 1 ? "0001-01-01" : "9999-12-31")},
+            {DailyStreak::streakKey, day == 1 ? 1 : most},
+            {numberedKey(Collection::heldPrefix, lastCase), collection(day == 1 ? '0' : '1')},
+            {numberedKey(Collection::paidPrefix, lastCase), 1},
+            {BattlePanel::underwayKey, std::string(day == 1 ? "0 1 1 low 0 2" : "0 3 1 high 18446744073709551615 2")},
+            {"inv_count", 2},
+            {"InvId0", lastWeapon},
+            {"InvId1", std::string(soldMarker)}};
     };
     const Journal rows{
         {"9999-12-31 23:59:59", lastCase, lastWeapon, 4, largest, -largest, 0, JournalFate::Kept},

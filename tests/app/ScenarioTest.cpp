@@ -3,6 +3,7 @@
 #include <chrono>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/Scenario.h"
 #include "game/CasesSort.h"
@@ -67,6 +68,8 @@ TEST_F(ScenarioTest, ExpectationsHoldOrSayWhatTheySaw) {
         {"expect-no-host getGGtype", "getGGtype was called 1 times"},
         {"press CasesSort.Nonexistent", "no visible, interactable button calls CasesSort.Nonexistent"},
         {"dance", "unknown command dance"},
+        {"kill now", "kill expects before-commit or after-commit, got \"now\""},
+        {"kill before-commit", "kill: this build cannot end the game and start it again"},
         {"# a comment", ""},
     };
     for (const Row& r : rows) {
@@ -188,6 +191,26 @@ TEST_F(ScenarioTest, AScriptErrorNamesTheFileAndLine) {
     EXPECT_FALSE(script.runScript(bad, "bad.txt"));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("bad.txt:2: frames lots\n  frames expects a whole number"), std::string::npos) << said;
+}
+
+// A kill is armed once, with the stage asked for, and a script whose armed kill no commit met
+// fails at its end naming the kill's line; the lines before `firstLine` do not run.
+TEST_F(ScenarioTest, AKillIsArmedOnceAndAnUnmetOneFailsTheScript) {
+    std::vector<Scenario::KillAt> armed;
+    script.armKill = [&](Scenario::KillAt at) {
+        armed.push_back(at);
+        return std::string();
+    };
+    std::istringstream lines("dance\nframes 1\nkill after-commit\nframes 1\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(script.runScript(lines, "unmet.txt", 2));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("unmet.txt:3: kill\n  no commit came before the script ended"), std::string::npos) << said;
+    EXPECT_EQ(said.find("dance"), std::string::npos) << said;
+    EXPECT_EQ(armed, std::vector<Scenario::KillAt>{Scenario::KillAt::AfterCommit});
+    EXPECT_NE(script.run("kill before-commit").find("the kill of line 3 still waits for its commit"),
+              std::string::npos);
+    EXPECT_EQ(armed.size(), 1u);
 }
 
 // `date` takes a day its month has, written YYYY-MM-DD, and the game reads it from then on;

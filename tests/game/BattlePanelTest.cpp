@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 
 #include "app/BattleCommand.h"
 #include "app/Opener.h"
@@ -199,6 +200,90 @@ TEST_F(BattlePlay, WinningsAreStoredInOneCommit) {
         return;
     }
     FAIL() << "no seed below 60 gives the player a win against three bots";
+}
+
+// A battle left mid-roll (its keys spent, the game gone before its result) is played out
+// when the case screen starts again, with its seed: the drops, totals and winner `caseroll
+// battle` gives, every opening of the player's counted once however many rounds were counted
+// before, and the winnings kept in the frame that settles it.
+TEST_F(BattlePlay, ABattleLeftMidRollIsPlayedOutAtTheNextStart) {
+    struct Left {
+        Choice choice;
+        int32_t roundsCounted; // before the game went
+    };
+    const Left setups[] = {{{1, 1, Battle::Mode::High, 3}, 0},
+                           {{3, 2, Battle::Mode::Low, 8}, 1},
+                           {{2, 3, Battle::Mode::High, 21}, 2},
+                           {{1, 5, Battle::Mode::Low, 40}, 3},
+                           {{3, 1, Battle::Mode::High, 77}, 0}};
+    Opener opener(CASEROLL_SOURCE_ASSETS);
+    int playerWins = 0;
+    for (const Left& left : setups) {
+        const Choice& s = left.choice;
+        SCOPED_TRACE(testing::Message() << s.rounds << " rounds, seed " << s.gameSeed << ", " << left.roundsCounted
+                                        << " counted");
+        store().deleteAll();
+        store().setInt("key1", s.rounds);
+        choose(s);
+        panel().Start();
+        world.frames(1);
+        // Stored with the keys it spends: the setup, the seed and the player's openings' rows.
+        std::vector<size_t> paid(static_cast<size_t>(s.rounds));
+        std::iota(paid.begin(), paid.end(), size_t{0});
+        ASSERT_EQ(store().getString(BattlePanel::underwayKey), (BattleUnderway{panel().battle(), paid}.text()));
+        for (int f = 0; f < 60 * 60 * 2 && store().getInt("CasesAll") < left.roundsCounted; ++f) world.frames(1);
+        ASSERT_EQ(store().getInt("CasesAll"), left.roundsCounted);
+        Battle rules = panel().battle();
+        // The game goes and starts again on what it stored.
+        SceneManager::of(world.engine).loadSceneNow(0);
+        world.frames(1);
+        ASSERT_TRUE(panel().open());
+        EXPECT_TRUE(panel().rolling->activeSelf());
+        EXPECT_EQ(world.engine.findByName("Canvas")->find("Notice/Bar")->getComponent<Text>()->text,
+                  "Your unfinished battle plays out now");
+        for (int f = 0; f < 60 * 60 * 5 && !panel().results->activeSelf(); ++f) world.frames(1);
+        ASSERT_TRUE(panel().results->activeSelf());
+
+        rules.seats.clear();
+        playBattle(opener, rules);
+        const Battle& shown = panel().battle();
+        ASSERT_EQ(shown.seats.size(), rules.seats.size());
+        for (size_t seat = 0; seat < rules.seats.size(); ++seat)
+            for (size_t r = 0; r < rules.seats[seat].size(); ++r) {
+                SCOPED_TRACE(testing::Message() << "seat " << seat << " round " << r);
+                const Battle::Drop& a = shown.seats[seat][r];
+                const Battle::Drop& b = rules.seats[seat][r];
+                EXPECT_EQ(fillItemId(a.id.caseIndex, a.id.level, a.id.weapon),
+                          fillItemId(b.id.caseIndex, b.id.level, b.id.weapon));
+                EXPECT_FLOAT_EQ(a.identity.wear, b.identity.wear);
+                EXPECT_FLOAT_EQ(a.price, b.price);
+            }
+        const int32_t winner = rules.winner();
+        EXPECT_EQ(shown.winner(), winner);
+        EXPECT_FALSE(store().hasKey(BattlePanel::underwayKey)) << "settled";
+        EXPECT_EQ(store().getInt("key1"), 0) << "no key spent again";
+        EXPECT_EQ(store().getInt("achievement0"), s.rounds);
+        EXPECT_EQ(store().getInt("CasesAll"), s.rounds) << "each drop counted once";
+        EXPECT_EQ(entries(), winner == 0 ? s.rounds * (s.bots + 1) : 0);
+        EXPECT_EQ(store().getInt(BattlePanel::wonKey), winner == 0 ? 1 : 0);
+        // The player's openings, then, for a win played out, a row for each bot's drop, once.
+        const Journal rows = JournalTable::of(store()).rows();
+        const auto rounds = static_cast<size_t>(s.rounds);
+        ASSERT_EQ(rows.size(), winner == 0 ? rounds * static_cast<size_t>(s.bots + 1) : rounds);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const bool own = r < rounds;
+            const Battle::Drop& d = rules.seats[own ? 0 : 1 + (r - rounds) / rounds][own ? r : (r - rounds) % rounds];
+            EXPECT_EQ(rows[r].kind, own ? JournalKind::Opening : JournalKind::Battle) << r;
+            EXPECT_EQ(rows[r].item, fillItemId(d.id.caseIndex, d.id.level, d.id.weapon));
+            EXPECT_EQ(rows[r].fate, winner == 0 ? JournalFate::Kept : JournalFate::Left);
+        }
+        playerWins += winner == 0;
+        panel().Close();
+        world.frames(2);
+        EXPECT_FALSE(panel().open()) << "a settled battle is not played again";
+    }
+    EXPECT_GT(playerWins, 0) << "the table holds a battle the player wins";
+    EXPECT_LT(playerWins, static_cast<int>(std::size(setups))) << "and one the player loses";
 }
 
 } // namespace

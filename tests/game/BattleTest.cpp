@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -120,6 +122,35 @@ TEST(Battle, SetupsOutsideTheLimitsAreNotValid) {
     EXPECT_EQ(Battle::parseMode("high"), Battle::Mode::High);
     EXPECT_EQ(Battle::parseMode("low"), Battle::Mode::Low);
     EXPECT_EQ(Battle::parseMode("High"), std::nullopt);
+}
+
+// The stored form of a battle under way reads back only as the game writes it.
+TEST(Battle, ABattleUnderWayReadsBackOnlyAsWritten) {
+    BattleUnderway u;
+    u.battle.caseIndex = 7;
+    u.battle.bots = 3;
+    u.battle.rounds = 2;
+    u.battle.mode = Battle::Mode::Low;
+    u.battle.seed = UINT64_MAX;
+    u.rows = {41, 0};
+    ASSERT_EQ(u.text(), "7 3 2 low 18446744073709551615 41 0");
+    const std::optional<BattleUnderway> back = BattleUnderway::parse(u.text());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->battle.caseIndex, 7);
+    EXPECT_EQ(back->battle.bots, 3);
+    EXPECT_EQ(back->battle.rounds, 2);
+    EXPECT_EQ(back->battle.mode, Battle::Mode::Low);
+    EXPECT_EQ(back->battle.seed, UINT64_MAX);
+    EXPECT_EQ(back->rows, (std::vector<size_t>{41, 0}));
+    EXPECT_TRUE(BattleUnderway::parse("0 1 1 high 0 3"));
+    for (const char* bad :
+         {"", "0 1 1 high 0", "0 1 1 high 0 3 4", "0 1 2 high 0 3", "0 0 1 high 0 3", "0 4 1 high 0 3",
+          "0 1 6 high 0 3 3 3 3 3 3", "0 1 1 middle 0 3", "-1 1 1 high 0 3", "+0 1 1 high 0 3", "00 1 1 high 0 3",
+          "0 1 1 high 18446744073709551616 3", "0 1 1 high 0 -3", "0  1 1 high 0 3", "0 1 1 high 0 3 ",
+          " 0 1 1 high 0 3", "0 1 1 HIGH 0 3", "0 1 1 high 0x1 3"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(BattleUnderway::parse(bad));
+    }
 }
 
 } // namespace

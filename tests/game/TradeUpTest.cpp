@@ -185,6 +185,8 @@ TEST(TradeUp, SigningSellsTheTenAndKeepsTheResultOrChangesNothing) {
     for (int32_t n = 0; n < 10; ++n) {
         EXPECT_EQ(s.getString(numberedKey("InvId", n)), soldMarker) << n;
         EXPECT_FALSE(s.hasKey(numberedKey(wearPrefix, n))) << n;
+        // The sold marker reads as weapon 0-0-0 to a plain parse: no input for another contract.
+        EXPECT_FALSE(TradeUp::input(s, shipped(), grading(), n)) << n;
         EXPECT_EQ(JournalTable::of(s).row(static_cast<size_t>(n))->fate, JournalFate::Sold) << n;
     }
     EXPECT_EQ(s.getString("InvId10"), "5-2-0");

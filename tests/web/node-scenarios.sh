@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every scenario script under tests/e2e/ against the web build under node (scripts/web
 # node), with the options, seed and Steam stand-in that the desktop's scenario tests give it,
-# four at a time, and says how many passed. Exits 77 (skipped) when there is no web build.
+# four at a time, and says how many passed; a script that kills the game is skipped, and said
+# to be. Exits 77 (skipped) when there is no web build.
 # Usage: node-scenarios.sh SOURCE-ROOT STEAM-PORT-FILE STEAM-KEY WORK-FOLDER
 set -u
 root=$1 port_file=$2 key=$3 work=$4
@@ -14,6 +15,11 @@ port=$(cat "$port_file")
 
 for script in "$root"/tests/e2e/*.txt; do
     name=$(basename "$script" .txt)
+    # A kill ends the game and starts it again in a forked process: the browser has none.
+    if grep -Eq '^[[:space:]]*kill([[:space:]]|$)' "$script"; then
+        echo "skipped under node: $name (its kill lines need a process to fork)" >&2
+        continue
+    fi
     options=$(sed -n 's/^# options: //p' "$script" | tr '\n' ' ')
     steam=$(sed -n 's/^# steam://p' "$script" | tr '\n' ' ')
     env="XDG_CONFIG_HOME=$work/runs/$name/config"

@@ -409,6 +409,7 @@ SettingsStore::Persisted SqliteSettingsStore::persist(const Changes& changes) {
         done.tables.push_back(writeTable(*changes.tables[i]));
         if (done.tables.back() && changes.whole) error = done.tables.back();
     }
+    if (!error && onCommit) onCommit(CommitStage::Written);
     if (!error) error = execute(handle, "COMMIT");
     // Damage found while saving: the log file stays at close, so that the next start checks
     // the whole file and moves it aside.
@@ -416,6 +417,7 @@ SettingsStore::Persisted SqliteSettingsStore::persist(const Changes& changes) {
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (error && !sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     if (error) return {error, {}};
+    if (onCommit) onCommit(CommitStage::Landed);
     syncStoredFiles();
     return done;
 }

@@ -12,6 +12,7 @@
 #include "platform/storage/SettingsStore.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -60,6 +61,13 @@ public:
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
     StoreTables* tables() override { return this; }
+
+    // Where a commit that writes has got to: every row written and the transaction still
+    // open, or landed in the log, past the reach of a kill.
+    enum class CommitStage { Written, Landed };
+    // Told at both stages of every commit that writes: a scenario ends the game there to show
+    // what a kill at that moment leaves.
+    std::function<void(CommitStage)> onCommit;
 
 protected:
     // A refused transaction is rolled back whole; the store keeps the changes for the next.
