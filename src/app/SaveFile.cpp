@@ -386,17 +386,18 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
     row.price = real("price");
     if (row.price < 0) refuse(at + "/price", "a price of 0 or more", value["price"]);
     row.balance = real("balance");
-    const std::string fateName = text("fate", "\"left\", \"kept\" or \"sold\"");
+    const std::string fateName = text("fate", "\"left\", \"kept\", \"sold\" or \"traded\"");
     const std::optional<JournalFate> fate = journalFateNamed(fateName);
     if (!fate || (row.rarity < 0 && *fate != JournalFate::Left))
         refuse(at + "/fate",
-               row.rarity < 0 ? "\"left\" for an opening without a drop" : "\"left\", \"kept\" or \"sold\"",
+               row.rarity < 0 ? "\"left\" for an opening without a drop" : "\"left\", \"kept\", \"sold\" or \"traded\"",
                value["fate"]);
     if (gained && *fate == JournalFate::Left)
-        refuse(at + "/fate", "\"kept\" or \"sold\" for a weapon a " + kindName + " row gained", value["fate"]);
+        refuse(at + "/fate", "\"kept\", \"sold\" or \"traded\" for a weapon a " + kindName + " row gained",
+               value["fate"]);
     row.fate = *fate;
     row.entry = whole("entry", -1, int32Max - 1);
-    // A kept drop's entry holds it; a sold one's holds the sold marker; a left one has none.
+    // A kept drop's entry holds it; a sold or traded one's holds the sold marker; a left one has none.
     if (row.fate == JournalFate::Left && row.entry != -1)
         refuse(at + "/entry", "-1 for a drop that was left", value["entry"]);
     if (row.fate != JournalFate::Left) {

@@ -281,15 +281,14 @@ Inventory::BulkSale Inventory::saleOfStack(const SettingsStore& s, const CasesSo
     return chooseSale(s, catalogue, [&key](const std::string& other, const ItemId&) { return other == key; });
 }
 
-void Inventory::retireEntry(SettingsStore& s, int32_t entry) {
+void Inventory::retireEntry(SettingsStore& s, int32_t entry, JournalFate fate) {
     s.setString(numberedKey("InvId", entry), soldMarker);
     forgetIdentity(s, entry);
-    changeJournalRow(s, JournalTable::of(s).keptRowOfEntry(entry),
-                     [](JournalRow& row) { row.fate = JournalFate::Sold; });
+    changeJournalRow(s, JournalTable::of(s).keptRowOfEntry(entry), [fate](JournalRow& row) { row.fate = fate; });
 }
 
 void Inventory::sellEntry(SettingsStore& s, int32_t entry, float price) {
-    retireEntry(s, entry);
+    retireEntry(s, entry, JournalFate::Sold);
     addToBalance(s, price);
 }
 

@@ -13,6 +13,8 @@
 
 namespace cr {
 
+enum class JournalFate;
+
 class CasesSort;
 class SettingsStore;
 class Image;
@@ -119,8 +121,9 @@ public:
     static BulkSale saleOfRarity(const SettingsStore& s, const CasesSort& catalogue, int32_t level);
     // The entries that stack with stored entry `entry`, it included.
     static BulkSale saleOfStack(const SettingsStore& s, const CasesSort& catalogue, int32_t entry);
-    // One entry given up: the sold marker in it, its identity gone, its journal row "sold".
-    static void retireEntry(SettingsStore& s, int32_t entry);
+    // One entry given up: the sold marker in it, its identity gone, its journal row's fate
+    // `fate` (sold, or traded for a contract's signing).
+    static void retireEntry(SettingsStore& s, int32_t entry, JournalFate fate);
     // One entry sold as the sell panel's confirm sells it: retired, its price on the balance.
     static void sellEntry(SettingsStore& s, int32_t entry, float price);
     static constexpr const char* sellAllCountText = "SELL ALL {0}";

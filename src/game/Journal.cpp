@@ -35,20 +35,21 @@ using Row = StoreTables::Row;
 // later layout is recognised and left alone; journal_summary holds the figures over every
 // row but the last (journalFiguresText) and journal_balance their balance line's spans,
 // written with the rows.
+#define CASEROLL_JOURNAL_TABLE(name)                                                                                   \
+    "CREATE TABLE " name " (id INTEGER PRIMARY KEY, time TEXT NOT NULL, case_index INTEGER NOT NULL, "                 \
+    "item TEXT NOT NULL, rarity INTEGER NOT NULL, price REAL NOT NULL, balance REAL NOT NULL, "                        \
+    "entry INTEGER NOT NULL, fate TEXT NOT NULL CHECK (fate IN ('left', 'kept', 'sold', 'traded')), "                  \
+    "wear REAL NOT NULL DEFAULT 0.35, tallied INTEGER NOT NULL DEFAULT 0 CHECK (tallied IN (0, 1)), "                  \
+    "kind TEXT NOT NULL DEFAULT 'opening' "                                                                            \
+    "CHECK (kind IN ('opening', 'trade-up', 'daily', 'collection', 'battle')), "                                       \
+    "coins INTEGER NOT NULL DEFAULT 0, given TEXT NOT NULL DEFAULT '') STRICT;"
 constexpr const char* createJournal =
     "BEGIN; CREATE TABLE journal_schema (version INTEGER NOT NULL) STRICT;"
-    "INSERT INTO journal_schema (version) VALUES (3);"
-    "CREATE TABLE journal (id INTEGER PRIMARY KEY, time TEXT NOT NULL, case_index INTEGER NOT NULL, "
-    "item TEXT NOT NULL, rarity INTEGER NOT NULL, price REAL NOT NULL, balance REAL NOT NULL, "
-    "entry INTEGER NOT NULL, fate TEXT NOT NULL CHECK (fate IN ('left', 'kept', 'sold')), "
-    "wear REAL NOT NULL DEFAULT 0.35, tallied INTEGER NOT NULL DEFAULT 0 CHECK (tallied IN (0, 1)), "
-    "kind TEXT NOT NULL DEFAULT 'opening' "
-    "CHECK (kind IN ('opening', 'trade-up', 'daily', 'collection', 'battle')), "
-    "coins INTEGER NOT NULL DEFAULT 0, given TEXT NOT NULL DEFAULT '') STRICT;"
-    "CREATE TABLE journal_summary (id INTEGER PRIMARY KEY CHECK (id = 1), figures TEXT NOT NULL) STRICT;"
-    "CREATE TABLE journal_balance (span INTEGER PRIMARY KEY, low REAL NOT NULL, high REAL NOT NULL, "
-    "low_first INTEGER NOT NULL) STRICT;"
-    "CREATE INDEX journal_entry ON journal (entry); COMMIT";
+    "INSERT INTO journal_schema (version) VALUES (3);" CASEROLL_JOURNAL_TABLE(
+        "journal") "CREATE TABLE journal_summary (id INTEGER PRIMARY KEY CHECK (id = 1), figures TEXT NOT NULL) STRICT;"
+                   "CREATE TABLE journal_balance (span INTEGER PRIMARY KEY, low REAL NOT NULL, high REAL NOT NULL, "
+                   "low_first INTEGER NOT NULL) STRICT;"
+                   "CREATE INDEX journal_entry ON journal (entry); COMMIT";
 // Version 1 taken up in place: its rows get earlierRowWear() and are not tallied; then, as
 // version 2, every row is an opening.
 constexpr const char* fromVersion1 =
@@ -58,11 +59,16 @@ constexpr const char* fromVersion1 =
     "CREATE TABLE journal_summary (id INTEGER PRIMARY KEY CHECK (id = 1), figures TEXT NOT NULL) STRICT;"
     "CREATE TABLE journal_balance (span INTEGER PRIMARY KEY, low REAL NOT NULL, high REAL NOT NULL, "
     "low_first INTEGER NOT NULL) STRICT;";
-constexpr const char* fromVersion2 = "ALTER TABLE journal ADD COLUMN kind TEXT NOT NULL DEFAULT 'opening' "
-                                     "CHECK (kind IN ('opening', 'trade-up', 'daily', 'collection', 'battle'));"
-                                     "ALTER TABLE journal ADD COLUMN coins INTEGER NOT NULL DEFAULT 0;"
-                                     "ALTER TABLE journal ADD COLUMN given TEXT NOT NULL DEFAULT '';"
-                                     "UPDATE journal_schema SET version = 3;";
+// Version 2 copied into the layout of version 3: every row an opening. A copy, not added
+// columns, because the fates' check takes a fourth name.
+constexpr const char* fromVersion2 = CASEROLL_JOURNAL_TABLE(
+    "journal_v3") "INSERT INTO journal_v3 (id, time, case_index, item, rarity, price, balance, "
+                  "entry, fate, wear, tallied) SELECT id, time, case_index, item, rarity, price, "
+                  "balance, entry, fate, wear, tallied FROM journal;"
+                  "DROP TABLE journal; ALTER TABLE journal_v3 RENAME TO journal;"
+                  "CREATE INDEX journal_entry ON journal (entry);"
+                  "UPDATE journal_schema SET version = 3;";
+#undef CASEROLL_JOURNAL_TABLE
 constexpr const char* version1Columns = "id, time, case_index, item, rarity, price, balance, entry, fate";
 constexpr const char* version2Columns =
     "id, time, case_index, item, rarity, price, balance, entry, fate, wear, tallied";
@@ -394,7 +400,7 @@ std::optional<std::string> JournalTable::load(StoreTables& tables) {
         return "its journal table has the columns " + found;
     }
     // Rows numbered 1 to their count are the only ones read by index; the table's own check
-    // holds their fates to the three names. Counting walks the smallest index, the ends are
+    // holds their fates to the four names. Counting walks the smallest index, the ends are
     // looked up.
     int32_t rows = 0, first = 0, last = 0;
     if (auto refused = tables.query("SELECT count(*) FROM journal", [&](const Row& row) { rows = intOf(row[0]); }))

@@ -16,9 +16,9 @@
 namespace cr {
 
 // What became of an opening's drop: left (also an opening left before its drop), kept in the
-// inventory, or kept and later sold.
-enum class JournalFate { Left, Kept, Sold };
-inline constexpr std::array<std::string_view, 3> journalFateNames{"left", "kept", "sold"};
+// inventory, kept and later sold, or kept and later signed away in a trade-up contract.
+enum class JournalFate { Left, Kept, Sold, Traded };
+inline constexpr std::array<std::string_view, 4> journalFateNames{"left", "kept", "sold", "traded"};
 std::optional<JournalFate> journalFateNamed(std::string_view name);
 
 // What a row stands for: an opening (a key spent), or what a mode did: a trade-up contract

@@ -139,7 +139,7 @@ std::optional<int32_t> TradeUp::sign(SettingsStore& s, const std::vector<CasesSo
     contract.entry = n;
     contract.fate = JournalFate::Kept;
     for (const Input& i : in) {
-        Inventory::retireEntry(s, i.entry);
+        Inventory::retireEntry(s, i.entry, JournalFate::Traded);
         contract.given.push_back(i.entry);
     }
     JournalTable::of(s).add(std::move(contract));

@@ -339,7 +339,8 @@ TEST(SaveFile, RowsOfEveryKindGoThroughTheSaveFile) {
              rs[4]["fate"] = "left";
              rs[4]["entry"] = -1;
          },
-         "/journal/rows/4/fate: expected \"kept\" or \"sold\" for a weapon a battle row gained, got \"left\""},
+         "/journal/rows/4/fate: expected \"kept\", \"sold\" or \"traded\" for a weapon a battle row gained, got "
+         "\"left\""},
         {"a contract of nine", [](nlohmann::json& rs) { rs[3]["given"].erase(9); },
          "/journal/rows/3/given: expected an array of the ten inventory entries the contract signed away"},
         {"a contract without what it gave", [](nlohmann::json& rs) { rs[3].erase("given"); },
@@ -519,7 +520,7 @@ TEST(SaveFile, ABadFileIsRefusedWithTheReasonAndNothingChanges) {
         {"negative price", with2("\"price\": 0.5", "\"price\": -0.5"),
          "/journal/rows/0/price: expected a price of 0 or more"},
         {"unknown fate", with2("\"kept\"", "\"lost\""),
-         "/journal/rows/0/fate: expected \"left\", \"kept\" or \"sold\", got \"lost\""},
+         "/journal/rows/0/fate: expected \"left\", \"kept\", \"sold\" or \"traded\", got \"lost\""},
         {"kept without a drop", with2("\"fate\": \"left\"", "\"fate\": \"kept\""),
          "/journal/rows/1/fate: expected \"left\" for an opening without a drop"},
         {"kept in an entry that holds another", with2("\"entry\": 0", "\"entry\": 1"),

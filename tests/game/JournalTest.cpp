@@ -600,13 +600,17 @@ TEST_F(JournalFile, ALayoutTwoJournalIsTakenUpInPlaceWithItsFigures) {
 
     JournalRow daily = modeRow(JournalKind::Daily, -1, 0, 0.4, 3);
     journal.add(daily);
+    // The copied table takes the fate a contract's signing gives, which layout 2 refused.
+    Journal all = expected;
+    all[2].fate = JournalFate::Traded;
+    journal.set(2, all[2]);
     store->commit();
-    JournalFigures after = journalFigures(expected, 3);
+    EXPECT_EQ(journal.failure(), "");
+    JournalFigures after = journalFigures(all, 3);
     after.money = figures.money;
     after.rewards = moneySum(0.4);
     EXPECT_EQ(journal.figures(3), after);
     const auto again = SqliteSettingsStore::open(file, log, StoreMode::Play);
-    Journal all = expected;
     all.push_back(daily);
     EXPECT_EQ(JournalTable::of(*again).rows(), all);
     EXPECT_EQ(JournalTable::of(*again).figures(3), after);

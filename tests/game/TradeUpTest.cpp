@@ -162,7 +162,7 @@ TEST(TradeUp, MeasuredChancesMatchTheShownOnes) {
     EXPECT_EQ(counted, contracts) << "a result outside the shown ones";
 }
 
-TEST(TradeUp, SigningSellsTheTenAndKeepsTheResultOrChangesNothing) {
+TEST(TradeUp, SigningTradesTheTenAndKeepsTheResultOrChangesNothing) {
     MemorySettingsStore s;
     keepAll(s, sevenAndThree());
     s.setString("InvId10", "5-2-0"); // an entry the contract leaves alone
@@ -187,7 +187,7 @@ TEST(TradeUp, SigningSellsTheTenAndKeepsTheResultOrChangesNothing) {
         EXPECT_FALSE(s.hasKey(numberedKey(wearPrefix, n))) << n;
         // The sold marker reads as weapon 0-0-0 to a plain parse: no input for another contract.
         EXPECT_FALSE(TradeUp::input(s, shipped(), grading(), n)) << n;
-        EXPECT_EQ(JournalTable::of(s).row(static_cast<size_t>(n))->fate, JournalFate::Sold) << n;
+        EXPECT_EQ(JournalTable::of(s).row(static_cast<size_t>(n))->fate, JournalFate::Traded) << n;
     }
     EXPECT_EQ(s.getString("InvId10"), "5-2-0");
     EXPECT_EQ(s.getInt("inv_count"), 12);
@@ -222,6 +222,7 @@ TEST(TradeUp, SigningSellsTheTenAndKeepsTheResultOrChangesNothing) {
     EXPECT_EQ(f.keysSpent, 10);
     EXPECT_EQ(f.openings, 10);
     EXPECT_EQ(f.perRarity[1], 0) << "the gained weapon is no drop";
+    EXPECT_EQ(f.soldValue, 0) << "the ten were signed away, and no sale paid for them";
     EXPECT_EQ(f, journal.recount(4.5f));
     EXPECT_TRUE(Collection::of(s, shipped()[static_cast<size_t>(id->caseIndex)], id->caseIndex).has(1, id->weapon));
     EXPECT_EQ(s.getInt(TradeUp::signedKey), 1);
@@ -256,7 +257,7 @@ TEST(TradeUp, AKillLeavesTheTenInputsOrTheNewWeapon) {
         EXPECT_EQ(store->hasKey("InvId10"), committed);
         const JournalTable& journal = JournalTable::of(*store);
         ASSERT_EQ(journal.size(), committed ? 11u : 10u);
-        EXPECT_EQ(journal.row(0)->fate, committed ? JournalFate::Sold : JournalFate::Kept);
+        EXPECT_EQ(journal.row(0)->fate, committed ? JournalFate::Traded : JournalFate::Kept);
         const std::optional<JournalRow> last = journal.row(journal.size() - 1);
         ASSERT_TRUE(last);
         EXPECT_EQ(last->kind, committed ? JournalKind::TradeUp : JournalKind::Opening);

@@ -263,12 +263,14 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
     std::vector<int64_t> spent(catalogue.levels.size(), 0);
     std::set<int32_t> named;
     size_t openingRows = 0;
+    size_t contractRows = 0;
     double sales = 0, magnitude = 0;
     for (size_t i = 0; i < journal.size(); ++i) {
         const JournalRow& r = journal[i];
         const std::string row = "journal row " + std::to_string(i + 1) + " (" + r.item + ", " +
                                 std::string(journalFateNames[static_cast<size_t>(r.fate)]) + ", entry " +
                                 std::to_string(r.entry) + ")";
+        if (r.kind == JournalKind::TradeUp) ++contractRows;
         // Only an opening spends a key; a daily reward belongs to no case.
         if (r.kind == JournalKind::Daily) {
             if (r.caseIndex != -1) problems.push_back(row + " is a daily reward but names a case");
@@ -285,7 +287,7 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
         }
         if (!named.insert(r.entry).second) problems.push_back(row + " names an entry another row names");
         const StoredValue* entry = stored(numberedKey("InvId", r.entry));
-        const std::string want = r.fate == JournalFate::Sold ? std::string(soldMarker) : r.item;
+        const std::string want = r.fate == JournalFate::Kept ? r.item : std::string(soldMarker);
         if (!entry || entry->text != want)
             problems.push_back(row + ": the entry holds " +
                                (entry ? "\"" + entry->text + "\"" : std::string("nothing")) + ", not \"" + want + "\"");
@@ -335,9 +337,9 @@ std::vector<std::string> booksProblems(const StoredSettings& s, const Journal& j
     const double reward = IAP_Rewarded::reward;
     const double videos = std::round(rewards / reward);
     const double tolerance = 0.005 + static_cast<double>(operations + videos + 1) * magnitude * std::ldexp(1.0, -24);
-    // A contract's ten inputs are sold in the journal for no money: once one is signed, the
-    // journal no longer says which sales paid.
-    const bool signedAway = number(TradeUp::signedKey, 0) > 0;
+    // A contract signed before contracts had rows of their own left its ten inputs sold in the
+    // journal for no money: the journal then no longer says which sales paid.
+    const bool signedAway = number(TradeUp::signedKey, 0) > static_cast<double>(contractRows);
     if (!signedAway && (videos < 0 || std::abs(rewards - videos * reward) > tolerance)) {
         char line[256];
         std::snprintf(
