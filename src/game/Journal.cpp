@@ -120,7 +120,7 @@ void addValues(Row& values, size_t index, const JournalRow& row) {
 
 // Rows into a table emptied first go in many to a statement, a plain insert: a statement's
 // own work (its cursors, its start and end, a statement journal to undo a replacement by)
-// costs about as much as a row.
+// costs about as much as a row. Their values stay below 999, the most an older SQLite binds.
 constexpr size_t rowsPerInsert = 64;
 
 std::string insertRows(size_t rows) {

@@ -37,7 +37,8 @@ enum class StoreMode {
     // must not be written to.
     ReadOnly,
     // As Play, but a damaged file is an error: it stays where it is. A transaction's pages
-    // stay in memory until its commit.
+    // stay in memory until its commit, and the tables' own checks are off: what an import
+    // writes was checked before.
     Import,
 };
 
