@@ -180,6 +180,29 @@ bool followChange(JournalFigures& f, const JournalRow& before, const JournalRow&
     return true;
 }
 
+// The values of upsertRow, after those of the rows before.
+void addValues(Row& values, size_t index, const JournalRow& row) {
+    values.insert(values.end(),
+                  {static_cast<int32_t>(index + 1), row.time, row.caseIndex, row.item, row.rarity, row.price,
+                   row.balance, row.entry, std::string(journalFateNames[static_cast<size_t>(row.fate)]), row.wear,
+                   static_cast<int32_t>(row.tallied), std::string(journalKindNames[static_cast<size_t>(row.kind)]),
+                   std::to_string(row.coins), givenText(row.given)});
+}
+
+// Rows into a table emptied first go in many to a statement, a plain insert: a statement's
+// own work (its cursors, its start and end, a statement journal to undo a replacement by)
+// costs about as much as a row. Their values stay below 999, the most an older SQLite binds.
+constexpr size_t rowsPerInsert = 64;
+
+std::string insertRows(size_t rows) {
+    const std::string_view upsert = upsertRow, verb = "INSERT OR REPLACE";
+    const auto columns = std::count(upsert.begin(), upsert.end(), '?');
+    std::string sql = "INSERT" + std::string(upsert.substr(verb.size(), upsert.rfind('(') - verb.size()));
+    for (size_t i = 0; i < rows; ++i)
+        for (auto c = 0; c < columns; ++c) sql += c ? ", ?" : i ? "), (?" : "(?";
+    return sql + ")";
+}
+
 BalanceLine::Span merged(const BalanceLine::Span& a, const BalanceLine::Span& b) {
     const bool lowOfA = a.low <= b.low, highOfA = a.high >= b.high;
     return {lowOfA ? a.low : b.low, highOfA ? a.high : b.high,
@@ -613,13 +636,18 @@ std::optional<std::string> JournalTable::write(StoreTables& tables) {
     std::optional<std::string> error;
     if (stale) error = countAgain();
     if (!error && clearAll) error = tables.run("DELETE FROM journal");
+    static const std::string insertMany = insertRows(rowsPerInsert);
+    Row values;
+    for (size_t i = 0; !error && i < replacing.size(); i += rowsPerInsert) {
+        const size_t rows = std::min(rowsPerInsert, replacing.size() - i);
+        values.clear();
+        for (size_t k = i; k < i + rows; ++k) addValues(values, k, replacing[k]);
+        error = tables.run(rows == rowsPerInsert ? insertMany : insertRows(rows), values);
+    }
     for (auto it = changed.begin(); !error && it != changed.end(); ++it) {
-        const JournalRow& row = it->second;
-        error = tables.run(
-            upsertRow, {static_cast<int32_t>(it->first + 1), row.time, row.caseIndex, row.item, row.rarity, row.price,
-                        row.balance, row.entry, std::string(journalFateNames[static_cast<size_t>(row.fate)]), row.wear,
-                        static_cast<int32_t>(row.tallied), std::string(journalKindNames[static_cast<size_t>(row.kind)]),
-                        std::to_string(row.coins), givenText(row.given)});
+        values.clear();
+        addValues(values, it->first, it->second);
+        error = tables.run(upsertRow, values);
     }
     if (!error && figuresChanged) error = writeFigures(tables);
     return error;
@@ -658,12 +686,12 @@ std::optional<std::string> JournalTable::replaceAll(SettingsStore& store, Settin
     JournalFigures figures;
     figures.money = money;
     for (size_t i = 0; i + 1 < rows.size(); ++i) figures.add(i, rows[i]);
-    std::map<size_t, JournalRow> every;
-    for (size_t i = 0; i < rows.size(); ++i) every.emplace_hint(every.end(), i, rows[i]);
     const size_t rowCount = rows.size();
-    Journal keptBefore = std::exchange(journal.kept, journal.file ? Journal{} : std::move(rows));
+    // Written from the list itself: a copy of every row would double an import's memory.
+    Journal keptBefore = std::exchange(journal.kept, {});
+    (journal.file ? journal.replacing : journal.kept) = std::move(rows);
     const bool clearBefore = std::exchange(journal.clearAll, true);
-    std::map<size_t, JournalRow> changedBefore = std::exchange(journal.changed, std::move(every));
+    std::map<size_t, JournalRow> changedBefore = std::exchange(journal.changed, {});
     const size_t countBefore = std::exchange(journal.count, rowCount);
     const size_t inFileBefore = std::exchange(journal.inFile, 0);
     JournalFigures countedBefore = std::exchange(journal.counted, std::move(figures));
@@ -671,6 +699,7 @@ std::optional<std::string> JournalTable::replaceAll(SettingsStore& store, Settin
     journal.figuresChanged = true;
     journal.widthInFile = 0;
     std::optional<std::string> refused = store.replaceAll(std::move(state));
+    journal.replacing = {};
     if (refused) {
         journal.counted = std::move(countedBefore);
         journal.stale = staleBefore;

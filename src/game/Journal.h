@@ -203,6 +203,7 @@ private:
     size_t inFile = 0;                    // rows 0 to inFile - 1 are in the file, unless changed since
     bool clearAll = false;                // every row goes first
     std::map<size_t, JournalRow> changed; // then these rows, added or replaced
+    Journal replacing;                    // while replaceAll() writes: every row, before `changed`
     mutable Journal everyRow;             // what rows() read last
     const char* columns;                  // the columns of a row, as the file holds them
     const char* figureColumns;            // those that the figures read

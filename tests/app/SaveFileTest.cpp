@@ -813,6 +813,94 @@ TEST(SaveFile, AnImportThatCannotBeWrittenChangesNothing) {
     EXPECT_EQ(stateOf(settings), before);
 }
 
+// A journal of `count` rows of every kind, with the settings holding its kept and sold drops;
+// no two rows alike.
+std::pair<SettingsStore::Values, Journal> journalOfEveryKind(size_t count) {
+    SettingsStore::Values settings{{"Balance", 5.f}};
+    Journal rows;
+    int32_t entries = 0;
+    for (size_t i = 0; i < count; ++i) {
+        JournalRow row{"2026-12-01 12:00:00", 0, "", static_cast<int32_t>(i % 6) - 1};
+        row.balance = 1000.f - static_cast<float>(i);
+        if (row.rarity >= 0) {
+            row.item = fillItemId(0, row.rarity, 0);
+            row.price = 0.25f * static_cast<float>(i);
+            row.wear = static_cast<float>(i % 10) / 10;
+            row.tallied = i % 3 == 0;
+            row.fate = i % 7 == 0 ? JournalFate::Kept : i % 11 == 0 ? JournalFate::Sold : JournalFate::Left;
+        }
+        if (row.fate != JournalFate::Left) {
+            row.entry = entries++;
+            settings[numberedKey("InvId", row.entry)] = row.fate == JournalFate::Kept ? row.item : soldMarker;
+        }
+        rows.push_back(row);
+    }
+    settings["inv_count"] = entries;
+    return {settings, rows};
+}
+
+// The rows go into the file many to a statement: each one lands in its place, the last ones
+// of a count that is no multiple of a statement's too, and the kept figures equal a recount.
+TEST(SaveFile, AnImportPutsEveryRowInItsPlaceWithTheFiguresOfARecount) {
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    const fs::path save = dir.path / "save.json";
+    for (const size_t count : {1, 2, 63, 64, 65, 128, 200}) {
+        SCOPED_TRACE(count);
+        const auto [state, rows] = journalOfEveryKind(count);
+        storeState(settings, state, rows, {moneySum(3.5), moneySum(1)});
+        exportSave(settings, save.string());
+        const auto [otherState, otherRows] = journalOfEveryKind(7);
+        storeState(settings, otherState, otherRows);
+        importSave(save.string(), settings, shippedRules());
+        Log quiet;
+        quiet.setEcho(false);
+        const auto store = SqliteSettingsStore::open(settings, quiet, StoreMode::Play);
+        const JournalTable& table = JournalTable::of(*store);
+        EXPECT_EQ(table.rows(), rows);
+        EXPECT_EQ(table.money(), (JournalMoney{moneySum(3.5), moneySum(1)}));
+        EXPECT_EQ(table.figures(5), table.recount(5));
+        EXPECT_EQ(store->all(), state);
+    }
+}
+
+// Refused by the file after rows already went in, the import leaves the save as it was: its
+// settings, its rows and their figures.
+TEST(SaveFile, AnImportRefusedAfterRowsWentInChangesNothing) {
+    test::TempDir dir;
+    const fs::path settings = dir.path / "settings.sqlite3";
+    const fs::path save = dir.path / "save.json";
+    const auto [state, rows] = journalOfEveryKind(200);
+    storeState(settings, state, rows);
+    exportSave(settings, save.string());
+    const auto [before, rowsBefore] = journalOfEveryKind(9);
+    storeState(settings, before, rowsBefore);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(settings.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER full BEFORE INSERT ON journal WHEN NEW.id = 150 "
+                           "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    try {
+        importSave(save.string(), settings, shippedRules());
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(
+            std::string(e.what()).find("cannot write " + settings.string() + ": the disk is full; nothing changed"), 0u)
+            << e.what();
+    }
+    Log quiet;
+    quiet.setEcho(false);
+    const auto store = SqliteSettingsStore::open(settings, quiet, StoreMode::Play);
+    const JournalTable& table = JournalTable::of(*store);
+    EXPECT_EQ(store->all(), before);
+    EXPECT_EQ(table.rows(), rowsBefore);
+    EXPECT_EQ(table.figures(5), table.recount(5));
+    EXPECT_EQ(table.figures(5), journalFigures(rowsBefore, 5));
+}
+
 // A journal of another layout (a later game's) can be neither exported nor replaced: the
 // export says it is left out, an import is refused and the file stays as it was.
 TEST(SaveFile, AJournalTheGameCannotReadIsLeftOutAndNotReplaced) {

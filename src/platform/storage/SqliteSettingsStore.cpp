@@ -103,6 +103,16 @@ void prepareSchema(sqlite3* db, const fs::path& file, StoreMode mode, bool check
 
     check(db, sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), file);
     check(db, sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr), file);
+    // An import writes the whole state in one transaction: a page cache spilled into the log
+    // on the way writes the pages it keeps changing again and again, so they stay in memory
+    // until the commit (about the size of the file). What it writes was checked before, and a
+    // name is the game's own (a kind, a fate): a table's check of a name among three would
+    // build a lookup table for every row.
+    if (mode == StoreMode::Import)
+        check(
+            db,
+            sqlite3_exec(db, "PRAGMA cache_spill = 0; PRAGMA ignore_check_constraints = 1", nullptr, nullptr, nullptr),
+            file);
     if (columns.empty()) check(db, sqlite3_exec(db, createTable, nullptr, nullptr, nullptr), file);
 }
 

@@ -37,7 +37,9 @@ enum class StoreMode {
     // Creates, changes and moves nothing; a missing or damaged file is an error. Its store
     // must not be written to.
     ReadOnly,
-    // As Play, but a damaged file is an error: it stays where it is.
+    // As Play, but a damaged file is an error: it stays where it is. A transaction's pages
+    // stay in memory until its commit, and the tables' own checks are off: what an import
+    // writes was checked before.
     Import,
 };
 
