@@ -1,7 +1,7 @@
 // The luck journal's costs: a kept drop's frame with its journal row, in a file that already
 // holds many rows; the figures the profile's journal computes when it shows, over rows in
-// memory and from a file just opened, and a count of every row in a file; and opening a file
-// with many rows, with and without the whole-file check.
+// memory and from a file just opened, and a count of every row in a file; a collection read off
+// the rows; and opening a file with many rows, with and without the whole-file check.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "game/Collection.h"
 #include "game/Journal.h"
 #include "game/SavedState.h"
 #include "platform/core/Log.h"
@@ -89,6 +90,39 @@ BENCHMARK(BM_JournalFiguresFromFile)
     ->Iterations(5) // each reopens the file, outside the timing
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A case's collection read off a save from before collections, as the first keep from the case
+// reads it: from a file of N journal rows, one in ten a drop kept in its inventory entry.
+void BM_CollectionOffTheSave(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("caseroll-bench-collection-" + std::to_string(::getpid()));
+    const fs::path file = dir / "settings.sqlite3";
+    fs::remove_all(dir);
+    Log log;
+    log.setEcho(false);
+    CasesSort::Case c;
+    for (auto* list :
+         {&c.caseWeaponBlue, &c.caseWeaponPurple, &c.caseWeaponPink, &c.caseWeaponRed, &c.caseWeaponYellow})
+        list->resize(7);
+    {
+        auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+        for (int32_t n = 0; n < state.range(0); ++n) {
+            JournalRow row = keptRow(n);
+            if (n % 10 == 0) {
+                store->setString(numberedKey("InvId", n), row.item);
+                store->setInt("inv_count", n + 1);
+            } else {
+                row.entry = -1;
+                row.fate = JournalFate::Left;
+            }
+            JournalTable::of(*store).add(row);
+        }
+    }
+    auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    for (auto _ : state) benchmark::DoNotOptimize(Collection::of(*store, c, 0).count());
+    store.reset();
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CollectionOffTheSave)->Arg(100000)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Opening the settings file as the game starts: N inventory entries and N journal rows read;
 // after a clean exit (0) without the whole-file check, after an unclean one (1) with it.

@@ -83,9 +83,7 @@ Collection Collection::of(SettingsStore& s, const CasesSort::Case& c, int32_t ca
     };
     forEachStoredEntry(s, [&](int32_t, const std::string& item) { take(item); });
     // A journal the file cannot give leaves the inventory's weapons.
-    JournalTable::of(s).each([&](size_t, const JournalRow& row) {
-        if (row.fate != JournalFate::Left && row.caseIndex == caseIndex) take(row.item);
-    });
+    JournalTable::of(s).eachKeptItem(caseIndex, take);
     return derived;
 }
 

@@ -72,18 +72,33 @@ const Grading& Inventory::grading() const {
     return casesSort ? casesSort->grading : none;
 }
 
-std::string Inventory::stackKey(const Grading& g, const std::string& id, const DropIdentity& identity) {
-    return id + "/" + std::to_string(identity.condition(g)) + (identity.tallied ? "/t" : "");
+size_t Inventory::StackKeyHash::operator()(const StackKey& k) const {
+    return (size_t{k.id} << 32) ^ (static_cast<size_t>(static_cast<uint32_t>(k.condition)) << 1) ^ size_t { k.tallied };
+}
+
+Inventory::StackKey Inventory::StackKeys::of(const Grading& g, const std::string& id, const DropIdentity& identity) {
+    auto [at, added] = numbers.try_emplace(id, static_cast<uint32_t>(parsedIds.size()));
+    if (added) parsedIds.push_back(parseItemId(id));
+    return {at->second, identity.condition(g), identity.tallied};
+}
+
+void Inventory::StackKeys::clear() {
+    numbers.clear();
+    parsedIds.clear();
 }
 
 bool Inventory::hasRoomFor(const Grading& g, const SettingsStore& s, int32_t entry) {
-    const auto slotCount = static_cast<size_t>(slotCountFor(inventoryCount(s)));
-    const std::string wanted = stackKey(g, s.getString(numberedKey("InvId", entry)), storedIdentity(s, entry));
-    std::unordered_set<std::string> placed;
+    const int32_t count = inventoryCount(s);
+    const auto slotCount = static_cast<size_t>(slotCountFor(count));
+    StackKeys keys;
+    const StackKey wanted = keys.of(g, s.getString(numberedKey("InvId", entry)), storedIdentity(s, entry));
+    const std::vector<DropIdentity> identities = storedIdentities(s, count);
+    std::unordered_set<StackKey, StackKeyHash> placed;
     bool found = false;
     forEachStoredEntry(s, [&](int32_t n, const std::string& id) {
-        if (found || id == soldMarker || !parseItemId(id) || placed.size() >= slotCount) return;
-        const std::string key = stackKey(g, id, storedIdentity(s, n));
+        if (found || id == soldMarker || placed.size() >= slotCount) return;
+        const StackKey key = keys.of(g, id, identities[static_cast<size_t>(n)]);
+        if (!keys.parsed(key.id)) return;
         placed.insert(key);
         found = key == wanted;
     });
@@ -108,6 +123,7 @@ void Inventory::start() {
 // are visited, so the walk is as long as the entries, not as the count.
 void Inventory::ReloadItems() {
     stacks.clear();
+    stackKeys.clear();
     firstFree = 0;
     // Every unsold weapon counts, those a full grid leaves unseen included.
     double value = 0;
@@ -156,12 +172,11 @@ std::string Inventory::shortName(const std::string& name) {
 std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const DropIdentity& identity,
                                         const TemplateParts& parts) {
     if (id == soldMarker) return std::nullopt;
-    // A weapon already placed was parsed then; its stack keeps what it found.
-    const std::string key = stackKey(grading(), id, identity);
+    const StackKey key = stackKeys.of(grading(), id, identity);
+    const std::optional<ItemId>& parsed = stackKeys.parsed(key.id);
+    if (!parsed || !itemTemplate) return std::nullopt; // an entry the game never writes: skipped
     auto found = stacks.find(key);
     Stack* stack = found != stacks.end() ? &found->second : nullptr;
-    auto parsed = stack ? std::optional<ItemId>(stack->parsed) : parseItemId(id);
-    if (!parsed || !itemTemplate) return std::nullopt; // an entry the game never writes: skipped
     caseId = parsed->caseIndex;
     levelId = parsed->level;
     weaponId = parsed->weapon;
@@ -213,7 +228,7 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     if (label) label->text.assign(1, '1'); // = "1" draws a false -Wrestrict from GCC 12 at -O3
     view->rect.scale = {1, 1};
     Object* condition = view->find("Condition");
-    stacks.emplace(key, Stack{1, *parsed, view->getComponent<Item>(), view->getComponent<Image>(), label,
+    stacks.emplace(key, Stack{1, view->getComponent<Item>(), view->getComponent<Image>(), label,
                               condition ? condition->getComponent<Text>() : nullptr, identity});
     return price;
 }
@@ -255,15 +270,18 @@ void Inventory::SortItems(int32_t itemLevel) {
     if (sellAllRarity) sellAllRarity->setActive(itemLevel != -1 && anyShown);
 }
 
-Inventory::BulkSale Inventory::chooseSale(const SettingsStore& s, const CasesSort& catalogue, const Wanted& wanted) {
+Inventory::BulkSale Inventory::chooseSale(const SettingsStore& s, const CasesSort& catalogue, StackKeys& keys,
+                                          const Wanted& wanted) {
     BulkSale sale;
     const std::vector<DropIdentity> identities = storedIdentities(s, inventoryCount(s));
     forEachStoredEntry(s, [&](int32_t n, const std::string& id) {
-        const auto parsed = id == soldMarker ? std::nullopt : parseItemId(id);
+        if (id == soldMarker) return;
+        const DropIdentity& identity = identities[static_cast<size_t>(n)];
+        const StackKey key = keys.of(catalogue.grading, id, identity);
+        const std::optional<ItemId>& parsed = keys.parsed(key.id);
         const CasesSort::Item* w =
             parsed ? catalogue.weapon(parsed->caseIndex, parsed->level, parsed->weapon) : nullptr;
-        const DropIdentity& identity = identities[static_cast<size_t>(n)];
-        if (!w || !wanted(stackKey(catalogue.grading, id, identity), *parsed)) return;
+        if (!w || !wanted(key, *parsed)) return;
         sale.entries.push_back(n);
         sale.total += identity.price(catalogue.grading, w->itemPrice);
     });
@@ -271,14 +289,16 @@ Inventory::BulkSale Inventory::chooseSale(const SettingsStore& s, const CasesSor
 }
 
 Inventory::BulkSale Inventory::saleOfRarity(const SettingsStore& s, const CasesSort& catalogue, int32_t level) {
-    return chooseSale(s, catalogue, [level](const std::string&, const ItemId& id) { return id.level == level; });
+    StackKeys keys;
+    return chooseSale(s, catalogue, keys, [level](const StackKey&, const ItemId& id) { return id.level == level; });
 }
 
 Inventory::BulkSale Inventory::saleOfStack(const SettingsStore& s, const CasesSort& catalogue, int32_t entry) {
     const std::string id = s.getString(numberedKey("InvId", entry));
     if (id == soldMarker) return {};
-    const std::string key = stackKey(catalogue.grading, id, storedIdentity(s, entry));
-    return chooseSale(s, catalogue, [&key](const std::string& other, const ItemId&) { return other == key; });
+    StackKeys keys;
+    const StackKey key = keys.of(catalogue.grading, id, storedIdentity(s, entry));
+    return chooseSale(s, catalogue, keys, [&key](const StackKey& other, const ItemId&) { return other == key; });
 }
 
 void Inventory::retireEntry(SettingsStore& s, int32_t entry, JournalFate fate) {

@@ -116,8 +116,33 @@ public:
         std::vector<int32_t> entries;
         double total = 0;
     };
-    using Wanted = std::function<bool(const std::string& stackKey, const ItemId& id)>;
-    static BulkSale chooseSale(const SettingsStore& s, const CasesSort& catalogue, const Wanted& wanted);
+    // What entries stack by: the same id text in the same condition and variant. The id is
+    // its number in a table of the ids met (`StackKeys`), so a key is three numbers to hash.
+    struct StackKey {
+        uint32_t id = 0;
+        int32_t condition = 0;
+        bool tallied = false;
+        friend bool operator==(const StackKey&, const StackKey&) = default;
+    };
+    struct StackKeyHash {
+        size_t operator()(const StackKey& k) const;
+    };
+    // The ids met, numbered in the order met and each parsed once.
+    class StackKeys {
+    public:
+        StackKey of(const Grading& g, const std::string& id, const DropIdentity& identity);
+        // The parsed form of the id numbered `id`; none for a text that is no item id.
+        const std::optional<ItemId>& parsed(uint32_t id) const { return parsedIds[id]; }
+        void clear();
+
+    private:
+        std::unordered_map<std::string, uint32_t> numbers;
+        std::vector<std::optional<ItemId>> parsedIds;
+    };
+    using Wanted = std::function<bool(const StackKey& key, const ItemId& id)>;
+    // `keys` numbers the ids of the keys `wanted` is shown.
+    static BulkSale chooseSale(const SettingsStore& s, const CasesSort& catalogue, StackKeys& keys,
+                               const Wanted& wanted);
     static BulkSale saleOfRarity(const SettingsStore& s, const CasesSort& catalogue, int32_t level);
     // The entries that stack with stored entry `entry`, it included.
     static BulkSale saleOfStack(const SettingsStore& s, const CasesSort& catalogue, int32_t entry);
@@ -139,8 +164,6 @@ public:
     // Whether the grid built from the stored entries has a slot for stored entry `entry`: each
     // stack takes one, in the order of its first entry, until the slots run out.
     static bool hasRoomFor(const Grading& g, const SettingsStore& s, int32_t entry);
-    // What entries stack by: the same weapon in the same condition and variant.
-    static std::string stackKey(const Grading& g, const std::string& id, const DropIdentity& identity);
     // A view is narrow: a name longer than shortNameLength shows its finish alone (the part
     // after " | "), the picture showing the model.
     static constexpr size_t shortNameLength = 16;
@@ -162,19 +185,19 @@ private:
     // returns the top one.
     Object* unstack(Object& view);
 
-    // Each placed item id's stack (how many entries it holds, the parsed id, the parts of
-    // its view that a repeat changes) and the lowest slot that may still be empty: valid
-    // while the grid fills from its empty start, which is the only time anything is placed.
+    // Each placed stack (how many entries it holds, the parts of its view that a repeat
+    // changes) and the lowest slot that may still be empty: valid while the grid fills from
+    // its empty start, which is the only time anything is placed.
     struct Stack {
         int32_t count;
-        ItemId parsed;
         Ref<Item> item;
         Ref<Image> picture;
         Ref<Text> label;
         Ref<Text> condition; // shows the top entry's wear
         DropIdentity top;    // the identity of the entry it gained last
     };
-    std::unordered_map<std::string, Stack> stacks;
+    StackKeys stackKeys;
+    std::unordered_map<StackKey, Stack, StackKeyHash> stacks;
     size_t firstFree = 0;
 };
 

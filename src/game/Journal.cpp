@@ -517,6 +517,28 @@ const Journal& JournalTable::rows() const {
     return everyRow;
 }
 
+std::optional<std::string> JournalTable::eachKeptItem(int32_t caseIndex,
+                                                      const std::function<void(const std::string&)>& take) const {
+    const auto wanted = [&](const JournalRow& row) {
+        return row.fate != JournalFate::Left && row.caseIndex == caseIndex;
+    };
+    if (!file) {
+        for (size_t i = 0; i < count; ++i)
+            if (wanted(kept[i])) take(kept[i].item);
+        return std::nullopt;
+    }
+    std::string replaced;
+    for (const auto& [index, row] : changed) {
+        if (wanted(row)) take(row.item);
+        replaced += (replaced.empty() ? "" : ", ") + std::to_string(index + 1);
+    }
+    // "+id": a bound on the key would have the rows walked in key order instead of by entry.
+    return file->query("SELECT DISTINCT item FROM journal WHERE entry >= 0 AND case_index = " +
+                           std::to_string(caseIndex) + " AND fate <> 'left' AND +id <= " + std::to_string(inFile) +
+                           (replaced.empty() ? "" : " AND id NOT IN (" + replaced + ")"),
+                       [&](const Row& row) { take(textOf(row[0])); });
+}
+
 std::optional<size_t> JournalTable::keptRowOfEntry(int32_t entry) const {
     const auto keeps = [&](const JournalRow& row) { return row.entry == entry && row.fate == JournalFate::Kept; };
     if (!file) {

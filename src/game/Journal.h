@@ -153,6 +153,11 @@ public:
     const Journal& rows() const;
     // The row of the opening that kept its drop in inventory entry `entry`, still kept.
     std::optional<size_t> keptRowOfEntry(int32_t entry) const;
+    // Hands `take` the item of every row of case `caseIndex` whose drop was kept (and perhaps
+    // sold since), each at least once. The file's rows are found through their entries, which
+    // a drop left has none of, so a journal of drops left is not read row by row.
+    std::optional<std::string> eachKeptItem(int32_t caseIndex,
+                                            const std::function<void(const std::string&)>& take) const;
     // The figures over every row. The ones over all rows but the last are kept, in the file
     // too, and follow each change of a row, so that showing them reads one row.
     JournalFigures figures(float balanceNow) const;

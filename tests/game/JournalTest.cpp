@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "app/Scenario.h"
@@ -179,7 +180,8 @@ TEST_F(JournalFile, JournalRowsSurviveReopenAndGoWithDeleteAll) {
 
 // The journal in the file answers as the same rows in memory do, whether a row is written,
 // waiting for the commit, changed since, or read after a restart: each row, every row, the kept
-// row of an entry and the figures (kept between calls while the rows they counted stay).
+// row of an entry, the items kept of a case and the figures (kept between calls while the rows
+// they counted stay).
 TEST_F(JournalFile, RowsReadFromTheFileAnswerAsRowsInMemory) {
     Journal mirror;
     auto store = SqliteSettingsStore::open(file, log, StoreMode::Play);
@@ -198,6 +200,14 @@ TEST_F(JournalFile, RowsReadFromTheFileAnswerAsRowsInMemory) {
             for (size_t i = 0; i < mirror.size(); ++i)
                 if (mirror[i].entry == entry && mirror[i].fate == JournalFate::Kept) want = i;
             EXPECT_EQ(journal.keptRowOfEntry(entry), want) << "entry " << entry;
+        }
+        for (int32_t caseIndex = 0; caseIndex < 3; ++caseIndex) {
+            std::set<std::string> want, got;
+            for (const JournalRow& row : mirror)
+                if (row.fate != JournalFate::Left && row.caseIndex == caseIndex) want.insert(row.item);
+            EXPECT_EQ(journal.eachKeptItem(caseIndex, [&](const std::string& item) { got.insert(item); }),
+                      std::nullopt);
+            EXPECT_EQ(got, want) << "case " << caseIndex;
         }
         EXPECT_EQ(journal.figures(9), journalFigures(mirror, 9));
         EXPECT_EQ(journal.figures(9), journalFigures(mirror, 9)) << "asked again";
@@ -237,6 +247,8 @@ TEST_F(JournalFile, RowsReadFromTheFileAnswerAsRowsInMemory) {
     set(3, openingRow(0, "0-3-1", 3, JournalFate::Left));
     add(kept(3, 1));
     check("changed after the restart");
+    set(2, openingRow(2, "2-0-13", 4, JournalFate::Left));
+    check("a row kept in the file left since");
     EXPECT_TRUE(log.lines().empty());
 }
 
