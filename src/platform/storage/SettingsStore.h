@@ -1,6 +1,7 @@
 #pragma once
 // All player state lives in one key-value store of ints, floats and strings. Reads never
-// touch a backend: every store keeps an in-memory mirror, and the writes made since the last
+// touch a backend (but for the first to reach keys a backend reads later, which waits for
+// them): every store keeps an in-memory mirror, and the writes made since the last
 // commit wait in it until commit() hands them to the backend as one unit. The engine commits
 // at the end of every frame, so the writes of one action reach the file together or not at
 // all.

@@ -1,5 +1,6 @@
 #pragma once
-// Settings kept in one SQLite file; reads come from the mirror loaded at open.
+// Settings kept in one SQLite file; reads come from the mirror loaded at open (some keys of a
+// game start loaded beside it, see open()).
 //
 // Each commit() is one transaction, so the writes of one frame (one player action) land
 // together or not at all. The file runs in WAL mode with synchronous=NORMAL: a commit is
