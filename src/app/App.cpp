@@ -27,6 +27,7 @@
 #include "app/FrameLoop.h"
 #include "app/Scenario.h"
 #include "channel/ADManager.h"
+#include "game/Condition.h"
 #include "game/Journal.h"
 #include "localisation/LanguageManager.h"
 #include "platform/audio/SdlMixerAudio.h"
@@ -269,7 +270,9 @@ Game::Game(const Options& o)
     : options(o), content(gameContent()), folderLock(o.dataDir), engine(content), pointer(engine) {
     engine.log().setVerbose(o.verbose);
     if (o.seed) engine.random().seed(*o.seed);
-    store = SqliteSettingsStore::open(settingsFile(o), engine.log(), StoreMode::Play);
+    // The inventory's numbered keys, most of a big save, are read while the game starts.
+    store =
+        SqliteSettingsStore::open(settingsFile(o), engine.log(), StoreMode::Play, {"InvId", wearPrefix, tallyPrefix});
     JournalTable::of(*store); // the game's table, before the first frame
     storeIn.emplace(engine.install(*store));
     httpIn.emplace(engine.install(*http));

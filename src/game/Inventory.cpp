@@ -105,7 +105,17 @@ bool Inventory::hasRoomFor(const Grading& g, const SettingsStore& s, int32_t ent
     return found;
 }
 
+// The case screen (build index 0; the other opens on the inventory) has the grid out of sight:
+// it waits for the frame after this one, so that the first frame shows without it. Nothing can
+// show it before: the tab shows its panel in an update, after this one's.
 void Inventory::start() {
+    if (inventorySlots && SceneManager::of(engine()).activeBuildIndex() == 0) buildAfter = engine().time().frameCount;
+    else
+        build();
+}
+
+void Inventory::build() {
+    buildAfter.reset();
     // The reload reads these three lists; made together, they take one pass over the keys.
     engine().settings().listNumbered({"InvId", wearPrefix, tallyPrefix});
     inventorySlotCount = slotCountFor(inventoryCount(engine().settings()));
@@ -581,6 +591,7 @@ void Inventory::holdGrid(bool held) {
 }
 
 void Inventory::update() {
+    if (buildAfter && engine().time().frameCount > *buildAfter) build();
     Input& in = engine().input();
     Object* item = selectedItem.get();
     if (in.pointerDown && item) {

@@ -89,7 +89,7 @@ public:
     std::optional<std::pair<bool, bool>> heldScrollAxes;
 
     void start() override;
-    void update() override; // the slot drag
+    void update() override; // the slot drag; a grid out of sight is built in the first update after the first frame
     void ReloadItems();
     // The parts of the item template that placing an entry fills; none without a template.
     struct TemplateParts {
@@ -184,6 +184,10 @@ private:
     // Lays a stack out as one view per entry, the form the slot drag moves views in;
     // returns the top one.
     Object* unstack(Object& view);
+    // The slots and the views of every stored entry.
+    void build();
+    // The frame whose end the grid out of sight waits for, until it is built.
+    std::optional<long> buildAfter;
 
     // Each placed stack (how many entries it holds, the parts of its view that a repeat
     // changes) and the lowest slot that may still be empty: valid while the grid fills from

@@ -424,11 +424,12 @@ std::optional<std::string> JournalTable::load(StoreTables& tables) {
     }
     // Rows numbered 1 to their count are the only ones read by index; the table's own check
     // holds their fates to the four names. Counting walks the smallest index, the ends are
-    // looked up.
+    // looked up: each in a query of its own, as min and max together scan the whole table.
     int32_t rows = 0, first = 0, last = 0;
     if (auto refused = tables.query("SELECT count(*) FROM journal", [&](const Row& row) { rows = intOf(row[0]); }))
         return refused;
-    if (auto refused = tables.query("SELECT ifnull(min(id), 0), ifnull(max(id), 0) FROM journal", [&](const Row& row) {
+    const char* ends = "SELECT ifnull((SELECT min(id) FROM journal), 0), ifnull((SELECT max(id) FROM journal), 0)";
+    if (auto refused = tables.query(ends, [&](const Row& row) {
             first = intOf(row[0]);
             last = intOf(row[1]);
         }))

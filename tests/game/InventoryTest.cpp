@@ -94,6 +94,35 @@ TEST_F(InventoryTest, IdenticalWeaponsStackInTheSlotOfTheFirst) {
     EXPECT_EQ(slot(2).child(0)->getComponent<Image>()->sprite, cs().casesList[3].caseWeaponYellow[0].itemSprite);
 }
 
+// The case screen has the grid out of sight: its first frame runs without it, the next one
+// builds it, the same grid as the inventory screen's.
+TEST_F(InventoryTest, TheCaseScreenBuildsItsGridAfterItsFirstFrame) {
+    const std::vector<std::string> entries = {"0-0-1", "1-2-0", soldMarker, "0-0-1", "3-4-0"};
+    load(entries);
+    test::TestWorld cases;
+    cases.useShippedScenes();
+    cases.store.setInt("inv_count", static_cast<int32_t>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) cases.store.setString("InvId" + std::to_string(i), entries[i]);
+    SceneManager::of(cases.engine).loadSceneNow(0);
+    cases.frames(1);
+    Inventory& hidden = *cases.engine.findComponent<Inventory>();
+    EXPECT_TRUE(hidden.slots.empty());
+    EXPECT_EQ(hidden.inventorySlots->childCount(), 0u);
+    cases.frames(1);
+    ASSERT_EQ(hidden.slots.size(), inv().slots.size());
+    for (size_t k = 0; k < 4; ++k) {
+        ASSERT_EQ(hidden.slots[k]->childCount(), slot(k).childCount()) << k;
+        if (slot(k).childCount() == 0) continue;
+        const Item& shown = *slot(k).child(0)->getComponent<Item>();
+        const Item& built = *hidden.slots[k]->child(0)->getComponent<Item>();
+        EXPECT_EQ(hidden.slots[k]->child(0)->name, slot(k).child(0)->name) << k;
+        EXPECT_EQ(built._number, shown._number) << k;
+        EXPECT_EQ(built.stackedEntries, shown.stackedEntries) << k;
+    }
+    EXPECT_EQ(hidden.idInventory, inv().idInventory);
+    EXPECT_EQ(hidden.totalValue->text, inv().totalValue->text);
+}
+
 TEST_F(InventoryTest, SoldAndUnreadableEntriesLeaveNoHole) {
     load({"0-0-1", soldMarker, "2-1-0", "", "garbage"});
     EXPECT_EQ(slot(0).child(0)->name, "0-0-1");

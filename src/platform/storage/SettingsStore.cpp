@@ -75,7 +75,38 @@ void NumberedKeys::clear() {
     held = 0;
 }
 
+void SettingsStore::readLater(std::vector<std::string> prefixes, std::function<Values()> arrive) {
+    laterPrefixes = std::move(prefixes);
+    arriving = std::move(arrive);
+}
+
+void SettingsStore::need(std::string_view key) const {
+    if (arriving && std::any_of(laterPrefixes.begin(), laterPrefixes.end(),
+                                [&](const std::string& prefix) { return key.starts_with(prefix); }))
+        need();
+}
+
+// None of the keys read later has been written or listed before they arrive, so they join the
+// others as they are; the others, fewer, are the ones moved.
+void SettingsStore::need() const {
+    if (!arriving) return;
+    Values arrived = std::exchange(arriving, {})();
+    arrived.merge(values);
+    values.swap(arrived);
+}
+
+size_t SettingsStore::size() const {
+    need();
+    return values.size();
+}
+
+const SettingsStore::Values& SettingsStore::all() const {
+    need();
+    return values;
+}
+
 const NumberedKeys& SettingsStore::numbered(const std::string& prefix) const {
+    need();
     for (const auto& [kept, list] : lists)
         if (kept == prefix) return *list;
     listNumbered({prefix});
@@ -83,6 +114,7 @@ const NumberedKeys& SettingsStore::numbered(const std::string& prefix) const {
 }
 
 void SettingsStore::listNumbered(std::initializer_list<std::string_view> prefixes) const {
+    need();
     const size_t first = lists.size();
     for (std::string_view prefix : prefixes)
         if (std::none_of(lists.begin(), lists.end(), [&](const auto& kept) { return kept.first == prefix; }))
@@ -102,21 +134,27 @@ void SettingsStore::fill(size_t first) const {
 
 template <class T>
 T SettingsStore::get(const std::string& key) const {
+    need(key);
     const auto it = values.find(key);
     if (it == values.end()) return T{};
     const T* value = std::get_if<T>(&it->second);
     return value ? *value : T{};
 }
 
-bool SettingsStore::hasKey(const std::string& key) const { return values.contains(key); }
+bool SettingsStore::hasKey(const std::string& key) const {
+    need(key);
+    return values.contains(key);
+}
 
 std::optional<SettingKind> SettingsStore::kindOf(const std::string& key) const {
+    need(key);
     const auto it = values.find(key);
     if (it == values.end()) return std::nullopt;
     return static_cast<SettingKind>(it->second.index());
 }
 
 std::vector<std::string> SettingsStore::keys() const {
+    need();
     std::vector<std::string> out;
     out.reserve(values.size());
     for (const auto& entry : values) out.push_back(entry.first);
@@ -132,6 +170,7 @@ void SettingsStore::setFloat(const std::string& key, float value) { set(key, val
 void SettingsStore::setString(const std::string& key, const std::string& value) { set(key, value); }
 
 void SettingsStore::set(const std::string& key, Value value) {
+    need(key);
     for (auto& [prefix, list] : lists)
         if (auto n = keyNumber(key, prefix)) list->put(*n, value);
     pending.keys[key] = value;
@@ -140,6 +179,7 @@ void SettingsStore::set(const std::string& key, Value value) {
 
 // A delete is passed on even when the mirror has no such key: the file may still hold it.
 void SettingsStore::deleteKey(const std::string& key) {
+    need(key);
     for (auto& [prefix, list] : lists)
         if (auto n = keyNumber(key, prefix)) list->erase(*n);
     values.erase(key);
@@ -147,6 +187,7 @@ void SettingsStore::deleteKey(const std::string& key) {
 }
 
 void SettingsStore::deleteAll() {
+    need();
     for (auto& [prefix, list] : lists) list->clear();
     values.clear();
     pending.keys.clear();
@@ -166,6 +207,7 @@ std::vector<StoreWriter*> SettingsStore::tablesWithChanges() const {
 }
 
 std::optional<std::string> SettingsStore::replaceAll(Values state) {
+    need();
     Changes everything;
     everything.deleteAll = true;
     for (const auto& [key, value] : state) everything.keys.emplace(key, value);

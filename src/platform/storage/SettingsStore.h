@@ -1,6 +1,7 @@
 #pragma once
 // All player state lives in one key-value store of ints, floats and strings. Reads never
-// touch a backend: every store keeps an in-memory mirror, and the writes made since the last
+// touch a backend (but for the first to reach keys a backend reads later, which waits for
+// them): every store keeps an in-memory mirror, and the writes made since the last
 // commit wait in it until commit() hands them to the backend as one unit. The engine commits
 // at the end of every frame, so the writes of one action reach the file together or not at
 // all.
@@ -111,7 +112,7 @@ public:
     std::optional<SettingKind> kindOf(const std::string& key) const;
     // Every key, in no particular order.
     std::vector<std::string> keys() const;
-    size_t size() const { return values.size(); }
+    size_t size() const;
 
     // An absent key, or one stored with another kind, reads as 0, 0.0f or "".
     int32_t getInt(const std::string& key) const;
@@ -151,7 +152,7 @@ public:
     using Values = std::unordered_map<std::string, Value>;
 
     // Every key and its value.
-    const Values& all() const { return values; }
+    const Values& all() const;
     // The keys `prefix` + n in order of n; listed from the keys on first ask, then kept as long
     // as the store.
     const NumberedKeys& numbered(const std::string& prefix) const;
@@ -191,6 +192,10 @@ protected:
     // From now on commits report to no log: for a backend's last commit, which may come after
     // its log is gone.
     void stopLogging() { log = nullptr; }
+    // The keys that start with one of `prefixes` are not among the values the store was made
+    // with: `arrive` hands them over, once, when a read or write first reaches one of them or
+    // the keys as a whole. Until then the store serves the others without them.
+    void readLater(std::vector<std::string> prefixes, std::function<Values()> arrive);
 
 private:
     template <class T>
@@ -199,10 +204,16 @@ private:
     std::vector<StoreWriter*> tablesWithChanges() const;
     // The kept lists of numbered keys from `first` on, made again from `values`.
     void fill(size_t first) const;
+    // Takes the keys read later in when `key` is one of them; need() takes them in any case.
+    void need(std::string_view key) const;
+    void need() const;
 
     std::string where;
     Log* log;
-    Values values;
+    // Mutable: the keys read later join it on the first read that reaches them.
+    mutable Values values;
+    mutable std::function<Values()> arriving; // none once the keys read later are in
+    std::vector<std::string> laterPrefixes;
     Changes pending;
     std::string failure;
     std::vector<std::pair<std::type_index, std::unique_ptr<StoreWriter>>> writers;

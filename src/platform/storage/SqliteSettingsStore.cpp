@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
@@ -174,7 +175,8 @@ std::optional<std::string> execute(sqlite3* db, sqlite3_stmt* statement) {
 
 } // namespace
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file, Log& log, StoreMode mode) {
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& file, Log& log, StoreMode mode,
+                                                               const std::vector<std::string>& later) {
     std::error_code error;
     if (mode == StoreMode::ReadOnly) {
         if (!fs::exists(file, error))
@@ -199,7 +201,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::open(const fs::path& f
         return connect(file, log, mode, false);
     }
     try {
-        return connect(file, log, mode, unclean);
+        return connect(file, log, mode, unclean, later);
     } catch (const InvalidFile& invalid) {
         const fs::path aside = moveAside(file, invalid.what());
         log.warn(std::string(invalid.what()) + "; moved it to " + aside.string() + " and started with empty settings");
@@ -224,10 +226,126 @@ std::string uriOf(const fs::path& file) {
     return uri;
 }
 
+// The value of the row `rows` stands on, by its kind; none when the value does not have it.
+std::optional<StoreValue> rowValue(sqlite3_stmt* rows) {
+    const std::string kind = text(rows, 1);
+    const int type = sqlite3_column_type(rows, 2);
+    const auto fitsInt32 = [&] {
+        const sqlite3_int64 number = sqlite3_column_int64(rows, 2);
+        return number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
+    };
+    if (kind == "int" && type == SQLITE_INTEGER && fitsInt32())
+        return static_cast<int32_t>(sqlite3_column_int(rows, 2));
+    if (kind == "float" && type == SQLITE_FLOAT) return static_cast<float>(sqlite3_column_double(rows, 2));
+    if (kind == "string" && type == SQLITE_TEXT) return text(rows, 2);
+    return std::nullopt;
+}
+
+std::string invalidValue(std::string_view key, sqlite3_stmt* rows) {
+    return "the value of \"" + std::string(key) + "\" is not a valid " + text(rows, 1);
+}
+
+// The ranges of keys that start with none of `prefixes`: [from, to), no `to` for the last.
+std::vector<std::pair<std::string, std::optional<std::string>>> keyRangesBesides(std::vector<std::string> prefixes) {
+    std::sort(prefixes.begin(), prefixes.end());
+    std::vector<std::pair<std::string, std::optional<std::string>>> ranges;
+    std::string from;
+    for (const std::string& prefix : prefixes) {
+        if (prefix > from) ranges.emplace_back(from, prefix);
+        // The first text past every key with the prefix.
+        std::string past = prefix;
+        ++past.back();
+        from = std::max(from, past);
+    }
+    ranges.emplace_back(from, std::nullopt);
+    return ranges;
+}
+
+// What a read of the keys under some prefixes found: their values, the reasons of rows left
+// out for a value that does not have its kind, or why it failed.
+struct LaterRead {
+    SettingsStore::Values values;
+    std::vector<std::string> invalid;
+    std::optional<std::string> failed;
+};
+
+// One pass over the whole table, in its own order: faster than the key index's, and the keys
+// under the prefixes are most of it.
+template <class Stop>
+LaterRead readUnder(sqlite3* db, const std::vector<std::string>& prefixes, Stop&& stop) {
+    LaterRead read;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM settings", -1, &raw, nullptr) != SQLITE_OK) {
+        read.failed = sqlite3_errmsg(db);
+        return read;
+    }
+    const Statement rows(raw);
+    std::vector<std::pair<std::string, StoreValue>> found;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (stop()) {
+            read.failed = "stopped";
+            return read;
+        }
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        const std::string_view key(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
+        if (std::none_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return key.starts_with(p); }))
+            continue;
+        if (std::optional<StoreValue> value = rowValue(raw)) found.emplace_back(key, std::move(*value));
+        else
+            read.invalid.push_back(invalidValue(key, raw));
+    }
+    if (rc != SQLITE_DONE) {
+        read.failed = sqlite3_errmsg(db);
+        return read;
+    }
+    read.values.reserve(found.size());
+    for (auto& [key, value] : found) read.values.emplace(std::move(key), std::move(value));
+    return read;
+}
+
 } // namespace
 
+// Reads the keys under some prefixes on a thread of its own, over a connection of its own,
+// while the game starts. The store writes none of those keys before it has taken them, so the
+// read sees them as the opening found them whatever the frames commit meanwhile.
+class LaterReader {
+public:
+    LaterReader(const fs::path& file, std::vector<std::string> prefixes) : prefixes(std::move(prefixes)) {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        db.reset(raw);
+        worker = std::thread([this] {
+            result = db ? readUnder(db.get(), this->prefixes, [this] { return stopping.load(); })
+                        : LaterRead{{}, {}, "out of memory"};
+        });
+    }
+    // A read still going is stopped: a short run must not wait for it.
+    ~LaterReader() {
+        stopping = true;
+        if (db) sqlite3_interrupt(db.get());
+        if (worker.joinable()) worker.join();
+    }
+    LaterReader(const LaterReader&) = delete;
+    LaterReader& operator=(const LaterReader&) = delete;
+
+    LaterRead take() {
+        worker.join();
+        return std::move(result);
+    }
+
+    const std::vector<std::string> prefixes;
+
+private:
+    std::unique_ptr<sqlite3, SqliteDeleter> db; // closed once the worker is done with it
+    std::atomic<bool> stopping = false;
+    LaterRead result;
+    std::thread worker;
+};
+
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path& file, Log& log, StoreMode mode,
-                                                                  bool checkWhole) {
+                                                                  bool checkWhole,
+                                                                  const std::vector<std::string>& later) {
     sqlite3* raw = nullptr;
     int rc = SQLITE_OK;
     if (mode == StoreMode::ReadOnly) {
@@ -249,26 +367,39 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     prepareSchema(db.get(), file, mode, checkWhole);
+    std::unique_ptr<LaterReader> reader;
+    if (!later.empty() && mode == StoreMode::Play && !checkWhole) {
+        try {
+            reader = std::make_unique<LaterReader>(file, later);
+        } catch (const std::system_error&) {
+            // No thread to be had: every key is read now.
+        }
+    }
     // Read into a list first and the map made at its size: growing the map a key at a time
     // moved every node twenty times over a big save.
     std::vector<std::pair<std::string, Value>> read;
-    Statement rows = prepare(db.get(), "SELECT key, kind, value FROM settings", file);
-    while (nextRow(db.get(), rows.get(), file)) {
-        std::string key = text(rows.get(), 0);
-        const std::string kind = text(rows.get(), 1);
-        const int type = sqlite3_column_type(rows.get(), 2);
-        const auto fitsInt32 = [&] {
-            const sqlite3_int64 number = sqlite3_column_int64(rows.get(), 2);
-            return number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max();
-        };
-        if (kind == "int" && type == SQLITE_INTEGER && fitsInt32())
-            read.emplace_back(std::move(key), static_cast<int32_t>(sqlite3_column_int(rows.get(), 2)));
-        else if (kind == "float" && type == SQLITE_FLOAT)
-            read.emplace_back(std::move(key), static_cast<float>(sqlite3_column_double(rows.get(), 2)));
-        else if (kind == "string" && type == SQLITE_TEXT)
-            read.emplace_back(std::move(key), text(rows.get(), 2));
-        else
-            throw InvalidFile(file, "the value of \"" + key + "\" is not a valid " + kind);
+    const auto readRows = [&](sqlite3_stmt* rows) {
+        while (nextRow(db.get(), rows, file)) {
+            std::string key = text(rows, 0);
+            std::optional<Value> value = rowValue(rows);
+            if (!value) throw InvalidFile(file, invalidValue(key, rows));
+            read.emplace_back(std::move(key), std::move(*value));
+        }
+    };
+    if (reader) {
+        // The key index leads to the few keys outside the prefixes.
+        Statement rows = prepare(db.get(), "SELECT key, kind, value FROM settings WHERE key >= ?1 AND key < ?2", file);
+        for (const auto& [from, to] : keyRangesBesides(later)) {
+            sqlite3_bind_text(rows.get(), 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
+            // No bound: every text sorts before any blob.
+            if (to) sqlite3_bind_text(rows.get(), 2, to->data(), static_cast<int>(to->size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_zeroblob(rows.get(), 2, 0);
+            readRows(rows.get());
+            sqlite3_reset(rows.get());
+        }
+    } else {
+        readRows(prepare(db.get(), "SELECT key, kind, value FROM settings", file).get());
     }
     Values values;
     values.reserve(read.size());
@@ -277,7 +408,31 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::connect(const fs::path
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // Reads come from the copies above: the pages read to make them need not stay cached.
     sqlite3_db_release_memory(db.get());
-    return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(file, log, std::move(db), std::move(values)));
+    std::unique_ptr<SqliteSettingsStore> store(new SqliteSettingsStore(file, log, std::move(db), std::move(values)));
+    if (reader) {
+        store->laterReader = std::move(reader);
+        store->readLater(later, [self = store.get()] { return self->arrive(); });
+    }
+    return store;
+}
+
+SettingsStore::Values SqliteSettingsStore::arrive() {
+    LaterRead read = laterReader->take();
+    const std::vector<std::string> prefixes = laterReader->prefixes;
+    laterReader.reset();
+    if (read.failed) {
+        report("settings: reading the rest of " + file.string() + " again: " + *read.failed);
+        read = readUnder(db.get(), prefixes, [] { return false; });
+    }
+    if (read.failed) throw std::runtime_error("settings: cannot read " + file.string() + ": " + *read.failed);
+    // Found only now, the file is not moved aside under the running game: its other keys
+    // serve, and the log file stays at close so that the next start checks and reads all of it.
+    if (!read.invalid.empty()) {
+        report(InvalidFile(file, read.invalid.front()).what() +
+               std::string("; its other keys are used, and the next start checks the whole file"));
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    return std::move(read.values);
 }
 
 // Folds the log into the file on a thread of its own, over a connection of its own, whenever

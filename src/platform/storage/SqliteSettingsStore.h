@@ -1,5 +1,6 @@
 #pragma once
-// Settings kept in one SQLite file; reads come from the mirror loaded at open.
+// Settings kept in one SQLite file; reads come from the mirror loaded at open (some keys of a
+// game start loaded beside it, see open()).
 //
 // Each commit() is one transaction, so the writes of one frame (one player action) land
 // together or not at all. The file runs in WAL mode with synchronous=NORMAL: a commit is
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,6 +25,7 @@ namespace cr {
 
 class Log;
 class Checkpointer;
+class LaterReader;
 
 struct SqliteDeleter {
     void operator()(sqlite3* db) const;
@@ -50,7 +54,13 @@ public:
     // after a run that did not end cleanly (its log file is still there), and always for the
     // commands that read or replace a save; the game logs that check. `log` takes that line,
     // a move aside and the failures of commit(); it must outlive the store.
-    static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& file, Log& log, StoreMode mode);
+    //
+    // On a clean start of the game, the keys that start with one of `later` (plain ASCII
+    // prefixes) are read on a thread of the store's own, over a connection of its own, while
+    // the game starts, and taken in on first need (SettingsStore::readLater): a big save's
+    // numbered keys need not hold up the first frame.
+    static std::unique_ptr<SqliteSettingsStore> open(const std::filesystem::path& file, Log& log, StoreMode mode,
+                                                     const std::vector<std::string>& later = {});
     // Commits what is still pending.
     ~SqliteSettingsStore() override;
 
@@ -81,8 +91,10 @@ private:
     using Statement = std::unique_ptr<sqlite3_stmt, SqliteDeleter>;
 
     static std::unique_ptr<SqliteSettingsStore> connect(const std::filesystem::path& file, Log& log, StoreMode mode,
-                                                        bool checkWhole);
+                                                        bool checkWhole, const std::vector<std::string>& later = {});
     SqliteSettingsStore(std::filesystem::path file, Log& log, Database db, Values values);
+    // The keys the reader reads, taken in: read again on this connection when its read failed.
+    Values arrive();
     std::optional<std::string> writeRow(const std::string& key, const Value& value);
     std::optional<std::string> deleteKeyRow(const std::string& key);
     std::optional<std::string> writeTable(StoreWriter& table);
@@ -99,6 +111,9 @@ private:
     Statement deleteRows;
     // The tables' statements with parameters, prepared once each.
     std::unordered_map<std::string, Statement> prepared;
+    // Reads the keys read later until they are taken; none once they are, or when every key
+    // was read at the opening.
+    std::unique_ptr<LaterReader> laterReader;
     // Last, so that its connection closes first and the store's, the last one, removes the log.
     // None for a store opened only to read.
     std::unique_ptr<Checkpointer> checkpointer;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -615,6 +616,108 @@ TEST_F(SqliteSettingsStoreTest, LockedFileIsNotTakenForABadOne) {
 
     EXPECT_TRUE(setAside().empty());
     EXPECT_EQ(SqliteSettingsStore::open(file, log, StoreMode::Play)->getInt("coins"), 4);
+}
+
+using Stored = std::map<std::string, StoreValue>;
+
+Stored everyKey(const SettingsStore& store) { return {store.all().begin(), store.all().end()}; }
+
+// Keys at each edge of the ranges that the prefixes leave out, and a key past every text.
+const Stored keysAroundThePrefixes = {{"", 1},         {"Inv", 2},          {"InvIc", 3},
+                                      {"InvId", 4},    {"InvId0", "0-1-2"}, {"InvId17", "0-0-0"},
+                                      {"InvIdx", 5},   {"InvId\x7f", 6},    {"InvIe", 7},
+                                      {"InvTall", 8},  {"InvTally3", 9},    {"InvTallz", 10},
+                                      {"InvWe", 11},   {"InvWear3", 0.25f}, {"InvWear\xff", "far"},
+                                      {"InvWeas", 12}, {"Z", 13},           {"key0", 3},
+                                      {"\xff", 14}};
+const std::vector<std::string> laterPrefixes = {"InvWear", "InvId", "InvTally"};
+
+void store(const fs::path& file, Log& log, const Stored& keys) {
+    auto into = SqliteSettingsStore::open(file, log, StoreMode::Play);
+    for (const auto& [key, value] : keys) {
+        if (const auto* number = std::get_if<int32_t>(&value)) into->setInt(key, *number);
+        else if (const auto* real = std::get_if<float>(&value))
+            into->setFloat(key, *real);
+        else
+            into->setString(key, std::get<std::string>(value));
+    }
+}
+
+// However the keys read later are first reached, every key answers as if all were read at the
+// opening, before and after: each first reach below checks its own answer, then the whole.
+TEST_F(SqliteSettingsStoreTest, KeysReadLaterAnswerAsKeysReadAtTheOpening) {
+    struct FirstReach {
+        const char* name;
+        std::function<void(SettingsStore&)> reach; // checks what it reads
+        std::function<void(Stored&)> effect;       // on the keys expected after it
+    };
+    const auto none = [](Stored&) {};
+    const FirstReach reaches[] = {
+        {"getString", [](SettingsStore& s) { EXPECT_EQ(s.getString("InvId17"), "0-0-0"); }, none},
+        {"getFloat", [](SettingsStore& s) { EXPECT_EQ(s.getFloat("InvWear3"), 0.25f); }, none},
+        {"hasKey", [](SettingsStore& s) { EXPECT_TRUE(s.hasKey("InvTally3")); }, none},
+        {"kindOf", [](SettingsStore& s) { EXPECT_EQ(s.kindOf("InvId0"), SettingKind::String); }, none},
+        {"keys", [](SettingsStore& s) { EXPECT_EQ(s.keys().size(), keysAroundThePrefixes.size() + 1); }, none},
+        {"size", [](SettingsStore& s) { EXPECT_EQ(s.size(), keysAroundThePrefixes.size() + 1); }, none},
+        {"numbered", [](SettingsStore& s) { EXPECT_EQ(s.numbered("InvId").size(), 2u); }, none},
+        {"setInt", [](SettingsStore& s) { s.setInt("InvTally3", 10); }, [](Stored& k) { k["InvTally3"] = 10; }},
+        {"deleteKey", [](SettingsStore& s) { s.deleteKey("InvId0"); }, [](Stored& k) { k.erase("InvId0"); }},
+        {"deleteAll", [](SettingsStore& s) { s.deleteAll(); }, [](Stored& k) { k.clear(); }},
+    };
+    for (const FirstReach& first : reaches) {
+        SCOPED_TRACE(first.name);
+        fs::remove_all(file.parent_path());
+        store(file, log, keysAroundThePrefixes);
+        Stored expected = keysAroundThePrefixes;
+        {
+            auto opened = SqliteSettingsStore::open(file, log, StoreMode::Play, laterPrefixes);
+            // The others serve and save while the later ones are still on their way.
+            EXPECT_EQ(opened->getInt("InvIe"), 7);
+            opened->setInt("Balance", 5);
+            opened->commit();
+            expected["Balance"] = 5;
+            first.reach(*opened);
+            first.effect(expected);
+            EXPECT_EQ(everyKey(*opened), expected);
+        }
+        EXPECT_EQ(everyKey(*SqliteSettingsStore::open(file, log, StoreMode::Play)), expected);
+    }
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+}
+
+// A run that ends before it needs the keys read later leaves them as they are.
+TEST_F(SqliteSettingsStoreTest, ARunThatNeverReachesTheKeysReadLaterKeepsThem) {
+    store(file, log, keysAroundThePrefixes);
+    SqliteSettingsStore::open(file, log, StoreMode::Play, laterPrefixes)->setInt("Balance", 5);
+    Stored expected = keysAroundThePrefixes;
+    expected["Balance"] = 5;
+    EXPECT_EQ(everyKey(*SqliteSettingsStore::open(file, log, StoreMode::Play)), expected);
+    EXPECT_FALSE(fs::exists(file.string() + "-wal")) << "a clean close";
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// A key read later whose value does not have its kind is found under the running game: its
+// other keys serve, the game says so, and the log file stays at close, so that the next start
+// checks and reads the whole file and moves it aside as it does a file found so at the opening.
+TEST_F(SqliteSettingsStoreTest, AnInvalidKeyReadLaterLeavesTheFileToTheNextStart) {
+    store(file, log, {{"InvId0", "0-1-2"}, {"InvId1", 7}, {"coins", 3}});
+    execRaw(file, "UPDATE settings SET kind = 'float' WHERE key = 'InvId1'");
+    ASSERT_FALSE(fs::exists(file.string() + "-wal"));
+    {
+        const auto opened = SqliteSettingsStore::open(file, log, StoreMode::Play, {"InvId"});
+        EXPECT_EQ(opened->getInt("coins"), 3);
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(opened->getString("InvId0"), "0-1-2");
+        EXPECT_FALSE(opened->hasKey("InvId1"));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0], "settings: " + file.string() +
+                                      " is not a valid settings database (the value of \"InvId1\" is not a valid "
+                                      "float); its other keys are used, and the next start checks the whole file");
+    }
+    EXPECT_TRUE(fs::exists(file.string() + "-wal"));
+    const auto again = SqliteSettingsStore::open(file, log, StoreMode::Play, {"InvId"});
+    EXPECT_FALSE(again->hasKey("coins"));
+    EXPECT_EQ(setAside().size(), 1u);
 }
 
 } // namespace
