@@ -219,10 +219,10 @@ void Renderer::makeBefore(Engine& engine, const std::vector<DrawItem>& items, bo
     drawing = &engine;
     canvas = engine.canvasSize();
     view = fit();
-    // What the threads an earlier frame left have made, once they are all done; until then
-    // their pictures wait for a later frame.
+    // What the threads an earlier frame left have made, once they are all done (a frame
+    // without a deadline waits for them); until then their pictures wait for a later frame.
     std::unordered_set<PictureKey, PictureHash> busy;
-    if (making && shown && making->over()) {
+    if (making && shown && (!due || making->over())) {
         making->join();
         for (size_t i = 0; i < making->jobs.size(); ++i)
             if (making->done[i]) madeEarlier.emplace(making->jobs[i].key, making->made[i]);
@@ -680,7 +680,17 @@ void Renderer::text(const TextRun& t) {
         key.spans = t.spans;
         for (TextSpan& span : key.spans) span.size = t.size > 0 ? span.size / t.size : 1;
     }
-    if (t.bestFit) key.px = fittedSize(key, where);
+    // Past the deadline, a label that has to be laid out or made waits for a later frame; the
+    // first such of the frame does not, so that every frame adds one.
+    auto waits = [&] {
+        if (textMade && pastDue()) return lacking = true;
+        textMade = true;
+        return false;
+    };
+    if (t.bestFit) {
+        if (!fitted.contains(FitKey{key, int(where.w), int(where.h)}) && waits()) return;
+        key.px = fittedSize(key, where);
+    }
     float shift = t.caret >= 0 ? drawCaret(key, row, size_t(t.caret), where, color) : 0;
     if (t.spans.empty() || ink.a == 0) return;
     auto placed = [&](int w, int h) {
@@ -692,16 +702,14 @@ void Renderer::text(const TextRun& t) {
         // Text is measured without drawing it (its picture is as large as its measure):
         // wholly outside the clip, as a scrolled list's labels out of sight are, it is neither
         // rasterised nor drawn.
-        if (t.caret < 0)
+        if (t.caret < 0) {
+            if (!measured.contains(key) && waits()) return;
             if (auto size = measure(key)) {
-                SDL_Rect measured = placed(size->x, size->y);
-                if (!SDL_HasIntersection(&measured, &clip)) return;
+                SDL_Rect measuredAt = placed(size->x, size->y);
+                if (!SDL_HasIntersection(&measuredAt, &clip)) return;
             }
-        if (textMade && pastDue()) {
-            lacking = true;
-            return;
         }
-        textMade = true;
+        if (waits()) return;
         e = &makeTextTexture(key);
     }
     if (!e->texture) return; // it could not be made; said once, when it was tried

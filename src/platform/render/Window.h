@@ -87,6 +87,8 @@ private:
     // inside a display's frame.
     static constexpr std::chrono::milliseconds makeBudget{8};
     std::chrono::steady_clock::time_point passStart; // when the pass's events were pumped
+    int lackingFrames = 0;                           // frames in a row that left something out
+    static constexpr int lackingPatience = 30;
     bool redraw = true; // the window lost or resized what it showed, or the frame shown lacks something
     NullPainter frame;  // drawn first, then compared with
     NullPainter shown;  // the frame on screen

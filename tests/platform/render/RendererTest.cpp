@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/core/Engine.h"
@@ -783,14 +784,15 @@ TEST_F(RenderTest, AFrameOutOfTimeShowsTheRestInTheFramesAfter) {
         auto* label = box({x, 200 + 120.f * float(i), 900 - 200.f * float(i), 100})->addComponent<Text>();
         label->text = i % 2 ? "<color=yellow>price</color> " + std::to_string(i * 7) : "label " + std::to_string(i);
         label->fontSize = 40 + 6 * i;
+        label->bestFit = i == 3;
     }
     engine.log().clear();
 
     using clock = std::chrono::steady_clock;
-    auto windowFrame = [&](clock::time_point deadline) {
+    auto windowFrame = [&](std::optional<clock::time_point> deadline) {
         NullPainter frame;
         drawTree(engine, frame);
-        renderer->drawBy(deadline);
+        if (deadline) renderer->drawBy(*deadline);
         renderer->prepare(engine, frame.items);
         frame.replay(*renderer);
         return renderer->leftOut();
@@ -818,18 +820,11 @@ TEST_F(RenderTest, AFrameOutOfTimeShowsTheRestInTheFramesAfter) {
     EXPECT_FALSE(renderer->leftOut());
     EXPECT_EQ(rowsDiffering(whole), 0) << "rows that differ";
 
-    // A frame without a deadline after one with it makes everything.
+    // A frame without a deadline after one with it makes everything, what the threads that
+    // frame left are making included.
     renderer = std::make_unique<Renderer>(target->sdlRenderer());
-    renderer->drawBy(clock::now() - std::chrono::seconds(1));
-    {
-        NullPainter frame;
-        drawTree(engine, frame);
-        renderer->prepare(engine, frame.items);
-        frame.replay(*renderer);
-        EXPECT_TRUE(renderer->leftOut());
-    }
-    drawTree(engine, *renderer);
-    EXPECT_FALSE(renderer->leftOut());
+    EXPECT_TRUE(windowFrame(clock::now() - std::chrono::seconds(1)));
+    EXPECT_FALSE(windowFrame(std::nullopt));
     EXPECT_EQ(rowsDiffering(whole), 0) << "rows that differ";
     EXPECT_TRUE(engine.log().lines().empty()) << engine.log().lines().front();
 }
