@@ -236,8 +236,8 @@ void Renderer::makeBefore(Engine& engine, const std::vector<DrawItem>& items, bo
     std::vector<PictureKey> later;
     std::unordered_map<PictureKey, const PictureFile*, PictureHash> laterFiles;
     size_t laterBytes = 0;
-    // A frame with a deadline leaves them to the idle passes after it.
-    int filesAhead = shown && due ? 0 : 16;
+    int filesAhead = 16;
+    bool unread = false;
     SDL_Rect area = toRect(toPixels({0, 0, canvas.x, canvas.y}));
     std::vector<SDL_Rect> clips{area};
     for (const DrawItem& item : items) {
@@ -254,7 +254,13 @@ void Renderer::makeBefore(Engine& engine, const std::vector<DrawItem>& items, bo
             const bool now = shows(*q, where);
             if (now ? !shown : toSdl(q->color).a == 0 || !(q->fill > 0)) continue;
             // Files read for what is out of sight are a few a frame: each is a read from the disk.
-            if (!now && !pictureFileRead(engine, q->picture) && filesAhead-- <= 0) continue;
+            // A frame with a deadline that has pictures in sight to make leaves them to the frames
+            // after it.
+            if (!now && !pictureFileRead(engine, q->picture) &&
+                ((shown && due && !(jobs.empty() && deferred.empty())) || filesAhead-- <= 0)) {
+                unread = true;
+                continue;
+            }
             PictureFile& pic = pictureFile(engine, q->picture);
             if (!pic.vector || !pic.problem.empty()) continue;
             where = placed(*q, where, pic.size);
@@ -280,7 +286,7 @@ void Renderer::makeBefore(Engine& engine, const std::vector<DrawItem>& items, bo
         }
     }
     if (!jobs.empty()) makeInSight(std::move(jobs));
-    filesUnread = filesAhead < 0;
+    filesUnread = unread;
     // Once the frame's own are made, which the helper would otherwise take cores from.
     ahead.wantOnly(later, [&](const PictureKey& key) {
         // The engine keeps its picture files, unchanged once read, for longer than its renderer.
