@@ -98,6 +98,12 @@ Renderer::Renderer(SDL_Renderer* target) : sdl(target), ttf(fonts()) {
 }
 
 Renderer::~Renderer() {
+    if (making) {
+        making->join();
+        for (size_t i = 0; i < making->jobs.size(); ++i)
+            if (making->done[i]) SDL_FreeSurface(making->made[i]);
+    }
+    for (auto& [_, surface] : madeEarlier) SDL_FreeSurface(surface);
     for (auto& [_, surface] : prepared) SDL_FreeSurface(surface);
     auto close = [&](Face& f) {
         for (auto& [_, font] : f.sized) ttf.CloseFont(font);
@@ -156,6 +162,7 @@ void Renderer::begin(Engine& engine) {
     aheadBudget = pictureBudget / 2;
     texts.setBudget(std::clamp(screen * 2, size_t{4} << 20, size_t{32} << 20));
     outerClips.clear();
+    textMade = lacking = false;
 
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_SetRenderDrawColor(sdl, barColor.r, barColor.g, barColor.b, barColor.a);
@@ -172,6 +179,11 @@ void Renderer::end() {
     SDL_RenderFlush(sdl);
     for (auto& [_, surface] : prepared) SDL_FreeSurface(surface);
     prepared.clear();
+    deferred.clear();
+    // Made for a frame that has passed, and not wanted by this one.
+    for (auto& [_, surface] : madeEarlier) SDL_FreeSurface(surface);
+    madeEarlier.clear();
+    due.reset();
     // The helpers' allocator arenas keep what the rasteriser freed, pages the process would
     // otherwise hold for good: handed back once the frames of the action are drawn.
     if (std::exchange(rasterisedAside, false)) ahead.trimLater();
@@ -183,21 +195,49 @@ void Renderer::prepareLater(Engine& engine, const std::vector<DrawItem>& items) 
     if (filesUnread) makeBefore(engine, items, false);
 }
 
+void Renderer::Making::work() {
+    for (size_t i; (i = next++) < jobs.size();) {
+        if (i > 0 && due && std::chrono::steady_clock::now() >= *due) break;
+        made[i] = rasterise(*jobs[i].file, jobs[i].key.w, jobs[i].key.h);
+        done[i] = true;
+    }
+    std::lock_guard lock(m);
+    if (--working == 0) finished.notify_all();
+}
+
+bool Renderer::Making::over() {
+    std::lock_guard lock(m);
+    return working == 0;
+}
+
+void Renderer::Making::join() {
+    for (std::thread& t : threads) t.join();
+    threads.clear();
+}
+
 void Renderer::makeBefore(Engine& engine, const std::vector<DrawItem>& items, bool shown) {
     drawing = &engine;
     canvas = engine.canvasSize();
     view = fit();
-    struct Job {
-        PictureKey key;
-        const PictureFile* file;
-    };
-    std::vector<Job> jobs;
+    // What the threads an earlier frame left have made, once they are all done (a frame
+    // without a deadline waits for them); until then their pictures wait for a later frame.
+    std::unordered_set<PictureKey, PictureHash> busy;
+    if (making && shown && (!due || making->over())) {
+        making->join();
+        for (size_t i = 0; i < making->jobs.size(); ++i)
+            if (making->done[i]) madeEarlier.emplace(making->jobs[i].key, making->made[i]);
+        making.reset();
+    }
+    if (making)
+        for (const Making::Job& job : making->jobs) busy.insert(job.key);
+    std::vector<Making::Job> jobs;
     // What the frame clips away, a scroll or a change of order may bring into sight next: made
     // ahead on the helper, in the frame's order, within a share of the cache's budget.
     std::vector<PictureKey> later;
     std::unordered_map<PictureKey, const PictureFile*, PictureHash> laterFiles;
     size_t laterBytes = 0;
     int filesAhead = 16;
+    bool unread = false;
     SDL_Rect area = toRect(toPixels({0, 0, canvas.x, canvas.y}));
     std::vector<SDL_Rect> clips{area};
     for (const DrawItem& item : items) {
@@ -214,49 +254,90 @@ void Renderer::makeBefore(Engine& engine, const std::vector<DrawItem>& items, bo
             const bool now = shows(*q, where);
             if (now ? !shown : toSdl(q->color).a == 0 || !(q->fill > 0)) continue;
             // Files read for what is out of sight are a few a frame: each is a read from the disk.
-            if (!now && !pictureFileRead(engine, q->picture) && filesAhead-- <= 0) continue;
+            // A frame with a deadline that has pictures in sight to make leaves them to the frames
+            // after it.
+            if (!now && !pictureFileRead(engine, q->picture) &&
+                ((shown && due && !(jobs.empty() && deferred.empty())) || filesAhead-- <= 0)) {
+                unread = true;
+                continue;
+            }
             PictureFile& pic = pictureFile(engine, q->picture);
             if (!pic.vector || !pic.problem.empty()) continue;
             where = placed(*q, where, pic.size);
             PictureKey key{q->picture, int(where.w), int(where.h)};
-            if (where.w < 1 || where.h < 1 || pictures.find(key) || prepared.contains(key)) continue;
+            if (where.w < 1 || where.h < 1 || pictures.find(key) || prepared.contains(key) || deferred.contains(key))
+                continue;
             if (!now) {
                 const size_t bytes = size_t(key.w) * size_t(key.h) * 4;
                 if (laterBytes + bytes > aheadBudget || !laterFiles.emplace(key, &pic).second) continue;
                 laterBytes += bytes;
                 later.push_back(key);
+            } else if (auto early = madeEarlier.find(key); early != madeEarlier.end()) {
+                prepared.emplace(key, early->second);
+                madeEarlier.erase(early);
             } else if (SDL_Surface* made = ahead.take(key)) {
                 prepared.emplace(key, made);
+            } else if (making || busy.contains(key)) {
+                deferred.insert(key); // one set of threads at a time
             } else {
                 prepared.emplace(key, nullptr);
                 jobs.push_back({key, &pic});
             }
         }
     }
-    std::vector<SDL_Surface*> made(jobs.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < jobs.size();) made[i] = rasterise(*jobs[i].file, jobs[i].key.w, jobs[i].key.h);
-    };
-    {
-        size_t threads = std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
-        std::vector<std::thread> helpers;
-        try {
-            for (size_t k = 1; k < threads; ++k) helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // Without threads the frame makes them all itself.
-        }
-        rasterisedAside = rasterisedAside || !helpers.empty();
-        work();
-        for (std::thread& helper : helpers) helper.join();
-    }
-    for (size_t i = 0; i < jobs.size(); ++i) prepared[jobs[i].key] = made[i];
-    filesUnread = filesAhead < 0;
+    if (!jobs.empty()) makeInSight(std::move(jobs));
+    filesUnread = unread;
     // Once the frame's own are made, which the helper would otherwise take cores from.
     ahead.wantOnly(later, [&](const PictureKey& key) {
         // The engine keeps its picture files, unchanged once read, for longer than its renderer.
         return [file = laterFiles.at(key), w = key.w, h = key.h] { return rasterise(*file, w, h); };
     });
+}
+
+void Renderer::makeInSight(std::vector<Making::Job> jobs) {
+    making = std::make_unique<Making>();
+    Making& b = *making;
+    b.jobs = std::move(jobs);
+    b.made.resize(b.jobs.size());
+    b.done.resize(b.jobs.size());
+    b.due = due;
+    const size_t threads = std::min<size_t>(b.jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    // With a deadline the frame does not wait for them: a frame after it takes what they made.
+    const size_t helpers = due ? threads : threads - 1;
+    b.working = helpers + 1; // and the frame's own share
+    size_t started = 0;
+    try {
+        for (; started < helpers; ++started) b.threads.emplace_back([&b] { b.work(); });
+    } catch (const std::system_error&) {
+        // Without threads the frame makes them itself.
+    }
+    rasterisedAside = rasterisedAside || started > 0;
+    if (!due || started == 0) {
+        {
+            std::lock_guard lock(b.m);
+            b.working -= helpers - started;
+        }
+        b.work();
+    } else {
+        std::lock_guard lock(b.m);
+        b.working -= helpers - started + 1;
+    }
+    std::unique_lock lock(b.m);
+    if (!due) b.finished.wait(lock, [&] { return b.working == 0; });
+    const bool over = b.working == 0;
+    lock.unlock();
+    for (size_t i = 0; i < b.jobs.size(); ++i) {
+        const PictureKey& key = b.jobs[i].key;
+        if (over && b.done[i]) {
+            prepared[key] = b.made[i];
+        } else {
+            prepared.erase(key);
+            deferred.insert(key);
+        }
+    }
+    if (!over) return; // taken by a later frame once its threads are done
+    b.join();
+    making.reset();
 }
 
 void Renderer::pushClip(const RectF& r) {
@@ -324,6 +405,10 @@ void Renderer::drawPicture(const Quad& q, SDL_FRect where, SDL_Color color) {
     PictureKey key{q.picture, vector ? int(where.w) : 0, vector ? int(where.h) : 0};
     const auto* entry = pictures.find(key);
     if (!entry) {
+        if (deferred.contains(key)) {
+            lacking = true;
+            return;
+        }
         auto ready = prepared.find(key);
         SDL_Surface* s = ready != prepared.end() ? ready->second : pic ? rasterise(*pic, key.w, key.h) : made;
         if (ready != prepared.end()) prepared.erase(ready);
@@ -601,7 +686,17 @@ void Renderer::text(const TextRun& t) {
         key.spans = t.spans;
         for (TextSpan& span : key.spans) span.size = t.size > 0 ? span.size / t.size : 1;
     }
-    if (t.bestFit) key.px = fittedSize(key, where);
+    // Past the deadline, a label that has to be laid out or made waits for a later frame; the
+    // first such of the frame does not, so that every frame adds one.
+    auto waits = [&] {
+        if (textMade && pastDue()) return lacking = true;
+        textMade = true;
+        return false;
+    };
+    if (t.bestFit) {
+        if (!fitted.contains(FitKey{key, int(where.w), int(where.h)}) && waits()) return;
+        key.px = fittedSize(key, where);
+    }
     float shift = t.caret >= 0 ? drawCaret(key, row, size_t(t.caret), where, color) : 0;
     if (t.spans.empty() || ink.a == 0) return;
     auto placed = [&](int w, int h) {
@@ -613,11 +708,14 @@ void Renderer::text(const TextRun& t) {
         // Text is measured without drawing it (its picture is as large as its measure):
         // wholly outside the clip, as a scrolled list's labels out of sight are, it is neither
         // rasterised nor drawn.
-        if (t.caret < 0)
+        if (t.caret < 0) {
+            if (!measured.contains(key) && waits()) return;
             if (auto size = measure(key)) {
-                SDL_Rect measured = placed(size->x, size->y);
-                if (!SDL_HasIntersection(&measured, &clip)) return;
+                SDL_Rect measuredAt = placed(size->x, size->y);
+                if (!SDL_HasIntersection(&measuredAt, &clip)) return;
             }
+        }
+        if (waits()) return;
         e = &makeTextTexture(key);
     }
     if (!e->texture) return; // it could not be made; said once, when it was tried

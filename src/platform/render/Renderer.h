@@ -1,11 +1,17 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -49,6 +55,12 @@ public:
     // For a frame already shown: lists for the helper what the frame clips away and whose
     // files prepare left unread (it reads a few a frame), a few more files each call.
     void prepareLater(Engine& engine, const std::vector<DrawItem>& items);
+    // The next frame leaves what it lacks to the frames after it: its pictures are made on
+    // threads it does not wait for (and that start none after `deadline`), and its labels until
+    // `deadline`, and at least one. Without one, a frame makes everything it shows.
+    void drawBy(std::chrono::steady_clock::time_point deadline) { due = deadline; }
+    // Whether the last frame ended left something out: drawn again, it shows more.
+    bool leftOut() const { return lacking; }
 
     // Output pixel (y down, from the top left) to canvas point (y up, from the lower left),
     // and back, for the canvas of the last frame begun.
@@ -107,6 +119,27 @@ private:
         long index = 0;
     };
     class Measures;
+    // Pictures in sight rasterised side by side on a few threads. A frame with a deadline does
+    // not wait for them: what they make is taken by a later frame once all of them are done,
+    // and past the deadline they start no more of its pictures.
+    struct Making {
+        struct Job {
+            PictureKey key;
+            const PictureFile* file; // the engine keeps its picture files, unchanged once read
+        };
+        std::vector<Job> jobs;
+        std::vector<SDL_Surface*> made;
+        std::vector<char> done; // a char each: every thread writes its own
+        std::atomic<size_t> next{0};
+        std::optional<std::chrono::steady_clock::time_point> due;
+        std::mutex m;
+        std::condition_variable finished;
+        size_t working = 0; // threads not done yet, under m
+        std::vector<std::thread> threads;
+        void work();
+        bool over(); // every thread is done
+        void join();
+    };
 
     Fit fit() const;
     SDL_FRect toPixels(const RectF& r) const;
@@ -116,6 +149,7 @@ private:
     bool clippedAway() const { return clip.w <= 0 || clip.h <= 0; }
     // prepare, or with `shown` false prepareLater.
     void makeBefore(Engine& engine, const std::vector<DrawItem>& items, bool shown);
+    void makeInSight(std::vector<Making::Job> jobs);
     void drawPicture(const Quad& q, SDL_FRect where, SDL_Color color);
     void drawSolid(SDL_FRect where, SDL_Color color, float radius);
     float drawCaret(const TextKey& key, int row, size_t caret, SDL_FRect where, SDL_Color color);
@@ -151,6 +185,13 @@ private:
     RasterAhead<PictureKey, PictureHash> ahead;                         // pictures the frame drawn last clips away
     size_t aheadBudget = 8u << 20;                                      // bytes of pixels made ahead at most
     bool filesUnread = false; // picture files of what the last frame clipped away, left unread
+    std::optional<std::chrono::steady_clock::time_point> due; // of the frame being made
+    bool pastDue() const { return due && std::chrono::steady_clock::now() >= *due; }
+    std::unordered_set<PictureKey, PictureHash> deferred;                  // in sight, left for a later frame
+    std::unique_ptr<Making> making;                                        // the last frame's, while its threads run
+    std::unordered_map<PictureKey, SDL_Surface*, PictureHash> madeEarlier; // by threads a frame left
+    bool textMade = false;                                                 // a label was made in this frame
+    bool lacking = false;                                                  // something in sight was left out
     TextureCache<TextKey, TextHash> texts{32u << 20};
     std::unordered_map<FitKey, int, FitHash> fitted;
     std::unordered_map<TextKey, SDL_Point, TextHash> measured;

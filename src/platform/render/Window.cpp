@@ -211,6 +211,7 @@ void Window::followTextArea(const Input& in) {
 }
 
 void Window::pumpEvents(Engine& engine) {
+    passStart = std::chrono::steady_clock::now();
     Input& in = engine.input();
     followTextArea(in);
     in.beginFrame();
@@ -292,8 +293,13 @@ bool Window::drawIfChanged(Engine& engine, bool force) {
         painter->prepareLater(engine, frame.items);
         return false;
     }
+    // A forced frame is saved as a picture, so it shows everything; so does one after many that
+    // lacked something, which a screen with more than the caches hold would otherwise be.
+    if (!force && lackingFrames < lackingPatience) painter->drawBy(passStart + makeBudget);
     painter->prepare(engine, frame.items);
     frame.replay(*painter);
+    redraw = painter->leftOut(); // the next pass shows more of it
+    lackingFrames = redraw ? lackingFrames + 1 : 0;
     std::swap(frame, shown);
     return true;
 }

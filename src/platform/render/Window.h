@@ -82,7 +82,14 @@ private:
     bool paced = false;                                // drawing in software: at most one present every softwareFrame
     std::chrono::steady_clock::time_point nextPresent; // the earliest the next present may come
     static constexpr std::chrono::microseconds softwareFrame{16'667};
-    bool redraw = true; // the window lost or resized what it showed
+    // How far into a pass its draw makes the labels it lacks (its pictures are made beside it);
+    // what is left shows in the frames after, so that the first showing of a screen stays
+    // inside a display's frame.
+    static constexpr std::chrono::milliseconds makeBudget{8};
+    std::chrono::steady_clock::time_point passStart; // when the pass's events were pumped
+    int lackingFrames = 0;                           // frames in a row that left something out
+    static constexpr int lackingPatience = 30;
+    bool redraw = true; // the window lost or resized what it showed, or the frame shown lacks something
     NullPainter frame;  // drawn first, then compared with
     NullPainter shown;  // the frame on screen
     std::filesystem::path stateFile;

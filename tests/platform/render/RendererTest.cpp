@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/core/Engine.h"
@@ -764,5 +766,67 @@ TEST_F(RenderTest, PicturesMadeAheadOfAScrollDrawAsPicturesMadeInTheFrame) {
               1);
 }
 
+// A window's frame with a deadline leaves what it lacks to the frames after it: the pictures
+// its threads have not made yet, and past the deadline its labels after the first. The last
+// of them must draw as a frame that makes everything at once, and the frame after one with a
+// deadline makes everything again.
+TEST_F(RenderTest, AFrameOutOfTimeShowsTheRestInTheFramesAfter) {
+    writeAsset("sprites/wide.svg",
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+               R"(<rect width="200" height="100" fill="#0000ff"/><circle cx="50" cy="50" r="40" fill="#ff0"/></svg>)");
+    writeAsset("sprites/tall.svg",
+               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 90">)"
+               R"(<rect width="30" height="45" fill="#f00"/><rect y="45" width="30" height="45" fill="#0f0"/></svg>)");
+    for (int i = 0; i < 4; ++i) {
+        const float x = 60 + 250.f * float(i);
+        paint(box({x, 1300, 200 + 10.f * float(i), 400}), white)->sprite = Sprite::fromPath("sprites/wide.svg");
+        paint(box({x, 800, 180, 450 - 20.f * float(i)}), white)->sprite = Sprite::fromPath("sprites/tall.svg");
+        auto* label = box({x, 200 + 120.f * float(i), 900 - 200.f * float(i), 100})->addComponent<Text>();
+        label->text = i % 2 ? "<color=yellow>price</color> " + std::to_string(i * 7) : "label " + std::to_string(i);
+        label->fontSize = 40 + 6 * i;
+        label->bestFit = i == 3;
+    }
+    engine.log().clear();
+
+    using clock = std::chrono::steady_clock;
+    auto windowFrame = [&](std::optional<clock::time_point> deadline) {
+        NullPainter frame;
+        drawTree(engine, frame);
+        if (deadline) renderer->drawBy(*deadline);
+        renderer->prepare(engine, frame.items);
+        frame.replay(*renderer);
+        return renderer->leftOut();
+    };
+    auto rowsDiffering = [&](const HeadlessTarget& other) {
+        const SDL_Surface* a = target->surface();
+        const SDL_Surface* b = other.surface();
+        long differing = 0;
+        for (int y = 0; y < a->h; ++y)
+            differing += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                                     static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
+        return differing;
+    };
+    HeadlessTarget whole(540, 960);
+    {
+        Renderer plain(whole.sdlRenderer());
+        drawTree(engine, plain);
+    }
+
+    ASSERT_TRUE(windowFrame(clock::now() - std::chrono::seconds(1)));
+    EXPECT_GT(rowsDiffering(whole), 0) << "the frame out of time showed everything";
+    // The threads go on making what a frame left after it: frames that come sooner add nothing.
+    for (int frames = 1; frames < 2000 && windowFrame(clock::now() - std::chrono::seconds(1)); ++frames)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(renderer->leftOut());
+    EXPECT_EQ(rowsDiffering(whole), 0) << "rows that differ";
+
+    // A frame without a deadline after one with it makes everything, what the threads that
+    // frame left are making included.
+    renderer = std::make_unique<Renderer>(target->sdlRenderer());
+    EXPECT_TRUE(windowFrame(clock::now() - std::chrono::seconds(1)));
+    EXPECT_FALSE(windowFrame(std::nullopt));
+    EXPECT_EQ(rowsDiffering(whole), 0) << "rows that differ";
+    EXPECT_TRUE(engine.log().lines().empty()) << engine.log().lines().front();
+}
 } // namespace
 } // namespace cr

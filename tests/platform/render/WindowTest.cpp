@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL_image.h>
@@ -343,5 +346,52 @@ TEST(WindowTest, DrawsAFrameOnlyWhenItChanged) {
     }
 }
 
+// A pass that runs out of time draws what it could make; the passes after it draw again, with
+// no event and nothing changed, until the window shows everything, which it does after a few
+// frames at most however much was left.
+TEST(WindowTest, AFrameThatLackedSomethingIsDrawnAgainUntilItIsWhole) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    test::TempDir dir;
+    Engine engine;
+    for (int i = 0; i < 60; ++i) {
+        Object* o = engine.createObject("label");
+        o->rect.anchorMin = o->rect.anchorMax = o->rect.pivot = {0, 0};
+        o->rect.position = {40 + 520.f * float(i % 2), 40 + 60.f * float(i / 2)};
+        o->rect.sizeDelta = {500, 50};
+        auto* label = o->addComponent<Text>();
+        label->text = "label number " + std::to_string(i);
+        label->fontSize = 40;
+    }
+    Window window(engine.log(), {270, 480, {}, {}});
+    window.pumpEvents(engine);
+    // Long past the pass's start: each frame makes one label only.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(window.drawIfChanged(engine));
+    int again = 0;
+    while (again < 100 && window.drawIfChanged(engine)) ++again;
+    EXPECT_GT(again, 0) << "the first frame made every label";
+    EXPECT_LT(again, 60) << "a frame that lacked something for long was not drawn whole";
+    // What it shows then is what a forced frame, which makes everything, shows.
+    const std::string shown = (dir.path / "shown.png").string(), forced = (dir.path / "forced.png").string();
+    window.savePng(shown);
+    EXPECT_TRUE(window.drawIfChanged(engine, true));
+    window.savePng(forced);
+    auto load = [](const std::string& file) {
+        SDL_Surface* loaded = IMG_Load(file.c_str());
+        SDL_Surface* rgba = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_FreeSurface(loaded);
+        return rgba;
+    };
+    SDL_Surface* a = load(shown);
+    SDL_Surface* b = load(forced);
+    ASSERT_TRUE(a && b) << IMG_GetError();
+    long differing = 0;
+    for (int y = 0; y < a->h; ++y)
+        differing += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                                 static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows that differ";
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
 } // namespace
 } // namespace cr
