@@ -293,9 +293,11 @@ bool Window::drawIfChanged(Engine& engine, bool force) {
         painter->prepareLater(engine, frame.items);
         return false;
     }
-    // A forced frame is saved as a picture, so it shows everything; so does one after many that
-    // lacked something, which a screen with more than the caches hold would otherwise be.
-    if (!force && lackingFrames < lackingPatience) painter->drawBy(passStart + makeBudget);
+    // A forced frame is saved as a picture, so it shows everything; so does the window's first
+    // (the player's first look, and what a start is timed to), and one after many that lacked
+    // something, which a screen with more than the caches hold would otherwise be.
+    const bool firstFrame = !shown.engine;
+    if (!force && !firstFrame && lackingFrames < lackingPatience) painter->drawBy(passStart + makeBudget);
     painter->prepare(engine, frame.items);
     frame.replay(*painter);
     redraw = painter->leftOut(); // the next pass shows more of it

@@ -364,12 +364,17 @@ TEST(WindowTest, AFrameThatLackedSomethingIsDrawnAgainUntilItIsWhole) {
     }
     Window window(engine.log(), {270, 480, {}, {}});
     window.pumpEvents(engine);
-    // Long past the pass's start: each frame makes one label only.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(window.drawIfChanged(engine));
+    EXPECT_FALSE(window.drawIfChanged(engine)) << "the window's first frame, past its deadline, lacked something";
+    // New texts, long past the pass's start: each frame makes one label only.
+    for (auto& root : engine.roots()) root->getComponent<Text>()->text += " again";
+    window.pumpEvents(engine);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(window.drawIfChanged(engine));
     int again = 0;
     while (again < 100 && window.drawIfChanged(engine)) ++again;
-    EXPECT_GT(again, 0) << "the first frame made every label";
+    EXPECT_GT(again, 0) << "the frame past its deadline made every label";
     EXPECT_LT(again, 60) << "a frame that lacked something for long was not drawn whole";
     // What it shows then is what a forced frame, which makes everything, shows.
     const std::string shown = (dir.path / "shown.png").string(), forced = (dir.path / "forced.png").string();
