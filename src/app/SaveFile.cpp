@@ -746,11 +746,12 @@ private:
             return &document;
         }
         json& parent = *path.back();
-        if (parent.is_object()) {
-            json& slot = parent[pendingKey];
-            slot = std::move(v);
-            return &slot;
-        }
+        // One descent of the members' tree, where a look-up and then an insert took two; a
+        // member written twice still keeps the last.
+        if (parent.is_object())
+            return &parent.get_ref<json::object_t&>()
+                        .insert_or_assign(std::move(pendingKey), std::move(v))
+                        .first->second;
         parent.push_back(std::move(v));
         return &parent.back();
     }
