@@ -1,6 +1,7 @@
 #include "app/SaveFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
@@ -278,8 +279,8 @@ bool isTimeText(const std::string& t) {
 
 // A row of journal version 1 has the first eight; version 2 adds the drop's wear and variant,
 // version 3 the row's kind and what a mode's row moved.
-constexpr const char* journalMembers[] = {"time", "case", "item",    "rarity", "price", "balance", "entry",
-                                          "fate", "wear", "tallied", "kind",   "coins", "given"};
+constexpr std::string_view journalMembers[] = {"time", "case", "item",    "rarity", "price", "balance", "entry",
+                                               "fate", "wear", "tallied", "kind",   "coins", "given"};
 constexpr size_t membersOfVersion[] = {0, 8, 10, std::size(journalMembers)};
 
 // What the journal took down beside its rows, and a reward's coins: dollars, 0 or more.
@@ -316,40 +317,52 @@ std::vector<int32_t> checkGiven(const std::string& at, const json& given, const 
 JournalRow checkJournalRow(const std::string& at, const json& value, const SaveRules& rules,
                            const SettingsStore::Values& settings, int journalVersion = journalSchemaVersion) {
     if (!value.is_object()) refuse(at, "a journal row (an object)", value);
+    // Each member found once, as the unknown ones are looked for, and read in place; the texts
+    // of a refusal are built only when it refuses: an import checks a million rows.
     const auto membersEnd = std::begin(journalMembers) + membersOfVersion[journalVersion];
-    for (const auto& [member, ignored] : value.items())
-        if (std::find(std::begin(journalMembers), membersEnd, member) == membersEnd)
-            throw SaveFileError(at + "/" + member, "not a member of a journal row" +
-                                                       (journalVersion == journalSchemaVersion
-                                                            ? std::string()
-                                                            : " of journal version " + std::to_string(journalVersion)));
-    const auto member = [&](const char* name) {
-        if (!value.contains(name)) throw SaveFileError(at + "/" + name, "missing");
-        return value.at(name);
+    std::array<const json*, std::size(journalMembers)> present{};
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        const auto known = std::find(std::begin(journalMembers), membersEnd, it.key());
+        if (known == membersEnd)
+            throw SaveFileError(at + "/" + it.key(),
+                                "not a member of a journal row" +
+                                    (journalVersion == journalSchemaVersion
+                                         ? std::string()
+                                         : " of journal version " + std::to_string(journalVersion)));
+        present[known - std::begin(journalMembers)] = &*it;
+    }
+    const auto find = [&](std::string_view name) {
+        return present[std::find(std::begin(journalMembers), std::end(journalMembers), name) -
+                       std::begin(journalMembers)];
+    };
+    const auto member = [&](const char* name) -> const json& {
+        const json* found = find(name);
+        if (!found) throw SaveFileError(at + "/" + name, "missing");
+        return *found;
     };
     const auto whole = [&](const char* name, int32_t lo, int32_t hi) {
-        const json v = member(name);
-        const std::string expected = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-        if (!wholeInRange(v, lo, hi)) refuse(at + "/" + name, expected, v);
+        const json& v = member(name);
+        if (!wholeInRange(v, lo, hi))
+            refuse(at + "/" + name, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi), v);
         return static_cast<int32_t>(v.get<int64_t>());
     };
     const auto real = [&](const char* name) {
-        const json v = member(name);
+        const json& v = member(name);
         const std::optional<float> number = nearestFloat(v);
         if (!number) refuse(at + "/" + name, "a number within the range of a float", v);
         return *number;
     };
-    const auto text = [&](const char* name, const std::string& expected) {
-        const json v = member(name);
+    const auto text = [&](const char* name, const char* expected) -> const std::string& {
+        const json& v = member(name);
         if (!v.is_string()) refuse(at + "/" + name, expected, v);
-        return v.get<std::string>();
+        return v.get_ref<const std::string&>();
     };
     JournalRow row;
     // Absent: an opening, as every row of the versions before.
-    if (value.contains("kind")) {
-        const json& kind = value.at("kind");
+    if (const json* found = find("kind")) {
+        const json& kind = *found;
         const std::optional<JournalKind> named =
-            kind.is_string() ? journalKindNamed(kind.get<std::string>()) : std::nullopt;
+            kind.is_string() ? journalKindNamed(kind.get_ref<const std::string&>()) : std::nullopt;
         if (!named)
             refuse(at + "/kind",
                    "a row kind the game writes: \"opening\", \"trade-up\", \"daily\", \"collection\" or \"battle\"",
@@ -360,7 +373,7 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
     const bool reward = row.kind == JournalKind::Daily || row.kind == JournalKind::Collection;
     const bool gained = row.kind == JournalKind::TradeUp || row.kind == JournalKind::Battle;
     const auto onlyFor = [&](const char* name, bool allowed) {
-        if (!allowed && value.contains(name))
+        if (!allowed && find(name))
             throw SaveFileError(at + "/" + name, "not a member of a journal row of kind \"" + kindName + "\"");
     };
     onlyFor("coins", reward);
@@ -386,7 +399,7 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
     row.price = real("price");
     if (row.price < 0) refuse(at + "/price", "a price of 0 or more", value["price"]);
     row.balance = real("balance");
-    const std::string fateName = text("fate", "\"left\", \"kept\", \"sold\" or \"traded\"");
+    const std::string& fateName = text("fate", "\"left\", \"kept\", \"sold\" or \"traded\"");
     const std::optional<JournalFate> fate = journalFateNamed(fateName);
     if (!fate || (row.rarity < 0 && *fate != JournalFate::Left))
         refuse(at + "/fate",
@@ -418,7 +431,7 @@ JournalRow checkJournalRow(const std::string& at, const json& value, const SaveR
     if (row.rarity < 0 ? row.wear != 0 : !(row.wear >= 0 && row.wear < 1))
         refuse(at + "/wear", row.rarity < 0 ? "0 for an opening without a drop" : "a wear from 0 up to 1, 1 excluded",
                value["wear"]);
-    const json tallied = member("tallied");
+    const json& tallied = member("tallied");
     if (!tallied.is_boolean() || (row.rarity < 0 && tallied.get<bool>()))
         refuse(at + "/tallied", row.rarity < 0 ? "false for an opening without a drop" : "true or false", tallied);
     row.tallied = tallied.get<bool>();
@@ -733,11 +746,12 @@ private:
             return &document;
         }
         json& parent = *path.back();
-        if (parent.is_object()) {
-            json& slot = parent[pendingKey];
-            slot = std::move(v);
-            return &slot;
-        }
+        // One descent of the members' tree, where a look-up and then an insert took two; a
+        // member written twice still keeps the last.
+        if (parent.is_object())
+            return &parent.get_ref<json::object_t&>()
+                        .insert_or_assign(std::move(pendingKey), std::move(v))
+                        .first->second;
         parent.push_back(std::move(v));
         return &parent.back();
     }

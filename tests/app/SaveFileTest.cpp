@@ -625,6 +625,10 @@ TEST(SaveFile, AnImportReadRowByRowAnswersAsTheWholeTree) {
         "balance": 2.5, "entry": -1, "fate": "left"})";
     const std::string badRow = R"({"time": "2026-12-23 21:56:00", "case": 3, "item": "", "rarity": -1, "price": -1,
         "balance": 2.5, "entry": -1, "fate": "left"})";
+    const auto priceTwice = [](const char* first, const char* last) {
+        return R"({"time": "2026-12-23 21:56:00", "case": 3, "item": "", "rarity": -1, "price": )" +
+               std::string(first) + R"(, "balance": 2.5, "price": )" + last + R"(, "entry": -1, "fate": "left"})";
+    };
     const auto journal = [](const std::vector<std::string>& rows, const std::string& version = "1") {
         std::string list;
         for (const std::string& row : rows) list += (list.empty() ? "" : ", ") + row;
@@ -646,6 +650,8 @@ TEST(SaveFile, AnImportReadRowByRowAnswersAsTheWholeTree) {
         {"a bad row, the journal first", save({journal({badRow}), format, v2, settings})},
         {"two bad rows: the first counts", save({format, v2, settings, journal({left, badRow, "7"})})},
         {"a row of an entry held twice", save({format, v2, settings, journal({kept, left, kept})})},
+        {"a row member twice: the last is sound", save({format, v2, settings, journal({kept, priceTwice("-1", "0")})})},
+        {"a row member twice: the last is not", save({format, v2, settings, journal({kept, priceTwice("0", "-1")})})},
         {"a bad row, then a member of no save", save({format, v2, settings, journal({badRow}), R"("extra": 0)"})},
         {"a bad row, then no JSON", save({format, v2, settings, journal({badRow})}) + ","},
         {"a bad row, then a journal version", save({format, v2, settings, journal({badRow}, "2")})},
