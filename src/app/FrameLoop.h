@@ -38,11 +38,13 @@ public:
     // steps. More behind than that is a stall (a dragged window, a breakpoint): rather than
     // racing through the steps it missed, the engine gets one frame of all of it.
     static constexpr int maxStepsPerLoop = 15;
-    // How long at most the loop waits while nothing on screen changes: changes that come with
-    // time in update() (a countdown, an advert's pacing) show within this; a delayed call runs
+    // How long the loop waits while nothing on screen changes: first idleWait, then twice as
+    // long each still pass up to idleWaitLongest. Changes that come with time in update() (a
+    // countdown, a notice that goes, an advert's pacing) show within that; a delayed call runs
     // when it is due, and the frame after an event is drawn at once. Each wake costs a walk of
-    // the pointer and a comparison of the frame, so it is as long as a player does not see.
+    // the pointer and a comparison of the frame, so a screen that stays still wakes seldom.
     static constexpr float idleWait = 0.1f;
+    static constexpr float idleWaitLongest = 0.25f;
 
     FrameLoop(Engine& engine, Screen& screen, Pace& pace) : engine(engine), screen(screen), pace(pace) {}
 

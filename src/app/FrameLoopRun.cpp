@@ -11,8 +11,14 @@ void FrameLoop::run(long frameLimit, const std::string& shot) {
     behind = frameStep; // the first frame runs at once
     last = pace.now();
     bool idle = false;
+    float wait = idleWait;
     while (more()) {
-        if (idle) screen.waitEvents(std::min(idleWait, engine.nextDelayedCallIn()));
+        if (idle) {
+            screen.waitEvents(std::min(wait, engine.nextDelayedCallIn()));
+            wait = std::min(wait * 2, idleWaitLongest);
+        } else {
+            wait = idleWait;
+        }
         catchUp();
         // Nothing changes between two steps: a loop that comes early waits for the next one.
         if (behind < frameStep) {

@@ -147,7 +147,7 @@ TEST(FrameLoop, AnyDisplayRateGivesTheScriptsDrops) {
             // While it draws, the frames a refresh asks for.
             const long most = *std::max_element(display.stepsAfterPresent.begin(), display.stepsAfterPresent.end());
             EXPECT_EQ(most, static_cast<long>(std::ceil(60 / rate)));
-            EXPECT_NEAR(game.world.engine.time().unscaledTime, display.clock, FrameLoop::idleWait + 0.01);
+            EXPECT_NEAR(game.world.engine.time().unscaledTime, display.clock, FrameLoop::idleWaitLongest + 0.01);
         }
     }
     EXPECT_NE(seen[0], seen[1]); // else the comparison could not tell one opening from another
@@ -171,7 +171,7 @@ TEST(FrameLoop, AStallIsOneFrameOfAllOfItAndALateLoopCatchesUpInSteps) {
         FrameLoop(game.world.engine, display, display).run(runFrames);
         EXPECT_NEAR(display.longestFrame, r.longestFrame, 0.02);
         EXPECT_EQ(*std::max_element(display.stepsAfterPresent.begin(), display.stepsAfterPresent.end()), r.mostSteps);
-        EXPECT_NEAR(game.world.engine.time().unscaledTime, display.clock, FrameLoop::idleWait + 0.01);
+        EXPECT_NEAR(game.world.engine.time().unscaledTime, display.clock, FrameLoop::idleWaitLongest + 0.01);
         EXPECT_EQ(game.world.engine.time().frameCount, runFrames);
         EXPECT_EQ(game.outcome().rfind("drop ", 0), 0u) << game.outcome();
         EXPECT_EQ(game.world.store.getInt("CasesAll"), 1);
@@ -179,7 +179,7 @@ TEST(FrameLoop, AStallIsOneFrameOfAllOfItAndALateLoopCatchesUpInSteps) {
 }
 
 // With the roll over and nothing moving, the loop waits instead of drawing: at most the idle
-// wait at a time, and not one present in the last seconds.
+// wait at a time, longer as it stays still, and not one present in the last seconds.
 TEST(FrameLoop, AtRestItWaitsAndDrawsNothing) {
     Game game(11);
     FakeDisplay display(game.script, 60, 0, 0);
@@ -191,10 +191,11 @@ TEST(FrameLoop, AtRestItWaitsAndDrawsNothing) {
     loop.run(60 * 3);
     EXPECT_EQ(display.presents, presents);
     EXPECT_GT(display.longestWait, 0.f);
-    EXPECT_LE(display.longestWait, FrameLoop::idleWait);
+    EXPECT_GT(display.longestWait, FrameLoop::idleWait) << "a still screen's waits grow";
+    EXPECT_LE(display.longestWait, FrameLoop::idleWaitLongest);
     EXPECT_NEAR(display.clock - before, 3.0, 0.1);
-    // A loop for each idle wait, not one for each frame.
-    EXPECT_LE(display.pumps.size() - pumps, static_cast<size_t>(3 / FrameLoop::idleWait) + 2);
+    // A loop for each idle wait, not one for each frame, and most of them the longest.
+    EXPECT_LE(display.pumps.size() - pumps, static_cast<size_t>(3 / FrameLoop::idleWaitLongest) + 3);
 }
 
 } // namespace
