@@ -28,6 +28,8 @@ void Reveal::describe(Describe<Reveal>& d) {
     d.field("leaveLabel", &Reveal::leaveLabel);
     d.field("cases", &Reveal::cases);
     d.field("conditionLabel", &Reveal::conditionLabel);
+    d.field("sellsForCaption", &Reveal::sellsForCaption);
+    d.field("sellsForLabel", &Reveal::sellsForLabel);
     d.op("Leave", &Reveal::Leave);
 }
 CASEROLL_COMPONENT(Reveal);
@@ -62,6 +64,9 @@ void Reveal::play(int32_t level, float won, const std::string& name, Object& til
     }
     if (nameLabel) nameLabel->text = name.empty() ? "" : LanguageManager::getLanguageText(engine(), name);
     if (conditionLabel) conditionLabel->text = identity ? identityText(engine(), grading, *identity, false) : "";
+    if (sellsForCaption)
+        sellsForCaption->text = identity ? LanguageManager::getLanguageText(engine(), sellsForText) : "";
+    if (sellsForLabel) sellsForLabel->text = identity ? moneyText(identity->price(grading, won)) : "";
     if (price) price->setActive(false);
     if (counter) {
         counter->object().setActive(true);

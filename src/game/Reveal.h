@@ -36,6 +36,10 @@ public:
     Ref<Text> leaveLabel;  // the card's leave button tells that a second tap leaves
     Ref<CasesSort> cases;
     Ref<Text> conditionLabel; // the drop's condition, wear and variant
+    // What the drop sells for (its condition's price), under a caption, beside the card's price,
+    // which is the weapon's catalogue price.
+    Ref<Text> sellsForCaption;
+    Ref<Text> sellsForLabel;
 
     // `identity` is none for a tile that names no catalogue weapon.
     void play(int32_t level, float amount, const std::string& name, Object& tile, const DropIdentity* identity,
@@ -53,6 +57,7 @@ public:
     static constexpr const char* redSound = "DropRed";
     static constexpr const char* goldSound = "DropGold";
     static constexpr const char* leaveAgainText = "TAP AGAIN TO LEAVE";
+    static constexpr const char* sellsForText = "sells for";
 
 private:
     void colourRing(float alpha);
