@@ -79,16 +79,24 @@ size_t Inventory::StackKeyHash::operator()(const StackKey& k) const {
 
 namespace {
 
-// Ids are short: eight bytes at a time, each folded in with a multiply.
+uint64_t folded(uint64_t h, uint64_t word) {
+    h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+}
+
+// Ids are short: eight bytes at a time, each folded in with a multiply, the last few a byte at a
+// time (a copy of a varying length would be a call).
 size_t textHash(const std::string& text) {
     uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
-    for (size_t at = 0; at < text.size(); at += 8) {
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
         uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, std::min<size_t>(8, text.size() - at));
-        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
+        std::memcpy(&word, text.data() + at, 8);
+        h = folded(h, word);
     }
-    return static_cast<size_t>(h);
+    uint64_t tail = 0;
+    for (size_t i = at; i < text.size(); ++i) tail |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - at));
+    return static_cast<size_t>(folded(h, tail));
 }
 
 } // namespace
