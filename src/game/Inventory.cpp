@@ -1,6 +1,7 @@
 #include "game/Inventory.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <unordered_set>
@@ -76,14 +77,58 @@ size_t Inventory::StackKeyHash::operator()(const StackKey& k) const {
     return (size_t{k.id} << 32) ^ (static_cast<size_t>(static_cast<uint32_t>(k.condition)) << 1) ^ size_t { k.tallied };
 }
 
+namespace {
+
+uint64_t folded(uint64_t h, uint64_t word) {
+    h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+}
+
+// Ids are short: eight bytes at a time, each folded in with a multiply, the last few a byte at a
+// time (a copy of a varying length would be a call).
+size_t textHash(const std::string& text) {
+    uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        h = folded(h, word);
+    }
+    uint64_t tail = 0;
+    for (size_t i = at; i < text.size(); ++i) tail |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - at));
+    return static_cast<size_t>(folded(h, tail));
+}
+
+} // namespace
+
+uint32_t Inventory::StackKeys::number(const std::string& id) {
+    if (2 * (texts.size() + 1) > places.size()) {
+        places.assign(std::max<size_t>(64, 2 * places.size()), 0);
+        for (size_t n = 0; n < texts.size(); ++n) {
+            size_t at = textHash(texts[n]) & (places.size() - 1);
+            while (places[at] != 0) at = (at + 1) & (places.size() - 1);
+            places[at] = static_cast<uint32_t>(n + 1);
+        }
+    }
+    for (size_t at = textHash(id) & (places.size() - 1);; at = (at + 1) & (places.size() - 1)) {
+        const uint32_t held = places[at];
+        if (held == 0) {
+            texts.push_back(id);
+            parsedIds.push_back(parseItemId(id));
+            places[at] = static_cast<uint32_t>(texts.size());
+            return static_cast<uint32_t>(texts.size()) - 1;
+        }
+        if (texts[held - 1] == id) return held - 1;
+    }
+}
+
 Inventory::StackKey Inventory::StackKeys::of(const Grading& g, const std::string& id, const DropIdentity& identity) {
-    auto [at, added] = numbers.try_emplace(id, static_cast<uint32_t>(parsedIds.size()));
-    if (added) parsedIds.push_back(parseItemId(id));
-    return {at->second, identity.condition(g), identity.tallied};
+    return {number(id), identity.condition(g), identity.tallied};
 }
 
 void Inventory::StackKeys::clear() {
-    numbers.clear();
+    places.clear();
+    texts.clear();
     parsedIds.clear();
 }
 
@@ -133,6 +178,8 @@ void Inventory::build() {
 // are visited, so the walk is as long as the entries, not as the count.
 void Inventory::ReloadItems() {
     stacks.clear();
+    stacks.reserve(slots.size());
+    lastStackOf.clear();
     stackKeys.clear();
     firstFree = 0;
     // Every unsold weapon counts, those a full grid leaves unseen included.
@@ -146,7 +193,7 @@ void Inventory::ReloadItems() {
         if (auto price = SetItem(id, n, identities[static_cast<size_t>(n)], parts)) value += *price;
     });
     // A stack's count and top entry are labelled once they are known, not at each entry it gains.
-    for (auto& [_, stack] : stacks) {
+    for (Stack& stack : stacks) {
         if (stack.count == 1) continue;
         if (Text* label = stack.label.get()) label->text = std::to_string(stack.count);
         if (Text* shown = stack.condition.get(); shown && !shown->text.empty())
@@ -185,8 +232,10 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     const StackKey key = stackKeys.of(grading(), id, identity);
     const std::optional<ItemId>& parsed = stackKeys.parsed(key.id);
     if (!parsed || !itemTemplate) return std::nullopt; // an entry the game never writes: skipped
-    auto found = stacks.find(key);
-    Stack* stack = found != stacks.end() ? &found->second : nullptr;
+    if (lastStackOf.size() < stackKeys.size()) lastStackOf.resize(stackKeys.size());
+    Stack* stack = nullptr;
+    for (uint32_t at = lastStackOf[key.id]; at != 0 && !stack; at = stacks[at - 1].sameId)
+        if (stacks[at - 1].key == key) stack = &stacks[at - 1];
     caseId = parsed->caseIndex;
     levelId = parsed->level;
     weaponId = parsed->weapon;
@@ -238,8 +287,9 @@ std::optional<float> Inventory::SetItem(const std::string& id, int32_t nn, const
     if (label) label->text.assign(1, '1'); // = "1" draws a false -Wrestrict from GCC 12 at -O3
     view->rect.scale = {1, 1};
     Object* condition = view->find("Condition");
-    stacks.emplace(key, Stack{1, view->getComponent<Item>(), view->getComponent<Image>(), label,
-                              condition ? condition->getComponent<Text>() : nullptr, identity});
+    stacks.push_back(Stack{key, lastStackOf[key.id], 1, view->getComponent<Item>(), view->getComponent<Image>(), label,
+                           condition ? condition->getComponent<Text>() : nullptr, identity});
+    lastStackOf[key.id] = static_cast<uint32_t>(stacks.size());
     return price;
 }
 

@@ -133,10 +133,15 @@ public:
         StackKey of(const Grading& g, const std::string& id, const DropIdentity& identity);
         // The parsed form of the id numbered `id`; none for a text that is no item id.
         const std::optional<ItemId>& parsed(uint32_t id) const { return parsedIds[id]; }
+        size_t size() const { return texts.size(); }
         void clear();
 
     private:
-        std::unordered_map<std::string, uint32_t> numbers;
+        uint32_t number(const std::string& id);
+        // An open table of the numbers, each plus one (0 marks a free place), never more than half
+        // full: a reload looks up every entry's id here, so a look-up is one hash of a few words.
+        std::vector<uint32_t> places;
+        std::vector<std::string> texts; // by number
         std::vector<std::optional<ItemId>> parsedIds;
     };
     using Wanted = std::function<bool(const StackKey& key, const ItemId& id)>;
@@ -193,6 +198,8 @@ private:
     // changes) and the lowest slot that may still be empty: valid while the grid fills from
     // its empty start, which is the only time anything is placed.
     struct Stack {
+        StackKey key;
+        uint32_t sameId; // the stack placed before it with the same id, plus one; 0 for none
         int32_t count;
         Ref<Item> item;
         Ref<Image> picture;
@@ -201,7 +208,10 @@ private:
         DropIdentity top;    // the identity of the entry it gained last
     };
     StackKeys stackKeys;
-    std::unordered_map<StackKey, Stack, StackKeyHash> stacks;
+    std::vector<Stack> stacks;
+    // By id number: the last stack placed with that id, plus one; 0 for none. An id stacks in a
+    // few conditions and variants at most, so its chain is short.
+    std::vector<uint32_t> lastStackOf;
     size_t firstFree = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "game/CasesSort.h"
@@ -64,6 +65,35 @@ TEST(InventorySlots, CountFollowsTheEntriesEverKept) {
     const std::pair<int32_t, int32_t> table[] = {{0, 80},    {49, 80},   {50, 100},  {149, 100},
                                                  {150, 300}, {349, 300}, {350, 500}, {10000, 500}};
     for (auto [entries, slots] : table) EXPECT_EQ(Inventory::slotCountFor(entries), slots) << entries;
+}
+
+// Equal texts share a number, the numbers run in the order first met however far the table has
+// grown, and texts alike in their first eight bytes or one the start of another stay apart.
+TEST(InventoryStackKeys, NumbersEachTextOnceInTheOrderMet) {
+    std::vector<std::string> texts = {"0-0-1",         "",        "0-0-10", "0-0-1 ", "0-0-1", "2-3-100-extra",
+                                      "2-3-100-extrb", "garbage", "0-0-10", ""};
+    for (int32_t n = 0; n < 400; ++n) texts.push_back(fillItemId(n % 8, n % 5, n % 150));
+    const Grading grading;
+    Inventory::StackKeys keys;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::map<std::string, uint32_t> firstMet;
+        for (const std::string& text : texts) {
+            const uint32_t want = firstMet.emplace(text, static_cast<uint32_t>(firstMet.size())).first->second;
+            ASSERT_EQ(keys.of(grading, text, DropIdentity{}).id, want) << '"' << text << '"';
+        }
+        ASSERT_EQ(keys.size(), firstMet.size());
+        for (const auto& [text, n] : firstMet) {
+            const std::optional<ItemId> want = parseItemId(text);
+            const std::optional<ItemId>& got = keys.parsed(n);
+            ASSERT_EQ(got.has_value(), want.has_value()) << '"' << text << '"';
+            if (want)
+                EXPECT_EQ(std::tuple(got->caseIndex, got->level, got->weapon),
+                          std::tuple(want->caseIndex, want->level, want->weapon));
+        }
+        // A cleared table numbers from the start again.
+        keys.clear();
+    }
 }
 
 // Code points count, not bytes: a Chinese name of 7 characters is short.
