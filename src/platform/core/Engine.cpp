@@ -95,13 +95,7 @@ std::unique_ptr<Object> Engine::cloneTree(const Object& o, Object* parent, CopyC
     return copy;
 }
 
-Object* Engine::instantiate(const Object& original, Vec2 worldPosition, Object* parent) {
-    // The maps' buffers go from copy to copy: copies are many and small, and fresh maps
-    // would be a good part of their allocations. They are back before any hook can copy.
-    CopyContext ctx = std::move(copyMaps);
-    ctx.objects.clear();
-    ctx.components.clear();
-    auto copy = cloneTree(original, nullptr, ctx);
+void Engine::copyFields(CopyContext& ctx) {
     auto byOriginal = [](const auto& a, const auto& b) { return std::less<>{}(a.first, b.first); };
     std::sort(ctx.objects.begin(), ctx.objects.end(), byOriginal);
     std::sort(ctx.components.begin(), ctx.components.end(), byOriginal);
@@ -109,6 +103,25 @@ Object* Engine::instantiate(const Object& original, Vec2 worldPosition, Object* 
         const TypeInfo& t = *from->typeInfo;
         t.copyObject(t.constSelf(from), t.self(to), ctx);
     }
+}
+
+std::vector<std::unique_ptr<Object>> Engine::copyRoots(const std::vector<std::unique_ptr<Object>>& originals) {
+    CopyContext ctx;
+    std::vector<std::unique_ptr<Object>> copies;
+    copies.reserve(originals.size());
+    for (auto& o : originals) copies.push_back(cloneTree(*o, nullptr, ctx));
+    copyFields(ctx);
+    return copies;
+}
+
+Object* Engine::instantiate(const Object& original, Vec2 worldPosition, Object* parent) {
+    // The maps' buffers go from copy to copy: copies are many and small, and fresh maps
+    // would be a good part of their allocations. They are back before any hook can copy.
+    CopyContext ctx = std::move(copyMaps);
+    ctx.objects.clear();
+    ctx.components.clear();
+    auto copy = cloneTree(original, nullptr, ctx);
+    copyFields(ctx);
     copyMaps = std::move(ctx);
     // Placed as a root first: that is the space `worldPosition` is given in.
     Object* raw = copy.get();

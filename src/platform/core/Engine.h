@@ -129,6 +129,9 @@ public:
     // with its described fields); references into the subtree point at the copies. The copy
     // is placed with its pivot at `worldPosition` and then attached to `parent` keeping it.
     Object* instantiate(const Object& original, Vec2 worldPosition, Object* parent);
+    // Copies of whole trees as instantiate makes them, references among them pointing at the
+    // copies; outside any engine and not woken.
+    static std::vector<std::unique_ptr<Object>> copyRoots(const std::vector<std::unique_ptr<Object>>& originals);
     void destroy(Object& o); // at the end of the frame
     void surviveLoads(Object& root);
     // Takes loaded roots into the tree and wakes the active ones: every awake() of them, in
@@ -220,7 +223,8 @@ private:
     void finishFrame();
     void destroyNow(Object& o);
     void collectActive(Object& o, std::vector<Component*>& out) const;
-    std::unique_ptr<Object> cloneTree(const Object& o, Object* parent, CopyContext& ctx);
+    static std::unique_ptr<Object> cloneTree(const Object& o, Object* parent, CopyContext& ctx);
+    static void copyFields(CopyContext& ctx); // once every tree of a copy is cloned
 
     Log logBook;
     Random randomSource;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/core/Engine.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/resources/Resources.h"
 
@@ -334,13 +335,28 @@ private:
     std::map<std::filesystem::path, Entry> scenes; // by the file's full path
 };
 
-} // namespace
-
 // Shared by every engine of the process: an entry is the content of files, checked on every
 // use, and holds no state of a game.
-std::vector<std::unique_ptr<Object>> SceneLoader::load(const Resources& content, const std::string& file) {
+ParsedScenes& parsedScenes() {
     static ParsedScenes parsed;
-    return build(content, file, *parsed.get(content, file));
+    return parsed;
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<Object>> SceneLoader::load(const Resources& content, const std::string& file) {
+    return build(content, file, *parsedScenes().get(content, file));
+}
+
+std::vector<std::unique_ptr<Object>> SceneCopies::load(const Resources& content, const std::string& file) {
+    std::shared_ptr<const Expanded> parsed = parsedScenes().get(content, file);
+    Kept& k = kept[file];
+    if (k.source != parsed) {
+        // Built before the old build goes, so a bad file leaves it kept as it was.
+        k.roots = build(content, file, *parsed);
+        k.source = parsed;
+    }
+    return Engine::copyRoots(k.roots);
 }
 
 Json SceneLoader::readJson(const Resources& content, const std::string& file) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,11 +38,29 @@ public:
 
 private:
     friend struct SceneReader;
+    friend class SceneCopies;
     static void setParentRaw(Object& o, Object* parent);
     static void setActiveRaw(Object& o, bool on);
     static void addChildRaw(Object& parent, std::unique_ptr<Object> child);
     static void setEnabledRaw(Component& c, bool on);
     static Component& addComponentRaw(Object& o, const TypeInfo& type);
+};
+
+// Loads that build each scene once and copy that build afterwards, references remapped as a
+// copy remaps them: a reload costs a copy, not reading every field by name. The build is made
+// again once the scene file or a file it includes reads differently; an asset a field names
+// is not looked for again while they read the same. One per engine: the kept objects hold
+// handles of the engine's thread.
+class SceneCopies {
+public:
+    std::vector<std::unique_ptr<Object>> load(const Resources& content, const std::string& file);
+
+private:
+    struct Kept {
+        std::shared_ptr<const void> source; // the parsed files it was built from
+        std::vector<std::unique_ptr<Object>> roots;
+    };
+    std::map<std::string, Kept> kept; // by file, as loads name it
 };
 
 } // namespace cr

@@ -55,7 +55,7 @@ void SceneManager::loadSceneFileNow(const std::string& file) { replaceScene(file
 
 void SceneManager::replaceScene(const std::string& file, int buildIndex) {
     // Read before anything goes, so a bad file leaves the running scene as it was.
-    auto loaded = SceneLoader::load(engine.resources(), file);
+    auto loaded = copies.load(engine.resources(), file);
     activeIndex = buildIndex;
     engine.replaceRoots(std::move(loaded));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace cr {
 
@@ -36,6 +37,7 @@ private:
 
     Engine& engine;
     BuildList build;
+    SceneCopies copies;
     int activeIndex = -1;
     int pendingLoad = -1;
 };

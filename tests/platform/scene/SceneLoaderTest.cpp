@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
 
 #include "platform/resources/Resources.h"
 #include "platform/scene/SceneManager.h"
@@ -242,7 +246,7 @@ TEST_F(SceneLoaderTest, EveryShippedSceneFileLoads) {
     EXPECT_TRUE(std::binary_search(loaded.begin(), loaded.end(), "scenes/odds.json"));
 }
 
-// Loads keep the parsed file: a change to it or to a file it includes, or another assets
+// Loads keep the parsed file (and copied loads its build): a change to it or to a file it includes, or another assets
 // folder with the same names, must still be what the next load sees.
 TEST_F(SceneLoaderTest, ALoadSeesTheFilesAsTheyAreNow) {
     test::TempDir first, second;
@@ -251,13 +255,20 @@ TEST_F(SceneLoaderTest, ALoadSeesTheFilesAsTheyAreNow) {
         std::filesystem::create_directories((root.path / file).parent_path());
         std::ofstream(root.path / file) << text;
     };
+    SceneCopies copies;
     auto names = [&] {
-        std::string out;
+        std::string out, copied;
+        for (auto& o : copies.load(content, "scenes/s.json")) {
+            copied += o->name;
+            for (auto& k : o->children()) copied += "/" + k->name;
+            copied += " ";
+        }
         for (auto& o : SceneLoader::load(content, "scenes/s.json")) {
             out += o->name;
             for (auto& k : o->children()) out += "/" + k->name;
             out += " ";
         }
+        EXPECT_EQ(copied, out) << "a copied load";
         return out;
     };
     for (auto* root : {&first, &second})
@@ -273,6 +284,70 @@ TEST_F(SceneLoaderTest, ALoadSeesTheFilesAsTheyAreNow) {
     EXPECT_EQ(names(), "Z/B/C ") << "the scene file changed";
     content.setRoot(second.path);
     EXPECT_EQ(names(), "A/Other ") << "another assets folder";
+}
+
+// A scene as a load leaves it: every object's placement, flags and components, and where
+// each reference of them points, as a path inside `roots` ("elsewhere" if it leaves them).
+std::string describeScene(const std::vector<std::unique_ptr<Object>>& roots) {
+    std::map<const Object*, std::string> paths;
+    std::vector<const Object*> inOrder;
+    std::function<void(const Object&, const std::string&)> index = [&](const Object& o, const std::string& at) {
+        paths[&o] = at;
+        inOrder.push_back(&o);
+        for (size_t i = 0; i < o.children().size(); ++i) index(*o.children()[i], at + "/" + std::to_string(i));
+    };
+    for (size_t i = 0; i < roots.size(); ++i) index(*roots[i], std::to_string(i));
+    auto where = [&](const Object* o) {
+        if (!o) return std::string("null");
+        auto it = paths.find(o);
+        return it == paths.end() ? std::string("elsewhere") : it->second;
+    };
+    std::ostringstream out;
+    for (const Object* o : inOrder) {
+        const RectTransform& r = o->rect;
+        out << paths[o] << " " << o->name << " tag=" << o->tag << " active=" << o->activeSelf()
+            << " rect=" << r.anchorMin.x << "," << r.anchorMin.y << "," << r.anchorMax.x << "," << r.anchorMax.y << ","
+            << r.pivot.x << "," << r.pivot.y << "," << r.sizeDelta.x << "," << r.sizeDelta.y << "," << r.position.x
+            << "," << r.position.y << "," << r.scale.x << "," << r.scale.y << "\n";
+        for (auto& c : o->components()) {
+            const TypeInfo& t = c->type();
+            out << "  " << t.name << " enabled=" << c->enabled() << "\n";
+            for (auto& f : t.fields)
+                if (f.target) out << "    " << f.name << " -> " << where(f.target(t.constSelf(c.get()))) << "\n";
+            if (auto* b = dynamic_cast<const Button*>(c.get()))
+                for (auto& click : b->onClick)
+                    out << "    click " << click.op->name << " -> " << where(objectOf(click.target.get())) << "\n";
+            if (auto* text = dynamic_cast<const Text*>(c.get())) out << "    text " << text->text << "\n";
+        }
+    }
+    return out.str();
+}
+
+// Reloads copy a kept build: the copy must be the file's build, its references inside the
+// copy, and nothing the running scene did to its objects may reach the next load.
+TEST_F(SceneLoaderTest, AReloadCopiesTheBuildOfTheFile) {
+    world.useShippedScenes();
+    SceneManager& scenes = SceneManager::of(world.engine);
+    for (int i = 0; i < static_cast<int>(scenes.buildList().scenes.size()); ++i) {
+        const std::string& file = scenes.buildList().scenes[static_cast<size_t>(i)];
+        SCOPED_TRACE(file);
+        const std::string built = describeScene(SceneLoader::load(world.engine.resources(), file));
+        ASSERT_TRUE(std::regex_search(built, std::regex(" -> [0-9]"))) << "the scene holds references to check";
+        SceneCopies copies;
+        auto first = copies.load(world.engine.resources(), file);
+        EXPECT_EQ(describeScene(first), built);
+        first[0]->name = "Changed";
+        first[0]->rect.position = {7, 7};
+        first.clear();
+        EXPECT_EQ(describeScene(copies.load(world.engine.resources(), file)), built);
+
+        scenes.loadSceneNow(i);
+        world.frames(2);
+        world.engine.roots().back()->name = "Changed";
+        scenes.loadSceneNow(i);
+        world.frames(2);
+        EXPECT_EQ(world.engine.findByName("Changed"), nullptr);
+    }
 }
 
 TEST_F(SceneLoaderTest, EveryShippedSceneLoadsAndRuns) {
