@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,15 @@ inline std::shared_ptr<SDL_Surface> numberedPicture() {
             static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
                 SDL_MapRGBA(s->format, Uint8(x * 60), Uint8(y * 100), 7, 255);
     return s;
+}
+
+// How many rows of two pictures of one size and 32-bit format differ.
+inline long rowsThatDiffer(const SDL_Surface* a, const SDL_Surface* b) {
+    long differing = 0;
+    for (int y = 0; y < a->h; ++y)
+        differing += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
+                                 static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
+    return differing;
 }
 
 // A picture as the bytes of a PNG or a JPEG file.

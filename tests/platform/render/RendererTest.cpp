@@ -698,13 +698,7 @@ TEST_F(RenderTest, AFramePreparedAheadDrawsAsTheFrameDrawnPictureByPicture) {
     renderer->prepare(engine, frame.items);
     frame.replay(*renderer);
 
-    const SDL_Surface* a = target->surface();
-    const SDL_Surface* b = byOne.surface();
-    long differing = 0;
-    for (int y = 0; y < a->h; ++y)
-        differing += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
-                                 static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
-    EXPECT_EQ(differing, 0) << "rows that differ";
+    EXPECT_EQ(test::rowsThatDiffer(target->surface(), byOne.surface()), 0) << "rows that differ";
     EXPECT_TRUE(isColor(at({400, 400}), blue));
     EXPECT_TRUE(engine.log().lines().empty()) << engine.log().lines().front();
 }
@@ -753,13 +747,7 @@ TEST_F(RenderTest, PicturesMadeAheadOfAScrollDrawAsPicturesMadeInTheFrame) {
         Renderer plain(byItself.sdlRenderer());
         drawTree(engine, plain);
     }
-    const SDL_Surface* a = target->surface();
-    const SDL_Surface* b = byItself.surface();
-    long differing = 0;
-    for (int y = 0; y < a->h; ++y)
-        differing += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
-                                 static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
-    EXPECT_EQ(differing, 0) << "rows that differ";
+    EXPECT_EQ(test::rowsThatDiffer(target->surface(), byItself.surface()), 0) << "rows that differ";
     EXPECT_TRUE(isColor(at({350, 850}), {1, 0, 0, 1})); // the tall picture's upper half, scrolled in
     EXPECT_EQ(std::count_if(engine.log().lines().begin(), engine.log().lines().end(),
                             [](const std::string& l) { return l.find("broken.svg") != std::string::npos; }),
@@ -798,13 +786,7 @@ TEST_F(RenderTest, AFrameOutOfTimeShowsTheRestInTheFramesAfter) {
         return renderer->leftOut();
     };
     auto rowsDiffering = [&](const HeadlessTarget& other) {
-        const SDL_Surface* a = target->surface();
-        const SDL_Surface* b = other.surface();
-        long differing = 0;
-        for (int y = 0; y < a->h; ++y)
-            differing += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
-                                     static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
-        return differing;
+        return test::rowsThatDiffer(target->surface(), other.surface());
     };
     HeadlessTarget whole(540, 960);
     {

@@ -20,6 +20,7 @@
 #include "platform/storage/TempDir.h"
 #include "platform/ui/DrawPass.h"
 #include "platform/ui/Graphics.h"
+#include "support/Pictures.h"
 
 namespace cr {
 namespace {
@@ -390,11 +391,7 @@ TEST(WindowTest, AFrameThatLackedSomethingIsDrawnAgainUntilItIsWhole) {
     SDL_Surface* a = load(shown);
     SDL_Surface* b = load(forced);
     ASSERT_TRUE(a && b) << IMG_GetError();
-    long differing = 0;
-    for (int y = 0; y < a->h; ++y)
-        differing += std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
-                                 static_cast<const Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0;
-    EXPECT_EQ(differing, 0) << "rows that differ";
+    EXPECT_EQ(test::rowsThatDiffer(a, b), 0) << "rows that differ";
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
 }
