@@ -23,6 +23,13 @@ struct Choice {
     uint64_t gameSeed; // of the game's random source, which draws the battle's seed
 };
 
+// The panel's drop and the command's: the same weapon, wear and price.
+void expectSameDrop(const Battle::Drop& a, const Battle::Drop& b) {
+    EXPECT_EQ(fillItemId(a.id.caseIndex, a.id.level, a.id.weapon), fillItemId(b.id.caseIndex, b.id.level, b.id.weapon));
+    EXPECT_FLOAT_EQ(a.identity.wear, b.identity.wear);
+    EXPECT_FLOAT_EQ(a.price, b.price);
+}
+
 struct BattlePlay : ::testing::Test {
     test::TestWorld world;
     BattlePlay() { world.useShippedScenes(); }
@@ -84,13 +91,8 @@ TEST_F(BattlePlay, TheResultIsTheBattleCommandsForTheSeed) {
             ASSERT_EQ(shown.seats[seat].size(), static_cast<size_t>(s.rounds));
             for (size_t r = 0; r < rules.seats[seat].size(); ++r) {
                 SCOPED_TRACE(testing::Message() << "seat " << seat << " round " << r);
-                const Battle::Drop& a = shown.seats[seat][r];
-                const Battle::Drop& b = rules.seats[seat][r];
-                EXPECT_EQ(fillItemId(a.id.caseIndex, a.id.level, a.id.weapon),
-                          fillItemId(b.id.caseIndex, b.id.level, b.id.weapon));
-                EXPECT_FLOAT_EQ(a.identity.wear, b.identity.wear);
-                EXPECT_EQ(a.identity.tallied, b.identity.tallied);
-                EXPECT_FLOAT_EQ(a.price, b.price);
+                expectSameDrop(shown.seats[seat][r], rules.seats[seat][r]);
+                EXPECT_EQ(shown.seats[seat][r].identity.tallied, rules.seats[seat][r].identity.tallied);
             }
         }
         // Each seat's total reads as the command writes it, to the cent the rules compare.
@@ -251,12 +253,7 @@ TEST_F(BattlePlay, ABattleLeftMidRollIsPlayedOutAtTheNextStart) {
         for (size_t seat = 0; seat < rules.seats.size(); ++seat)
             for (size_t r = 0; r < rules.seats[seat].size(); ++r) {
                 SCOPED_TRACE(testing::Message() << "seat " << seat << " round " << r);
-                const Battle::Drop& a = shown.seats[seat][r];
-                const Battle::Drop& b = rules.seats[seat][r];
-                EXPECT_EQ(fillItemId(a.id.caseIndex, a.id.level, a.id.weapon),
-                          fillItemId(b.id.caseIndex, b.id.level, b.id.weapon));
-                EXPECT_FLOAT_EQ(a.identity.wear, b.identity.wear);
-                EXPECT_FLOAT_EQ(a.price, b.price);
+                expectSameDrop(shown.seats[seat][r], rules.seats[seat][r]);
             }
         const int32_t winner = rules.winner();
         EXPECT_EQ(shown.winner(), winner);

@@ -44,6 +44,18 @@ protected:
     Object* box(RectF r, Object* parent = nullptr) { return test::box(engine, "box", r, parent); }
     static Image* paint(Object* o, Color c) { return test::paint(o, c); }
     void writeAsset(const std::string& path, const std::string& text) { std::ofstream(assets.path / path) << text; }
+    // Two vector pictures: "sprites/wide.svg" (200 x 100, blue with a yellow disc) and
+    // "sprites/tall.svg" (30 x 90 in its view box, red over green).
+    void writeWideAndTallPictures() {
+        writeAsset(
+            "sprites/wide.svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+            R"(<rect width="200" height="100" fill="#0000ff"/><circle cx="50" cy="50" r="40" fill="#ff0"/></svg>)");
+        writeAsset(
+            "sprites/tall.svg",
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 90">)"
+            R"(<rect width="30" height="45" fill="#f00"/><rect y="45" width="30" height="45" fill="#0f0"/></svg>)");
+    }
 
     void draw() { drawTree(engine, *renderer); }
 
@@ -669,12 +681,7 @@ TEST_F(RenderTest, ALineOfTextOutsideItsRectStillShowsWhereItReachesIntoTheClip)
 // The window rasterises a frame's new vector pictures side by side before drawing it; the
 // frame must come out as drawing them one by one makes it, and what is clipped away is left.
 TEST_F(RenderTest, AFramePreparedAheadDrawsAsTheFrameDrawnPictureByPicture) {
-    writeAsset("sprites/wide.svg",
-               R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
-               R"(<rect width="200" height="100" fill="#0000ff"/><circle cx="50" cy="50" r="40" fill="#ff0"/></svg>)");
-    writeAsset("sprites/tall.svg",
-               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 90">)"
-               R"(<rect width="30" height="45" fill="#f00"/><rect y="45" width="30" height="45" fill="#0f0"/></svg>)");
+    writeWideAndTallPictures();
     writeAsset("sprites/scrolled-away.svg", "this is not a picture");
     paint(box({100, 100, 600, 600}), white)->sprite = Sprite::fromPath("sprites/wide.svg");
     Image* kept = paint(box({700, 100, 300, 300}), white);
@@ -707,12 +714,7 @@ TEST_F(RenderTest, AFramePreparedAheadDrawsAsTheFrameDrawnPictureByPicture) {
 // as a frame that makes it itself draws it, and a picture that cannot be drawn is still
 // reported only once it shows, and once.
 TEST_F(RenderTest, PicturesMadeAheadOfAScrollDrawAsPicturesMadeInTheFrame) {
-    writeAsset("sprites/wide.svg",
-               R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
-               R"(<rect width="200" height="100" fill="#0000ff"/><circle cx="50" cy="50" r="40" fill="#ff0"/></svg>)");
-    writeAsset("sprites/tall.svg",
-               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 90">)"
-               R"(<rect width="30" height="45" fill="#f00"/><rect y="45" width="30" height="45" fill="#0f0"/></svg>)");
+    writeWideAndTallPictures();
     writeAsset("sprites/broken.svg", "this is not a picture");
     Object* view = box({200, 400, 600, 600});
     view->addComponent<ScrollView>();
@@ -759,12 +761,7 @@ TEST_F(RenderTest, PicturesMadeAheadOfAScrollDrawAsPicturesMadeInTheFrame) {
 // of them must draw as a frame that makes everything at once, and the frame after one with a
 // deadline makes everything again.
 TEST_F(RenderTest, AFrameOutOfTimeShowsTheRestInTheFramesAfter) {
-    writeAsset("sprites/wide.svg",
-               R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
-               R"(<rect width="200" height="100" fill="#0000ff"/><circle cx="50" cy="50" r="40" fill="#ff0"/></svg>)");
-    writeAsset("sprites/tall.svg",
-               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 30 90">)"
-               R"(<rect width="30" height="45" fill="#f00"/><rect y="45" width="30" height="45" fill="#0f0"/></svg>)");
+    writeWideAndTallPictures();
     for (int i = 0; i < 4; ++i) {
         const float x = 60 + 250.f * float(i);
         paint(box({x, 1300, 200 + 10.f * float(i), 400}), white)->sprite = Sprite::fromPath("sprites/wide.svg");
