@@ -215,12 +215,12 @@ void BattlePanel::startRound() {
         Seat& seat = seats[static_cast<size_t>(i)];
         Object& strip = *strips[static_cast<size_t>(i)];
         strip.rect.position.x = 0;
-        seat.speed = -590;
+        seat.roll.speed = -590;
         seat.stream.seed(played.drawSeed(i, round));
         // As an opening on a freshly loaded screen: the power first, then the strip, whose
         // first tile has no earlier one.
         withStream(e, seat.stream, [&] {
-            seat.power = static_cast<float>(e.random().range(60, 150));
+            seat.roll.power = static_cast<float>(e.random().range(60, 150));
             cases->weaponIndex = 0;
             cases->dropId = 0;
             cases->fillStrip(played.caseIndex, strip);
@@ -253,17 +253,8 @@ void BattlePanel::update() {
     const int steps = e.settings().getInt(CasesSort::fastRollKey) == 1 ? CasesSort::fastRollSteps : 1;
     bool moving = false;
     for (int step = 0; step < steps; ++step)
-        for (size_t i = 0; i < seats.size(); ++i) {
-            Seat& seat = seats[i];
-            if (!seat.drop.empty()) continue;
-            if (Object* rest = stepRoll(e, seat.speed, seat.power, markers[i].get(), markerReach, seat.under,
-                                        seat.soundCheck, seat.indexCheck)) {
-                seat.drop = rest->name;
-                continue;
-            }
-            strips[i]->rect.position.x += seat.speed * e.time().steadyDeltaTime();
-            moving = true;
-        }
+        for (size_t i = 0; i < seats.size(); ++i)
+            if (seats[i].roll.step(e, *strips[i], markers[i].get(), markerReach)) moving = true;
     if (!moving) endRound();
 }
 
@@ -271,7 +262,7 @@ void BattlePanel::endRound() {
     Engine& e = engine();
     for (int32_t i = 0; i < played.seatCount(); ++i) {
         Seat& seat = seats[static_cast<size_t>(i)];
-        const std::optional<ItemId> id = parseItemId(seat.drop);
+        const std::optional<ItemId> id = parseItemId(seat.roll.drop);
         DropIdentity identity;
         const CasesSort::Item* won = nullptr;
         const size_t row = journalRows[static_cast<size_t>(round)];
@@ -279,7 +270,7 @@ void BattlePanel::endRound() {
             // The player's drop is an opening's, counted into its journal row (once: a round
             // played before a kill counted it then); a bot's drop is drawn the same way and
             // counts for no one.
-            if (i == 0 && !dropCounted(e.settings(), row)) won = cases->countDrop(seat.drop, identity, row);
+            if (i == 0 && !dropCounted(e.settings(), row)) won = cases->countDrop(seat.roll.drop, identity, row);
             else if (id && (won = cases->weapon(id->caseIndex, id->level, id->weapon)))
                 identity = drawIdentity(e.random(), cases->grading, won->wearLow, won->wearHigh);
         });

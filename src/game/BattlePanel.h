@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/Battle.h"
+#include "game/StripRoll.h"
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
 #include "platform/physics2d/Physics2D.h"
@@ -93,12 +94,7 @@ private:
     enum class Stage { Setup, Rolling, Pause, Result };
     struct Seat {
         Random stream; // the draws of this seat's opening of the round
-        float speed = 0;
-        float power = 0;
-        bool soundCheck = false;
-        std::string indexCheck;
-        Ref<HitBox> under;
-        std::string drop; // the tile it rests on, once stopped
+        StripRoll roll;
     };
     void showSetup();
     void roll(); // the rounds of the battle whose keys are paid

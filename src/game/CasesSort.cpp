@@ -333,6 +333,16 @@ Object* stepRoll(Engine& e, float& rollSpeed, float rollPower, const Object* mar
     return rest;
 }
 
+bool StripRoll::step(Engine& e, Object& strip, const Object* marker, float reach) {
+    if (!drop.empty()) return false;
+    if (Object* rest = stepRoll(e, speed, power, marker, reach, under, soundCheck, indexCheck)) {
+        drop = rest->name;
+        return false;
+    }
+    strip.rect.position.x += speed * e.time().steadyDeltaTime();
+    return true;
+}
+
 void CasesSort::resolveDrop(Object& tile) {
     if (dropedWeaponImage)
         if (auto* shown = tile.getComponent<Image>()) dropedWeaponImage->sprite = shown->sprite;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/Condition.h"
+#include "game/StripRoll.h"
 #include "platform/core/Engine.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/reflect/TypeInfo.h"
@@ -162,12 +163,6 @@ private:
     double listPlaceUntil = 0;
     static constexpr double listPlaceSeconds = 5;
 };
-
-// One roll step of a strip with its own speed and deceleration: it slows, finds the tile
-// straight up from `marker` within `reach` (into `under`) and ticks once per tile passed. The
-// tile it rests on once stopped; null while it moves or creeps out of a gap.
-Object* stepRoll(Engine& e, float& rollSpeed, float rollPower, const Object* marker, float reach, Ref<HitBox>& under,
-                 bool& soundCheck, std::string& indexCheck);
 
 // The open button of a case entry: its object's name is the case index it opens.
 class ButtonId : public Component {

@@ -78,8 +78,8 @@ void OpenFive::Open(int32_t caseIndex) {
     // would, each on a freshly loaded screen (where a strip's first tile has no earlier one).
     for (size_t i = 0; i < count; ++i) {
         Opening o;
-        o.power = static_cast<float>(e.random().range(60, 150));
-        o.speed = -590;
+        o.roll.power = static_cast<float>(e.random().range(60, 150));
+        o.roll.speed = -590;
         o.journalRow = cases->spendKey(caseIndex);
         cases->weaponIndex = 0;
         cases->dropId = 0;
@@ -97,17 +97,8 @@ void OpenFive::update() {
     const int steps = e.settings().getInt(CasesSort::fastRollKey) == 1 ? CasesSort::fastRollSteps : 1;
     bool moving = false;
     for (int step = 0; step < steps; ++step)
-        for (size_t i = 0; i < openings.size(); ++i) {
-            Opening& o = openings[i];
-            if (!o.drop.empty()) continue;
-            if (Object* rest =
-                    stepRoll(e, o.speed, o.power, markers[i].get(), markerReach, o.under, o.soundCheck, o.indexCheck)) {
-                o.drop = rest->name;
-                continue;
-            }
-            strips[i]->rect.position.x += o.speed * e.time().steadyDeltaTime();
-            moving = true;
-        }
+        for (size_t i = 0; i < openings.size(); ++i)
+            if (openings[i].roll.step(e, *strips[i], markers[i].get(), markerReach)) moving = true;
     if (!moving) showDrops();
 }
 
@@ -120,10 +111,10 @@ void OpenFive::showDrops() {
         Opening& o = openings[i];
         // In strip order: the drops' identities come off the side stream as five single
         // openings would take them.
-        const CasesSort::Item* won = cases->countDrop(o.drop, o.identity, o.journalRow);
+        const CasesSort::Item* won = cases->countDrop(o.roll.drop, o.identity, o.journalRow);
         const float price = won ? o.identity.price(cases->grading, won->itemPrice) : 0;
         total += price;
-        const auto id = parseItemId(o.drop);
+        const auto id = parseItemId(o.roll.drop);
         const int32_t level = id && isRarity(id->level) ? id->level : -1;
         if (won) best = std::max(best, level);
         Object* row = i < rows.size() ? rows[i].get() : nullptr;
@@ -172,7 +163,7 @@ void OpenFive::Choose(int32_t row) {
     if (!shown || row < 0 || row >= static_cast<int32_t>(openings.size())) return;
     Opening& o = openings[static_cast<size_t>(row)];
     // A drop that names no catalogue weapon has no price to sell for.
-    const auto id = parseItemId(o.drop);
+    const auto id = parseItemId(o.roll.drop);
     if (!o.sell && !(id && cases->weapon(id->caseIndex, id->level, id->weapon))) return;
     o.sell = !o.sell;
     showChoice(static_cast<size_t>(row));
@@ -195,9 +186,9 @@ void OpenFive::Done() {
     SettingsStore& s = e.settings();
     int32_t kept = 0, sold = 0;
     for (Opening& o : openings) {
-        const std::optional<int32_t> entry = cases->keepDrop(o.drop, o.identity, o.journalRow);
+        const std::optional<int32_t> entry = cases->keepDrop(o.roll.drop, o.identity, o.journalRow);
         if (!entry) continue;
-        const auto id = parseItemId(o.drop);
+        const auto id = parseItemId(o.roll.drop);
         const CasesSort::Item* w = id ? cases->weapon(id->caseIndex, id->level, id->weapon) : nullptr;
         if (o.sell && w) {
             Inventory::sellEntry(s, *entry, o.identity.price(cases->grading, w->itemPrice));

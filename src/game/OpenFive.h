@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/Condition.h"
+#include "game/StripRoll.h"
 #include "platform/core/Component.h"
 #include "platform/physics2d/Physics2D.h"
 #include "platform/reflect/TypeInfo.h"
@@ -54,13 +55,8 @@ public:
 
 private:
     struct Opening {
-        float speed = 0;
-        float power = 0;
-        bool soundCheck = false;
-        std::string indexCheck;
-        Ref<HitBox> under;
+        StripRoll roll;
         size_t journalRow = 0;
-        std::string drop; // the tile it rests on, once stopped
         DropIdentity identity;
         bool sell = false;
     };
